@@ -235,26 +235,29 @@ void CMavelinApp::OnChangeItemIcon() {
   CImportFileDialog dialog(mv::FormatListHead(), kIconPictureKinds | mv::kMaskAllSupportedLine,
                            mv::kMaskAllSupportedLine, nullptr, nullptr);
   if (dialog.DoModal() != IDOK) return;
-  const std::u16string& path = dialog.GetChosenPath();
+  if (LoadMasterIcon(*master, dialog.GetChosenPath())) bar->RepaintContent();
+}
+
+bool CMavelinApp::LoadMasterIcon(CMVMasterObject& master, const std::u16string& path) {
   RawImage picture;
   if (!LoadPictureResourceData(path, mv::DetectDocumentKind(path) & kIconPictureKinds, picture) ||
       !picture.HasPixels())
-    return;
+    return false;
   if (picture.width != kIconSide || picture.height != kIconSide) {
     // Any other size is scaled by the raster library; without it the icon
     // stays as it was.
     std::unique_ptr<mv::BitmapRecord> record =
         mv::BitmapRecord::Make(picture.width, picture.height, picture.stride, picture.pixels);
-    if (record == nullptr || !RasterLibResizeImage(record, kIconSide, kIconSide, true)) return;
+    if (record == nullptr || !RasterLibResizeImage(record, kIconSide, kIconSide, true)) return false;
     picture.width = record->Width();
     picture.height = record->Height();
     picture.stride = record->Stride();
     const std::size_t size = static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height);
     picture.pixels.assign(record->Pixels(), record->Pixels() + size);
   }
-  if (!master->SetIconBits(picture.pixels.data(), picture.width, picture.height, picture.stride)) return;
-  library->SetModified(true);
-  bar->RepaintContent();
+  if (!master.SetIconBits(picture.pixels.data(), picture.width, picture.height, picture.stride)) return false;
+  if (CMVLibrary* library = master.GetLibrary()) library->SetModified(true);
+  return true;
 }
 
 void CMavelinApp::OnLibraryItemProperties() {

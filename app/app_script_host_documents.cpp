@@ -8,10 +8,13 @@
 #include "platform/base/utf16.h"
 #include "platform/shell/known_folders.h"
 
+#include "app/app_libraries.h"
 #include "app/format_registry.h"
 #include "app/mavelin_app.h"
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
+#include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "library/library_bar.h"
@@ -165,6 +168,69 @@ std::u16string AppScriptApplication::FolderPath(Folder which) const {
 }
 
 CMVMasterObject* AppScriptApplication::SelectedMaster() const { return CLibraryBar::GetActiveSelectedMaster(); }
+
+bool AppScriptApplication::ActivateView(CMVWindow& view) {
+  auto* shown = dynamic_cast<CBaseView*>(&view);
+  CMVDocument* document = view.GetWindowDocument();
+  if (shown == nullptr || document == nullptr || view.GetWindowPage() == nullptr) return false;
+  CMavelDoc* doc = DrawingOf(*document);
+  if (doc == nullptr) return false;
+  CFrameWnd* frame = shown->GetParentFrame();
+  if (frame == nullptr) return false;
+  frame->ActivateFrame();
+  frame->SetActiveView(shown);
+  return true;
+}
+
+CMVLibrary* AppScriptApplication::ActiveLibrary() const { return CLibraryBar::GetActiveLibrary(); }
+
+CMVWindow* AppScriptApplication::ActiveLibraryWindow() const {
+  CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(CLibraryBar::GetActiveLibrary());
+  return bar != nullptr && bar->GetSafeHwnd() != nullptr ? bar : nullptr;
+}
+
+CMVLibrary* AppScriptApplication::CreateNewLibrary() { return m_app.CreateNewLibrary(); }
+
+CMVLibrary* AppScriptApplication::OpenLibrary(const std::u16string& path) {
+  // One that is open already is answered as it stands.
+  if (CMVLibrary* open = m_app.Libraries().FindOpenLibrary(path)) return open;
+  CMVLibrary* library = m_app.Libraries().OpenLibrary(path);
+  if (library == nullptr) return nullptr;
+  if (m_app.ShowLibrary(library, false, nullptr)) return library;
+  (void)CMVLibList::GetOpenLibraries().Remove(library);
+  (void)m_app.Libraries().Close(library);
+  return nullptr;
+}
+
+bool AppScriptApplication::SetActiveLibrary(CMVLibrary& library) {
+  CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(&library);
+  if (bar == nullptr) return false;
+  bar->SetCurrentLibrary(&library, true);
+  return CLibraryBar::GetActiveLibrary() == &library;
+}
+
+bool AppScriptApplication::CloseLibrary(CMVLibrary& library) {
+  return m_app.CloseLibrary(&library, true, false, false);
+}
+
+std::vector<CMVWindow*> AppScriptApplication::LibraryWindows() const {
+  std::vector<CMVWindow*> windows;
+  for (const std::unique_ptr<CLibraryBar>& bar : m_app.LibraryBars())
+    if (bar->GetSafeHwnd() != nullptr && bar->Libraries().GetCount() > 0) windows.push_back(bar.get());
+  return windows;
+}
+
+bool AppScriptApplication::OpenWorkspace(const std::u16string& path) { return m_app.OpenWorkspace(path); }
+
+bool AppScriptApplication::SaveWorkspace(const std::u16string& path, std::int32_t version) {
+  return m_app.SaveWorkspace(path, version < 200 ? CMavelinApp::kKindEarlierWorkspace : kKindWorkspace, false);
+}
+
+bool AppScriptApplication::LoadMasterIcon(CMVMasterObject& master, const std::u16string& path) {
+  if (!m_app.LoadMasterIcon(master, path)) return false;
+  if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(master.GetLibrary())) bar->RepaintContent();
+  return true;
+}
 
 std::vector<CMVWindow*> AppScriptApplication::DocumentViews(CMVDocument& document) const {
   std::vector<CMVWindow*> views;

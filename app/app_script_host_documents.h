@@ -37,6 +37,20 @@ class AppScriptApplication final : public ScriptApplication {
   CMVPage* AddPage(CMVDocument& document) override;
   bool DeletePage(CMVDocument& document, int index) override;
   CMVMasterObject* SelectedMaster() const override;
+  bool ActivateView(CMVWindow& view) override;
+  // The libraries in the library bars, the bars as library windows.
+  CMVLibrary* ActiveLibrary() const override;
+  CMVWindow* ActiveLibraryWindow() const override;
+  CMVLibrary* CreateNewLibrary() override;
+  CMVLibrary* OpenLibrary(const std::u16string& path) override;
+  bool SetActiveLibrary(CMVLibrary& library) override;
+  // Closes without asking or saving: the script decides about saving.
+  bool CloseLibrary(CMVLibrary& library) override;
+  std::vector<CMVWindow*> LibraryWindows() const override;
+  bool OpenWorkspace(const std::u16string& path) override;
+  bool SaveWorkspace(const std::u16string& path, std::int32_t version) override;
+  // As the library's Change Icon command loads one, without its dialog.
+  bool LoadMasterIcon(CMVMasterObject& master, const std::u16string& path) override;
   // The program's standard folders, as the application finds files.
   bool FindScriptFile(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,
                       bool acceptFolders) const override;

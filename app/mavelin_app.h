@@ -182,6 +182,8 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // dialog over the workspace kinds, proposing "WorkSpace.mvw"; kind 0x8 is
   // the one written. Modified documents are offered for saving first.
   bool SaveWorkspace(std::u16string path, std::int32_t kind, bool ask);
+  // The earlier generation's workspace kind (no registry entry carries it).
+  static constexpr std::int32_t kKindEarlierWorkspace = 0x80;
   // Opens the libraries and documents a workspace lists and puts their
   // windows back; false (after telling the user) when it cannot be read.
   bool OpenWorkspace(const std::u16string& path);
@@ -295,6 +297,10 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   bool SaveModifiedLibraries(bool ask);
   // A new untitled library shown in a bar; null when it could not be shown.
   CMVLibrary* CreateNewLibrary();
+  // Loads a picture file (raster, metafile or PICT) as the master's icon,
+  // scaled to the icon size; false, the icon kept, when it does not load.
+  // The library is flagged modified.
+  bool LoadMasterIcon(CMVMasterObject& master, const std::u16string& path);
   void OnCloseLibrary();
   void OnCloseAllLibraries();
   void OnSaveLibrary();

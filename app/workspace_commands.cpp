@@ -21,8 +21,7 @@
 
 namespace {
 
-// The earlier generation's workspace kind (no registry entry carries it).
-constexpr std::int32_t kKindEarlierWorkspace = 0x80;
+constexpr std::int32_t kKindEarlierWorkspace = CMavelinApp::kKindEarlierWorkspace;
 
 // The document's frames, each once, in the order of its views.
 std::vector<CFrameWnd*> DocumentFrames(CMavelDoc& doc) {

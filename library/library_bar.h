@@ -18,8 +18,12 @@
 #include "model/document/mv_library.h"
 #include "platform/afx/afx_wnd.h"
 #include "panels/drag_bar.h"
+#include "platform/user/user_types.h"  // the window interface names HWND
+#include "view/core/view_window.h"
 
-class CLibraryBar : public CDragBar {
+// Scripts address a bar as a window of kind 3 (a library window): its
+// libraries, the shown one and the selected master.
+class CLibraryBar : public CDragBar, public CMVWindow {
   DECLARE_DYNAMIC(CLibraryBar)
 
  public:
@@ -96,6 +100,43 @@ class CLibraryBar : public CDragBar {
   static void SetNewBarOpener(NewBarOpener opener);
   static CLibraryBar* OpenInNewBar(CMVLibrary* library, POINT screen);
 
+  // ---- the script window ----
+  CMVDocument* GetWindowDocument() override { return nullptr; }
+  HWND GetWindowId() override { return GetSafeHwnd(); }
+  int GetWindowType() override { return 3; }
+  int GetWindowState() override;
+  int GetWindowLeft() override { return ScreenRect().left; }
+  int GetWindowTop() override { return ScreenRect().top; }
+  int GetWindowWidth() override { return ScreenRect().right - ScreenRect().left; }
+  int GetWindowHeight() override { return ScreenRect().bottom - ScreenRect().top; }
+  // A library window has no zoom and no page.
+  double GetViewZoom() override { return 1; }
+  bool SetViewZoom(double) override { return false; }
+  double GetViewCenterX() override { return 0; }
+  double GetViewCenterY() override { return 0; }
+  CMVPage* GetWindowPage() override { return nullptr; }
+  // The selected master's shape.
+  CMVPaint* GetEditedGroup() override;
+  CMVLibrary* GetWindowLibrary() override { return m_current; }
+  int GetLibraryCount() override { return m_libraries.GetCount(); }
+  CMVLibrary* GetLibrary(int index) override { return m_libraries.GetLibraryAt(index); }
+  CMVLibrary* GetLibraryByName(const std::u16string& name) override { return m_libraries.FindByName(name); }
+  CMVLibrary* FindLibrary(const std::u16string& path) override;
+  CMVPaint* GetSelectedShape(int) override { return nullptr; }
+  CMVSIOwner* GetSelectedServiceObject(int) override { return nullptr; }
+  // Selects the current library's master of that id.
+  bool SelectById(std::int32_t id) override;
+  // Clears the selection when the selected master has that id.
+  bool DeselectById(std::int32_t id) override;
+  void SelectAllShapes() override {}
+  void DeselectAllShapes() override { SetSelectedMaster(nullptr); }
+  int GetSelectedCount() override { return m_selected != nullptr ? 1 : 0; }
+  void SetWindowRect(int x, int y, int width, int height) override;
+  void Minimize() override;
+  void Maximize() override;
+  void Restore() override;
+  void ScrollViewTo(double, double) override {}
+
   // ---- sizing bar ----
   CSize CalcDynamicLayout(int length, DWORD mode) override;
   // Lays the search row, the list and the content out over the client.
@@ -112,6 +153,7 @@ class CLibraryBar : public CDragBar {
   void StartSearchWithBoxText();
   void ClearResultsLibrary();
   void DropResult(CMVMasterObject* master);
+  RECT ScreenRect() const;
 
   CLibListWindow m_list;
   CLibContentWindow m_content;

@@ -1,5 +1,6 @@
 // Scripts reaching the program's own drawings: the object model's classes
 // on the documents, windows and pages of the running application.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "app/app_libraries.h"
@@ -18,6 +21,7 @@
 #include "fileformat/binary/document_file.h"
 #include "library/library_bar.h"
 #include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "platform/base/clock.h"
 #include "core/util/string_path.h"
@@ -307,6 +311,95 @@ TEST_F(ScriptApplicationTest, AScriptStampsTheMasterChosenInTheLibraryBar) {
   EXPECT_EQ(Run("Dim t As SHAPE\nSet t = thisApp.ACTIVEDOC.PAGE(1).DROPSTAMPSELECTION(1000, 800)\n"
                 "Print t.WIDTH; t.GPINX; t.GPINY; thisApp.ACTIVEDOC.PAGE(1).SHAPESNUM\n"),
             "30010008001\n");
+}
+
+// The library bars are the scripts' library windows: libraries made,
+// opened, activated and closed through the application show in them.
+TEST_F(ScriptApplicationTest, LibraryBarsAreTheScriptsLibraryWindows) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  const std::string path = (m_dir / "site.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  const std::string saved = (m_dir / "parts.mvl").string();
+  const std::string icon = (m_dir / "green.png").string();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 1, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(surface, icon.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(surface);
+
+  ASSERT_EQ(Run("Dim a As LIBRARY, w As WINDOW, m As MASTER\n"
+                "Set a = thisApp.CREATENEWLIB\nSet w = thisApp.ACTIVELIBWND\n"
+                "Print thisApp.ACTIVELIB Is a; w.TYPE; w.LIBRARY Is a; w.LIBSNUM; w.FINDLIB(a); "
+                "thisApp.LIBWINDOWBYID(w.ID) Is w; thisApp.FIRSTLIBWINDOW Is w; thisApp.LIBWINDOWSNUM\n"
+                "Set m = a.ADDMASTER(thisApp.ACTIVEDOC.PAGE(1).DRAWRECT(0, 0, 300, 100))\nm.NAME = \"Bar\"\n"
+                "Call m.SETICON(\"" + icon + "\")\nCall m.SETICON(\"" + (m_dir / "none.png").string() + "\")\n"
+                "Print a.SAVEAS(\"" + saved + "\"); thisApp.CLOSELIB(a); thisApp.LIBWINDOWSNUM\n"),
+            "TRUE3TRUE11TRUETRUE1\nTRUETRUE0\n");
+  EXPECT_EQ(CMVLibList::GetOpenLibraries().GetCount(), 0);
+
+  EXPECT_EQ(Run("Dim a As LIBRARY, b As LIBRARY\nSet a = thisApp.OPENLIB(\"" + saved + "\")\n"
+                "Set b = thisApp.CREATENEWLIB\n"
+                "Print a.MASTERSNUM; a.MASTER(1).NAME; thisApp.ACTIVELIB Is b; thisApp.SETACTIVELIB(a); "
+                "thisApp.ACTIVELIB Is a; thisApp.ACTIVELIBWND.LIBRARY Is a\n"),
+            "1BarTRUETRUETRUETRUE\n");
+  CMVLibrary* opened = CLibraryBar::GetActiveLibrary();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_TRUE(opened->GetMasterAt(0)->HasIcon());
+  const auto bits = opened->GetMasterAt(0)->GetIconBits();
+  const std::size_t at = CMVMasterObject::kIconHeaderSize + 16 * 32 * 4 + 16 * 4;
+  EXPECT_EQ(bits[at + 1], 255) << "the icon's green survived the file";
+}
+
+// A workspace a script saves lists the open drawing and library, in the
+// current or the earlier format; opening it again answers true.
+TEST_F(ScriptApplicationTest, ScriptsSaveAndOpenWorkspaces) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  const std::string path = (m_dir / "site.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  const std::string current = (m_dir / "now.mvw").string();
+  const std::string earlier = (m_dir / "then.mvw").string();
+  EXPECT_EQ(Run("Dim a As LIBRARY\nSet a = thisApp.CREATENEWLIB\nPrint a.SAVEAS(\"" + (m_dir / "kept.mvl").string() +
+                "\")\nCall thisApp.SAVEWORKSPACE(\"" + current + "\")\nCall thisApp.SAVEWORKSPACE(\"" + earlier +
+                "\", 100)\n"),
+            "TRUE\n");
+  ASSERT_TRUE(fs::exists(current));
+  ASSERT_TRUE(fs::exists(earlier));
+  std::ifstream a(current, std::ios::binary), b(earlier, std::ios::binary);
+  const std::string now((std::istreambuf_iterator<char>(a)), {}), then((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_NE(now, then) << "two generations of the format";
+  EXPECT_EQ(Run("Print thisApp.OPENWORKSPACE(\"" + current + "\"); thisApp.OPENWORKSPACE(\"" + earlier +
+                "\"); thisApp.OPENWORKSPACE(\"" + (m_dir / "none.mvw").string() + "\"); thisApp.DOCSNUM\n"),
+            "TRUETRUEFALSE1\n");
+}
+
+// SETACTIVEVIEW brings a view of the document to the front.
+TEST_F(ScriptApplicationTest, ScriptsActivateAViewOfTheirDocument) {
+  CMVDocument made;
+  made.AddPage(u"Ground");
+  const std::string path = (m_dir / "site.mvd").string();
+  ASSERT_TRUE(mv::SaveDocumentFile(made, path).ok());
+  m_app = std::make_unique<CMavelinApp>();
+  m_app->SetArguments({path});
+  mv::apptest::TurnOffStartGallery();
+  ASSERT_TRUE(m_app->InitInstance());
+  mv::PumpMessages();
+  EXPECT_EQ(Run("Dim d As DOCUMENT\nSet d = thisApp.ACTIVEDOC\n"
+                "Print d.SETACTIVEVIEW(d.ACTIVEVIEW.ID); d.SETACTIVEVIEW(0)\n"),
+            "TRUEFALSE\n");
 }
 
 // On the X display of display_shot.sh: the frame with a user menu built by

@@ -103,8 +103,19 @@ bool CMVDocument::DeleteStyle(int index, CMVUndoManager* undo) {
   return true;
 }
 
+bool CMVDocument::SetCurrentStyle(int index, CMVUndoManager* undo) {
+  const int before = GetCurrentStyleIndex();
+  SetCurrentStyleIndex(index);
+  if (GetCurrentStyleIndex() == before) return false;
+  if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdCurrentStyle, this, before));
+  return true;
+}
+
 bool CMVDocument::ApplyStyleListCommand(CMVCommand& command, CMVUndoManager* undo) {
   switch (command.GetType()) {
+    case kCmdCurrentStyle:
+      (void)SetCurrentStyle(command.GetValue(), undo);
+      return true;
     case kCmdStyleAdded: {
       // Undoing an addition: take the style out, kept by the inverse.
       const int index = command.GetValue();

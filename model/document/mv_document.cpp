@@ -355,7 +355,8 @@ bool CMVDocument::ApplyCommand(CMVCommand& command, CMVUndoManager* undo) {
     case kCmdStyleDeleted:
     case kCmdStyleAdded:
     case kCmdStyleRenamed:
-    case kCmdStyleIncludes: return ApplyStyleListCommand(command, undo);
+    case kCmdStyleIncludes:
+    case kCmdCurrentStyle: return ApplyStyleListCommand(command, undo);
     default: break;
   }
   if (ApplyConnectorSettingCommand(command, undo)) return true;

@@ -179,6 +179,7 @@ class CMVDocument : public CMVSIOwner,
   static constexpr int kCmdStyleAdded = 321;     // value: the style's index
   static constexpr int kCmdStyleRenamed = 322;   // holds the style and its former name
   static constexpr int kCmdStyleIncludes = 323;  // holds the style and its former include byte
+  static constexpr int kCmdCurrentStyle = 324;   // value: the former current style index
   // Appends a style (the document takes it), recorded with `undo`.
   CMVStyle& AddStyle(std::unique_ptr<CMVStyle> style, CMVUndoManager* undo);
   using CMVMasterDoc::AddStyle;
@@ -187,6 +188,9 @@ class CMVDocument : public CMVSIOwner,
   // Changes the style's attribute groups; formulas reading cells of a group
   // the style no longer has lose those formulas (recorded with `undo`).
   void SetStyleIncludes(CMVStyle& style, std::uint8_t includes, CMVUndoManager* undo);
+  // The style new shapes take (-1 none, as SetCurrentStyleIndex), recorded
+  // with `undo`; false when nothing changed.
+  bool SetCurrentStyle(int index, CMVUndoManager* undo);
   // Makes the style at `index` what `copy` says: its name, the union of both
   // include bytes, and the values of the groups `copy` includes through the
   // typed setters, so that shapes following the style recalculate. False

@@ -11,8 +11,10 @@
 
 #include "model/document/mv_master_doc.h"
 #include "model/document/mv_master_object.h"
+#include "platform/base/lifetime.h"
 
-class CMVLibrary : public CMVMasterDoc {
+// Scripts may name a library that closes: references watch its lifetime.
+class CMVLibrary : public CMVMasterDoc, public CMVLifetime {
  public:
   static constexpr int kTypeCode = 74;
   // Stored format kinds.

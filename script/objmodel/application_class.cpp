@@ -34,6 +34,26 @@ CMVDocument* DocumentAtOrNull(const App& app, int index) {
   return index >= 0 && index < app.DocumentCount() ? app.DocumentAt(index) : nullptr;
 }
 
+// Where FIRSTLIBWINDOW and NEXTLIBWINDOW are.
+int g_nextLibraryWindow = 0;
+
+std::int32_t WindowIdOf(CMVWindow& w) {
+  return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(w.GetWindowId()));
+}
+
+CMVWindow* LibraryWindowAtOrNull(const App& app, int index) {
+  const std::vector<CMVWindow*> windows = app.LibraryWindows();
+  return index >= 0 && index < static_cast<int>(windows.size()) ? windows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// The library argument of a member that needs an open one: any other
+// object is an invalid object.
+CMVLibrary& OpenLibraryArg(Args a) {
+  auto* library = static_cast<CMVLibrary*>(ArgObject(a, 0, "LIBRARY"));
+  if (library == nullptr || CMVLibList::GetOpenLibraries().IndexOf(library) < 0) throw CBException(42, u"lib");
+  return *library;
+}
+
 int IndexOfDocument(const App& app, const CMVDocument* document) {
   for (int i = 0; i < app.DocumentCount(); ++i) {
     if (app.DocumentAt(i) == document) return i;
@@ -112,18 +132,55 @@ void RegisterApplicationClass() {
              if (index < 0) throw CBException(42, u"lib");
              r.StoreLong(index + 1);
            }));
+  c.Property("ACTIVELIB", "LIBRARY", On<App>([](App& app, Args, CBValue& r) { StoreObject(r, app.ActiveLibrary()); }));
+  c.Property("ACTIVELIBWND", "WINDOW",
+             On<App>([](App& app, Args, CBValue& r) { StoreObject(r, app.ActiveLibraryWindow()); }));
+  c.Method("CREATENEWLIB", "LIBRARY", "", On<App>([](App& app, Args, CBValue& r) { StoreObject(r, app.CreateNewLibrary()); }));
+  c.Method("OPENLIB", "LIBRARY", "s", On<App>([](App& app, Args a, CBValue& r) {
+             RequireExternalFiles();
+             StoreObject(r, app.OpenLibrary(ResolveScriptPath(ArgText(a, 0))));
+           }));
+  c.Method("SETACTIVELIB", "B", "o", On<App>([](App& app, Args a, CBValue& r) {
+             r.StoreBoolean(app.SetActiveLibrary(OpenLibraryArg(a)));
+           }));
+  c.Method("CLOSELIB", "B", "o", On<App>([](App& app, Args a, CBValue& r) {
+             r.StoreBoolean(app.CloseLibrary(OpenLibraryArg(a)));
+           }));
+  c.Method("LIBWINDOWSNUM", "L", "", On<App>([](App& app, Args, CBValue& r) {
+             r.StoreLong(static_cast<std::int32_t>(app.LibraryWindows().size()));
+           }));
+  c.Method("LIBWINDOWBYID", "WINDOW", "L", On<App>([](App& app, Args a, CBValue& r) {
+             for (CMVWindow* w : app.LibraryWindows()) {
+               if (WindowIdOf(*w) == ArgLong(a, 0)) return StoreObject(r, w);
+             }
+             StoreObject(r, nullptr);
+           }));
+  c.Method("FIRSTLIBWINDOW", "WINDOW", "", On<App>([](App& app, Args, CBValue& r) {
+             g_nextLibraryWindow = 1;
+             StoreObject(r, LibraryWindowAtOrNull(app, 0));
+           }));
+  c.Method("NEXTLIBWINDOW", "WINDOW", "", On<App>([](App& app, Args, CBValue& r) {
+             StoreObject(r, LibraryWindowAtOrNull(app, g_nextLibraryWindow));
+             if (r.ObjectPtr() != nullptr) ++g_nextLibraryWindow;
+           }));
+  c.Method("OPENWORKSPACE", "B", "s", On<App>([](App& app, Args a, CBValue& r) {
+             RequireExternalFiles();
+             r.StoreBoolean(app.OpenWorkspace(ResolveScriptPath(ArgText(a, 0))));
+           }));
+  c.Method("SAVEWORKSPACE", "N", "s,L=200,B", On<App>([](App& app, Args a, CBValue&) {
+             RequireExternalFiles();
+             const std::u16string path = ArgText(a, 0);
+             if (!path.empty()) (void)app.SaveWorkspace(path, ArgLong(a, 1));
+           }));
   // Importing by format code is not offered to scripts: the arguments are
   // accepted and the answer is none.
   c.Method("IMPORT", "DOCUMENT", "s,L,B,B", On<App>([](App&, Args, CBValue& r) { StoreObject(r, nullptr); }));
 }
 
-std::int32_t WindowIdOf(CMVWindow& w) {
-  return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(w.GetWindowId()));
-}
-
 void RegisterWindowClass() {
   using W = CMVWindow;
   ClassBuilder c("WINDOW");
+  c.Watched<W>();
   c.Property("ID", "L", On<W>([](W& w, Args, CBValue& r) { r.StoreLong(WindowIdOf(w)); }));
   c.Property("TYPE", "I", On<W>([](W& w, Args, CBValue& r) { StoreInteger(r, w.GetWindowType()); }));
   // Answered in the numbering of the script constants mvMINIMIZED (1) and
@@ -143,7 +200,22 @@ void RegisterWindowClass() {
   c.Property("DOCUMENT", "DOCUMENT", On<W>([](W& w, Args, CBValue& r) { StoreObject(r, w.GetWindowDocument()); }));
   c.Property("PAGE", "PAGE", On<W>([](W& w, Args, CBValue& r) { StoreObject(r, w.GetWindowPage()); }));
   c.Property("SHAPE", "SHAPE", On<W>([](W& w, Args, CBValue& r) { StoreObject(r, w.GetEditedGroup()); }));
+  c.Property("LIBRARY", "LIBRARY", On<W>([](W& w, Args, CBValue& r) { StoreObject(r, w.GetWindowLibrary()); }));
   c.Method("LIBSNUM", "L", "", On<W>([](W& w, Args, CBValue& r) { r.StoreLong(w.GetLibraryCount()); }));
+  c.Method("LIB", "LIBRARY", "L",
+           On<W>([](W& w, Args a, CBValue& r) { StoreObject(r, w.GetLibrary(ArgLong(a, 0) - 1)); }));
+  c.Method("LIBBYNAME", "LIBRARY", "s",
+           On<W>([](W& w, Args a, CBValue& r) { StoreObject(r, w.GetLibraryByName(ArgText(a, 0))); }));
+  // By identity among the window's own libraries: one without a path is
+  // found as well.
+  c.Method("FINDLIB", "L", "o", On<W>([](W& w, Args a, CBValue& r) {
+             CMVLibrary* library = ArgAs<CMVLibrary>(a, 0, "LIBRARY");
+             std::int32_t found = 0;
+             for (int i = 0; library != nullptr && i < w.GetLibraryCount() && found == 0; ++i) {
+               if (w.GetLibrary(i) == library) found = i + 1;
+             }
+             r.StoreLong(found);
+           }));
   // Scripts count the selection from 1; 0 names the first entry too.
   auto selectionIndex = [](Args a) { const int i = ArgLong(a, 0); return i > 0 ? i - 1 : i; };
   c.Method("GETSELECTEDSHAPE", "SHAPE", "L", On<W>([selectionIndex](W& w, Args a, CBValue& r) {

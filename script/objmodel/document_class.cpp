@@ -211,7 +211,10 @@ void RegisterSettings(ClassBuilder& c) {
                if (d.SetActiveLayer(d.GetRecordingUndo(), ArgLong(a, 0))) d.OnLayersChanged();
              }));
   c.Property("DEFSTYLE", "L", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(d.GetCurrentStyleIndex()); }),
-             On<Doc>([](Doc& d, Args a, CBValue&) { d.SetCurrentStyleIndex(ArgLong(a, 0)); }));
+             On<Doc>([](Doc& d, Args a, CBValue&) {
+               CMVEditTransaction transaction(&d, false);
+               (void)d.SetCurrentStyle(ArgLong(a, 0), d.GetRecordingUndo());
+             }));
 }
 
 // A length in document units as a measure text of the document's unit,

@@ -1,11 +1,13 @@
 // LIBRARY and MASTER: shape libraries and their masters. Changes flag the
 // library modified; they are not recorded for undo.
+#include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/library_file.h"
 #include "model/document/mv_library.h"
 #include "model/document/mv_master_object.h"
 #include "model/shapes/paint.h"
 #include "platform/base/utf16.h"
 #include "script/objmodel/objmodel_internal.h"
+#include "script/objmodel/script_object_model.h"
 
 namespace mv::objmodel {
 namespace {
@@ -21,6 +23,7 @@ std::unique_ptr<CMVPaint> CopyFor(M& master, CMVPaint* shape) {
 
 void RegisterLibraryClass() {
   ClassBuilder c("LIBRARY");
+  c.Watched<Lib>();
   c.Property("NAME", "s", On<Lib>([](Lib& l, Args, CBValue& r) { r.StoreText(l.GetFileName()); }),
              On<Lib>([](Lib& l, Args a, CBValue&) {
                const std::u16string name = ArgText(a, 0);
@@ -54,12 +57,18 @@ void RegisterLibraryClass() {
                }));
   }
 
-  // Only the current format is written; an older version is refused.
+  // A version below 200 writes the earlier generation of the format, with
+  // every part of the library.
   auto save = [](Lib& l, std::u16string path, std::int32_t version) {
     RequireExternalFiles();
     if (path.empty()) path = l.GetPathName();
-    if (path.empty() || version < 200) return false;
-    if (!SaveLibraryFile(l, Utf16ToUtf8(path)).ok()) return false;
+    if (path.empty()) return false;
+    if (version < 200) {
+      l.SetSaveFlags(CMVLibrary::kSaveEverything);
+      if (!SaveEarlierLibraryFile(l, Utf16ToUtf8(path)).ok()) return false;
+    } else if (!SaveLibraryFile(l, Utf16ToUtf8(path)).ok()) {
+      return false;
+    }
     l.SetModified(false);
     return true;
   };
@@ -121,6 +130,13 @@ void RegisterMasterClass() {
                }
              }
              r.StoreBoolean(copied);
+           }));
+  c.Method("SETICON", "N", "s", On<M>([](M& m, Args a, CBValue&) {
+             const std::u16string path = ArgText(a, 0);
+             if (path.empty()) return;
+             RequireExternalFiles();
+             ScriptApplication* app = GetScriptApplication();
+             if (app != nullptr && app->LoadMasterIcon(m, path)) FlagLibraryModified(m);
            }));
   c.Method("SETSHAPE", "N", "o", On<M>([](M& m, Args a, CBValue&) {
              if (std::unique_ptr<CMVPaint> copy = CopyFor(m, ArgAs<CMVPaint>(a, 0, "SHAPE"))) {

@@ -14,6 +14,7 @@
 #include "script/objmodel/user_menu.h"
 
 class CMVDocument;
+class CMVLibrary;
 class CMVMasterObject;
 class CMVPage;
 class CMVPaint;
@@ -68,6 +69,28 @@ class ScriptApplication {
   virtual bool ActivateView(CMVWindow&) { return false; }
   // The master selected in the active library window; null without one.
   virtual CMVMasterObject* SelectedMaster() const { return nullptr; }
+
+  // Shape libraries and their windows. A model-only application keeps no
+  // library windows: it has no active library and opens none.
+  // The active library, and the library window that shows it; null without.
+  virtual CMVLibrary* ActiveLibrary() const { return nullptr; }
+  virtual CMVWindow* ActiveLibraryWindow() const { return nullptr; }
+  // A new empty library kept open with a window; null when it cannot be added.
+  virtual CMVLibrary* CreateNewLibrary() { return nullptr; }
+  // Opens a library file (an absolute path); null when it cannot be read.
+  virtual CMVLibrary* OpenLibrary(const std::u16string&) { return nullptr; }
+  // Makes an open library the active one; false when it is in no window.
+  virtual bool SetActiveLibrary(CMVLibrary&) { return false; }
+  // Closes an open library without asking to save; false when refused.
+  virtual bool CloseLibrary(CMVLibrary&) { return false; }
+  // The library windows, in the order the program keeps them.
+  virtual std::vector<CMVWindow*> LibraryWindows() const { return {}; }
+  // Opens a workspace file (documents, libraries, window layout); saves one,
+  // a version below 200 in the earlier format. False on failure.
+  virtual bool OpenWorkspace(const std::u16string&) { return false; }
+  virtual bool SaveWorkspace(const std::u16string&, std::int32_t) { return false; }
+  // Loads a picture file as the master's icon; false when it does not load.
+  virtual bool LoadMasterIcon(CMVMasterObject&, const std::u16string&) { return false; }
   // Finds a file the application's script names in the program's standard
   // folders (`folder` first when given); false when it is in none. The
   // model-only default knows no standard folders.

@@ -331,11 +331,11 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   double GetViewCenterY() override { return GetViewCenter().y; }
   CMVPage* GetWindowPage() override { return m_activePage; }
   CMVPaint* GetEditedGroup() override { return nullptr; }
-  CMVSIOwner* GetWindowLibrary() override { return nullptr; }
+  CMVLibrary* GetWindowLibrary() override { return nullptr; }
   int GetLibraryCount() override { return 0; }
-  CMVSIOwner* GetLibrary(int) override { return nullptr; }
-  CMVSIOwner* GetLibraryByName(const std::u16string&) override { return nullptr; }
-  CMVSIOwner* FindLibrary(const std::u16string&) override { return nullptr; }
+  CMVLibrary* GetLibrary(int) override { return nullptr; }
+  CMVLibrary* GetLibraryByName(const std::u16string&) override { return nullptr; }
+  CMVLibrary* FindLibrary(const std::u16string&) override { return nullptr; }
   CMVPaint* GetSelectedShape(int index) override { return GetSelectedPaint(index); }
   CMVSIOwner* GetSelectedServiceObject(int index) override { return GetSelectedService(index); }
   bool SelectById(std::int32_t id) override;

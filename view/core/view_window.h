@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "platform/base/lifetime.h"
 #include "platform/gdi/gdi_types.h"
 #include "view/core/view_types.h"
 
 class CMVCommonObj;
+class CMVLibrary;
 class CMVDocument;
 class CMVPage;
 class CMVPaint;
 class CMVSIOwner;
 
-class CMVWindow {
+// Scripts may name a window that closes: references watch its lifetime.
+class CMVWindow : public CMVLifetime {
  public:
   virtual ~CMVWindow() = default;
 
@@ -35,11 +38,11 @@ class CMVWindow {
   virtual double GetViewCenterY() = 0;
   virtual CMVPage* GetWindowPage() = 0;           // PAGE; null without one
   virtual CMVPaint* GetEditedGroup() = 0;         // SHAPE: the group an edit-group window shows
-  virtual CMVSIOwner* GetWindowLibrary() = 0;     // LIBRARY
+  virtual CMVLibrary* GetWindowLibrary() = 0;     // LIBRARY
   virtual int GetLibraryCount() = 0;              // LIBSNUM
-  virtual CMVSIOwner* GetLibrary(int index) = 0;  // LIB
-  virtual CMVSIOwner* GetLibraryByName(const std::u16string& name) = 0;  // LIBBYNAME
-  virtual CMVSIOwner* FindLibrary(const std::u16string& path) = 0;       // FINDLIB
+  virtual CMVLibrary* GetLibrary(int index) = 0;  // LIB
+  virtual CMVLibrary* GetLibraryByName(const std::u16string& name) = 0;  // LIBBYNAME
+  virtual CMVLibrary* FindLibrary(const std::u16string& path) = 0;       // FINDLIB
   virtual CMVPaint* GetSelectedShape(int index) = 0;                     // GETSELECTEDSHAPE
   virtual CMVSIOwner* GetSelectedServiceObject(int index) = 0;           // GETSELECTEDSERVICE
   virtual bool SelectById(std::int32_t id) = 0;   // SELECT

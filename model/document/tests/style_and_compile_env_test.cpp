@@ -39,16 +39,19 @@ TEST(StyleScriptTest, AttributeFlagsAndColours) {
   accent.SetHasAttribute(CMVStyle::kFill, 1);
   EXPECT_EQ(accent.GetHasAttribute(CMVStyle::kFill), 1);
 
+  const std::uint32_t colour = accent.GetPenColor().GetCode();
   EXPECT_TRUE(accent.SetPenColor(300, 0, 0));
   EXPECT_EQ(accent.GetPenColor().GetCode(), 0x1000002Cu);  // red 44: the low byte only
   EXPECT_FALSE(accent.SetShadowColor(1, 2, 3));           // no shadow group
+  const std::int32_t weight = accent.GetPenWeight();
   EXPECT_TRUE(accent.SetPenWeight(12));
   EXPECT_EQ(accent.GetPenWeight(), 12);
   // Each write that changed a cell is one undoable step; the refused one none.
   EXPECT_EQ(f.document->GetUndoManager().GetGroupCount(), 2);
   ASSERT_TRUE(f.document->Undo());
-  EXPECT_NE(accent.GetPenWeight(), 12);
-  EXPECT_EQ(accent.GetPenColor().GetCode(), 0x1000002Cu);
+  EXPECT_EQ(accent.GetPenWeight(), weight);
+  ASSERT_TRUE(f.document->Undo());
+  EXPECT_EQ(accent.GetPenColor().GetCode(), colour);
 }
 
 TEST(StyleScriptTest, WritesRecalculateFollowers) {

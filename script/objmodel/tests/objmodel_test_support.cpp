@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fileformat/binary/document_file.h"
+#include "fileformat/binary/library_file.h"
 #include "fileformat/binary/object_fragment.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -55,6 +56,98 @@ std::vector<CMVWindow*> ModelApplication::DocumentViews(CMVDocument& document) c
   for (CMVWindow* view : views)
     if (view->GetWindowDocument() == &document) shown.push_back(view);
   return shown;
+}
+
+CMVPaint* LibraryWindow::GetEditedGroup() { return selected != nullptr ? selected->GetShape() : nullptr; }
+
+CMVLibrary* LibraryWindow::GetLibrary(int index) {
+  return index >= 0 && index < GetLibraryCount() ? libraries[static_cast<std::size_t>(index)] : nullptr;
+}
+
+CMVLibrary* LibraryWindow::GetLibraryByName(const std::u16string& name) {
+  for (CMVLibrary* library : libraries)
+    if (library->GetFileName() == name || library->GetTitle() == name) return library;
+  return nullptr;
+}
+
+CMVLibrary* LibraryWindow::FindLibrary(const std::u16string& path) {
+  for (CMVLibrary* library : libraries)
+    if (library->GetPathName() == path) return library;
+  return nullptr;
+}
+
+bool LibraryWindow::SelectById(std::int32_t id) {
+  CMVMasterObject* master = shown != nullptr ? shown->FindMasterById(id) : nullptr;
+  if (master == nullptr) return false;
+  selected = master;
+  return true;
+}
+
+bool LibraryWindow::DeselectById(std::int32_t id) {
+  if (selected == nullptr || selected->GetId() != id) return false;
+  selected = nullptr;
+  return true;
+}
+
+LibraryWindow& ModelApplication::AddLibraryWindow(CMVLibrary& library) {
+  static std::intptr_t nextId = 0x4000;
+  auto& window = *libraryWindows.emplace_back(std::make_unique<LibraryWindow>(nextId++));
+  window.libraries.push_back(&library);
+  window.shown = &library;
+  activeLibrary = &library;
+  return window;
+}
+
+CMVLibrary* ModelApplication::CreateNewLibrary() {
+  CMVLibrary& library = *libraries.emplace_back(std::make_unique<CMVLibrary>(true));
+  CMVLibList::GetOpenLibraries().Add(&library);
+  AddLibraryWindow(library);
+  return &library;
+}
+
+CMVLibrary* ModelApplication::OpenLibrary(const std::u16string& path) {
+  auto opened = OpenLibraryFile(Utf16ToUtf8(path));
+  if (!opened.ok()) return nullptr;
+  CMVLibrary& library = *libraries.emplace_back(std::move(opened).value());
+  CMVLibList::GetOpenLibraries().Add(&library);
+  AddLibraryWindow(library);
+  return &library;
+}
+
+bool ModelApplication::SetActiveLibrary(CMVLibrary& library) {
+  LibraryWindow* window = WindowOf(&library);
+  if (window == nullptr) return false;
+  window->shown = &library;
+  activeLibrary = &library;
+  return true;
+}
+
+bool ModelApplication::CloseLibrary(CMVLibrary& library) {
+  const auto owned = std::find_if(libraries.begin(), libraries.end(), [&](const auto& l) { return l.get() == &library; });
+  if (owned == libraries.end()) return false;
+  if (LibraryWindow* window = WindowOf(&library)) {
+    std::erase(window->libraries, &library);
+    if (window->shown == &library) window->shown = window->libraries.empty() ? nullptr : window->libraries.front();
+    if (window->selected != nullptr && window->selected->GetLibrary() == &library) window->selected = nullptr;
+    if (window->libraries.empty())
+      std::erase_if(libraryWindows, [window](const auto& w) { return w.get() == window; });
+  }
+  if (activeLibrary == &library) activeLibrary = nullptr;
+  libraries.erase(owned);  // leaves the open libraries as it goes
+  return true;
+}
+
+std::vector<CMVWindow*> ModelApplication::LibraryWindows() const {
+  std::vector<CMVWindow*> windows;
+  for (const auto& window : libraryWindows) windows.push_back(window.get());
+  return windows;
+}
+
+LibraryWindow* ModelApplication::WindowOf(const CMVLibrary* library) const {
+  for (const auto& window : libraryWindows)
+    if (std::find(window->libraries.begin(), window->libraries.end(), library) != window->libraries.end())
+      return window.get();
+  return nullptr;
 }
 
 std::u16string ModelApplication::FolderPath(Folder which) const {

@@ -11,6 +11,7 @@
 
 #include "core/script_context.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
 #include "model/shapes/paint.h"
 #include "script/objmodel/script_object_model.h"
 #include "script/tests/basic_test_support.h"
@@ -18,6 +19,52 @@
 #include "view/core/view_window.h"
 
 namespace mv::test {
+
+// A library window: its libraries in order, one of them shown, and the
+// selected master. Its id is the number it was made with.
+class LibraryWindow final : public CMVWindow {
+ public:
+  explicit LibraryWindow(std::intptr_t id) : m_id(id) {}
+  std::vector<CMVLibrary*> libraries;  // not owned
+  CMVLibrary* shown = nullptr;
+  CMVMasterObject* selected = nullptr;
+  int state = 0;
+
+  CMVDocument* GetWindowDocument() override { return nullptr; }
+  HWND GetWindowId() override { return reinterpret_cast<HWND>(m_id); }
+  int GetWindowType() override { return 3; }
+  int GetWindowState() override { return state; }
+  int GetWindowLeft() override { return 10; }
+  int GetWindowTop() override { return 20; }
+  int GetWindowWidth() override { return 200; }
+  int GetWindowHeight() override { return 400; }
+  double GetViewZoom() override { return 1; }
+  bool SetViewZoom(double) override { return false; }
+  double GetViewCenterX() override { return 0; }
+  double GetViewCenterY() override { return 0; }
+  CMVPage* GetWindowPage() override { return nullptr; }
+  CMVPaint* GetEditedGroup() override;
+  CMVLibrary* GetWindowLibrary() override { return shown; }
+  int GetLibraryCount() override { return static_cast<int>(libraries.size()); }
+  CMVLibrary* GetLibrary(int index) override;
+  CMVLibrary* GetLibraryByName(const std::u16string& name) override;
+  CMVLibrary* FindLibrary(const std::u16string& path) override;
+  CMVPaint* GetSelectedShape(int) override { return nullptr; }
+  CMVSIOwner* GetSelectedServiceObject(int) override { return nullptr; }
+  bool SelectById(std::int32_t id) override;
+  bool DeselectById(std::int32_t id) override;
+  void SelectAllShapes() override {}
+  void DeselectAllShapes() override { selected = nullptr; }
+  int GetSelectedCount() override { return selected != nullptr ? 1 : 0; }
+  void SetWindowRect(int, int, int, int) override {}
+  void Minimize() override { state = 2; }
+  void Maximize() override { state = 1; }
+  void Restore() override { state = 0; }
+  void ScrollViewTo(double, double) override {}
+
+ private:
+  std::intptr_t m_id;
+};
 
 // Documents in a list, read and written by the model's own file functions.
 class ModelApplication : public ScriptApplication {
@@ -33,6 +80,21 @@ class ModelApplication : public ScriptApplication {
   // The windows in `views` that show the document.
   std::vector<CMVWindow*> DocumentViews(CMVDocument& document) const override;
   CMVMasterObject* SelectedMaster() const override { return selectedMaster; }
+  // Libraries the application made or opened, each in a window of its own.
+  CMVLibrary* ActiveLibrary() const override { return activeLibrary; }
+  CMVWindow* ActiveLibraryWindow() const override { return WindowOf(activeLibrary); }
+  CMVLibrary* CreateNewLibrary() override;
+  CMVLibrary* OpenLibrary(const std::u16string& path) override;
+  bool SetActiveLibrary(CMVLibrary& library) override;
+  // Closes the library and a window it leaves empty.
+  bool CloseLibrary(CMVLibrary& library) override;
+  std::vector<CMVWindow*> LibraryWindows() const override;
+  LibraryWindow* WindowOf(const CMVLibrary* library) const;
+  LibraryWindow& AddLibraryWindow(CMVLibrary& library);
+
+  std::vector<std::unique_ptr<CMVLibrary>> libraries;
+  std::vector<std::unique_ptr<LibraryWindow>> libraryWindows;
+  CMVLibrary* activeLibrary = nullptr;
 
   std::vector<std::unique_ptr<CMVDocument>> documents;
   std::vector<CMVWindow*> views;              // not owned
@@ -63,11 +125,11 @@ class SelectionView final : public CMVView {
   double GetViewCenterY() override { return 0; }
   CMVPage* GetWindowPage() override { return m_activePage; }
   CMVPaint* GetEditedGroup() override { return nullptr; }
-  CMVSIOwner* GetWindowLibrary() override { return nullptr; }
+  CMVLibrary* GetWindowLibrary() override { return nullptr; }
   int GetLibraryCount() override { return 0; }
-  CMVSIOwner* GetLibrary(int) override { return nullptr; }
-  CMVSIOwner* GetLibraryByName(const std::u16string&) override { return nullptr; }
-  CMVSIOwner* FindLibrary(const std::u16string&) override { return nullptr; }
+  CMVLibrary* GetLibrary(int) override { return nullptr; }
+  CMVLibrary* GetLibraryByName(const std::u16string&) override { return nullptr; }
+  CMVLibrary* FindLibrary(const std::u16string&) override { return nullptr; }
   CMVPaint* GetSelectedShape(int) override { return nullptr; }
   CMVSIOwner* GetSelectedServiceObject(int) override { return nullptr; }
   bool SelectById(std::int32_t) override { return false; }

@@ -10,6 +10,7 @@
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
+#include "model/document/mv_library.h"
 #include "model/geometry/mv_segment.h"
 #include "model/shapes/guide.h"
 #include "script/basic_locale.h"
@@ -38,7 +39,26 @@ class FuzzApplication : public mv::ScriptApplication {
     std::erase_if(documents, [&](const std::unique_ptr<CMVDocument>& d) { return d.get() == &document; });
   }
   bool SaveDocument(CMVDocument&, const std::u16string&, std::int32_t, std::int32_t) override { return false; }
+  // A bounded number of libraries, kept open while they live; closing
+  // destroys them, so variables that name them outlive them.
+  CMVLibrary* ActiveLibrary() const override { return active; }
+  CMVLibrary* CreateNewLibrary() override {
+    if (libraries.size() >= 4) return nullptr;
+    CMVLibrary& library = *libraries.emplace_back(std::make_unique<CMVLibrary>(true));
+    CMVLibList::GetOpenLibraries().Add(&library);
+    return active = &library;
+  }
+  bool SetActiveLibrary(CMVLibrary& library) override {
+    active = &library;
+    return true;
+  }
+  bool CloseLibrary(CMVLibrary& library) override {
+    if (active == &library) active = nullptr;
+    return std::erase_if(libraries, [&](const std::unique_ptr<CMVLibrary>& l) { return l.get() == &library; }) > 0;
+  }
   std::vector<std::unique_ptr<CMVDocument>> documents;
+  std::vector<std::unique_ptr<CMVLibrary>> libraries;
+  CMVLibrary* active = nullptr;
 };
 
 class FuzzOwner : public CBProgramOwner {
