@@ -293,12 +293,12 @@ TEST_F(AppStart, EmbeddedStartShowsNothing) {
   EXPECT_TRUE(m_app->Documents().empty());
 }
 
-TEST_F(AppStart, OpensTheFirstFileOfTheCommandLineOnly) {
+TEST_F(AppStart, OpensEveryFileOfTheCommandLineInOrder) {
   const std::string a = MakeDocument("a.mvd");
   const std::string b = MakeDocument("b.mvd");
   ASSERT_TRUE(Start({a, b}));
   mv::PumpMessages();
-  EXPECT_EQ(DocumentPaths(), std::vector<std::u16string>{mv::Utf8ToUtf16(a)});
+  EXPECT_EQ(DocumentPaths(), (std::vector<std::u16string>{mv::Utf8ToUtf16(a), mv::Utf8ToUtf16(b)}));
   EXPECT_TRUE(m_boxes.empty());
   // The dialogs reach the application's texts and the document worked on.
   mv::DialogServices* services = mv::GetDialogServices();
@@ -571,6 +571,15 @@ TEST_F(AppStart, LaterStartsHandTheirFilesToTheRunningProgram) {
   EXPECT_EQ(m_app->GetActiveDrawing()->GetPathName().Str(), mv::Utf8ToUtf16(a)) << "brought to the front";
   EXPECT_EQ(m_app->Documents().size(), 2u) << "not opened twice";
 
+  // Several files at once all reach it; the one already open is not loaded again.
+  const std::string c = MakeDocument("c.mvd");
+  EXPECT_TRUE(mv::HandOverToRunningInstance({c, b}));
+  pumpUntil([&] { return m_app->Documents().size() == 3 &&
+                         m_app->GetActiveDrawing()->GetPathName().Str() == mv::Utf8ToUtf16(b); });
+  EXPECT_EQ(DocumentPaths(),
+            (std::vector<std::u16string>{mv::Utf8ToUtf16(a), mv::Utf8ToUtf16(b), mv::Utf8ToUtf16(c)}));
+  EXPECT_EQ(m_app->GetActiveDrawing()->GetPathName().Str(), mv::Utf8ToUtf16(b)) << "the last one named is in front";
+
   // Starts without a file, or for embedding, start a program of their own.
   EXPECT_FALSE(mv::HandOverToRunningInstance({}));
   EXPECT_FALSE(mv::HandOverToRunningInstance({"-Embedding", b}));
@@ -602,6 +611,14 @@ TEST(ShellChannel, HandedOverCommandsNameTheFileAbsolutely) {
     mv::ParseCommandLine(info, c.arguments);
     EXPECT_EQ(mv::HandOverCommand(info), c.command) << (c.arguments.empty() ? "" : c.arguments.back());
   }
+  // Every file of an open command line is handed over, each as its own command.
+  CMVCommandLineInfo two;
+  mv::ParseCommandLine(two, {"plan.mvd", "/tmp/b.mvd"});
+  EXPECT_EQ(mv::HandOverCommands(two), (std::vector<std::u16string>{u"[open(\"" + here + u"/plan.mvd\")]",
+                                                                     u"[open(\"/tmp/b.mvd\")]"}));
+  CMVCommandLineInfo print;
+  mv::ParseCommandLine(print, {"/pt", "plan.mvd", "Desk", "drv", "cups"});
+  EXPECT_EQ(mv::HandOverCommands(print).size(), 1u) << "the printer's parameters are no files";
   // The channel is per display: a program on another display is another.
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";
