@@ -74,8 +74,8 @@ std::string DataHomeOfProcess(int pid);
 
 namespace mv {
 // A blank document takes the preferences' defaults for new documents
-// (units, snap sensitivity, page size) unless new documents start from a
-// template.
+// (units, snap sensitivity, page size), also when it stands in for a
+// missing default template.
 void ApplyNewDocumentDefaults(const CMVPreferences& prefs, CMVDocument& document);
 }  // namespace mv
 
@@ -144,7 +144,19 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // "MV: Open File List From Cmd Line".
   void OpenCommandLineFiles();
   // File New: a new untitled drawing in its window; null when none opened.
+  // With UsingTempl on, from the template TemplFileName (looked for in the
+  // templates folder; missing, the user is told and shown the preferences,
+  // and a blank drawing opens unless they name one that exists), else
+  // blank with the preferences' defaults.
   CMavelDoc* OnFileNew();
+  // File New for callers that cannot wait for the user (command files,
+  // plug-ins): the default template when it exists, else a blank drawing;
+  // never a message or a dialog.
+  CMavelDoc* NewDocumentWithoutAsking();
+  CMavelDoc* NewBlankDocument();
+  // The configured template opened as a new drawing; `found` tells whether
+  // the file exists (null for a file that is no template).
+  CMavelDoc* NewDocumentFromTemplate(bool& found);
   void OnFileNewCommand();
   // Template Gallery (command 33167, also at start-up when the preference
   // asks for it): opens the template chosen, or File Open, or File New.

@@ -96,7 +96,6 @@ std::optional<COLORREF> ChoosePrefsColor(COLORREF start) {
 }  // namespace
 
 void mv::ApplyNewDocumentDefaults(const CMVPreferences& prefs, CMVDocument& document) {
-  if (prefs.UsingTempl) return;
   (void)document.SetMeasureUnit(prefs.MeasureUnit, nullptr);
   (void)document.SetAngleUnit(prefs.MeasureUnitAngle, nullptr);
   document.SetSnapSensitivity(static_cast<std::int16_t>(std::clamp(prefs.SnapSens, 0, 0x7FFF)), nullptr);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/app_libraries.h"
 #include "app/mavelin_app.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"

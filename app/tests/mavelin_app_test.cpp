@@ -120,6 +120,14 @@ class AppStart : public ::testing::Test {
     for (CMavelDoc* doc : m_app->Documents()) paths.push_back(doc->GetPathName().Str());
     return paths;
   }
+  // The documents read from files, in the order they opened: new drawings
+  // from the default template are listed with the templates' documents.
+  std::vector<std::u16string> FilePaths() const {
+    std::vector<std::u16string> paths;
+    for (const std::u16string& path : DocumentPaths())
+      if (!path.empty()) paths.push_back(path);
+    return paths;
+  }
 
   // Dispatches what waits, the test clock running meanwhile: a modal loop
   // (the start gallery's) waits for its timers.
@@ -423,7 +431,9 @@ TEST_F(AppStart, CommandsAndToolsShowTheirPagesInTheDynamicHelpPane) {
   EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible());
   const auto shown = [&] { return mv::Utf16ToUtf8(pane->Browser().CurrentPage().title); };
 
-  // A command of the application: File New.
+  // A command of the application: File New. The start's own File New made
+  // it the topic already, shown from the help folder before the test's.
+  mv::help::ResetTopic();
   m_app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
   m_app->OnIdle(0);
   EXPECT_EQ(shown(), "New drawing");
@@ -519,8 +529,7 @@ TEST_F(AppStart, ShellCommandsWaitWhileAModalStateLastsAndRunInOrder) {
   m_app->OnIdle(1);
   EXPECT_EQ(m_app->GetQueuedDDECommandCount(), 0);
   ASSERT_EQ(m_app->Documents().size(), before + 2);
-  EXPECT_EQ(m_app->Documents()[before]->GetPathName().Str(), mv::Utf8ToUtf16(a));
-  EXPECT_EQ(m_app->Documents()[before + 1]->GetPathName().Str(), mv::Utf8ToUtf16(b));
+  EXPECT_EQ(FilePaths(), (std::vector<std::u16string>{mv::Utf8ToUtf16(a), mv::Utf8ToUtf16(b)}));
 
   // The same file again shows the open document; unknown commands do nothing.
   EXPECT_TRUE(m_app->OnDDECommand((u"[open(\"" + mv::Utf8ToUtf16(a) + u"\")]").c_str()));
@@ -644,7 +653,7 @@ TEST_F(AppStart, FileCommandsFromTheMenu) {
   EXPECT_EQ(m_app->Documents().size(), 1u);
   answer = mv::Utf8ToUtf16(a);
   main->SendMessage(WM_COMMAND, ID_FILE_OPEN);
-  EXPECT_EQ(DocumentPaths().back(), answer);
+  EXPECT_EQ(FilePaths().back(), answer);
   EXPECT_TRUE(mv::FileOpeningGate().IsSet()) << "the gate opens again after the opening";
   mv::SetFilePrompt(nullptr);
 }

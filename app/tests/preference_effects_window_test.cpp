@@ -12,6 +12,8 @@
 
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
+#include "docwindows/doc_classes.h"
+#include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/library_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
@@ -356,5 +358,92 @@ TEST_F(SavedPreview, CtrlSWritesThePictureOfTheFirstPage) {
   EXPECT_EQ(pixel[1], 0);
   EXPECT_EQ(pixel[0], 0);
 }
+
+}  // namespace
+
+namespace {
+
+// File New (Ctrl+N) starts from the template the defaults page names, found
+// in the templates folder; a file there that is no template opens nothing;
+// a missing one is reported, the preferences are shown to fix it, and a
+// blank drawing with the preferences' defaults opens when they are left.
+// With the preference off, a blank drawing opens without a word.
+struct FileNewCase {
+  const char* name;
+  int usingTemplate;         // UsingTempl
+  const char* templateName;  // TemplFileName
+  int pages;                 // of the new drawing; 0: none opens
+  bool asksForPreferences;   // the message, then the preferences sheet
+};
+
+class FileNewTemplate : public PreferenceEffects, public ::testing::WithParamInterface<FileNewCase> {};
+
+// The preferences sheet the missing template brings up, cancelled by the
+// next timer tick, as a user would.
+bool g_sheetSeen = false;
+void CancelTheSheet(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND sheet = ::GetActiveWindow();
+  if (sheet == nullptr || ::GetDlgItem(sheet, IDCANCEL) == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  g_sheetSeen = true;
+  ::SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(sheet, IDCANCEL)));
+}
+
+TEST_P(FileNewTemplate, CtrlNStartsFromTheDefaultTemplate) {
+  const FileNewCase& c = GetParam();
+  // The templates folder: an office template with a cover page and one
+  // box, and a drawing that is no template.
+  const fs::path folder = m_dir / "templates";
+  fs::create_directories(folder);
+  {
+    CMVDocument office;
+    FillDrawing(office, 12);
+    (void)office.AddPage(u"Cover");
+    const std::string path = (folder / "Office.mvt").string();
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite, &office));
+    ASSERT_TRUE(mv::WriteTemplateBody(ar, office, path).ok());
+    ASSERT_TRUE(ar.Close().ok());
+    CMVDocument drawing;
+    FillDrawing(drawing, 12);
+    ASSERT_TRUE(mv::SaveDocumentFile(drawing, (folder / "Plain.mvd").string()).ok());
+  }
+  Store(u"AppPrefsDefault", u"UsingTempl", c.usingTemplate);
+  Store(u"AppPrefsDefault", u"TemplFileName", mv::Utf8ToUtf16(c.templateName));
+  // A blank drawing takes the default settings: inches (unit 0), not the default millimetres.
+  Store(u"AppPrefsDefault", u"MeasureUnit", 0);
+  Store(u"AppPrefsPath", u"PathTempls", mv::Utf8ToUtf16(folder.string()));
+  StartProgram({"-Embedding"});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(m_app->Documents().empty());
+
+  g_sheetSeen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &CancelTheSheet);
+  Press({VK_CONTROL, 'N'});
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(g_sheetSeen, c.asksForPreferences);
+  EXPECT_EQ(!m_messages.empty() && m_messages.back().find(u"template") != std::u16string::npos, c.asksForPreferences);
+  ASSERT_EQ(m_app->Documents().size(), c.pages > 0 ? 1u : 0u);
+  if (c.pages == 0) return;
+  CMavelDoc* doc = m_app->Documents()[0];
+  CMVDocument& model = doc->GetModel();
+  ASSERT_EQ(model.GetPageCount(), c.pages);
+  EXPECT_TRUE(doc->GetPathName().IsEmpty()) << "a new untitled drawing, not the template itself";
+  if (c.pages == 2) {
+    EXPECT_EQ(model.GetPageAt(1)->GetName(), u"Cover");
+    EXPECT_EQ(model.GetPageAt(0)->GetMembers().size(), 1u) << "the template's box";
+  } else {
+    EXPECT_TRUE(model.GetPageAt(0)->GetMembers().empty());
+    EXPECT_EQ(model.GetMeasurementUnit(), 0) << "the preferences' defaults";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileNewTemplate,
+                         ::testing::Values(FileNewCase{"TemplateFound", 1, "Office.mvt", 2, false},
+                                           FileNewCase{"DocumentIsNoTemplate", 1, "Plain.mvd", 0, false},
+                                           FileNewCase{"TemplateMissingGivesABlankDrawing", 1, "Gone.mvt", 1, true},
+                                           FileNewCase{"TemplatesOff", 0, "Office.mvt", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
