@@ -375,6 +375,7 @@ CMavelinApp::~CMavelinApp() {
   if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
   // An application that never reached ExitInstance leaves no services behind.
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
+  ReleaseHelpViewer();
   mv::SetPasteFormatMemory(nullptr, nullptr);  // the histories go with the application
   if (m_spelling && mv::GetSpellingHost() == m_spelling.get()) mv::SetSpellingHost(nullptr);
 }
@@ -577,6 +578,12 @@ BOOL CMavelinApp::InitInstance() {
   });
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
+  // Help buttons, F1 and the help pane show the program's own help pages.
+  if (!mv::HasHelpViewer()) {
+    mv::SetHelpViewer([this](const std::u16string& manual, const std::u16string& topic) { ShowHelp(manual, topic); });
+    mv::SetHelpEngine([this](HWND, const CString&, UINT, DWORD_PTR context) { return ShowHelpContext(context); });
+    m_ownsHelpViewer = true;
+  }
   m_previewPage = std::make_unique<mv::PreviewPageOwner>();
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
   mv::SetDocumentHost(m_documentHost.get());
@@ -707,6 +714,7 @@ int CMavelinApp::ExitInstance() {
   MVSUiData::Instance().ReleaseResources();
   CMVSPVisualManager::DestroyInstance();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
+  ReleaseHelpViewer();
   return CWinApp::ExitInstance();
 }
 
@@ -1251,4 +1259,11 @@ void CMavelinApp::ShowPanelBars(CFrameWnd* frame, BOOL restore) {
       frame->ShowControlBar(&bar, FALSE, FALSE);
     }
   }
+}
+
+void CMavelinApp::ReleaseHelpViewer() {
+  if (!m_ownsHelpViewer) return;
+  mv::SetHelpViewer(nullptr);
+  mv::SetHelpEngine(nullptr);
+  m_ownsHelpViewer = false;
 }

@@ -518,6 +518,16 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
          suiteManual = false;
   };
   const HelpFiles& GetHelpFiles() const { return m_helpFiles; }
+  // The program's own help viewer: a topic of a manual ("...::/Page.htm")
+  // shows that page in the dynamic help pane; a manual without a topic
+  // opens through the desktop when it is installed, else the pane shows
+  // the contents page. Installed at start unless another viewer is.
+  void ShowHelp(const std::u16string& manualPath, const std::u16string& topicUrl);
+  // F1 and the help contexts of windows (HID_BASE_COMMAND + command,
+  // HID_BASE_RESOURCE + dialog or frame resource): the page of that command
+  // or dialog, else of what the user did last, else the contents page.
+  bool ShowHelpContext(DWORD_PTR context);
+  void ReleaseHelpViewer();
   // Hands the address to the configured browser (else the desktop's);
   // true when it was handed over.
   bool OpenInBrowser(const std::u16string& address);
@@ -571,6 +581,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   CMVCommandLineInfo m_commandLine;
   std::deque<std::u16string> m_ddeQueue;
   bool m_useShellChannel = false;
+  bool m_ownsHelpViewer = false;
   bool m_handedOver = false;
   std::atomic<HWND> m_shellWindow{nullptr};  // where the listener posts; read on its thread
   std::unique_ptr<mv::SingleInstanceListener> m_shellListener;

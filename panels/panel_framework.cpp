@@ -177,3 +177,14 @@ void ToggleForm(UINT formId, bool show) {
     panel->Invalidate();
   }
 }
+
+bool mv::help::ShowHelpPage(const std::u16string& page) {
+  // The window that asked (a dialog's Help button, F1) stays the active
+  // one: showing the bar and its page would hand activation to the frame.
+  const HWND asking = ::GetActiveWindow();
+  ToggleForm(mv::forms::kDynamicHelp, true);
+  CDockDynamicHelp* pane = CDockDynamicHelp::Current();
+  const bool shown = pane != nullptr && pane->ShowPage(page);
+  if (asking != nullptr && ::IsWindow(asking) && ::GetActiveWindow() != asking) ::SetActiveWindow(asking);
+  return shown;
+}
