@@ -27,6 +27,11 @@ std::map<std::uint32_t, ClosedFormPlace>& ClosedForms() {
   return closed;
 }
 
+bool& PanelDockingAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
 CDragDlg*& HelpBar() {
   static CDragDlg* bar = nullptr;
   return bar;

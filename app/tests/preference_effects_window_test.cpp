@@ -18,6 +18,9 @@
 #include "fileformat/binary/library_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "library/library_bar.h"
+#include "panels/drag_dlg.h"
+#include "panels/panel_framework.h"
+#include "platform/afx/afx_dock_context.h"
 #include "library/library_layout.h"
 #include "library/library_menus.h"
 #include "model/document/mv_library.h"
@@ -445,5 +448,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileNewTemplate,
                                            FileNewCase{"TemplateMissingGivesABlankDrawing", 1, "Gone.mvt", 1, true},
                                            FileNewCase{"TemplatesOff", 0, "Office.mvt", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A floating panel dragged onto the main window's right edge docks there
+// while UseWndDock is on; with it off the panel floats where it is dropped,
+// and a double click on its caption does not dock it either.
+class PanelDocking : public PreferenceEffects, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PanelDocking, ADraggedPanelDocksOnlyWhenAllowed) {
+  const bool allowed = GetParam();
+  Store(u"AppPrefsView", u"UseWndDock", allowed ? 1 : 0);
+  Start({WriteDrawing(12)});
+  ASSERT_FALSE(HasFatalFailure());
+  CDragDlg* bar = mv::panels::HelpBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(bar->IsFloating()) << "the program docks its help bar itself";
+  ASSERT_NE(bar->m_pDockContext, nullptr);
+  bar->m_pDockContext->ToggleDocking();
+  RunLoop();
+  ASSERT_TRUE(bar->IsFloating());
+
+  // The floating frame's caption, found as the window system finds it.
+  CFrameWnd* floating = bar->GetDockingFrame();
+  ASSERT_NE(floating, nullptr);
+  RECT frame{};
+  ::GetWindowRect(floating->GetSafeHwnd(), &frame);
+  POINT caption{(frame.left + frame.right) / 2, -1};
+  for (int y = frame.top; y < frame.top + 40 && caption.y < 0; ++y)
+    if (::SendMessageW(floating->GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(caption.x, y)) == HTCAPTION) caption.y = y;
+  ASSERT_GE(caption.y, 0) << "the floating panel has a caption";
+  RECT main{};
+  ::GetWindowRect(m_app->m_pMainWnd->GetSafeHwnd(), &main);
+  Drag(caption, POINT{main.right - 10, (main.top + main.bottom) / 2}, 8);
+  EXPECT_EQ(!bar->IsFloating(), allowed);
+
+  if (bar->IsFloating()) {
+    bar->m_pDockContext->ToggleDocking();
+    RunLoop();
+    EXPECT_TRUE(bar->IsFloating()) << "not docked by a double click either";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PanelDocking, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Allowed" : "Refused"; });
 
 }  // namespace
