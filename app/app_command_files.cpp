@@ -80,7 +80,7 @@ bool CMavelinApp::RunCommandFile(const std::u16string& path) {
   if (mv::IsCommandFileRunning()) return false;  // the file stays for later
   const std::string fsPath = mv::ToFileSystemPath(path);
   std::error_code ignored;
-  CMavelDoc* doc = OnFileNew();
+  CMavelDoc* doc = NewDocumentWithoutAsking();
   if (!doc) {
     std::filesystem::remove(fsPath, ignored);
     return false;

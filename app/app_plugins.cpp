@@ -74,7 +74,7 @@ PluginActionHost CMavelinApp::MakePluginActionHost() {
     if (!page.empty()) mv::StartTemplatePage() = page;
     OnTemplateGallery();
   };
-  host.fileNew = [this] { OnFileNew(); };
+  host.fileNew = [this] { NewDocumentWithoutAsking(); };
   host.openFile = [this](const std::u16string& path) { OpenFileForUser(CString(path)); };
   host.openInBrowser = [this](const std::u16string& address) { return OpenInBrowser(address); };
   host.showMessage = [](std::u16string_view text) { AppMessageBox(text, MB_OK); };

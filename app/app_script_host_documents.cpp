@@ -110,7 +110,7 @@ CMVDocument* AppScriptApplication::ActiveDocument() const {
 }
 
 CMVDocument* AppScriptApplication::CreateNewDocument() {
-  CMavelDoc* doc = m_app.OnFileNew();
+  CMavelDoc* doc = m_app.NewDocumentWithoutAsking();
   return doc ? &doc->GetModel() : nullptr;
 }
 

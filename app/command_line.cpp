@@ -13,13 +13,17 @@ void CMVCommandLineInfo::ParseParam(const char16_t* param, BOOL isSwitch, BOOL i
 namespace mv {
 
 void ParseCommandLine(CMVCommandLineInfo& info, const std::vector<std::string>& arguments) {
+  std::vector<CString> plain;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const bool isSwitch = IsCommandLineSwitch(arguments[i]);
     std::u16string text = Utf8ToUtf16(isSwitch ? arguments[i].substr(1) : arguments[i]);
     info.ParseParam(text.c_str(), isSwitch, i + 1 == arguments.size());
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.IsEmpty())
-      info.m_fileList.push_back(info.m_strFileName);
+    if (!isSwitch) plain.push_back(CString(text.c_str()));
   }
+  // Every file named opens, in order, not only the first; printing keeps
+  // its further parameters for the printer.
+  if (info.m_nShellCommand == CCommandLineInfo::FileOpen)
+    for (CString& file : plain) info.m_fileList.push_back(std::move(file));
 }
 
 }  // namespace mv

@@ -13,12 +13,27 @@
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
 #include "fileformat/binary/version_number.h"
+#include "dialogs/mv_dialog.h"
+#include "panels/dock_dynamic_help.h"
 #include "platform/afx/afx_cmd_target.h"
+#include "platform/afx/afx_frame.h"
 
 namespace {
 
 constexpr char16_t kManualFile[] = u"Mavelin Prime Manual.chm";
 constexpr char16_t kShortcutsFile[] = u"Mavelin Prime Keyboard Shortcuts MS Windows.pdf";
+constexpr char16_t kContentsPage[] = u"Content_reference.htm";
+
+// The page a manual's topic address names: the file name after "::/",
+// without an anchor; empty for an address without a topic.
+std::u16string PageOfTopic(const std::u16string& url) {
+  const std::size_t at = url.rfind(u"::/");
+  if (at == std::u16string::npos) return {};
+  std::u16string page = url.substr(at + 3);
+  if (const std::size_t anchor = page.find(u'#'); anchor != std::u16string::npos) page.resize(anchor);
+  if (const std::size_t slash = page.rfind(u'/'); slash != std::u16string::npos) page.erase(0, slash + 1);
+  return page;
+}
 
 std::u16string AsFolder(std::u16string folder) {
   if (!folder.empty() && folder.back() != u'/') folder += u'/';
@@ -60,6 +75,29 @@ void CMavelinApp::InitHelpFiles() {
   m_helpFiles.xmlHelp = inHelp(u"XML for Mavelin Help.chm");
   m_helpFiles.gettingStarted = inHelp(u"Getting Started Mavelin.chm");
   m_helpFiles.suiteManual = HelpFileExists(defaults + u"Mavelin Suite Manual.chm");
+}
+
+void CMavelinApp::ShowHelp(const std::u16string& manualPath, const std::u16string& topicUrl) {
+  const std::u16string page = PageOfTopic(topicUrl);
+  if (!page.empty() && mv::help::ShowHelpPage(page)) return;
+  if (page.empty() && HelpFileExists(manualPath)) {
+    ShellOpenFile(manualPath);
+    return;
+  }
+  (void)mv::help::ShowHelpPage(kContentsPage);
+}
+
+bool CMavelinApp::ShowHelpContext(DWORD_PTR context) {
+  std::u16string page;
+  if (context >= HID_BASE_COMMAND && context < HID_BASE_RESOURCE) {
+    page = mv::help::TopicPage(static_cast<std::int32_t>(context - HID_BASE_COMMAND));
+  } else if (context >= HID_BASE_RESOURCE && context < HID_BASE_RESOURCE + 0x10000) {
+    if (const DialogHelpTopic* row = FindDialogHelpTopic(static_cast<int>(context - HID_BASE_RESOURCE))) page = row->topic;
+  }
+  // A window without a page of its own: the page of what the user did last.
+  if (page.empty()) page = mv::help::TopicPage(mv::help::RecordedTopic());
+  if (!page.empty() && mv::help::ShowHelpPage(page)) return true;
+  return mv::help::ShowHelpPage(kContentsPage);
 }
 
 bool CMavelinApp::OpenInBrowser(const std::u16string& address) {

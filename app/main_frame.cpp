@@ -29,9 +29,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMVSMDIFrameWnd)
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_WM_TIMER()
+  ON_WM_HELPINFO()
   ON_COMMAND_RANGE(mv::kFirstUserToolbarCommand, mv::kLastUserToolbarCommand, OnUserToolbar)
   ON_UPDATE_COMMAND_UI_RANGE(mv::kFirstUserToolbarCommand, mv::kLastUserToolbarCommand, OnUpdateUserToolbar)
 END_MESSAGE_MAP()
+
+BOOL CMainFrame::OnHelpInfo(HELPINFO*) {
+  OnHelp();
+  return TRUE;
+}
 
 namespace mv {
 

@@ -49,6 +49,9 @@ class CMainFrame : public CMVSMDIFrameWnd {
   void OnDestroy();
   void OnSize(UINT type, int cx, int cy);
   void OnTimer(UINT_PTR id);
+  // F1 in the main window or any of its children: the help of the active
+  // window, else of the command or tool used last (CFrameWnd::OnHelp).
+  BOOL OnHelpInfo(HELPINFO* info);
   // The control-bar menu's user toolbar items show or hide those toolbars.
   void OnUserToolbar(UINT command);
   void OnUpdateUserToolbar(CCmdUI* ui);

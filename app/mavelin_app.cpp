@@ -375,6 +375,7 @@ CMavelinApp::~CMavelinApp() {
   if (m_scriptHost && &CBScriptHost::Current() == m_scriptHost.get()) CBScriptHost::Install(nullptr);
   // An application that never reached ExitInstance leaves no services behind.
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
+  ReleaseHelpViewer();
   mv::SetPasteFormatMemory(nullptr, nullptr);  // the histories go with the application
   if (m_spelling && mv::GetSpellingHost() == m_spelling.get()) mv::SetSpellingHost(nullptr);
 }
@@ -580,6 +581,12 @@ BOOL CMavelinApp::InitInstance() {
   });
   m_dialogServices = std::make_unique<AppDialogServices>(*this);
   mv::SetDialogServices(m_dialogServices.get());
+  // Help buttons, F1 and the help pane show the program's own help pages.
+  if (!mv::HasHelpViewer()) {
+    mv::SetHelpViewer([this](const std::u16string& manual, const std::u16string& topic) { ShowHelp(manual, topic); });
+    mv::SetHelpEngine([this](HWND, const CString&, UINT, DWORD_PTR context) { return ShowHelpContext(context); });
+    m_ownsHelpViewer = true;
+  }
   m_previewPage = std::make_unique<mv::PreviewPageOwner>();
   m_documentHost = std::make_unique<mv::AppDocumentHost>(*this);
   mv::SetDocumentHost(m_documentHost.get());
@@ -717,6 +724,7 @@ int CMavelinApp::ExitInstance() {
   MVSUiData::Instance().ReleaseResources();
   CMVSPVisualManager::DestroyInstance();
   if (mv::GetDialogServices() == m_dialogServices.get()) mv::SetDialogServices(nullptr);
+  ReleaseHelpViewer();
   return CWinApp::ExitInstance();
 }
 
@@ -785,6 +793,49 @@ void CMavelinApp::OpenCommandLineFiles() {
 }
 
 CMavelDoc* CMavelinApp::OnFileNew() {
+  if (m_preferences.UsingTempl == 0) return NewBlankDocument();
+  bool found = false;
+  CMavelDoc* doc = NewDocumentFromTemplate(found);
+  if (found) {
+    if (doc) (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
+    return doc;
+  }
+  // The default template is missing: the user may fix its name or folder,
+  // or switch to blank documents. Whatever the answer, the new drawing the
+  // user asked for opens, blank when there is still no template.
+  ::AppMessageBox(GetAppString(288), MB_OK | MB_ICONWARNING);
+  if (RunPreferences(kPrefsTabDefaults) && m_preferences.UsingTempl != 0) doc = NewDocumentFromTemplate(found);
+  if (!found) doc = NewBlankDocument();
+  (void)mv::help::SetDynamicHelpTopic(ID_FILE_NEW);
+  return doc;
+}
+
+CMavelDoc* CMavelinApp::NewDocumentWithoutAsking() {
+  if (m_preferences.UsingTempl == 0) return NewBlankDocument();
+  bool found = false;
+  CMavelDoc* doc = NewDocumentFromTemplate(found);
+  return doc ? doc : NewBlankDocument();
+}
+
+CMavelDoc* CMavelinApp::NewDocumentFromTemplate(bool& found) {
+  const std::u16string folder = InProgramFolder(m_preferences.PathTempls);
+  std::u16string path;
+  // The templates folder first; the program's own templates hold the
+  // default one, which a fresh profile's templates folder does not have.
+  const std::u16string shipped = InProgramFolder(u"Templates");
+  const std::u16string& name = m_preferences.TemplFileName;
+  found = !name.empty() && (FindFile(name, path, &folder, false) || FindFile(name, path, &shipped, false));
+  if (!found) return nullptr;
+  // Only a template of either generation; another file opens nothing.
+  constexpr std::int32_t kTemplateKinds = 0x22;
+  if ((mv::DetectDocumentKind(path) & kTemplateKinds) == 0) return nullptr;
+  CMavelDoc* doc = OpenFileForUser(CString(path));
+  // The user's own start template: its drawings are trusted as blank ones are.
+  if (doc) doc->GetModel().SetTrusted(true);
+  return doc;
+}
+
+CMavelDoc* CMavelinApp::NewBlankDocument() {
   auto* doc = dynamic_cast<CMavelDoc*>(DocManager().OnFileNew());
   if (doc) {
     mv::ApplyNewDocumentDefaults(m_preferences, doc->GetModel());
@@ -1218,4 +1269,11 @@ void CMavelinApp::ShowPanelBars(CFrameWnd* frame, BOOL restore) {
       frame->ShowControlBar(&bar, FALSE, FALSE);
     }
   }
+}
+
+void CMavelinApp::ReleaseHelpViewer() {
+  if (!m_ownsHelpViewer) return;
+  mv::SetHelpViewer(nullptr);
+  mv::SetHelpEngine(nullptr);
+  m_ownsHelpViewer = false;
 }

@@ -74,8 +74,8 @@ std::string DataHomeOfProcess(int pid);
 
 namespace mv {
 // A blank document takes the preferences' defaults for new documents
-// (units, snap sensitivity, page size) unless new documents start from a
-// template.
+// (units, snap sensitivity, page size), also when it stands in for a
+// missing default template.
 void ApplyNewDocumentDefaults(const CMVPreferences& prefs, CMVDocument& document);
 }  // namespace mv
 
@@ -144,7 +144,19 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // "MV: Open File List From Cmd Line".
   void OpenCommandLineFiles();
   // File New: a new untitled drawing in its window; null when none opened.
+  // With UsingTempl on, from the template TemplFileName (looked for in the
+  // templates folder; missing, the user is told and shown the preferences,
+  // and a blank drawing opens unless they name one that exists), else
+  // blank with the preferences' defaults.
   CMavelDoc* OnFileNew();
+  // File New for callers that cannot wait for the user (command files,
+  // plug-ins): the default template when it exists, else a blank drawing;
+  // never a message or a dialog.
+  CMavelDoc* NewDocumentWithoutAsking();
+  CMavelDoc* NewBlankDocument();
+  // The configured template opened as a new drawing; `found` tells whether
+  // the file exists (null for a file that is no template).
+  CMavelDoc* NewDocumentFromTemplate(bool& found);
   void OnFileNewCommand();
   // Template Gallery (command 33167, also at start-up when the preference
   // asks for it): opens the template chosen, or File Open, or File New.
@@ -516,6 +528,16 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
          suiteManual = false;
   };
   const HelpFiles& GetHelpFiles() const { return m_helpFiles; }
+  // The program's own help viewer: a topic of a manual ("...::/Page.htm")
+  // shows that page in the dynamic help pane; a manual without a topic
+  // opens through the desktop when it is installed, else the pane shows
+  // the contents page. Installed at start unless another viewer is.
+  void ShowHelp(const std::u16string& manualPath, const std::u16string& topicUrl);
+  // F1 and the help contexts of windows (HID_BASE_COMMAND + command,
+  // HID_BASE_RESOURCE + dialog or frame resource): the page of that command
+  // or dialog, else of what the user did last, else the contents page.
+  bool ShowHelpContext(DWORD_PTR context);
+  void ReleaseHelpViewer();
   // Hands the address to the configured browser (else the desktop's);
   // true when it was handed over.
   bool OpenInBrowser(const std::u16string& address);
@@ -569,6 +591,7 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   CMVCommandLineInfo m_commandLine;
   std::deque<std::u16string> m_ddeQueue;
   bool m_useShellChannel = false;
+  bool m_ownsHelpViewer = false;
   bool m_handedOver = false;
   std::atomic<HWND> m_shellWindow{nullptr};  // where the listener posts; read on its thread
   std::unique_ptr<mv::SingleInstanceListener> m_shellListener;

@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
 #include "app/prefs_sheet.h"
+#include "panels/panel_framework.h"
 #include "dialogs/folder_choose_dlg.h"
 #include "app/app_script_host_editor.h"
 #include "library/lib_content_window.h"
@@ -96,7 +97,6 @@ std::optional<COLORREF> ChoosePrefsColor(COLORREF start) {
 }  // namespace
 
 void mv::ApplyNewDocumentDefaults(const CMVPreferences& prefs, CMVDocument& document) {
-  if (prefs.UsingTempl) return;
   (void)document.SetMeasureUnit(prefs.MeasureUnit, nullptr);
   (void)document.SetAngleUnit(prefs.MeasureUnitAngle, nullptr);
   document.SetSnapSensitivity(static_cast<std::int16_t>(std::clamp(prefs.SnapSens, 0, 0x7FFF)), nullptr);
@@ -160,6 +160,7 @@ void CMavelinApp::ApplySharedPreferences() {
   mv::SetTextLinksMarked(m_preferences.MarkTextLinks != 0);
   mv::SetTextAutoZoom(m_preferences.UseAutoZoom != 0, m_preferences.AutoZoomPoints);
   mv::SetSmartToolSwitching(m_preferences.SmartToolSwitching != 0);
+  mv::panels::PanelDockingAllowed() = m_preferences.UseWndDock != 0;
   mv::library::SetLibraryLook(mv::library::LibraryLook{static_cast<COLORREF>(m_preferences.ColorLibBack),
                                                       static_cast<COLORREF>(m_preferences.ColorLibText),
                                                       m_preferences.UseLibTips != 0});

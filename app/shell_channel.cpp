@@ -23,6 +23,18 @@ std::string ShellChannelName() {
   return name;
 }
 
+namespace {
+
+std::u16string AbsoluteFile(const CString& name) {
+  // The running program has a current folder of its own.
+  std::error_code error;
+  const std::filesystem::path file(Utf16ToUtf8(name.Str()));
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return Utf8ToUtf16((error ? file : absolute.lexically_normal()).string());
+}
+
+}  // namespace
+
 std::optional<std::u16string> HandOverCommand(const CMVCommandLineInfo& info) {
   if (info.m_bRunEmbedded || info.m_bRunAutomated || info.m_strFileName.IsEmpty()) return std::nullopt;
   DdeCommand command;
@@ -39,11 +51,7 @@ std::optional<std::u16string> HandOverCommand(const CMVCommandLineInfo& info) {
     default:
       return std::nullopt;
   }
-  // The running program has a current folder of its own.
-  std::error_code error;
-  const std::filesystem::path file(Utf16ToUtf8(info.m_strFileName.Str()));
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  command.arguments.push_back(Utf8ToUtf16((error ? file : absolute.lexically_normal()).string()));
+  command.arguments.push_back(AbsoluteFile(info.m_strFileName));
   if (command.verb == DdeCommand::Verb::kPrintTo) {
     command.arguments.push_back(info.m_strPrinterName.Str());
     command.arguments.push_back(info.m_strDriverName.Str());
@@ -52,11 +60,24 @@ std::optional<std::u16string> HandOverCommand(const CMVCommandLineInfo& info) {
   return FormatDdeCommand(command);
 }
 
+std::vector<std::u16string> HandOverCommands(const CMVCommandLineInfo& info) {
+  std::optional<std::u16string> first = HandOverCommand(info);
+  if (!first) return {};
+  if (info.m_nShellCommand != CCommandLineInfo::FileOpen) return {std::move(*first)};
+  std::vector<std::u16string> commands;
+  for (const CString& file : info.m_fileList) commands.push_back(FormatDdeCommand(OpenCommand(AbsoluteFile(file))));
+  return commands;
+}
+
 bool HandOverToRunningInstance(const std::vector<std::string>& arguments) {
   CMVCommandLineInfo info;
   ParseCommandLine(info, arguments);
-  const std::optional<std::u16string> command = HandOverCommand(info);
-  return command && SendToRunningInstance(ShellChannelName(), *command);
+  const std::vector<std::u16string> commands = HandOverCommands(info);
+  if (commands.empty()) return false;
+  // The first decides: no program took it, this start opens them all itself.
+  if (!SendToRunningInstance(ShellChannelName(), commands.front())) return false;
+  for (std::size_t i = 1; i < commands.size(); ++i) (void)SendToRunningInstance(ShellChannelName(), commands[i]);
+  return true;
 }
 
 }  // namespace mv

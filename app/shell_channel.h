@@ -23,6 +23,10 @@ std::string ShellChannelName();
 // started embedded or for automation.
 std::optional<std::u16string> HandOverCommand(const CMVCommandLineInfo& info);
 
+// Every command the start hands over: an [open("FILE")] for each file of
+// an open command line, in order; otherwise HandOverCommand's one.
+std::vector<std::u16string> HandOverCommands(const CMVCommandLineInfo& info);
+
 // A start with these arguments (argv[1..]): true when a running program
 // took its command, so this start has nothing more to do.
 bool HandOverToRunningInstance(const std::vector<std::string>& arguments);

@@ -54,6 +54,7 @@ std::u16string SystemErrorText(DWORD code) {
 void SetDialogServices(DialogServices* services) { Services() = services; }
 DialogServices* GetDialogServices() { return Services(); }
 void SetHelpViewer(HelpViewer viewer) { Viewer() = std::move(viewer); }
+bool HasHelpViewer() { return static_cast<bool>(Viewer()); }
 
 std::u16string LoadAppText(int number) {
   if (DialogServices* services = Services()) {

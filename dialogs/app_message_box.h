@@ -45,6 +45,7 @@ using HelpViewer = std::function<void(const std::u16string& manualPath, const st
 // file to the desktop's opener: no compiled-manual viewer addresses topics
 // here).
 void SetHelpViewer(HelpViewer viewer);
+bool HasHelpViewer();
 
 // The application text of that number, else the string resource, else empty.
 std::u16string LoadAppText(int number);

@@ -136,6 +136,12 @@ std::u16string TopicPage(std::int32_t topic) {
 
 void ResetTopic() { HelpTopic() = HelpTopicState{}; }
 
+std::vector<std::u16string> TopicPages() {
+  std::vector<std::u16string> pages;
+  for (const HelpTopicEntry& entry : kHelpTopics) pages.emplace_back(entry.page);
+  return pages;
+}
+
 }  // namespace mv::help
 
 CDockDynamicHelp::CDockDynamicHelp() {
@@ -191,6 +197,15 @@ void CDockDynamicHelp::ShowTopic(int topic, bool force) {
   if (topic >= 0 && topic == m_currentTopic) return;
   if (topic < 0) topic = m_currentTopic;
   m_currentTopic = topic;
+  RefreshTopicFolder();
+  const auto found = m_topicMap->find(topic);
+  if (found == m_topicMap->end() || m_topicFolder.empty()) return;
+  const std::u16string path = m_topicFolder + found->second;
+  // A missing page leaves the page shown.
+  if (HelpPageFileExists(path)) (void)m_browser.Navigate(path);
+}
+
+void CDockDynamicHelp::RefreshTopicFolder() {
   // Pages come from the help folder's ContextHelp folder; links may lead
   // anywhere inside the help folder, nowhere else. The folder is taken
   // each time: the preferences may have moved it.
@@ -198,11 +213,15 @@ void CDockDynamicHelp::ShowTopic(int topic, bool force) {
   const std::u16string help = services ? HelpFolderWithSlash(services->HelpFolder()) : std::u16string();
   m_browser.SetRootFolder(help);
   m_topicFolder = help.empty() ? std::u16string() : help + u"ContextHelp/";
-  const auto found = m_topicMap->find(topic);
-  if (found == m_topicMap->end() || m_topicFolder.empty()) return;
-  const std::u16string path = m_topicFolder + found->second;
-  // A missing page leaves the page shown.
-  if (HelpPageFileExists(path)) (void)m_browser.Navigate(path);
+}
+
+bool CDockDynamicHelp::ShowPage(const std::u16string& page) {
+  RefreshTopicFolder();
+  // Only a file name: the page cannot lead out of the folder.
+  if (m_topicFolder.empty() || page.empty() || page.find(u'/') != std::u16string::npos || page == u"..")
+    return false;
+  const std::u16string path = m_topicFolder + page;
+  return HelpPageFileExists(path) && m_browser.Navigate(path);
 }
 
 void CDockDynamicHelp::LayOutPane(int width, int height) {

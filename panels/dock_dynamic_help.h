@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "panels/help_browser.h"
 #include "platform/afx/afx_dialog.h"
@@ -26,6 +27,12 @@ void ShowPendingTopic();
 std::u16string TopicPage(std::int32_t topic);
 // Forgets the recorded topic (tests).
 void ResetTopic();
+// Every page the topic map names, in map order (a page may repeat).
+std::vector<std::u16string> TopicPages();
+// Shows the page (a file name of the help folder's ContextHelp folder) in
+// the dynamic help pane, bringing the help bar into view; false when there
+// is no pane or no such page.
+bool ShowHelpPage(const std::u16string& page);
 }  // namespace mv::help
 
 class CDockDynamicHelp : public CDialog {
@@ -50,6 +57,9 @@ class CDockDynamicHelp : public CDialog {
   // Shows the topic's page (a negative topic: the current one again).
   // Hidden and not forced, the topic is only remembered.
   void ShowTopic(int topic, bool force);
+  // Shows a page of the ContextHelp folder by its file name, whatever the
+  // topic; false (the shown page kept) when it is missing.
+  bool ShowPage(const std::u16string& page);
   // The help bar's new client size: the buttons keep their distance from
   // the bottom, the browser its margin.
   void LayOutPane(int width, int height);
@@ -64,6 +74,7 @@ class CDockDynamicHelp : public CDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void RefreshTopicFolder();
   void SetButton(UINT buttonId, int state);
   UINT ButtonAt(POINT client) const;
   void OnCommandStateChange(UINT command, bool enabled);

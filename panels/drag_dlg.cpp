@@ -78,6 +78,8 @@ CPanelDpHolder* CDragDlg::AddPanel() {
   return m_panels.back().get();
 }
 
+bool CDragDlg::DockingAllowed() const { return mv::panels::PanelDockingAllowed(); }
+
 bool CDragDlg::IsHelpBar() const { return mv::panels::HelpBar() == this; }
 
 CPanelDpHolder* CDragDlg::FindPanelHoldingForm(UINT formId) const {

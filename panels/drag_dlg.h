@@ -57,6 +57,8 @@ class CDragDlg : public CDragBar {
 
  protected:
   void OnIdleUpdate() override { UpdateForms(); }
+  // Panels dock only while the preferences allow it.
+  bool DockingAllowed() const override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -27,6 +27,11 @@ std::map<std::uint32_t, ClosedFormPlace>& ClosedForms() {
   return closed;
 }
 
+bool& PanelDockingAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
 CDragDlg*& HelpBar() {
   static CDragDlg* bar = nullptr;
   return bar;
@@ -176,4 +181,15 @@ void ToggleForm(UINT formId, bool show) {
     panel->SelectTab(panel->FindFormTab(formId));
     panel->Invalidate();
   }
+}
+
+bool mv::help::ShowHelpPage(const std::u16string& page) {
+  // The window that asked (a dialog's Help button, F1) stays the active
+  // one: showing the bar and its page would hand activation to the frame.
+  const HWND asking = ::GetActiveWindow();
+  ToggleForm(mv::forms::kDynamicHelp, true);
+  CDockDynamicHelp* pane = CDockDynamicHelp::Current();
+  const bool shown = pane != nullptr && pane->ShowPage(page);
+  if (asking != nullptr && ::IsWindow(asking) && ::GetActiveWindow() != asking) ::SetActiveWindow(asking);
+  return shown;
 }

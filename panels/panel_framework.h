@@ -24,6 +24,8 @@ std::vector<CDragDlg*>& DialogBars();
 // The next bar's dialog id (wraps at 256).
 BYTE& NextDialogId();
 std::map<std::uint32_t, ClosedFormPlace>& ClosedForms();
+// Whether a dragged panel may dock (the docking preference); on by default.
+bool& PanelDockingAllowed();
 // The bar holding the dynamic help pane, or null.
 CDragDlg*& HelpBar();
 // Destroys and deletes the dynamic help pane, if any.

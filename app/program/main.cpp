@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/blank_template.h"
 #include "app/document_services.h"
 #include "app/mavelin_app.h"
 #include "app/program_version.h"
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
   if (arguments.size() == 1 && (arguments[0] == "--version" || arguments[0] == "-v")) {
     std::printf("%s %s\n", mv::kProgramName, mv::Utf16ToUtf8(FormatVersionNumber(mv::GetProgramVersion())).c_str());
     return 0;
+  }
+  // The build writes the default template of File New beside the program.
+  if (arguments.size() == 2 && arguments[0] == "--write-blank-template") {
+    mv::InstallDocumentServices();
+    const mv::Status written = mv::WriteBlankTemplate(arguments[1]);
+    if (!written.ok()) std::fprintf(stderr, "%s: %s\n", mv::kProgramName, written.error().message.c_str());
+    return written.ok() ? 0 : 1;
   }
   // A file for the program already running on this display goes to it.
   if (mv::HandOverToRunningInstance(arguments)) return 0;

@@ -20,7 +20,12 @@ TEST(CommandLine, SwitchesFilesAndShellCommand) {
   const Case kCases[] = {
       {"nothing", {}, C::FileNew, {}, false, false, false, true, false},
       {"one file", {"a.mvd"}, C::FileOpen, {u"a.mvd"}, false, false, false, true, false},
-      {"only the first file", {"a.mvd", "b.mvd"}, C::FileOpen, {u"a.mvd"}, false, false, false, true, false},
+      {"every file in order", {"a.mvd", "b.mvd", "c.mvd"}, C::FileOpen, {u"a.mvd", u"b.mvd", u"c.mvd"}, false,
+       false, false, true, false},
+      {"files around a switch", {"a.mvd", "/ls", "b.mvd"}, C::FileOpen, {u"a.mvd", u"b.mvd"}, false, false, true,
+       true, false},
+      {"print-to's printer is no file", {"/pt", "a.mvd", "Desk"}, C::FilePrintTo, {}, false, false, false, true,
+       false},
       {"solution switches", {"/ww", "-nd", "/ls"}, C::FileNew, {}, true, true, true, true, false},
       {"bare switch is a file too", {"ww"}, C::FileOpen, {u"ww"}, true, false, false, true, false},
       {"solution switches keep case", {"-WW"}, C::FileNew, {}, false, false, false, true, false},

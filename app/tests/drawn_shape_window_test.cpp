@@ -25,7 +25,7 @@ class DrawnShapeWindow : public mv::apptest::ProgramWindow {
   void Start() {
     StartProgram({"-Embedding"});
     if (HasFatalFailure()) return;
-    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    ASSERT_NE(m_app->NewBlankDocument(), nullptr);  // at the blank drawing's zoom, not a template's whole page
     RunLoop();
     TakeDrawingWindow();
     if (HasFatalFailure()) return;

@@ -120,6 +120,14 @@ class AppStart : public ::testing::Test {
     for (CMavelDoc* doc : m_app->Documents()) paths.push_back(doc->GetPathName().Str());
     return paths;
   }
+  // The documents read from files, in the order they opened: new drawings
+  // from the default template are listed with the templates' documents.
+  std::vector<std::u16string> FilePaths() const {
+    std::vector<std::u16string> paths;
+    for (const std::u16string& path : DocumentPaths())
+      if (!path.empty()) paths.push_back(path);
+    return paths;
+  }
 
   // Dispatches what waits, the test clock running meanwhile: a modal loop
   // (the start gallery's) waits for its timers.
@@ -293,12 +301,12 @@ TEST_F(AppStart, EmbeddedStartShowsNothing) {
   EXPECT_TRUE(m_app->Documents().empty());
 }
 
-TEST_F(AppStart, OpensTheFirstFileOfTheCommandLineOnly) {
+TEST_F(AppStart, OpensEveryFileOfTheCommandLineInOrder) {
   const std::string a = MakeDocument("a.mvd");
   const std::string b = MakeDocument("b.mvd");
   ASSERT_TRUE(Start({a, b}));
   mv::PumpMessages();
-  EXPECT_EQ(DocumentPaths(), std::vector<std::u16string>{mv::Utf8ToUtf16(a)});
+  EXPECT_EQ(DocumentPaths(), (std::vector<std::u16string>{mv::Utf8ToUtf16(a), mv::Utf8ToUtf16(b)}));
   EXPECT_TRUE(m_boxes.empty());
   // The dialogs reach the application's texts and the document worked on.
   mv::DialogServices* services = mv::GetDialogServices();
@@ -423,7 +431,9 @@ TEST_F(AppStart, CommandsAndToolsShowTheirPagesInTheDynamicHelpPane) {
   EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible());
   const auto shown = [&] { return mv::Utf16ToUtf8(pane->Browser().CurrentPage().title); };
 
-  // A command of the application: File New.
+  // A command of the application: File New. The start's own File New made
+  // it the topic already, shown from the help folder before the test's.
+  mv::help::ResetTopic();
   m_app->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
   m_app->OnIdle(0);
   EXPECT_EQ(shown(), "New drawing");
@@ -519,8 +529,7 @@ TEST_F(AppStart, ShellCommandsWaitWhileAModalStateLastsAndRunInOrder) {
   m_app->OnIdle(1);
   EXPECT_EQ(m_app->GetQueuedDDECommandCount(), 0);
   ASSERT_EQ(m_app->Documents().size(), before + 2);
-  EXPECT_EQ(m_app->Documents()[before]->GetPathName().Str(), mv::Utf8ToUtf16(a));
-  EXPECT_EQ(m_app->Documents()[before + 1]->GetPathName().Str(), mv::Utf8ToUtf16(b));
+  EXPECT_EQ(FilePaths(), (std::vector<std::u16string>{mv::Utf8ToUtf16(a), mv::Utf8ToUtf16(b)}));
 
   // The same file again shows the open document; unknown commands do nothing.
   EXPECT_TRUE(m_app->OnDDECommand((u"[open(\"" + mv::Utf8ToUtf16(a) + u"\")]").c_str()));
@@ -571,6 +580,15 @@ TEST_F(AppStart, LaterStartsHandTheirFilesToTheRunningProgram) {
   EXPECT_EQ(m_app->GetActiveDrawing()->GetPathName().Str(), mv::Utf8ToUtf16(a)) << "brought to the front";
   EXPECT_EQ(m_app->Documents().size(), 2u) << "not opened twice";
 
+  // Several files at once all reach it; the one already open is not loaded again.
+  const std::string c = MakeDocument("c.mvd");
+  EXPECT_TRUE(mv::HandOverToRunningInstance({c, b}));
+  pumpUntil([&] { return m_app->Documents().size() == 3 &&
+                         m_app->GetActiveDrawing()->GetPathName().Str() == mv::Utf8ToUtf16(b); });
+  EXPECT_EQ(DocumentPaths(),
+            (std::vector<std::u16string>{mv::Utf8ToUtf16(a), mv::Utf8ToUtf16(b), mv::Utf8ToUtf16(c)}));
+  EXPECT_EQ(m_app->GetActiveDrawing()->GetPathName().Str(), mv::Utf8ToUtf16(b)) << "the last one named is in front";
+
   // Starts without a file, or for embedding, start a program of their own.
   EXPECT_FALSE(mv::HandOverToRunningInstance({}));
   EXPECT_FALSE(mv::HandOverToRunningInstance({"-Embedding", b}));
@@ -602,6 +620,14 @@ TEST(ShellChannel, HandedOverCommandsNameTheFileAbsolutely) {
     mv::ParseCommandLine(info, c.arguments);
     EXPECT_EQ(mv::HandOverCommand(info), c.command) << (c.arguments.empty() ? "" : c.arguments.back());
   }
+  // Every file of an open command line is handed over, each as its own command.
+  CMVCommandLineInfo two;
+  mv::ParseCommandLine(two, {"plan.mvd", "/tmp/b.mvd"});
+  EXPECT_EQ(mv::HandOverCommands(two), (std::vector<std::u16string>{u"[open(\"" + here + u"/plan.mvd\")]",
+                                                                     u"[open(\"/tmp/b.mvd\")]"}));
+  CMVCommandLineInfo print;
+  mv::ParseCommandLine(print, {"/pt", "plan.mvd", "Desk", "drv", "cups"});
+  EXPECT_EQ(mv::HandOverCommands(print).size(), 1u) << "the printer's parameters are no files";
   // The channel is per display: a program on another display is another.
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";
@@ -627,7 +653,7 @@ TEST_F(AppStart, FileCommandsFromTheMenu) {
   EXPECT_EQ(m_app->Documents().size(), 1u);
   answer = mv::Utf8ToUtf16(a);
   main->SendMessage(WM_COMMAND, ID_FILE_OPEN);
-  EXPECT_EQ(DocumentPaths().back(), answer);
+  EXPECT_EQ(FilePaths().back(), answer);
   EXPECT_TRUE(mv::FileOpeningGate().IsSet()) << "the gate opens again after the opening";
   mv::SetFilePrompt(nullptr);
 }

@@ -12,10 +12,15 @@
 
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
+#include "docwindows/doc_classes.h"
+#include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/library_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "library/library_bar.h"
+#include "panels/drag_dlg.h"
+#include "panels/panel_framework.h"
+#include "platform/afx/afx_dock_context.h"
 #include "library/library_layout.h"
 #include "library/library_menus.h"
 #include "model/document/mv_library.h"
@@ -356,5 +361,138 @@ TEST_F(SavedPreview, CtrlSWritesThePictureOfTheFirstPage) {
   EXPECT_EQ(pixel[1], 0);
   EXPECT_EQ(pixel[0], 0);
 }
+
+}  // namespace
+
+namespace {
+
+// File New (Ctrl+N) starts from the template the defaults page names, found
+// in the templates folder; a file there that is no template opens nothing;
+// a missing one is reported, the preferences are shown to fix it, and a
+// blank drawing with the preferences' defaults opens when they are left.
+// With the preference off, a blank drawing opens without a word.
+struct FileNewCase {
+  const char* name;
+  int usingTemplate;         // UsingTempl
+  const char* templateName;  // TemplFileName
+  int pages;                 // of the new drawing; 0: none opens
+  bool asksForPreferences;   // the message, then the preferences sheet
+};
+
+class FileNewTemplate : public PreferenceEffects, public ::testing::WithParamInterface<FileNewCase> {};
+
+// The preferences sheet the missing template brings up, cancelled by the
+// next timer tick, as a user would.
+bool g_sheetSeen = false;
+void CancelTheSheet(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND sheet = ::GetActiveWindow();
+  if (sheet == nullptr || ::GetDlgItem(sheet, IDCANCEL) == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  g_sheetSeen = true;
+  ::SendMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(sheet, IDCANCEL)));
+}
+
+TEST_P(FileNewTemplate, CtrlNStartsFromTheDefaultTemplate) {
+  const FileNewCase& c = GetParam();
+  // The templates folder: an office template with a cover page and one
+  // box, and a drawing that is no template.
+  const fs::path folder = m_dir / "templates";
+  fs::create_directories(folder);
+  {
+    CMVDocument office;
+    FillDrawing(office, 12);
+    (void)office.AddPage(u"Cover");
+    const std::string path = (folder / "Office.mvt").string();
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite, &office));
+    ASSERT_TRUE(mv::WriteTemplateBody(ar, office, path).ok());
+    ASSERT_TRUE(ar.Close().ok());
+    CMVDocument drawing;
+    FillDrawing(drawing, 12);
+    ASSERT_TRUE(mv::SaveDocumentFile(drawing, (folder / "Plain.mvd").string()).ok());
+  }
+  Store(u"AppPrefsDefault", u"UsingTempl", c.usingTemplate);
+  Store(u"AppPrefsDefault", u"TemplFileName", mv::Utf8ToUtf16(c.templateName));
+  // A blank drawing takes the default settings: inches (unit 0), not the default millimetres.
+  Store(u"AppPrefsDefault", u"MeasureUnit", 0);
+  Store(u"AppPrefsPath", u"PathTempls", mv::Utf8ToUtf16(folder.string()));
+  StartProgram({"-Embedding"});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(m_app->Documents().empty());
+
+  g_sheetSeen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &CancelTheSheet);
+  Press({VK_CONTROL, 'N'});
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(g_sheetSeen, c.asksForPreferences);
+  EXPECT_EQ(!m_messages.empty() && m_messages.back().find(u"template") != std::u16string::npos, c.asksForPreferences);
+  ASSERT_EQ(m_app->Documents().size(), c.pages > 0 ? 1u : 0u);
+  if (c.pages == 0) return;
+  CMavelDoc* doc = m_app->Documents()[0];
+  CMVDocument& model = doc->GetModel();
+  ASSERT_EQ(model.GetPageCount(), c.pages);
+  EXPECT_TRUE(doc->GetPathName().IsEmpty()) << "a new untitled drawing, not the template itself";
+  if (c.pages == 2) {
+    EXPECT_EQ(model.GetPageAt(1)->GetName(), u"Cover");
+    EXPECT_EQ(model.GetPageAt(0)->GetMembers().size(), 1u) << "the template's box";
+  } else {
+    EXPECT_TRUE(model.GetPageAt(0)->GetMembers().empty());
+    EXPECT_EQ(model.GetMeasurementUnit(), 0) << "the preferences' defaults";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileNewTemplate,
+                         ::testing::Values(FileNewCase{"TemplateFound", 1, "Office.mvt", 2, false},
+                                           FileNewCase{"DocumentIsNoTemplate", 1, "Plain.mvd", 0, false},
+                                           FileNewCase{"TemplateMissingGivesABlankDrawing", 1, "Gone.mvt", 1, true},
+                                           FileNewCase{"TemplatesOff", 0, "Office.mvt", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A floating panel dragged onto the main window's right edge docks there
+// while UseWndDock is on; with it off the panel floats where it is dropped,
+// and a double click on its caption does not dock it either.
+class PanelDocking : public PreferenceEffects, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PanelDocking, ADraggedPanelDocksOnlyWhenAllowed) {
+  const bool allowed = GetParam();
+  Store(u"AppPrefsView", u"UseWndDock", allowed ? 1 : 0);
+  Start({WriteDrawing(12)});
+  ASSERT_FALSE(HasFatalFailure());
+  CDragDlg* bar = mv::panels::HelpBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(bar->IsFloating()) << "the program docks its help bar itself";
+  ASSERT_NE(bar->m_pDockContext, nullptr);
+  bar->m_pDockContext->ToggleDocking();
+  RunLoop();
+  ASSERT_TRUE(bar->IsFloating());
+
+  // The floating frame's caption, found as the window system finds it.
+  CFrameWnd* floating = bar->GetDockingFrame();
+  ASSERT_NE(floating, nullptr);
+  RECT frame{};
+  ::GetWindowRect(floating->GetSafeHwnd(), &frame);
+  POINT caption{(frame.left + frame.right) / 2, -1};
+  for (int y = frame.top; y < frame.top + 40 && caption.y < 0; ++y)
+    if (::SendMessageW(floating->GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(caption.x, y)) == HTCAPTION) caption.y = y;
+  ASSERT_GE(caption.y, 0) << "the floating panel has a caption";
+  RECT main{};
+  ::GetWindowRect(m_app->m_pMainWnd->GetSafeHwnd(), &main);
+  Drag(caption, POINT{main.right - 10, (main.top + main.bottom) / 2}, 8);
+  EXPECT_EQ(!bar->IsFloating(), allowed);
+
+  if (bar->IsFloating()) {
+    bar->m_pDockContext->ToggleDocking();
+    RunLoop();
+    EXPECT_TRUE(bar->IsFloating()) << "not docked by a double click either";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PanelDocking, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Allowed" : "Refused"; });
 
 }  // namespace

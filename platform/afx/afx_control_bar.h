@@ -82,6 +82,9 @@ class CControlBar : public CWnd {
   // Visible after the pending delayed show or hide.
   BOOL IsVisible() const;
   virtual BOOL IsDockBar() const { return FALSE; }
+  // Whether a drag may dock the bar now; false keeps it floating wherever
+  // it is dropped, as Control held does.
+  virtual bool DockingAllowed() const { return true; }
 
   // Size of the bar when docked along one side (stretched: the whole side).
   virtual CSize CalcFixedLayout(BOOL stretch, BOOL horizontal);

@@ -173,7 +173,7 @@ void CDockContext::StartDrag(CPoint point) {
   KeepPointInside(m_rectFrameDragHorz, point);
   KeepPointInside(m_rectFrameDragVert, point);
 
-  m_dwOverDockStyle = CanDock();
+  m_dwOverDockStyle = m_pBar->DockingAllowed() ? CanDock() : 0;
   Move(point);
   Track();
 }
@@ -185,7 +185,7 @@ void CDockContext::Move(CPoint point) {
   m_rectDragVert.OffsetRect(offset.cx, offset.cy);
   m_rectFrameDragVert.OffsetRect(offset.cx, offset.cy);
   m_ptLast = point;
-  m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+  m_dwOverDockStyle = m_bForceFrame || !m_pBar->DockingAllowed() ? 0 : CanDock();
   DrawFocusRect();
 }
 
@@ -408,7 +408,7 @@ void CDockContext::ToggleDocking() {
   if (!m_pDockSite) m_pDockSite = m_pBar->m_pDockSite;
   if (!m_pDockSite) return;
   if (m_pBar->IsFloating()) {
-    if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) return;  // may not dock
+    if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY) || !m_pBar->DockingAllowed()) return;  // may not dock
     CRect rect = m_rectMRUDockPos;
     CDockBar* dockBar = nullptr;
     if (m_uMRUDockID) {
