@@ -309,7 +309,8 @@ TEST_F(ControlBarMenu, TheProgramsCustomizeSheetMakesUserToolbars) {
   mv::PumpMessages();
   CMVSPopupMenu* popup = RightClick(Center(*m_app->GetToolbar(0)));
   ASSERT_NE(popup, nullptr);
-  const Item* item = Find(ItemsOf(*popup), mv::kFirstUserToolbarCommand);
+  const std::vector<Item> items = ItemsOf(*popup);
+  const Item* item = Find(items, mv::kFirstUserToolbarCommand);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text, u"Mine");
   Close(popup);
