@@ -12,25 +12,14 @@
 #include "model/geometry/mv_segment.h"
 #include "model/shapes/paint.h"
 #include "script/basic_program.h"
+#include "script/objmodel/bench/one_document_app.h"
 #include "script/objmodel/script_object_model.h"
 #include "script/script_engine_adapter.h"
 
 namespace {
 
-class QuietOwner : public CBProgramOwner {
- public:
-  void Output(const std::u16string&) override {}
-};
-
-class OneDocument : public mv::ScriptApplication {
- public:
-  int DocumentCount() const override { return 1; }
-  CMVDocument* DocumentAt(int) const override { return document.get(); }
-  CMVDocument* CreateNewDocument() override { return nullptr; }
-  CMVDocument* OpenDocument(const std::u16string&) override { return nullptr; }
-  void CloseDocument(CMVDocument&) override {}
-  std::unique_ptr<CMVDocument> document = std::make_unique<CMVDocument>();
-};
+using objmodel_bench::OneDocument;
+using objmodel_bench::QuietOwner;
 
 void BM_SetOneCellOnEachOf10000Shapes(benchmark::State& state) {
   mv::InstallFormulaCompiler();

@@ -15,30 +15,19 @@
 #include "model/geometry/mv_segment.h"
 #include "model/shapes/paint.h"
 #include "script/basic_program.h"
+#include "script/objmodel/bench/one_document_app.h"
 #include "script/objmodel/script_object_model.h"
 #include "script/script_engine_adapter.h"
 
 namespace {
 
-class SilentOwner : public CBProgramOwner {
- public:
-  void Output(const std::u16string&) override {}
-};
-
-class TenPropertiesApp : public mv::ScriptApplication {
- public:
-  int DocumentCount() const override { return 1; }
-  CMVDocument* DocumentAt(int) const override { return document.get(); }
-  CMVDocument* CreateNewDocument() override { return nullptr; }
-  CMVDocument* OpenDocument(const std::u16string&) override { return nullptr; }
-  void CloseDocument(CMVDocument&) override {}
-  std::unique_ptr<CMVDocument> document = std::make_unique<CMVDocument>();
-};
+using objmodel_bench::OneDocument;
+using objmodel_bench::QuietOwner;
 
 constexpr int kShapes = 10000;
 
 // A page of 10,000 rectangles in a document of their own.
-CMVPage& DrawShapes(TenPropertiesApp& app) {
+CMVPage& DrawShapes(OneDocument& app) {
   mv::InstallFormulaCompiler();
   mv::InstallFormulaEngine();
   mv::InstallScriptEngine();
@@ -55,12 +44,12 @@ CMVPage& DrawShapes(TenPropertiesApp& app) {
 
 // Each run sets values the shapes do not hold yet: equal values are skipped.
 void BM_ScriptSetsTenPropertiesOn10000Shapes(benchmark::State& state) {
-  TenPropertiesApp app;
+  OneDocument app;
   mv::SetScriptApplication(&app);
   CMVPage& page = DrawShapes(app);
   mv::ApplicationScriptLevel level(app);
   level.CreateProgram(nullptr, 16, 32);
-  struct Inner : SilentOwner {
+  struct Inner : QuietOwner {
     CBProgram* OuterProgram() const override { return outer; }
     CBProgram* outer = nullptr;
   } inner;
@@ -101,7 +90,7 @@ BENCHMARK(BM_ScriptSetsTenPropertiesOn10000Shapes)->Unit(benchmark::kMillisecond
 
 // The same changes through the model's operations, one edit transaction.
 void BM_ModelSetsTenPropertiesOn10000Shapes(benchmark::State& state) {
-  TenPropertiesApp app;
+  OneDocument app;
   mv::SetScriptApplication(&app);
   CMVPage& page = DrawShapes(app);
   CMVDocument& doc = *app.document;
