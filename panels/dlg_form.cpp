@@ -1,5 +1,7 @@
 #include "panels/dlg_form.h"
 
+#include <algorithm>
+
 #include "platform/afx/afx_mdi.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
@@ -110,6 +112,35 @@ LRESULT CDlgForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SIZE: {
+      const LRESULT result = CPropertyPage::WindowProc(message, wParam, lParam);
+      UpdateScrollRange();
+      return result;
+    }
+    case WM_VSCROLL: {
+      if (lParam != 0) break;  // a scroll-bar control's own
+      SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+      if (!::GetScrollInfo(m_hWnd, SB_VERT, &info)) return 0;
+      const int line = std::max(1, static_cast<int>(info.nPage) / 10);
+      int y = m_scrollY;
+      switch (LOWORD(wParam)) {
+        case SB_TOP: y = 0; break;
+        case SB_BOTTOM: y = info.nMax; break;
+        case SB_LINEUP: y -= line; break;
+        case SB_LINEDOWN: y += line; break;
+        case SB_PAGEUP: y -= static_cast<int>(info.nPage); break;
+        case SB_PAGEDOWN: y += static_cast<int>(info.nPage); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: y = info.nTrackPos; break;
+        default: break;
+      }
+      ScrollTo(y);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      if ((GetStyle() & WS_VSCROLL) == 0) break;
+      ScrollTo(m_scrollY - GET_WHEEL_DELTA_WPARAM(wParam) * 3 * ::GetSystemMetrics(SM_CYMENU) / WHEEL_DELTA);
+      return 0;
     case WM_GETMINMAXINFO: {
       const LRESULT result = CPropertyPage::WindowProc(message, wParam, lParam);
       if (m_initialised) reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{m_minTrack.cx, m_minTrack.cy};
@@ -118,6 +149,50 @@ LRESULT CDlgForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   return CPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+int CDlgForm::ContentHeight() const {
+  // The rows end at the lowest control shown; the template's empty foot
+  // needs no scrolling.
+  int bottom = 0;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if ((::GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) == 0) continue;
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    bottom = std::max(bottom, static_cast<int>(r.bottom) + m_scrollY);
+  }
+  RECT margin{0, 0, 0, 4};
+  MapDialogRect(&margin);
+  return bottom > 0 ? bottom + margin.bottom : 0;
+}
+
+void CDlgForm::UpdateScrollRange() {
+  if (!m_initialised || !m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  m_contentHeight = ContentHeight();
+  const bool needed = client.bottom > 0 && client.bottom < m_contentHeight;
+  if (!needed) {
+    ScrollTo(0);
+    if (GetStyle() & WS_VSCROLL) ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
+    return;
+  }
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, m_contentHeight - 1, static_cast<UINT>(client.bottom), 0, 0};
+  ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+  if ((GetStyle() & WS_VSCROLL) == 0) ::ShowScrollBar(m_hWnd, SB_VERT, TRUE);
+  ScrollTo(m_scrollY);  // a taller page leaves less to scroll
+}
+
+void CDlgForm::ScrollTo(int y) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  y = std::clamp(y, 0, std::max(0, m_contentHeight - static_cast<int>(client.bottom)));
+  if (y == m_scrollY) return;
+  ::ScrollWindowEx(m_hWnd, 0, m_scrollY - y, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  m_scrollY = y;
+  ::SetScrollPos(m_hWnd, SB_VERT, y, TRUE);
 }
 
 namespace mv {

@@ -54,6 +54,11 @@ class CDlgForm : public CPropertyPage, public mv::IControlTextTarget, public CDo
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Runs the command update of each id against the main window.
   void RunUpdates(std::initializer_list<UINT> ids);
+  // The form's rows below the panel's page area (a strip of tabs in several
+  // rows takes its height) are reached by a vertical scroll bar and the wheel.
+  void UpdateScrollRange();
+  void ScrollTo(int y);
+  int ContentHeight() const;
 
   UINT m_formId;
   CString m_caption{u"No Caption"};
@@ -62,6 +67,8 @@ class CDlgForm : public CPropertyPage, public mv::IControlTextTarget, public CDo
   CWnd* m_panel;
   HWND m_previousFocus = nullptr;
   CSize m_minTrack;  // the window's size after initialisation
+  int m_contentHeight = 0;  // the client height down to the last row
+  int m_scrollY = 0;        // how far the rows are scrolled up
 };
 
 namespace mv {

@@ -191,8 +191,9 @@ void PanelFixture::ExpectFormAsBefore(const CDlgForm& form, const std::string& n
   cairo_surface_destroy(shown);
 }
 
-CDragDlg& PanelFixture::MakeBar(const BarForms& forms) {
-  CDragDlg* bar = CreateDialogBar(nullptr, m_frame);
+CDragDlg& PanelFixture::MakeBar(const BarForms& forms, int width) {
+  const RECT size{0, 0, width, PanelHeightUnit()};
+  CDragDlg* bar = CreateDialogBar(width > 0 ? &size : nullptr, m_frame);
   EXPECT_NE(bar, nullptr);
   for (std::size_t p = 0; p < forms.size(); ++p) {
     CPanelDpHolder* panel = p == 0 ? bar->GetPanel(0) : bar->AddPanel();

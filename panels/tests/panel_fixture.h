@@ -41,8 +41,9 @@ class PanelFixture : public ::testing::Test {
 
   CMVDocument& Model() { return m_doc->GetModel(); }
   CMVShape& Box(double x0, double y0, double x1, double y1);
-  // A dialog bar docked at the right with panels holding these forms.
-  CDragDlg& MakeBar(const BarForms& forms);
+  // A dialog bar docked at the right with panels holding these forms;
+  // `width` pixels wide, or the default width for 0.
+  CDragDlg& MakeBar(const BarForms& forms, int width = 0);
   static BarForms FormsOf(const CDragDlg& bar);
   // Drags with the left button through the points, one move each.
   void Drag(std::initializer_list<POINT> path);
