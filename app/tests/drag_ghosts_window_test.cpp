@@ -16,7 +16,6 @@
 #include "app/tests/display_settle.h"
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
-#include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
 #include "model/text/text_object.h"
 #include "platform/user/display.h"
@@ -38,15 +37,10 @@ class DragGhostsWindow : public mv::apptest::ProgramWindow {
   static constexpr COLORREF kFill = RGB(250, 220, 150);
 
   std::string WriteDrawing() {
-    CMVDocument doc;
-    CMVPage& page = doc.AddPage(u"First");
-    doc.BeginChange(false);
-    CMVShape& box = apptest::Box(doc, page, 1000, 800, 1600, 1200, kFill);
-    box.EnsureTextBlock()->AsText()->SetTextString(u"Hello", 5);
-    (void)doc.EndChange(false);
-    const std::string path = (m_dir / "box.mvd").string();
-    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
-    return path;
+    return SaveDrawing("box.mvd", [](CMVDocument& doc, CMVPage& page) {
+      CMVShape& box = apptest::Box(doc, page, 1000, 800, 1600, 1200, kFill);
+      box.EnsureTextBlock()->AsText()->SetTextString(u"Hello", 5);
+    });
   }
 
   // The pointer, as the screen's input gives it.

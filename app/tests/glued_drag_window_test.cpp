@@ -9,7 +9,6 @@
 
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
-#include "fileformat/binary/document_file.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
@@ -23,22 +22,17 @@ class GluedDragWindow : public mv::apptest::ProgramWindow {
   // Two boxes on the page joined by a connector; with `grouped`, the right one is in a
   // group with a third box.
   std::string WriteDrawing(bool grouped) {
-    CMVDocument doc;
-    CMVPage& page = doc.AddPage(u"First");
-    doc.BeginChange(false);
-    CMVShape& a = apptest::Box(doc, page, 200, 800, 800, 1200, RGB(120, 200, 120));
-    CMVShape& b = apptest::Box(doc, page, 1300, 800, 1900, 1200, RGB(250, 220, 150));
-    auto link = CMVConnector::CreateBetween(&page, static_cast<std::uint32_t>(doc.NewObjectId()), &a, &b);
-    EXPECT_NE(link, nullptr);
-    if (link) (void)doc.AddObject(std::move(link), page, -1, nullptr);
-    if (grouped) {
-      CMVShape& partner = apptest::Box(doc, page, 1300, 1500, 1900, 1800, RGB(170, 220, 250));
-      EXPECT_NE(doc.GroupObjects({&b, &partner}, nullptr), nullptr);
-    }
-    (void)doc.EndChange(false);
-    const std::string path = (m_dir / "glued.mvd").string();
-    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
-    return path;
+    return SaveDrawing("glued.mvd", [grouped](CMVDocument& doc, CMVPage& page) {
+      CMVShape& a = apptest::Box(doc, page, 200, 800, 800, 1200, RGB(120, 200, 120));
+      CMVShape& b = apptest::Box(doc, page, 1300, 800, 1900, 1200, RGB(250, 220, 150));
+      auto link = CMVConnector::CreateBetween(&page, static_cast<std::uint32_t>(doc.NewObjectId()), &a, &b);
+      EXPECT_NE(link, nullptr);
+      if (link) (void)doc.AddObject(std::move(link), page, -1, nullptr);
+      if (grouped) {
+        CMVShape& partner = apptest::Box(doc, page, 1300, 1500, 1900, 1800, RGB(170, 220, 250));
+        EXPECT_NE(doc.GroupObjects({&b, &partner}, nullptr), nullptr);
+      }
+    });
   }
 
   static MVDRect Frame(const CMVPlaceObject& object) {

@@ -8,7 +8,6 @@
 
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
-#include "fileformat/binary/document_file.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/guide.h"
@@ -26,27 +25,22 @@ class GuideGlueWindow : public mv::apptest::ProgramWindow {
   // A box with centred text and a smaller box beside it, both centred on a
   // level guide; nothing glued yet.
   std::string WriteDrawing() {
-    CMVDocument doc;
-    CMVPage& page = doc.AddPage(u"First");
-    doc.BeginChange(false);
-    CMVShape& box = apptest::Box(doc, page, 1000, 800, 1800, 1600, RGB(250, 220, 150));
-    CMVPlaceObject* block = box.EnsureTextBlock();
-    EXPECT_NE(block, nullptr);
-    if (block != nullptr) {
-      // Centred text: fitting the box to it keeps the box's middle.
-      CMVText& text = *block->AsText();
-      text.SetTextString(u"Label", 5);
-      text.GetParagraph(0)->horizontalAlign.SetByte(1);
-      text.TextBlock().verticalAlign.SetByte(1);
-    }
-    (void)apptest::Box(doc, page, 2200, 1000, 2600, 1400, RGB(170, 220, 250));
-    auto guide = CMVGuide::CreateGuide(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 0, kGuideY, 0);
-    EXPECT_NE(guide, nullptr);
-    if (guide) (void)doc.AddServiceObject(std::move(guide), page, -1, nullptr);
-    (void)doc.EndChange(false);
-    const std::string path = (m_dir / "guides.mvd").string();
-    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
-    return path;
+    return SaveDrawing("guides.mvd", [](CMVDocument& doc, CMVPage& page) {
+      CMVShape& box = apptest::Box(doc, page, 1000, 800, 1800, 1600, RGB(250, 220, 150));
+      CMVPlaceObject* block = box.EnsureTextBlock();
+      EXPECT_NE(block, nullptr);
+      if (block != nullptr) {
+        // Centred text: fitting the box to it keeps the box's middle.
+        CMVText& text = *block->AsText();
+        text.SetTextString(u"Label", 5);
+        text.GetParagraph(0)->horizontalAlign.SetByte(1);
+        text.TextBlock().verticalAlign.SetByte(1);
+      }
+      (void)apptest::Box(doc, page, 2200, 1000, 2600, 1400, RGB(170, 220, 250));
+      auto guide = CMVGuide::CreateGuide(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 0, kGuideY, 0);
+      EXPECT_NE(guide, nullptr);
+      if (guide) (void)doc.AddServiceObject(std::move(guide), page, -1, nullptr);
+    });
   }
 
   CMVPage& Page() { return *m_doc->GetModel().GetPageAt(0); }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@
 #include "app/splash_wnd.h"
 #include "app/tests/start_without_gallery.h"
 #include "docwindows/mavel_doc.h"
+#include "fileformat/binary/document_file.h"
+#include "model/document/mv_document.h"
+#include "model/document/mv_page.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -86,6 +90,28 @@ class ProgramWindow : public ::testing::Test {
       RunLoop();
     }
     ASSERT_EQ(CSplashWnd::Current(), nullptr) << "the start picture went by itself";
+  }
+
+  // The program with a new drawing from File New, its window maximised.
+  void StartWithNewDrawing() {
+    StartProgram({"-Embedding"});
+    if (HasFatalFailure()) return;
+    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    RunLoop();
+    TakeDrawingWindow();
+  }
+
+  // A drawing file of one page in the test's folder, its shapes made by
+  // `draw` inside one change; answers its path.
+  std::string SaveDrawing(const std::string& name, const std::function<void(CMVDocument&, CMVPage&)>& draw) {
+    CMVDocument doc;
+    CMVPage& page = doc.AddPage(u"First");
+    doc.BeginChange(false);
+    draw(doc, page);
+    (void)doc.EndChange(false);
+    const std::string path = (m_dir / name).string();
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
   }
 
   // The drawing window of the only open document, maximised in the frame.

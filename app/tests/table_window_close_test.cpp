@@ -14,11 +14,7 @@ namespace {
 class TableWindowClose : public mv::apptest::ProgramWindow {};
 
 TEST_F(TableWindowClose, FileCloseInTheTableClosesOnlyTheTableWindow) {
-  StartProgram({"-Embedding"});
-  if (HasFatalFailure()) return;
-  ASSERT_NE(m_app->OnFileNew(), nullptr);
-  RunLoop();
-  TakeDrawingWindow();
+  StartWithNewDrawing();
   if (HasFatalFailure()) return;
   Press({VK_CONTROL, '7'});
   Drag(ScreenAt(1000, 800), ScreenAt(2600, 1600));

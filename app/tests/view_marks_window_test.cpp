@@ -5,17 +5,14 @@
 // window of the same drawing. Keys, clicks and commands go through the
 // program's message loop.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/document_services.h"
 #include "app/main_frame.h"
-#include "app/mavelin_app.h"
 #include "app/tests/one_paper_printer.h"
-#include "app/tests/start_without_gallery.h"
+#include "app/tests/program_window.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_page.h"
@@ -24,17 +21,12 @@
 #include "panels/panel_framework.h"
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_mdi.h"
-#include "platform/controls/message_box.h"
-#include "platform/registry/registry_store.h"
-#include "platform/registry/win_registry.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "view/commands/editing_command_ids.h"
 #include "view/core/mavel_view.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Glyph colours of the handle strip: a handle of the primary selection
 // (style 1), a picked one (style 5).
@@ -43,45 +35,25 @@ constexpr COLORREF kPickedGlyph = RGB(230, 40, 160);
 // A handle drawn in the glued or bound style (4).
 constexpr COLORREF kBoundGlyph = RGB(0, 210, 210);
 
-class ViewMarksWindow : public ::testing::Test {
+class ViewMarksWindow : public mv::apptest::ProgramWindow {
  protected:
-  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
-
   void SetUp() override {
-    mv::ResetWindowSystem();
-    mv::SetScreenSize(1280, 900);
-    mv::ClearResources();
-    m_dir = fs::temp_directory_path() / ("mvmarks-" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "data");
-    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
-    mv::SetMessageBoxAnswerer([](const mv::MessageBoxRequest&) { return IDOK; });
+    ProgramWindow::SetUp();
     // A printer of A5 sheets.
     mv::SetPrintProvider(
         std::make_unique<mv::apptest::OnePaperPrinter>(u"Small", mv::PaperInfo{DMPAPER_A5, u"A5", 1480, 2100}));
   }
 
   void TearDown() override {
-    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
-    m_app.reset();
-    CWnd::DeleteTempMap();
+    ProgramWindow::TearDown();
     mv::SetPrintProvider(nullptr);
-    mv::SetMessageBoxAnswerer(nullptr);
-    mv::ResetWindowSystem();
-    mv::ClearResources();
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
   }
 
   // The program with its docked panels, then a new drawing holding one
   // rectangle drawn with the rectangle tool and left selected.
   void Start() {
-    m_app = std::make_unique<CMavelinApp>();
-    m_app->SetArguments({"-Embedding"});
-    mv::apptest::TurnOffStartGallery();
-    ASSERT_TRUE(m_app->InitInstance());
-    m_app->m_pMainWnd->ShowWindow(SW_SHOW);
-    RunLoop();
+    StartProgram({"-Embedding"});
+    if (HasFatalFailure()) return;
     ASSERT_NE(m_app->OnFileNew(), nullptr);
     RunLoop();
     m_view = ActiveView();
@@ -99,38 +71,6 @@ class ViewMarksWindow : public ::testing::Test {
     return child ? dynamic_cast<CMavelView*>(child->GetActiveView()) : nullptr;
   }
 
-  void RunLoop() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) m_app->PumpMessage();
-    (void)m_app->OnIdle(0);
-    mv::PumpMessages();
-  }
-  void Command(UINT id) {
-    m_app->m_pMainWnd->PostMessage(WM_COMMAND, id, 0);
-    RunLoop();
-  }
-  POINT ScreenAt(double x, double y) {
-    POINT at = m_view->GetTool().DocToDevice(MVDPoint{x, y}, true);
-    ::ClientToScreen(m_view->GetSafeHwnd(), &at);
-    return at;
-  }
-  void Press(const std::vector<UINT>& chord) {
-    for (UINT key : chord) mv::input::KeyDown(key);
-    for (auto key = chord.rbegin(); key != chord.rend(); ++key) mv::input::KeyUp(*key);
-    RunLoop();
-  }
-  void Drag(POINT from, POINT to) {
-    mv::input::MoveTo(from.x, from.y);
-    mv::input::Press();
-    for (int step = 1; step <= 4; ++step)
-      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-    mv::input::Release();
-    RunLoop();
-  }
-  void Click(POINT at) {
-    mv::input::Click(at.x, at.y);
-    RunLoop();
-  }
   // The colour inside the glyph a handle at the document point would show
   // (two pixels right of and below its centre, off the frame's line).
   COLORREF GlyphAt(double x, double y) {
@@ -164,11 +104,6 @@ class ViewMarksWindow : public ::testing::Test {
     return changed;
   }
 
-  mv::RegistryStore m_store;
-  mv::ScopedRegistry m_useStore{m_store};
-  fs::path m_dir;
-  std::unique_ptr<CMavelinApp> m_app;
-  CMavelView* m_view = nullptr;
   CMVPaint* m_shape = nullptr;
 };
 
@@ -179,7 +114,7 @@ TEST_F(ViewMarksWindow, TheVertexToolShowsTheVerticesAndThePickedOne) {
   if (HasFatalFailure()) return;
   const MVDPoint corner = OnShape(0, 0), side = OnShape(0.5, 0), opposite = OnShape(1, 1);
   EXPECT_EQ(GlyphAt(side.x, side.y), kPrimaryGlyph) << "the pointer tool shows the side's sizing handle";
-  Command(mv::cmd::kToolInsertVertex);
+  ChooseMenuCommand(mv::cmd::kToolInsertVertex);
   ASSERT_EQ(m_view->GetToolMode(), kToolVertex);
   EXPECT_EQ(GlyphAt(corner.x, corner.y), kPrimaryGlyph) << "a vertex";
   EXPECT_EQ(GlyphAt(opposite.x, opposite.y), kPrimaryGlyph) << "another vertex";
@@ -197,7 +132,7 @@ TEST_F(ViewMarksWindow, ConnectionPointsShowWhileTheDocumentShowsThem) {
   if (HasFatalFailure()) return;
   const MVDPoint at = OnShape(0.3, 0.6);
   ASSERT_NE(GlyphAt(at.x, at.y), kPrimaryGlyph);
-  Command(mv::cmd::kToolConnectionPoint);
+  ChooseMenuCommand(mv::cmd::kToolConnectionPoint);
   Click(ScreenAt(at.x, at.y));
   ASSERT_EQ(m_shape->GetConnectionPointCount(), 1) << "the click added a point";
   const bool shown = (m_view->GetDrawing()->GetDisplayFlags() & CMavelDoc::kShowConnectionPoints) != 0;
@@ -207,9 +142,9 @@ TEST_F(ViewMarksWindow, ConnectionPointsShowWhileTheDocumentShowsThem) {
   Click(ScreenAt(300, 2400));  // on the empty page
   ASSERT_TRUE(m_view->GetSelection().empty());
   EXPECT_EQ(GlyphAt(at.x, at.y), kPrimaryGlyph) << "shown on a shape that is not selected";
-  Command(CMavelDoc::kCmdShowConnectionPoints);
+  ChooseMenuCommand(CMavelDoc::kCmdShowConnectionPoints);
   EXPECT_NE(GlyphAt(at.x, at.y), kPrimaryGlyph) << "hidden by View > Connection Points";
-  Command(CMavelDoc::kCmdShowConnectionPoints);
+  ChooseMenuCommand(CMavelDoc::kCmdShowConnectionPoints);
   EXPECT_EQ(GlyphAt(at.x, at.y), kPrimaryGlyph) << "and shown again";
 }
 
@@ -319,7 +254,7 @@ TEST_F(ViewMarksWindow, PageBreaksMarkTheSheetsOfTheTiledPage) {
   CMVDocProps& props = m_view->GetModel()->GetDocProps();
   props.PaperWidth = 1480;
   props.PaperHeight = 2100;
-  Command(mv::cmd::kShowPageBreaks);
+  ChooseMenuCommand(mv::cmd::kShowPageBreaks);
   ASSERT_NE(m_view->GetDrawing()->GetDisplayFlags() & mv::kViewPageBreaks, 0u) << "the command ticks";
   const std::vector<MVDRect> sheets = m_view->GetSheetTiles();
   ASSERT_GE(sheets.size(), 4u) << "an A4 page over A5 sheets";
@@ -336,7 +271,7 @@ TEST_F(ViewMarksWindow, PageBreaksMarkTheSheetsOfTheTiledPage) {
     return count;
   };
   const int withMarks = marked();
-  Command(mv::cmd::kShowPageBreaks);
+  ChooseMenuCommand(mv::cmd::kShowPageBreaks);
   const int without = marked();
   EXPECT_GT(withMarks, without + 5) << "the sheet's edge is marked";
 }
@@ -387,7 +322,7 @@ TEST_F(ViewMarksWindow, TheActiveWindowStaysAboveTheOtherWindowOfTheDrawing) {
   if (HasFatalFailure()) return;
   CMainFrame* frame = m_app->GetMainFrame();
   CMDIChildWnd* first = frame->MDIGetActive();
-  Command(ID_WINDOW_NEW);
+  ChooseMenuCommand(ID_WINDOW_NEW);
   CMDIChildWnd* second = frame->MDIGetActive();
   ASSERT_NE(second, first) << "a new window on the drawing";
   frame->MDIMaximize(second);
