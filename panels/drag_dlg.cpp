@@ -146,6 +146,12 @@ void CDragDlg::LayOutPanels() {
 }
 
 LRESULT CDragDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Closed, a bar hides as its caption's close button has it: destroyed, the
+  // forms and the help pane it holds could not be shown again.
+  if (message == WM_CLOSE) {
+    HideBar();
+    return 0;
+  }
   const LRESULT result = CDragBar::WindowProc(message, wParam, lParam);
   if (message == WM_SIZE) LayOutPanels();
   return result;

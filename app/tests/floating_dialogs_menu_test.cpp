@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/tests/program_window.h"
+#include "panels/dock_dynamic_help.h"
 #include "panels/drag_dlg.h"
 #include "panels/panel_commands.h"
 #include "panels/panel_framework.h"
@@ -51,11 +52,7 @@ class FloatingDialogsMenu : public mv::apptest::ProgramWindow {
 };
 
 TEST_F(FloatingDialogsMenu, TheDynamicHelpPaneComesBackFromTheViewMenu) {
-  StartProgram({"-Embedding"});
-  if (HasFatalFailure()) return;
-  ASSERT_NE(m_app->OnFileNew(), nullptr);
-  RunLoop();
-  TakeDrawingWindow();
+  StartWithNewDrawing();
   if (HasFatalFailure()) return;
   if (!HelpShown()) ChooseMenuCommand(CPanelCommands::kShowDynamicHelp);
   ASSERT_TRUE(HelpShown());
@@ -68,6 +65,45 @@ TEST_F(FloatingDialogsMenu, TheDynamicHelpPaneComesBackFromTheViewMenu) {
 
   ChooseFloatingDialog(CPanelCommands::kShowDynamicHelp);
   EXPECT_TRUE(HelpShown()) << "the help pane shows again";
+}
+
+// The help bar closed by the close message its window gets, docked or
+// floating in a frame of its own, also comes back from the menu, with its
+// pane.
+TEST_F(FloatingDialogsMenu, TheDynamicHelpPaneClosedByItsWindowComesBackFromTheViewMenu) {
+  StartWithNewDrawing();
+  if (HasFatalFailure()) return;
+  auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    if (!HelpShown()) ChooseMenuCommand(CPanelCommands::kShowDynamicHelp);
+    ASSERT_TRUE(HelpShown());
+    CDragDlg* bar = mv::panels::HelpBar();
+    if (floating) {
+      frame->FloatControlBar(bar, CPoint(300, 200));
+      RunLoop();
+      ASSERT_TRUE(bar->IsFloating());
+    }
+    // What the close box of the window holding it sends.
+    CWnd* holder = floating ? static_cast<CWnd*>(bar->GetDockingFrame()) : bar;
+    ASSERT_NE(holder, nullptr);
+    holder->SendMessage(WM_CLOSE);
+    RunLoop();
+    ASSERT_FALSE(HelpShown()) << "closed";
+
+    ChooseFloatingDialog(CPanelCommands::kShowDynamicHelp);
+    ASSERT_TRUE(HelpShown()) << "the help pane shows again";
+    CDragDlg* shown = mv::panels::HelpBar();
+    EXPECT_NE(CDockDynamicHelp::Current(), nullptr);
+    if (CDockDynamicHelp* pane = CDockDynamicHelp::Current()) {
+      EXPECT_TRUE(pane->IsWindowVisible()) << "with its pane";
+      EXPECT_TRUE(::IsChild(shown->GetSafeHwnd(), pane->GetSafeHwnd()));
+    }
+    if (floating) {
+      EXPECT_TRUE(shown->GetDockingFrame()->IsWindowVisible()) << "its frame shows too";
+    }
+  }
 }
 
 }  // namespace
