@@ -1,6 +1,6 @@
 # Installs the build into PREFIX and checks the program's folder: the
-# program, every help page of the sources, the default template and the
-# modules the program loads from beside itself.
+# program, every help page and texture of the sources, the default template
+# and the modules the program loads from beside itself.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE result
                 OUTPUT_QUIET)
@@ -21,6 +21,15 @@ endif()
 foreach(page IN LISTS pages)
   if(NOT EXISTS "${program}/Help/${page}")
     message(FATAL_ERROR "help page not installed: ${page}")
+  endif()
+endforeach()
+file(GLOB_RECURSE textures RELATIVE "${TEXTURES_DIR}" "${TEXTURES_DIR}/*")
+if(NOT textures)
+  message(FATAL_ERROR "no textures in ${TEXTURES_DIR}")
+endif()
+foreach(texture IN LISTS textures)
+  if(NOT EXISTS "${program}/Textures/${texture}")
+    message(FATAL_ERROR "texture not installed: ${texture}")
   endif()
 endforeach()
 if(NOT IS_SYMLINK "${PREFIX}/bin/mvprime8")

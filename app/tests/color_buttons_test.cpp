@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogs/color_menu_button.h"
 #include "dialogs/dialog_resources.h"
@@ -78,8 +76,8 @@ TEST(ToolbarColorButtons, ColourCommandsBecomeColourButtonsWhoseChoiceIsTheComma
   CMVSColorMenuButton::ClearColorTables();
 }
 
-// The fill button's "Texture Fill..." entry opens the texture gallery and
-// sends the fill colour command after OK and after Cancel alike; the
+// The fill button's "Texture Fill..." entry opens the texture gallery of the
+// program's own textures and sends the fill colour command after OK and after Cancel alike; the
 // gallery's results tell the command which it was.
 TEST(ToolbarColorButtons, TextureFillEntryOpensTheGalleryAndSendsTheFillCommand) {
   mv::ResetWindowSystem();
@@ -90,8 +88,6 @@ TEST(ToolbarColorButtons, TextureFillEntryOpensTheGalleryAndSendsTheFillCommand)
   const mv::Status registered = mv::RegisterDialogResources();
   ASSERT_TRUE(registered.ok() || registered.error().message.find("already registered") != std::string::npos);
   mv::InstallTextureImageReader();
-  const std::filesystem::path textures = mvtest::MakeTexturesFolder();
-  std::filesystem::remove_all(textures / "Stone");  // Wood's Oak is the first picture
   CommandFrame frame;
   ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
   CMVSToolBar bar;
@@ -140,7 +136,6 @@ TEST(ToolbarColorButtons, TextureFillEntryOpensTheGalleryAndSendsTheFillCommand)
   bar.DestroyWindow();
   frame.DestroyWindow();
   CMVSColorMenuButton::ClearColorTables();
-  std::filesystem::remove_all(textures);
 }
 
 }  // namespace
