@@ -156,7 +156,13 @@ bool HandleKey(HWND hwnd, ComboState* s, WPARAM vk) {
     case VK_HOME:
     case VK_END:
       if (s->edit) return false;
-      if (!s->dropped) ChooseClosed(hwnd, s, vk == VK_HOME ? 0 : 0x7FFFFFF);
+      if (!s->dropped) {
+        ChooseClosed(hwnd, s, vk == VK_HOME ? 0 : 0x7FFFFFF);
+      } else if (const int count = static_cast<int>(SendMessageW(s->list, LB_GETCOUNT, 0, 0)); count > 0) {
+        // In the dropped list they move to the first or last entry as the arrows move.
+        SendMessageW(s->list, LB_SETCURSEL, static_cast<WPARAM>(vk == VK_HOME ? 0 : count - 1), 0);
+        SyncField(hwnd, s);
+      }
       return true;
     case VK_RETURN:
       if (!s->dropped) return false;

@@ -86,6 +86,29 @@ TEST_F(ComboBox, EscapeCancelsAndRestoresTheSelection) {
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
 }
 
+// Home and End in the dropped list go to the first and last entry, shown
+// in the list; Enter takes it.
+TEST_F(ComboBox, HomeAndEndInTheDroppedListGoToTheEnds) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l"});
+  SendMessageW(combo, CB_SETCURSEL, 3, 0);
+  SetFocus(combo);
+  Keys({VK_F4, VK_END});
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 11);
+  HWND list = DroppedList();
+  ASSERT_NE(list, nullptr);
+  RECT item{}, shown{};
+  SendMessageW(list, LB_GETITEMRECT, 11, reinterpret_cast<LPARAM>(&item));
+  GetClientRect(list, &shown);
+  EXPECT_LE(item.bottom, shown.bottom) << "the last entry is scrolled into the list";
+  EXPECT_GE(item.top, 0);
+  Keys({VK_HOME});
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  Notes().clear();
+  Keys({VK_END, VK_RETURN});
+  EXPECT_EQ(Codes(20), (std::vector<WORD>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+  EXPECT_EQ(Text(combo), u"l");
+}
+
 TEST_F(ComboBox, ArrowsOnAClosedListChooseAtOnce) {
   HWND combo = Combo(CBS_DROPDOWNLIST, {u"one", u"two", u"three"});
   SetFocus(combo);
