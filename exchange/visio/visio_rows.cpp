@@ -2,7 +2,9 @@
 // properties and the tab stops of its text. Rows are addressed by index
 // (by ID for connection points of a shape that may override its master's);
 // an index past the last row appends one row, never the ones between.
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/text_attribute_groups.h"
 #include "exchange/visio/visio_geometry.h"
@@ -11,6 +13,7 @@
 #include "model/shapes/custom_property.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
+#include "platform/base/utf16.h"
 #include "model/text/text_object.h"
 
 int CVisioXmlSerializer::GetConnectionPoint(int index) {
@@ -84,6 +87,26 @@ void CVisioXmlSerializer::EndControlPoint(int row) {
   AssignCells(shape,
               {{"XCon", 80}, {"YCon", 81}, {"X", 76}, {"Y", 77}, {"XDyn", 78}, {"YDyn", 79}, {"Prompt", 82}},
               true, row);
+  // An anchor that the file leaves out or puts on the point itself is the
+  // point's own, as a new point's is: it follows the point when the handle
+  // is dragged instead of staying where the file had it.
+  CMVControlPoint* point = shape->GetControlPointAt(row);
+  if (!point) return;
+  const std::u16string n = mv::Utf8ToUtf16(std::to_string(row + 1));
+  const struct {
+    const char* element;
+    CMVDoubleProp& anchor;
+    const CMVDoubleProp& at;
+    int number;
+    std::u16string formula;
+  } kAnchors[] = {{"XDyn", point->xDyn, point->x, 78, u"Controls.X" + n},
+                  {"YDyn", point->yDyn, point->y, 79, u"Controls.Y" + n}};
+  for (const auto& a : kAnchors) {
+    if (CellText(a.element) && std::fabs(a.anchor.GetDouble() - a.at.GetDouble()) > 1e-6) continue;
+    a.anchor.SetDouble(a.at.GetDouble());
+    static_cast<void>(shape->SetFormula(nullptr, &a.anchor, a.number, a.formula, true, false));
+    a.anchor.SetValid();
+  }
 }
 
 void CVisioXmlSerializer::EndCustomProp(int row) {

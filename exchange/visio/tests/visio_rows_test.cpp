@@ -74,6 +74,13 @@ class VisioRowsTest : public VisioDrawingTest {
     for (const ControlCase& c : kControls)
       EXPECT_NEAR(Cell(*rows, c.number, c.row), c.value, 1e-6) << "control " << c.row << " cell " << c.number;
     EXPECT_EQ(Text(*rows, 82, 0), u"Drag me");
+    // The second row names no anchor: its anchor is the point and follows it.
+    CMVControlPoint& second = *rows->GetControlPointAt(1);
+    EXPECT_EQ(rows->GetCellFormulaText(second.xDyn), u"Controls.X2");
+    EXPECT_EQ(rows->GetCellFormulaText(second.yDyn), u"Controls.Y2");
+    EXPECT_NEAR(second.xDyn.GetDouble(), 381, 1e-6);
+    EXPECT_NEAR(second.yDyn.GetDouble(), 63.5, 1e-6);
+    EXPECT_FALSE(rows->GetControlPointAt(0)->xDyn.HasFormula()) << "an anchor of its own stays where it is";
 
     // Custom properties with their types mapped: number, Boolean, fixed
     // list, and an unknown type that becomes a text.

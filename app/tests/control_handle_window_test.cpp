@@ -1,0 +1,148 @@
+// A shape's control handle dragged with the mouse in the running program:
+// the control point and the geometry that reads it follow the pointer, the
+// anchor catches up at the release, and one undo step puts it all back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_window.h"
+#include "app/tests/test_shapes.h"
+#include "model/document/mv_page.h"
+#include "platform/user/headless.h"
+#include "tools/testing/shared_samples.h"
+
+namespace {
+
+class ControlHandleWindow : public mv::apptest::ProgramWindow {
+ protected:
+  // A box whose top-right corner follows its one control point, as shapes
+  // with a Controls section are made: the point starts at that corner.
+  std::string WriteDrawing() {
+    return SaveDrawing("control.mvd", [](CMVDocument& doc, CMVPage& page) {
+      CMVShape& box = apptest::Box(doc, page, 600, 600, 1400, 1200, RGB(250, 220, 150));
+      EXPECT_EQ(box.AddControlPointAt(nullptr, MVDPoint{1400, 1200}, -1), 0);
+      // The rectangle's rows: the move to the first corner, then the sides.
+      bool bound = false;
+      for (int vertex = 0; vertex < 5 && !bound; ++vertex) {
+        CMVProperty* x = box.GetCell(14, vertex, 0);
+        CMVProperty* y = box.GetCell(15, vertex, 0);
+        if (x == nullptr || y == nullptr) continue;
+        const MVDPoint at = box.LocalToWorld(MVDPoint{x->GetDouble(), y->GetDouble()});
+        if (std::abs(at.x - 1400) > 1e-6 || std::abs(at.y - 1200) > 1e-6) continue;
+        bound = box.SetCellFormula(nullptr, x, 14, u"Controls.X1", true, false) &&
+                box.SetCellFormula(nullptr, y, 15, u"Controls.Y1", true, false);
+      }
+      EXPECT_TRUE(bound) << "a vertex reads the control point";
+    });
+  }
+
+  CMVPaint* TheBox() {
+    const std::vector<CMVPaint*> members = m_doc->GetModel().GetPageAt(0)->GetMembers();
+    return members.size() == 1 ? members[0] : nullptr;
+  }
+  static MVDPoint Anchor(CMVPaint& box) {
+    const CMVControlPoint& row = *box.GetControlPointAt(0);
+    return box.LocalToWorld(MVDPoint{row.xDyn.GetDouble(), row.yDyn.GetDouble()});
+  }
+  static MVDPoint Vertex(CMVPaint& box, int vertex) {
+    return box.LocalToWorld(MVDPoint{box.GetCell(14, vertex, 0)->GetDouble(), box.GetCell(15, vertex, 0)->GetDouble()});
+  }
+};
+
+TEST_F(ControlHandleWindow, ADraggedControlHandleMovesItsPointGeometryAndAnchorInOneUndoStep) {
+  StartProgram({WriteDrawing()});
+  if (HasFatalFailure()) return;
+  TakeDrawingWindow();
+  if (HasFatalFailure()) return;
+  CMVPaint* box = TheBox();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetControlPointCount(), 1);
+  int bound = -1;
+  for (int vertex = 0; vertex < 5 && bound < 0; ++vertex)
+    if (box->GetCellFormulaText(*box->GetCell(14, vertex, 0)) == u"Controls.X1") bound = vertex;
+  ASSERT_GE(bound, 0) << "the vertex still reads the control point";
+  MVDPoint start;
+  ASSERT_TRUE(box->GetControlPointPosition(0, start));
+  const double pixel = std::abs(m_view->GetTool().DeviceToDocX(1));
+
+  // Select the box with a click inside it, then drag its handle.
+  Click(ScreenAt(1000, 900));
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  const POINT from = ScreenAt(start.x, start.y);
+  const POINT to{from.x - 60, from.y + 40};
+  mv::input::MoveTo(from.x, from.y);
+  mv::input::Press();
+  RunLoop();
+  for (int step = 1; step <= 4; ++step) {
+    mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    RunLoop();
+  }
+  EXPECT_NEAR(Anchor(*box).x, start.x, 2 * pixel) << "while dragged the anchor stays";
+  mv::input::Release();
+  RunLoop();
+
+  MVDPoint moved;
+  ASSERT_TRUE(box->GetControlPointPosition(0, moved));
+  EXPECT_NEAR(moved.x - start.x, -60 * pixel, 3 * pixel) << "the point follows the pointer";
+  EXPECT_NEAR(std::abs(moved.y - start.y), 40 * pixel, 3 * pixel);
+  EXPECT_NEAR(Vertex(*box, bound).x, moved.x, 1e-6) << "the geometry reads the point";
+  EXPECT_NEAR(Vertex(*box, bound).y, moved.y, 1e-6);
+  EXPECT_NEAR(Anchor(*box).x, moved.x, 1e-6) << "the anchor follows its point after the release";
+  EXPECT_NEAR(Anchor(*box).y, moved.y, 1e-6);
+  EXPECT_EQ(box->GetDragKind(), -1);
+
+  Press({VK_CONTROL, 'Z'});
+  MVDPoint back;
+  ASSERT_TRUE(box->GetControlPointPosition(0, back));
+  EXPECT_NEAR(back.x, start.x, 1e-6) << "one undo step";
+  EXPECT_NEAR(back.y, start.y, 1e-6);
+  EXPECT_NEAR(Vertex(*box, bound).x, start.x, 1e-6);
+  EXPECT_NEAR(Anchor(*box).x, start.x, 1e-6);
+}
+
+// A message arrow of another program's sequence diagram carries its label
+// on a control handle: the handle, pressed where it shows, is dragged.
+TEST_F(ControlHandleWindow, AnImportedArrowsControlHandleIsDraggedWhereItShows) {
+  const std::filesystem::path sample = mv::test::SharedSamples("vdx") / "seq_test.vdx";
+  MV_REQUIRE_SAMPLE(sample);
+  std::filesystem::copy_file(sample, m_dir / "seq_test.vdx");
+  StartProgram({(m_dir / "seq_test.vdx").string()});
+  if (HasFatalFailure()) return;
+  TakeDrawingWindow();
+  if (HasFatalFailure()) return;
+  int tried = 0;
+  for (CMVPaint* link : m_doc->GetModel().GetPageAt(0)->GetMembers()) {
+    if (!link->IsOneDimensional() || link->GetControlPointCount() != 1) continue;
+    SCOPED_TRACE(link->GetId());
+    ++tried;
+    MVDPoint start;
+    ASSERT_TRUE(link->GetControlPointPosition(0, start));
+    const double pixel = std::abs(m_view->GetTool().DeviceToDocX(1));
+    Press({VK_ESCAPE});
+    (void)m_view->DeselectAll();
+    (void)m_view->AddEntry(link);
+    RunLoop();
+    const POINT from = ScreenAt(start.x, start.y);
+    mv::input::MoveTo(from.x, from.y);
+    RunLoop();
+    EXPECT_EQ(m_view->m_hitCurrent.handle.flags, CMVPaint::kPartControl) << "the handle is under the pointer";
+    Drag(from, POINT{from.x + 40, from.y});
+    MVDPoint moved;
+    ASSERT_TRUE(link->GetControlPointPosition(0, moved));
+    EXPECT_NEAR(std::hypot(moved.x - start.x, moved.y - start.y), 40 * pixel, 4 * pixel) << "the handle follows";
+    // Its anchor is the handle's own point, as the master has it.
+    EXPECT_NEAR(Anchor(*link).x, moved.x, 1e-6) << "the anchor follows";
+    EXPECT_NEAR(Anchor(*link).y, moved.y, 1e-6);
+    Press({VK_CONTROL, 'Z'});
+    MVDPoint back;
+    ASSERT_TRUE(link->GetControlPointPosition(0, back));
+    EXPECT_NEAR(back.x, start.x, 1e-6) << "one undo step";
+    EXPECT_NEAR(back.y, start.y, 1e-6);
+  }
+  EXPECT_GT(tried, 0) << "arrows with a control handle";
+}
+
+}  // namespace
