@@ -29,11 +29,7 @@ class DrawnShapeWindow : public mv::apptest::ProgramWindow {
     RunLoop();
     TakeDrawingWindow();
     if (HasFatalFailure()) return;
-    Press({VK_CONTROL, '7'});
-    Drag(ScreenAt(1000, 800), ScreenAt(2600, 1600));
-    Press({VK_CONTROL, '1'});
-    ASSERT_EQ(m_view->GetSelection().size(), 1u) << "the drawn rectangle is selected";
-    m_shape = dynamic_cast<CMVPaint*>(m_view->GetSelection().front().shape);
+    m_shape = DrawRectangle({1000, 800}, {2600, 1600});
     ASSERT_NE(m_shape, nullptr);
   }
 

@@ -27,6 +27,7 @@
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -92,13 +93,34 @@ class ProgramWindow : public ::testing::Test {
     ASSERT_EQ(CSplashWnd::Current(), nullptr) << "the start picture went by itself";
   }
 
+  // File New's drawing, in its window as that opens.
+  void OpenNewDrawing() {
+    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    RunLoop();
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    m_doc = m_app->Documents()[0];
+    m_view = dynamic_cast<CMavelView*>(m_doc->GetActiveView());
+    ASSERT_NE(m_view, nullptr);
+  }
+
   // The program with a new drawing from File New, its window maximised.
   void StartWithNewDrawing() {
     StartProgram({"-Embedding"});
     if (HasFatalFailure()) return;
-    ASSERT_NE(m_app->OnFileNew(), nullptr);
-    RunLoop();
+    OpenNewDrawing();
+    if (HasFatalFailure()) return;
     TakeDrawingWindow();
+  }
+
+  // A rectangle drawn with the rectangle tool between two page points, then
+  // the pointer tool again: the drawn shape, left selected (null if none).
+  CMVPaint* DrawRectangle(MVDPoint from, MVDPoint to) {
+    Press({VK_CONTROL, '7'});
+    Drag(ScreenAt(from.x, from.y), ScreenAt(to.x, to.y));
+    Press({VK_CONTROL, '1'});
+    const auto& selection = m_view->GetSelection();
+    EXPECT_EQ(selection.size(), 1u) << "the drawn rectangle is selected";
+    return selection.size() == 1 ? dynamic_cast<CMVPaint*>(selection.front().shape) : nullptr;
   }
 
   // A drawing file of one page in the test's folder, its shapes made by

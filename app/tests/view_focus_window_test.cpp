@@ -42,16 +42,9 @@ class ViewFocusWindow : public mv::apptest::ProgramWindow {
       RunLoop();
     }
     ASSERT_NE(mv::panels::HelpBar(), nullptr) << "the help pane shows";
-    ASSERT_NE(m_app->OnFileNew(), nullptr);
-    RunLoop();
-    ASSERT_EQ(m_app->Documents().size(), 1u);
-    m_view = dynamic_cast<CMavelView*>(m_app->Documents()[0]->GetActiveView());
-    ASSERT_NE(m_view, nullptr);
-    Press({VK_CONTROL, '7'});
-    Drag(ScreenAt(1000, 800), ScreenAt(2600, 1600));
-    Press({VK_CONTROL, '1'});
-    ASSERT_EQ(m_view->GetSelection().size(), 1u) << "the drawn rectangle is selected";
-    m_shape = dynamic_cast<CMVPlaceObject*>(m_view->GetSelection().front().shape);
+    OpenNewDrawing();
+    if (HasFatalFailure()) return;
+    m_shape = DrawRectangle({1000, 800}, {2600, 1600});
     ASSERT_NE(m_shape, nullptr);
   }
 

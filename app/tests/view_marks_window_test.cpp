@@ -54,15 +54,9 @@ class ViewMarksWindow : public mv::apptest::ProgramWindow {
   void Start() {
     StartProgram({"-Embedding"});
     if (HasFatalFailure()) return;
-    ASSERT_NE(m_app->OnFileNew(), nullptr);
-    RunLoop();
-    m_view = ActiveView();
-    ASSERT_NE(m_view, nullptr);
-    Press({VK_CONTROL, '7'});
-    Drag(ScreenAt(600, 600), ScreenAt(1400, 1200));
-    Press({VK_CONTROL, '1'});
-    ASSERT_EQ(m_view->GetSelection().size(), 1u) << "the drawn rectangle is selected";
-    m_shape = dynamic_cast<CMVPaint*>(m_view->GetSelection().front().shape);
+    OpenNewDrawing();
+    if (HasFatalFailure()) return;
+    m_shape = DrawRectangle({600, 600}, {1400, 1200});
     ASSERT_NE(m_shape, nullptr);
   }
 
