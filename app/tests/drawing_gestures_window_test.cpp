@@ -4,20 +4,16 @@
 // user's would. Documents are set up through the model; everything the
 // tests look at afterwards was done by the messages.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/document_services.h"
 #include "app/main_frame.h"
-#include "app/mavelin_app.h"
-#include "app/tests/start_without_gallery.h"
+#include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
 #include "library/library_bar.h"
 #include "library/search_edit.h"
@@ -34,9 +30,6 @@
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_status_bar.h"
 #include "platform/base/utf16.h"
-#include "platform/controls/message_box.h"
-#include "platform/registry/registry_store.h"
-#include "platform/registry/win_registry.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "view/core/mavel_view.h"
@@ -44,8 +37,6 @@
 #include "view/input/text_editor_view.h"
 
 namespace gestures_window {
-
-namespace fs = std::filesystem;
 
 constexpr UINT kGroupCommand = 35130;
 constexpr UINT kTextBoxTool = 35194;
@@ -67,34 +58,14 @@ struct ShownMenu {
   bool Has(UINT id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 };
 
-class DrawingGestures : public ::testing::Test {
+class DrawingGestures : public mv::apptest::ProgramWindow {
  protected:
-  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
-
-  void SetUp() override {
-    mv::ResetWindowSystem();
-    mv::SetScreenSize(1280, 900);
-    mv::ClearResources();
-    m_dir = fs::temp_directory_path() / ("mvgestures-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "data");
-    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
-    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
-      m_messages.push_back(request.text);
-      return IDOK;
-    });
-  }
-
   void TearDown() override {
     Stop();
-    mv::SetMessageBoxAnswerer(nullptr);
-    mv::ResetWindowSystem();
-    mv::ClearResources();
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
+    ProgramWindow::TearDown();
   }
 
+  // Ends the program a test started, before another start.
   void Stop() {
     if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
     m_app.reset();
@@ -107,20 +78,7 @@ class DrawingGestures : public ::testing::Test {
   void Start() {
     Stop();
     m_messages.clear();
-    m_app = std::make_unique<CMavelinApp>();
-    m_app->SetArguments({"-Embedding"});
-    mv::apptest::TurnOffStartGallery();
-    ASSERT_TRUE(m_app->InitInstance());
-    m_app->m_pMainWnd->ShowWindow(SW_SHOW);
-    RunLoop();
-    ASSERT_NE(m_app->OnFileNew(), nullptr);
-    RunLoop();
-    ASSERT_EQ(m_app->Documents().size(), 1u);
-    m_doc = m_app->Documents()[0];
-    m_view = dynamic_cast<CMavelView*>(m_doc->GetActiveView());
-    ASSERT_NE(m_view, nullptr);
-    m_view->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
-    RunLoop();
+    StartWithNewDrawing();
   }
 
   CMVDocument& Model() { return m_doc->GetModel(); }
@@ -140,50 +98,11 @@ class DrawingGestures : public ::testing::Test {
     return box;
   }
 
-  void RunLoop() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) m_app->PumpMessage();
-    (void)m_app->OnIdle(0);
-  }
-
-  POINT ScreenAt(double x, double y) {
-    POINT at = m_view->GetTool().DocToDevice(MVDPoint{x, y}, true);
-    ::ClientToScreen(m_view->GetSafeHwnd(), &at);
-    return at;
-  }
   POINT BoxCentre() { return ScreenAt((kLeft + kRight) / 2, (kTop + kBottom) / 2); }
   // A click that selects the box away from its centre and its pin, where
   // the gestures start: two presses at one place make a double click.
   void SelectBox() { Click(ScreenAt(kLeft + 200, kTop + 200)); }
 
-  void Press(const std::vector<UINT>& chord) {
-    for (UINT key : chord) mv::input::KeyDown(key);
-    for (auto key = chord.rbegin(); key != chord.rend(); ++key) mv::input::KeyUp(*key);
-    RunLoop();
-  }
-  void Click(POINT at, int button = 0) {
-    mv::input::Click(at.x, at.y, button);
-    RunLoop();
-  }
-  void DoubleClick(POINT at) {
-    mv::input::Click(at.x, at.y);
-    mv::input::Click(at.x, at.y);
-    RunLoop();
-  }
-  void Drag(POINT from, POINT to, std::vector<UINT> held = {}) {
-    for (UINT key : held) mv::input::KeyDown(key);
-    mv::input::MoveTo(from.x, from.y);
-    mv::input::Press();
-    for (int step = 1; step <= 4; ++step)
-      mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-    mv::input::Release();
-    for (auto key = held.rbegin(); key != held.rend(); ++key) mv::input::KeyUp(*key);
-    RunLoop();
-  }
-  void Command(UINT id) {
-    m_app->m_pMainWnd->PostMessage(WM_COMMAND, id, 0);
-    RunLoop();
-  }
   // The menus the view shows are recorded instead of tracked.
   void RecordMenus() {
     auto* menus = m_view->FindExtension<CContextMenus>();
@@ -208,13 +127,6 @@ class DrawingGestures : public ::testing::Test {
     return bar ? std::u16string(bar->GetPaneText(0).GetString()) : u"";
   }
 
-  mv::RegistryStore m_store;
-  mv::ScopedRegistry m_useStore{m_store};
-  fs::path m_dir;
-  std::vector<std::u16string> m_messages;
-  std::unique_ptr<CMavelinApp> m_app;
-  CMavelDoc* m_doc = nullptr;
-  CMavelView* m_view = nullptr;
   std::vector<ShownMenu> m_menus;
   std::vector<UINT> m_menuStates;
   HMENU m_lastMenu = nullptr;
@@ -243,7 +155,7 @@ TEST_F(DrawingGestures, EachDoubleClickBehaviourHasItsEffect) {
     if (c.grouped) {
       (void)AddBox(kRight + 200, kTop, kRight + 800, kBottom);
       Press({VK_CONTROL, 'A'});
-      Command(kGroupCommand);
+      ChooseMenuCommand(kGroupCommand);
       ASSERT_EQ(m_view->GetSelection().size(), 1u);
       target = m_view->GetSelection().front().shape->AsPaint();
       ASSERT_NE(target, nullptr);
@@ -465,9 +377,9 @@ TEST_F(DrawingGestures, DisabledActionsAreGreyedAndDoNotRun) {
   ::DestroyMenu(menu);
 
   const double width = box.GetWidth();
-  Command(kFirstAction + 1);
+  ChooseMenuCommand(kFirstAction + 1);
   EXPECT_DOUBLE_EQ(box.GetWidth(), width) << "the disabled action did not run";
-  Command(kFirstAction);
+  ChooseMenuCommand(kFirstAction);
   EXPECT_DOUBLE_EQ(box.GetWidth(), 700);
 }
 
@@ -522,7 +434,7 @@ TEST_F(DrawingGestures, TextBoxToolMovesTheTextBlockAsOneUndoStep) {
   CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom, u"Label");
   CMVText* text = box.GetTextBlockIfAny();
   ASSERT_NE(text, nullptr);
-  Command(kTextBoxTool);
+  ChooseMenuCommand(kTextBoxTool);
   SelectBox();
   ASSERT_EQ(m_view->GetSelection().size(), 1u) << "the click selects the box";
   ASSERT_EQ(Page().GetMembers().size(), 1u);
@@ -581,7 +493,7 @@ TEST_F(DrawingGestures, TextBoxToolHandlesEditTheTextBlock) {
     (void)Model().EndChange(false);
     (void)Model().RefreshViews();
     ASSERT_NEAR(text->GetBoundsIn(nullptr).right, blockRight, 1e-6);
-    Command(kTextBoxTool);
+    ChooseMenuCommand(kTextBoxTool);
     SelectBox();
     ASSERT_EQ(m_view->GetSelection().size(), 1u);
     const MVDRect boxBounds = box.GetBoundsIn(nullptr);
@@ -631,7 +543,7 @@ TEST_F(DrawingGestures, ArrowKeysNudgeAPickedVertex) {
   if (HasFatalFailure()) return;
   CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom);
   Click(BoxCentre());
-  Command(kVertexTool);
+  ChooseMenuCommand(kVertexTool);
   // A click on the top-right corner picks that vertex.
   Click(ScreenAt(kRight, kTop));
   ASSERT_EQ(m_view->GetSelection().size(), 1u);
@@ -763,12 +675,12 @@ TEST_F(DrawingGestures, ConvertCommandsTurnAShapeIntoAPictureAndBack) {
   if (HasFatalFailure()) return;
   (void)AddBox(kLeft, kTop, kRight, kBottom);
   Click(BoxCentre());
-  Command(kConvertToVectorPicture);
+  ChooseMenuCommand(kConvertToVectorPicture);
   ASSERT_EQ(Page().GetMembers().size(), 1u);
   CMVPaint* picture = Page().GetMembers().front();
   EXPECT_EQ(picture->GetTypeCode(), kVectorPictureType);
   EXPECT_EQ(m_view->GetFirstSelected(), picture) << "the new picture is selected";
-  Command(kConvertPictureToGroup);
+  ChooseMenuCommand(kConvertPictureToGroup);
   ASSERT_EQ(Page().GetMembers().size(), 1u);
   EXPECT_NE(Page().GetMembers().front()->AsGroup(), nullptr);
   Press({VK_CONTROL, 'Z'});

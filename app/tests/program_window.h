@@ -179,8 +179,8 @@ class ProgramWindow : public ::testing::Test {
     }
     RunLoop();
   }
-  void Click(POINT at) {
-    mv::input::Click(at.x, at.y);
+  void Click(POINT at, int button = 0) {
+    mv::input::Click(at.x, at.y, button);
     RunLoop();
   }
   void DoubleClick(POINT at) {
