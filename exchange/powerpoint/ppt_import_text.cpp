@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr double kSpacingFactor = 0.33072916745903863;
+// The line of one-point characters that per-cent spaces are shares of, in
+// tenths of a millimetre: 1.25 points.
+constexpr double kLineToDoc = 1.25 * 254.0 / 72.0;
 // Outline references inside slide-list text are followed this deep at most:
 // a reference may name the range that holds it.
 constexpr int kMaxOutlineDepth = 4;
@@ -202,7 +204,7 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
   list.clear();
   struct Spacing {
     std::int32_t first, last;
-    std::int16_t lineSpacing, before, after;
+    ParaSpacing values;
     std::int32_t paragraph;
   };
   std::vector<Spacing> spacings;
@@ -280,7 +282,17 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
       bullet.size = part(0x40, PptParaLevel::kBulletHasSize, bulletSize);
       ApplyBullet(text, *paragraph, first, bullet);
     }
-    if (mask & 0x7000) spacings.push_back({first, last, lineSpacing, before, after, paragraphIndex});
+    // What the run leaves out comes from the master's level: the spacing is
+    // set again once the run's characters have their sizes.
+    const PptParaLevel* master = MasterParaLevel(textType, level);
+    if ((mask & 0x7000) || master != nullptr) {
+      ParaSpacing values;
+      if (master != nullptr) values = MasterSpacing(*master);
+      if (mask & 0x1000) values.line = lineSpacing;
+      if (mask & 0x2000) values.before = before;
+      if (mask & 0x4000) values.after = after;
+      spacings.push_back({first, last, values, paragraphIndex});
+    }
     s += static_cast<std::int32_t>(std::min<std::uint32_t>(count, 0x7FFFFFFF - static_cast<std::uint32_t>(s)));
   }
 
@@ -328,18 +340,28 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     }
   }
 
-  for (const Spacing& spacing : spacings) {
-    CMVParaProps* paragraph = text.GetParagraph(spacing.paragraph);
-    if (paragraph == nullptr) continue;
-    const CharFormatSet* largest = text.GetLargestRun(spacing.first, std::max(spacing.first + 1, spacing.last));
-    const double f = largest ? largest->GetSize() : 0;
-    if (spacing.lineSpacing > 0) paragraph->lineSpacing.SetFloat(static_cast<float>(-spacing.lineSpacing));
-    else if (spacing.lineSpacing < 0) paragraph->lineSpacing.SetFloat(static_cast<float>(-spacing.lineSpacing * kSpacingFactor));
-    if (spacing.before > 0) paragraph->spaceBefore.SetFloat(static_cast<float>(spacing.before * f * 0.01 * kSpacingFactor));
-    else if (spacing.before < 0) paragraph->spaceBefore.SetFloat(static_cast<float>(-spacing.before * kSpacingFactor));
-    if (spacing.after > 0) paragraph->spaceAfter.SetFloat(static_cast<float>(spacing.after * f * 0.01 * kSpacingFactor));
-    else if (spacing.after < 0) paragraph->spaceAfter.SetFloat(static_cast<float>(-spacing.after * kSpacingFactor));
-  }
+  for (const Spacing& spacing : spacings)
+    if (CMVParaProps* paragraph = text.GetParagraph(spacing.paragraph))
+      ApplySpacing(text, *paragraph, spacing.first, spacing.last, spacing.values);
+}
+
+void CPptMavImport::ApplySpacing(CMVText& text, CMVParaProps& paragraph, std::int32_t first, std::int32_t last,
+                                 const ParaSpacing& spacing) {
+  const CharFormatSet* largest = text.GetLargestRun(first, std::max(first + 1, last));
+  const double points = largest ? largest->GetSize() : 0;
+  // A per-cent space is a share of a line of the range's largest characters.
+  auto space = [points](std::int16_t v) {
+    return v >= 0 ? v * 0.01 * points * kLineToDoc : -v * ppt::kMasterToDoc;
+  };
+  if (spacing.line > 0) paragraph.lineSpacing.SetFloat(static_cast<float>(-spacing.line));
+  else if (spacing.line < 0) paragraph.lineSpacing.SetFloat(static_cast<float>(-spacing.line * ppt::kMasterToDoc));
+  paragraph.spaceBefore.SetFloat(static_cast<float>(space(spacing.before)));
+  paragraph.spaceAfter.SetFloat(static_cast<float>(space(spacing.after)));
+}
+
+CPptMavImport::ParaSpacing CPptMavImport::MasterSpacing(const PptParaLevel& level) {
+  return {static_cast<std::int16_t>(level.lineSpacing), static_cast<std::int16_t>(level.spaceBefore),
+          static_cast<std::int16_t>(level.spaceAfter)};
 }
 
 void CPptMavImport::ApplyMasterTextStyle(CMVText& text, std::int32_t textType, int level, std::int32_t first,
@@ -380,7 +402,9 @@ void CPptMavImport::ApplyMasterTextStyle(CMVText& text, std::int32_t textType, i
     paragraph->leftIndent.SetFloat(static_cast<float>(p.leftMargin * ppt::kMasterToDoc));
     paragraph->firstIndent.SetFloat(static_cast<float>((p.indent - p.leftMargin) * ppt::kMasterToDoc));
     ApplyBullet(text, *paragraph, start, bullet);
-    start += paragraph->charCount.GetLong();
+    const std::int32_t end = start + paragraph->charCount.GetLong();
+    ApplySpacing(text, *paragraph, start, std::min(end, last), MasterSpacing(p));
+    start = end;
   }
 }
 

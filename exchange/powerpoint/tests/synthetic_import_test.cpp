@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "core/progress_interface.h"
 #include "exchange/powerpoint/memory_stream.h"
@@ -22,6 +24,8 @@ namespace {
 using namespace ppttest;
 
 constexpr double k = 0.4409722223064357;
+// A line of one-point characters, as per-cent spaces count it, in 0.1 mm.
+constexpr double kLine = 1.25 * 254.0 / 72.0;
 
 Bytes Box(std::uint32_t spid, std::int16_t top, std::int16_t left, std::int16_t right, std::int16_t bottom,
           std::uint32_t flags = 0, std::uint16_t type = 1, const std::vector<Property>& properties = {},
@@ -158,14 +162,79 @@ TEST(SyntheticImport, TextRunsSpacingAndLevels) {
   ASSERT_NE(title, nullptr);
   CMVParaProps* p = title->GetTextBlockIfAny()->GetParagraph(0);
   ASSERT_NE(p, nullptr);
-  EXPECT_NEAR(p->lineSpacing.GetFloat(), 576 * 0.33072916745903863, 1e-3);
-  EXPECT_NEAR(p->spaceBefore.GetFloat(), 20 * 24 * 0.01 * 0.33072916745903863, 1e-3);
+  EXPECT_NEAR(p->lineSpacing.GetFloat(), 576 * k, 1e-3) << "one inch";
+  EXPECT_NEAR(p->spaceBefore.GetFloat(), 0.2 * kLine * 24, 1e-3) << "a fifth of a 24-point line";
   EXPECT_EQ(RunAt(title, 0)->GetSize(), 24);
   CMVPaint* body = FindText(doc, 0, u"Body");
   ASSERT_NE(body, nullptr);
   CMVParaProps* q = body->GetTextBlockIfAny()->GetParagraph(0);
   EXPECT_NEAR(q->lineSpacing.GetFloat(), -80, 1e-6);  // per cent
-  EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * 0.33072916745903863, 1e-3);
+  EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * k, 1e-3);
+}
+
+// One body level of a master text style: line spacing, space before and
+// after, character size.
+Bytes BodyStyle(std::int16_t line, std::int16_t before, std::int16_t after, std::uint16_t size) {
+  Bytes b;
+  Put16(b, 1);
+  Put32(b, 0x7000);
+  for (std::int16_t v : {line, before, after}) Put16(b, static_cast<std::uint16_t>(v));
+  Put32(b, 0x20000);
+  Put16(b, size);
+  return Record(4003, b, 1);
+}
+
+// Paragraph runs of the given levels, each with only the space-before field
+// when `before` is given.
+Bytes ParagraphRuns(const std::vector<std::tuple<std::uint32_t, std::uint16_t, std::optional<std::int16_t>>>& runs) {
+  Bytes b;
+  for (const auto& [count, level, before] : runs) {
+    Put32(b, count);
+    Put16(b, level);
+    Put32(b, before ? 0x2000 : 0);
+    if (before) Put16(b, static_cast<std::uint16_t>(*before));
+  }
+  return Record(4001, b);
+}
+
+// What a paragraph's own run leaves out comes from its master level: the
+// spacing of body text follows the master's text style, per level, with or
+// without runs of its own.
+TEST(SyntheticImport, ParagraphSpacingInheritsTheMastersLevel) {
+  Master master;
+  master.textStyles = BodyStyle(90, 50, -144, 20);
+  Slide slide;
+  slide.shapes = Cat({
+      Box(10, 0, 0, 3000, 2000, 0, 1, {}, TextBox(1, u"One\rTwo\rThree", ParagraphRuns({{4, 0, {}}, {4, 0, -288}, {6, 1, {}}}))),
+      Box(11, 2000, 0, 3000, 3000, 0, 1, {}, TextBox(1, u"Alone")),
+      Box(12, 3000, 0, 3000, 4000, 0, 1, {}, TextBox(4, u"Other", ParagraphRuns({{6, 0, {}}}))),
+  });
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}, {}, master), doc), "");
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    int paragraph;
+    double line, before, after;
+  };
+  const double percent = 0.5 * kLine * 20, after = 144 * k;
+  const Case cases[] = {
+      {"inherits every field", u"One", 0, -90, percent, after},
+      {"its own space before, in master units", u"One", 1, -90, 288 * k, after},
+      {"a level the master leaves out keeps the type's default", u"One", 2, -100, 0.2 * kLine * 32, 0},
+      {"no runs: level 0", u"Alone", 0, -90, percent, after},
+      {"another text type keeps its own default", u"Other", 0, -100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVPaint* shape = FindText(doc, 0, c.text);
+    ASSERT_NE(shape, nullptr);
+    CMVParaProps* p = shape->GetTextBlockIfAny()->GetParagraph(c.paragraph);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->lineSpacing.GetFloat(), c.line, 1e-3);
+    EXPECT_NEAR(p->spaceBefore.GetFloat(), c.before, 1e-3);
+    EXPECT_NEAR(p->spaceAfter.GetFloat(), c.after, 1e-3);
+  }
 }
 
 // A slide's placeholders are copies of the master's, fitted to the slide's
