@@ -63,8 +63,10 @@ constexpr PatternEntry kPatterns[] = {
     {{0xFE, 0x7D, 0xBB, 0xD7, 0xEF, 0xD7, 0xBB, 0x7D}, 7},  {{0xFF, 0xEF, 0xC7, 0x83, 0x01, 0x83, 0xC7, 0xEF}, 26},
 };
 
+// Rounded to the nearest per cent: an opacity of 30 % is stored as 0x4CCD,
+// a hair above 0.3, which must not become a transparency of 69.
 std::uint8_t Transparency(std::uint32_t opacity) {
-  const std::int64_t t = ((65536 - static_cast<std::int64_t>(opacity)) * 100) >> 16;
+  const std::int64_t t = ((65536 - static_cast<std::int64_t>(opacity)) * 100 + 32768) >> 16;
   return static_cast<std::uint8_t>(std::clamp<std::int64_t>(t, 0, 100));
 }
 
