@@ -16,9 +16,12 @@
 
 namespace {
 
-// The line of one-point characters that per-cent spaces are shares of, in
-// tenths of a millimetre: 1.25 points.
-constexpr double kLineToDoc = 1.25 * 254.0 / 72.0;
+// Per point of character size, in tenths of a millimetre: the line that
+// per-cent spaces before and after are shares of (1.25 points), and the
+// single line that per-cent line spacing is a share of (1.2 points, whatever
+// the face's own line height).
+constexpr double kSpaceLineToDoc = 1.25 * 254.0 / 72.0;
+constexpr double kSingleLineToDoc = 1.2 * 254.0 / 72.0;
 // Outline references inside slide-list text are followed this deep at most:
 // a reference may name the range that holds it.
 constexpr int kMaxOutlineDepth = 4;
@@ -57,6 +60,15 @@ int CPptMavImport::SetTextFromAtom(CMVText& text, std::u16string chars) {
     }
   (void)text.SetText(chars, nullptr);
   text.NormaliseFormatCounts(nullptr);
+  // Every paragraph its own format, as typing gives them: a paragraph run
+  // of the file may cover several, and each takes its own spacing.
+  std::int32_t start = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i)
+    if (chars[i] == 10) {
+      std::int32_t last = 0;
+      (void)text.SplitParagraphsAt(start, static_cast<std::int32_t>(i) + 1, &last, nullptr);
+      start = static_cast<std::int32_t>(i) + 1;
+    }
   return paragraphs;
 }
 
@@ -223,8 +235,15 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     const std::int32_t last = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(s) + count, textLength));
     std::int32_t lastPara = 0;
     const std::int32_t paragraphIndex = text.SplitParagraphsAt(first, std::max(first, last), &lastPara, nullptr);
-    list.push_back({level, paragraphIndex});
-    if (CMVParaProps* paragraph = text.GetParagraph(paragraphIndex)) paragraph->horizontalAlign.SetByte(1);
+    // A run may span several paragraphs, which all take its properties.
+    if (first >= last) lastPara = paragraphIndex;
+    const std::size_t listStart = list.size();
+    for (std::int32_t i = paragraphIndex; i <= lastPara; ++i) {
+      CMVParaProps* paragraph = text.GetParagraph(i);
+      if (paragraph == nullptr) break;
+      list.push_back({level, i});
+      paragraph->horizontalAlign.SetByte(1);
+    }
     ApplyMasterTextStyle(text, textType, level, first, last);
 
     std::uint16_t flags = 0, bulletChar = 0, bulletFont = 0;
@@ -253,17 +272,22 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     if (mask & 0xE0000) skip(2);
     if (mask & 0x200000) skip(2);
     if (!m_document.Good()) break;
-    if (CMVParaProps* paragraph = text.GetParagraph(paragraphIndex)) {
+    std::int32_t start = first;
+    for (std::size_t e = listStart; e < list.size(); ++e) {
+      CMVParaProps* paragraph = text.GetParagraph(list[e].paragraph);
+      if (paragraph == nullptr) break;
+      const std::int32_t paragraphStart = start;
+      start += paragraph->charCount.GetLong();
       if ((mask & 0x800) && alignment <= 2) paragraph->horizontalAlign.SetByte(static_cast<std::uint8_t>(alignment));
       // The run's own margins: the first line (and a bullet) at the indent,
       // the lines after it at the left margin.
       if (mask & 0x500) {
         const PptParaLevel* master = MasterParaLevel(textType, level);
         const double left = (mask & 0x100) ? leftMargin : master ? master->leftMargin : 0;
-        const double first = (mask & 0x400) ? indent : master ? master->indent : 0;
+        const double firstLine = (mask & 0x400) ? indent : master ? master->indent : 0;
         paragraph->leftIndent.SetFloat(static_cast<float>(left * ppt::kMasterToDoc));
-        paragraph->firstIndent.SetFloat(static_cast<float>((first - left) * ppt::kMasterToDoc));
-        list.back().ownIndents = true;
+        paragraph->firstIndent.SetFloat(static_cast<float>((firstLine - left) * ppt::kMasterToDoc));
+        list[e].ownIndents = true;
       }
       BulletFields bullet;
       if (mask & 0x1) bullet.on = (flags & 0x1) != 0;
@@ -280,7 +304,7 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
       bullet.font = part(0x10, PptParaLevel::kBulletHasFont, bulletFont);
       bullet.color = part(0x20, PptParaLevel::kBulletHasColor, bulletColor);
       bullet.size = part(0x40, PptParaLevel::kBulletHasSize, bulletSize);
-      ApplyBullet(text, *paragraph, first, bullet);
+      ApplyBullet(text, *paragraph, paragraphStart, bullet);
     }
     // What the run leaves out comes from the master's level: the spacing is
     // set again once the run's characters have their sizes.
@@ -340,9 +364,20 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     }
   }
 
-  for (const Spacing& spacing : spacings)
-    if (CMVParaProps* paragraph = text.GetParagraph(spacing.paragraph))
-      ApplySpacing(text, *paragraph, spacing.first, spacing.last, spacing.values);
+  // A run may span several paragraphs: each takes the share of its own
+  // largest characters.
+  for (const Spacing& spacing : spacings) {
+    std::int32_t lastPara = spacing.paragraph;
+    if (spacing.first < spacing.last) (void)text.SplitParagraphsAt(spacing.first, spacing.last, &lastPara, nullptr);
+    std::int32_t start = spacing.first;
+    for (std::int32_t i = spacing.paragraph; i <= lastPara; ++i) {
+      CMVParaProps* paragraph = text.GetParagraph(i);
+      if (paragraph == nullptr) break;
+      const std::int32_t end = start + paragraph->charCount.GetLong();
+      ApplySpacing(text, *paragraph, start, std::max(start, std::min(end, spacing.last)), spacing.values);
+      start = end;
+    }
+  }
 }
 
 void CPptMavImport::ApplySpacing(CMVText& text, CMVParaProps& paragraph, std::int32_t first, std::int32_t last,
@@ -351,9 +386,13 @@ void CPptMavImport::ApplySpacing(CMVText& text, CMVParaProps& paragraph, std::in
   const double points = largest ? largest->GetSize() : 0;
   // A per-cent space is a share of a line of the range's largest characters.
   auto space = [points](std::int16_t v) {
-    return v >= 0 ? v * 0.01 * points * kLineToDoc : -v * ppt::kMasterToDoc;
+    return v >= 0 ? v * 0.01 * points * kSpaceLineToDoc : -v * ppt::kMasterToDoc;
   };
-  if (spacing.line > 0) paragraph.lineSpacing.SetFloat(static_cast<float>(-spacing.line));
+  // A per-cent line spacing becomes the height of its lines; without
+  // characters it stays a share of the face's line.
+  if (spacing.line > 0 && points > 0)
+    paragraph.lineSpacing.SetFloat(static_cast<float>(spacing.line * 0.01 * points * kSingleLineToDoc));
+  else if (spacing.line > 0) paragraph.lineSpacing.SetFloat(static_cast<float>(-spacing.line));
   else if (spacing.line < 0) paragraph.lineSpacing.SetFloat(static_cast<float>(-spacing.line * ppt::kMasterToDoc));
   paragraph.spaceBefore.SetFloat(static_cast<float>(space(spacing.before)));
   paragraph.spaceAfter.SetFloat(static_cast<float>(space(spacing.after)));

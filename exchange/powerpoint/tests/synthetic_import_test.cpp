@@ -24,8 +24,10 @@ namespace {
 using namespace ppttest;
 
 constexpr double k = 0.4409722223064357;
-// A line of one-point characters, as per-cent spaces count it, in 0.1 mm.
+// Lines of one-point characters, in 0.1 mm: as per-cent spaces count it,
+// and a single line.
 constexpr double kLine = 1.25 * 254.0 / 72.0;
+constexpr double kSingle = 1.2 * 254.0 / 72.0;
 
 Bytes Box(std::uint32_t spid, std::int16_t top, std::int16_t left, std::int16_t right, std::int16_t bottom,
           std::uint32_t flags = 0, std::uint16_t type = 1, const std::vector<Property>& properties = {},
@@ -168,8 +170,35 @@ TEST(SyntheticImport, TextRunsSpacingAndLevels) {
   CMVPaint* body = FindText(doc, 0, u"Body");
   ASSERT_NE(body, nullptr);
   CMVParaProps* q = body->GetTextBlockIfAny()->GetParagraph(0);
-  EXPECT_NEAR(q->lineSpacing.GetFloat(), -80, 1e-6);  // per cent
+  EXPECT_NEAR(q->lineSpacing.GetFloat(), 0.8 * kSingle * 18, 1e-3) << "80 % of a single 18-point line";
   EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * k, 1e-3);
+}
+
+// One paragraph run may cover several paragraphs: each takes the run's
+// alignment, and a per-cent line spacing of its own characters' size.
+TEST(SyntheticImport, ARunOverSeveralParagraphsGivesEachItsProperties) {
+  Bytes b = U32s({10});
+  Put16(b, 0);
+  Put32(b, 0x1800);
+  Put16(b, 2);    // right
+  Put16(b, 100);  // single lines
+  for (const auto& [count, size] : {std::pair<std::uint32_t, std::uint16_t>{4, 40}, {6, 10}}) {
+    b = Cat({b, U32s({count, 0x20000})});
+    Put16(b, size);
+  }
+  Slide slide;
+  slide.shapes = Box(10, 0, 0, 3000, 2000, 0, 1, {}, TextBox(4, u"Big\rsmall", Record(4001, b)));
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVPaint* shape = FindText(doc, 0, u"Big");
+  ASSERT_NE(shape, nullptr);
+  CMVText& text = *shape->GetTextBlockIfAny();
+  ASSERT_EQ(text.GetParagraphCount(), 2);
+  for (const auto& [index, size] : {std::pair<int, double>{0, 40}, {1, 10}}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(text.GetParagraph(index)->horizontalAlign.GetByte(), 2);
+    EXPECT_NEAR(text.GetParagraph(index)->lineSpacing.GetFloat(), kSingle * size, 1e-3);
+  }
 }
 
 // One body level of a master text style: line spacing, space before and
@@ -219,11 +248,11 @@ TEST(SyntheticImport, ParagraphSpacingInheritsTheMastersLevel) {
   };
   const double percent = 0.5 * kLine * 20, after = 144 * k;
   const Case cases[] = {
-      {"inherits every field", u"One", 0, -90, percent, after},
-      {"its own space before, in master units", u"One", 1, -90, 288 * k, after},
-      {"a level the master leaves out keeps the type's default", u"One", 2, -100, 0.2 * kLine * 32, 0},
-      {"no runs: level 0", u"Alone", 0, -90, percent, after},
-      {"another text type keeps its own default", u"Other", 0, -100, 0, 0},
+      {"inherits every field", u"One", 0, 0.9 * kSingle * 20, percent, after},
+      {"its own space before, in master units", u"One", 1, 0.9 * kSingle * 20, 288 * k, after},
+      {"a level the master leaves out keeps the type's default", u"One", 2, kSingle * 32, 0.2 * kLine * 32, 0},
+      {"no runs: level 0", u"Alone", 0, 0.9 * kSingle * 20, percent, after},
+      {"another text type keeps its own default", u"Other", 0, kSingle * 24, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
