@@ -527,6 +527,7 @@ void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   margins.top = static_cast<std::int32_t>((GetProperty(kTextTop, value) ? value : 45720) / 3600);
   margins.bottom = static_cast<std::int32_t>((GetProperty(kTextBottom, value) ? value : 45720) / 3600);
   margins.noWrap = noWrap;
+  margins.downward = GetProperty(kTextFlow, value) && value == 1;
   // fFitShapeToText with its use bit; text running top to bottom keeps its frame.
   constexpr std::uint32_t kFitShapeToText = 0x00020002;
   margins.fitShape = GetProperty(kTextBooleans, value) && (value & kFitShapeToText) == kFitShapeToText &&

@@ -329,6 +329,15 @@ TEST(SyntheticImport, UnwrappedTextWidensItsFrame) {
   EXPECT_NEAR(unwrapped->GetPinX() - unwrapped->GetLocPinX() + unwrapped->GetWidth() / 2, 100 * k, 0.5);
   EXPECT_NEAR(FindText(doc, 0, line + u" ")->GetTextBlockIfAny()->GetWidth(), 200 * k, 1e-6);
   EXPECT_NEAR(FindText(doc, 0, u"Short")->GetTextBlockIfAny()->GetWidth(), 4000 * k, 1e-6);
+  // Unwrapped text keeps the file's insets (0.1 and 0.05 inch by default):
+  // left-aligned, it starts at the inset, not at the frame's edge.
+  for (const char16_t* which : {u"Short", u"A line far"}) {
+    const CMVTextBlockProps& block = FindText(doc, 0, which)->GetTextBlockIfAny()->TextBlock();
+    EXPECT_EQ(block.leftMargin.GetFloat(), 25) << mv::Utf16ToUtf8(which);
+    EXPECT_EQ(block.rightMargin.GetFloat(), 25);
+    EXPECT_EQ(block.topMargin.GetFloat(), 12);
+  }
+  EXPECT_GE(unwrapped->GetWidth(), naturalWidth - 0.5) << "the insets are part of the frame's width";
 }
 
 // Fit-shape-to-text (with its use bit) gives the shape the height its text
