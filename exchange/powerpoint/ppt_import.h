@@ -147,7 +147,9 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
   // Bullets of symbol fonts become the characters they picture, in the
   // text's font.
   void MapSymbolBullets(CMVText& text);
-  void ApplyRuler(std::uint32_t length, std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler);
+  // Reads the ruler's level margins and its default tab size (master units).
+  void ApplyRuler(std::uint32_t length, std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler,
+                  std::optional<std::uint16_t>& defaultTab);
 
   // Pictures and hyperlinks
   std::optional<Blip> ExtractBlip(std::int32_t index);

@@ -80,6 +80,7 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
   int paragraphCount = 1;
   std::int32_t charCount = 0, textType = -1;
   std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5> ruler;
+  std::optional<std::uint16_t> rulerTab;
   std::unique_ptr<CMVHyperLink> rangeLink;  // the action of the next text range
   DffRecordHeader child;
   while (m_document.Good() && m_document.Tell() < end && ReadRecordHeader(m_document, child)) {
@@ -117,7 +118,7 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
         case ppt::RT_StyleTextPropAtom:
           ReadStyleTextProps(text, child.length, paragraphCount, charCount, textType, list);
           break;
-        case ppt::RT_TextRulerAtom: ApplyRuler(child.length, ruler); break;
+        case ppt::RT_TextRulerAtom: ApplyRuler(child.length, ruler, rulerTab); break;
         case ppt::RT_SlideNumberMetaCharAtom:
         case ppt::RT_DateTimeMetaCharAtom:
         case ppt::RT_GenericDateMetaCharAtom:
@@ -163,6 +164,11 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
     m_document.ClearResult();
     if (!SkipRecord(m_document, child)) break;
   }
+  // Tabs advance to the ruler's default stops, else the master level's (a
+  // slide-list text followed from here gives its own).
+  const PptParaLevel* master = MasterParaLevel(textType, 0);
+  if (const std::uint16_t tab = rulerTab.value_or(master ? master->defaultTab : 0); tab > 0)
+    text.TextBlock().defaultTabStop.SetFloat(static_cast<float>(tab * ppt::kMasterToDoc));
   if (given != nullptr) return;
   MapSymbolBullets(text);
   for (const ParagraphEntry& entry : list) {
@@ -180,7 +186,8 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
 // whose bits are set are stored: reading pairs from level 0 regardless of
 // the mask would give level 0 the margins of level 2.
 void CPptMavImport::ApplyRuler(std::uint32_t length,
-                               std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler) {
+                               std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler,
+                               std::optional<std::uint16_t>& defaultTab) {
   std::uint32_t mask = 0;
   m_document.ReadUInt32(mask);
   std::int64_t remaining = static_cast<std::int64_t>(length) - 4;
@@ -191,7 +198,11 @@ void CPptMavImport::ApplyRuler(std::uint32_t length,
   };
   std::uint16_t ignored = 0;
   if ((mask & 0x2) && !read16(ignored)) return;
-  if ((mask & 0x1) && !read16(ignored)) return;
+  if (mask & 0x1) {
+    std::uint16_t tab = 0;
+    if (!read16(tab)) return;
+    defaultTab = tab;
+  }
   if (mask & 0x4) {
     std::uint16_t tabs = 0;
     if (!read16(tabs)) return;

@@ -442,6 +442,24 @@ TEST(SyntheticImport, RulerIndentsFollowTheirLevelBits) {
   EXPECT_EQ(plain->leftIndent.GetFloat(), 0.0f);
 }
 
+// Tabs advance to default stops: the ruler's when it gives one, else the
+// master level's (576 master units, one inch, unless the master says other).
+TEST(SyntheticImport, TabsAdvanceToTheDefaultStops) {
+  Bytes ruler = U32s({0x1});
+  Put16(ruler, 288);
+  Slide slide;
+  slide.shapes = Cat({Box(10, 0, 0, 3000, 200, 0, 1, {}, TextBox(4, u"Master\ttab")),
+                      Box(11, 300, 0, 3000, 500, 0, 1, {}, TextBox(4, u"Ruler\ttab", Record(4006, ruler)))});
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  EXPECT_NEAR(FindText(doc, 0, u"Master")->GetTextBlockIfAny()->TextBlock().defaultTabStop.GetFloat(), 576 * k, 1e-3);
+  CMVText& text = *FindText(doc, 0, u"Ruler")->GetTextBlockIfAny();
+  EXPECT_NEAR(text.TextBlock().defaultTabStop.GetFloat(), 288 * k, 1e-3);
+  text.UpdateLayout();
+  EXPECT_GT(text.Widths().At(5), 0) << "the tab advances to the next stop";
+  EXPECT_LE(text.Widths().At(5), 288 * k);
+}
+
 TEST(SyntheticImport, OutlineTextFollowsTheSlideListAndStopsAtLoops) {
   Slide slide;
   // The slide's text lies in the slide list; its second text refers back to
