@@ -64,7 +64,12 @@ const MV_FONTREF& CIndexDecoder::GetUsableFontEntry(int index) const {
   // Faces that files and pastes bring in carry no installed record, yet a
   // face the machine has must draw as itself, not as the default face.
   const MVInstalledFontList* list = InstalledFonts().get();
-  return e.face && list != nullptr && list->FindFace(e.face->name) != nullptr ? e : DefaultFontEntry();
+  if (!e.face || list == nullptr) return DefaultFontEntry();
+  if (list->FindFace(e.face->name) != nullptr) return e;
+  // A face the machine lacks is measured and drawn in its stand-in, when
+  // the machine has one, rather than in the default face.
+  const MV_FONTREF* substitute = list->FindSubstitute(e.face->name);
+  return substitute != nullptr ? *substitute : DefaultFontEntry();
 }
 
 std::u16string CIndexDecoder::GetFontFaceName(int index) const {
@@ -141,8 +146,9 @@ bool MVInstalledFont::Covers(std::uint8_t charset) const {
   return std::find(charsets.begin(), charsets.end(), charset) != charsets.end();
 }
 
-MVInstalledFontList::MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts)
-    : m_fonts(std::move(fonts)) {
+MVInstalledFontList::MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts,
+                                         Substitution substitute)
+    : m_fonts(std::move(fonts)), m_substitute(std::move(substitute)) {
   for (const auto& f : m_fonts) {
     if (!f) continue;
     m_byFace.emplace(f->FaceName(), f.get());
@@ -154,6 +160,20 @@ const MVInstalledFont* MVInstalledFontList::FindFace(const std::u16string& name)
   if (const auto it = m_byFace.find(name); it != m_byFace.end()) return it->second;
   const auto folded = m_byFoldedFace.find(FoldedFace(name));
   return folded != m_byFoldedFace.end() ? folded->second : nullptr;
+}
+
+const MV_FONTREF* MVInstalledFontList::FindSubstitute(const std::u16string& name) const {
+  if (!m_substitute || name.empty()) return nullptr;
+  const std::lock_guard<std::mutex> lock(m_substitutesLock);
+  auto [it, added] = m_substitutes.try_emplace(FoldedFace(name));
+  if (added) {
+    // Only a stand-in the list holds: drawing and measuring look it up here.
+    if (const MVInstalledFont* font = FindFace(m_substitute(name))) {
+      it->second = std::make_unique<MV_FONTREF>();
+      it->second->SetFace(font->FaceName());
+    }
+  }
+  return it->second.get();
 }
 
 int MVInstalledFontList::NextMatch(std::uint8_t charset, std::uint8_t family, int start) const {

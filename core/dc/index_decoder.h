@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,8 +47,15 @@ struct MV_FONTREF {
 // substitution reads them.
 class MVInstalledFontList {
  public:
-  explicit MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts);
+  // `substitute` names the installed face that stands in for a face the
+  // machine lacks (empty when none does); without it nothing stands in.
+  using Substitution = std::function<std::u16string(const std::u16string&)>;
+  explicit MVInstalledFontList(std::vector<std::shared_ptr<const MVInstalledFont>> fonts,
+                               Substitution substitute = {});
   const MVInstalledFont* FindFace(const std::u16string& name) const;  // null when not installed
+  // The entry of the installed stand-in for a face that is not installed;
+  // null when there is none. Asked once a face.
+  const MV_FONTREF* FindSubstitute(const std::u16string& name) const;
   // Position of the next font from `start` on covering the character set
   // with the given family (bits 4..7 of the pitch-and-family byte); -1 when none.
   int NextMatch(std::uint8_t charset, std::uint8_t family, int start) const;
@@ -58,6 +67,9 @@ class MVInstalledFontList {
   std::unordered_map<std::u16string, const MVInstalledFont*> m_byFace;
   // Face names are matched regardless of case, as documents write them.
   std::unordered_map<std::u16string, const MVInstalledFont*> m_byFoldedFace;
+  Substitution m_substitute;
+  mutable std::mutex m_substitutesLock;
+  mutable std::unordered_map<std::u16string, std::unique_ptr<MV_FONTREF>> m_substitutes;  // null: none
 };
 
 // How numbers of a merged fragment changed.

@@ -63,8 +63,10 @@ constexpr PatternEntry kPatterns[] = {
     {{0xFE, 0x7D, 0xBB, 0xD7, 0xEF, 0xD7, 0xBB, 0x7D}, 7},  {{0xFF, 0xEF, 0xC7, 0x83, 0x01, 0x83, 0xC7, 0xEF}, 26},
 };
 
+// Rounded to the nearest per cent: an opacity of 30 % is stored as 0x4CCD,
+// a hair above 0.3, which must not become a transparency of 69.
 std::uint8_t Transparency(std::uint32_t opacity) {
-  const std::int64_t t = ((65536 - static_cast<std::int64_t>(opacity)) * 100) >> 16;
+  const std::int64_t t = ((65536 - static_cast<std::int64_t>(opacity)) * 100 + 32768) >> 16;
   return static_cast<std::uint8_t>(std::clamp<std::int64_t>(t, 0, 100));
 }
 
@@ -525,6 +527,7 @@ void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   margins.top = static_cast<std::int32_t>((GetProperty(kTextTop, value) ? value : 45720) / 3600);
   margins.bottom = static_cast<std::int32_t>((GetProperty(kTextBottom, value) ? value : 45720) / 3600);
   margins.noWrap = noWrap;
+  margins.downward = GetProperty(kTextFlow, value) && value == 1;
   // fFitShapeToText with its use bit; text running top to bottom keeps its frame.
   constexpr std::uint32_t kFitShapeToText = 0x00020002;
   margins.fitShape = GetProperty(kTextBooleans, value) && (value & kFitShapeToText) == kFitShapeToText &&

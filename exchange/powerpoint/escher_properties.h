@@ -21,6 +21,7 @@ struct PptTextMargins {
   CMVPaint* shape = nullptr;
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool noWrap = false;
+  bool downward = false;  // the text runs top to bottom: its line is along the frame's height
   bool fitShape = false;  // the shape's height follows its text
 };
 

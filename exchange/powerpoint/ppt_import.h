@@ -130,13 +130,26 @@ class CPptMavImport : public CPPTImporter, public IPptPropertyHost {
     std::optional<std::optional<std::int16_t>> size;     // per cent, or negative points
   };
   void ApplyBullet(CMVText& text, CMVParaProps& paragraph, std::int32_t first, const BulletFields& bullet);
+  // Spacing as a master level or a paragraph run gives it: line spacing in
+  // per cent (above 0) or master units (below), space before and after in
+  // per cent of a line (above 0) or master units (below).
+  struct ParaSpacing {
+    std::int16_t line = 100, before = 0, after = 0;
+  };
+  // Sets the spacing of the paragraph over [first, last); per cent of a line
+  // are taken of the range's largest characters.
+  static void ApplySpacing(CMVText& text, CMVParaProps& paragraph, std::int32_t first, std::int32_t last,
+                           const ParaSpacing& spacing);
+  static ParaSpacing MasterSpacing(const PptParaLevel& level);
   // The master's paragraph level of a text type; null before the master's
   // styles were read or out of range.
   const PptParaLevel* MasterParaLevel(std::int32_t textType, int level) const;
   // Bullets of symbol fonts become the characters they picture, in the
   // text's font.
   void MapSymbolBullets(CMVText& text);
-  void ApplyRuler(std::uint32_t length, std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler);
+  // Reads the ruler's level margins and its default tab size (master units).
+  void ApplyRuler(std::uint32_t length, std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler,
+                  std::optional<std::uint16_t>& defaultTab);
 
   // Pictures and hyperlinks
   std::optional<Blip> ExtractBlip(std::int32_t index);

@@ -297,16 +297,27 @@ void CPptMavImport::RunPostProcess() {
   for (const PptTextMargins& entry : m_postProcess) {
     CMVText* text = entry.shape ? entry.shape->GetTextBlockIfAny() : nullptr;
     if (text == nullptr || text->GetLength() == 0) continue;
-    if (!entry.noWrap) {
-      CMVTextBlockProps& block = text->TextBlock();
-      block.leftMargin.SetFloat(static_cast<float>(entry.left));
-      block.topMargin.SetFloat(static_cast<float>(entry.top));
-      block.rightMargin.SetFloat(static_cast<float>(entry.right));
-      block.bottomMargin.SetFloat(static_cast<float>(entry.bottom));
-      text->NotifyAllChanged();
-    } else if (entry.left != entry.right || entry.top != entry.bottom) {
-      text->MoveTo(text->GetPinX() + (entry.left - entry.right) / 2, text->GetPinY() + (entry.top - entry.bottom) / 2,
-                   nullptr);
+    // Text that does not wrap keeps its insets too: left-aligned text in a
+    // frame wider than its line starts at the left inset, not at the edge.
+    CMVTextBlockProps& block = text->TextBlock();
+    block.leftMargin.SetFloat(static_cast<float>(entry.left));
+    block.topMargin.SetFloat(static_cast<float>(entry.top));
+    block.rightMargin.SetFloat(static_cast<float>(entry.right));
+    block.bottomMargin.SetFloat(static_cast<float>(entry.bottom));
+    text->NotifyAllChanged();
+    if (entry.noWrap) {
+      // Its one line, with the insets, must still fit the frame: the frame
+      // grows about its middle.
+      double naturalWidth = 0, naturalHeight = 0;
+      text->GetTextSize(naturalWidth, naturalHeight);
+      const double w = text->GetWidth(), h = text->GetHeight();
+      if (naturalWidth > (entry.downward ? h : w) + 0.5) {
+        const MVDPoint before = text->LocalToWorld(MVDPoint{w / 2, h / 2});
+        if (entry.downward) (void)text->SetHeight(nullptr, naturalWidth);
+        else (void)text->SetWidth(nullptr, naturalWidth);
+        const MVDPoint after = text->LocalToWorld(MVDPoint{text->GetWidth() / 2, text->GetHeight() / 2});
+        text->MoveBy(MVDPoint{before.x - after.x, before.y - after.y}, nullptr);
+      }
     }
     if (entry.fitShape) FitShapeToText(*entry.shape, *text);
   }
@@ -323,15 +334,17 @@ void CPptMavImport::FitShapeToText(CMVPaint& shape, CMVText& text) {
   const std::uint8_t align = text.TextBlock().verticalAlign.GetByte();
   const double w = shape.GetWidth(), h = shape.GetHeight();
   const double fixedY = align == 0 ? 0.0 : align == 2 ? 1.0 : 0.5;
-  const MVDPoint before = shape.LocalToParent(MVDPoint{w / 2, h * fixedY});
+  const MVDPoint before = shape.LocalToWorld(MVDPoint{w / 2, h * fixedY});
   // The loc pin follows the height by formula: it must be recalculated
   // before the shape is placed by it, or the next recalculation (drawing,
   // saving and reopening) moves the shape by the difference.
   m_doc.BeginChange(false);
   shape.SetSize(nullptr, {w, needed});
   (void)m_doc.EndChange(false);
-  const MVDPoint after = shape.LocalToParent(MVDPoint{w / 2, needed * fixedY});
-  shape.MoveTo(shape.GetPinX() + before.x - after.x, shape.GetPinY() + before.y - after.y, nullptr);
+  const MVDPoint after = shape.LocalToWorld(MVDPoint{w / 2, needed * fixedY});
+  // Moves are in page coordinates: a shape in a group has its pin in the
+  // group's.
+  shape.MoveBy(MVDPoint{before.x - after.x, before.y - after.y}, nullptr);
   // The frame's cells follow the shape by formulas that are not evaluated
   // during the import: their values are set as the formulas give them.
   const std::pair<int, double> values[] = {{27, needed}, {30, needed / 2}, {32, needed / 2}};

@@ -16,7 +16,12 @@
 
 namespace {
 
-constexpr double kSpacingFactor = 0.33072916745903863;
+// Per point of character size, in tenths of a millimetre: the line that
+// per-cent spaces before and after are shares of (1.25 points), and the
+// single line that per-cent line spacing is a share of (1.2 points, whatever
+// the face's own line height).
+constexpr double kSpaceLineToDoc = 1.25 * 254.0 / 72.0;
+constexpr double kSingleLineToDoc = 1.2 * 254.0 / 72.0;
 // Outline references inside slide-list text are followed this deep at most:
 // a reference may name the range that holds it.
 constexpr int kMaxOutlineDepth = 4;
@@ -55,6 +60,15 @@ int CPptMavImport::SetTextFromAtom(CMVText& text, std::u16string chars) {
     }
   (void)text.SetText(chars, nullptr);
   text.NormaliseFormatCounts(nullptr);
+  // Every paragraph its own format, as typing gives them: a paragraph run
+  // of the file may cover several, and each takes its own spacing.
+  std::int32_t start = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i)
+    if (chars[i] == 10) {
+      std::int32_t last = 0;
+      (void)text.SplitParagraphsAt(start, static_cast<std::int32_t>(i) + 1, &last, nullptr);
+      start = static_cast<std::int32_t>(i) + 1;
+    }
   return paragraphs;
 }
 
@@ -66,6 +80,7 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
   int paragraphCount = 1;
   std::int32_t charCount = 0, textType = -1;
   std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5> ruler;
+  std::optional<std::uint16_t> rulerTab;
   std::unique_ptr<CMVHyperLink> rangeLink;  // the action of the next text range
   DffRecordHeader child;
   while (m_document.Good() && m_document.Tell() < end && ReadRecordHeader(m_document, child)) {
@@ -103,7 +118,7 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
         case ppt::RT_StyleTextPropAtom:
           ReadStyleTextProps(text, child.length, paragraphCount, charCount, textType, list);
           break;
-        case ppt::RT_TextRulerAtom: ApplyRuler(child.length, ruler); break;
+        case ppt::RT_TextRulerAtom: ApplyRuler(child.length, ruler, rulerTab); break;
         case ppt::RT_SlideNumberMetaCharAtom:
         case ppt::RT_DateTimeMetaCharAtom:
         case ppt::RT_GenericDateMetaCharAtom:
@@ -149,6 +164,11 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
     m_document.ClearResult();
     if (!SkipRecord(m_document, child)) break;
   }
+  // Tabs advance to the ruler's default stops, else the master level's (a
+  // slide-list text followed from here gives its own).
+  const PptParaLevel* master = MasterParaLevel(textType, 0);
+  if (const std::uint16_t tab = rulerTab.value_or(master ? master->defaultTab : 0); tab > 0)
+    text.TextBlock().defaultTabStop.SetFloat(static_cast<float>(tab * ppt::kMasterToDoc));
   if (given != nullptr) return;
   MapSymbolBullets(text);
   for (const ParagraphEntry& entry : list) {
@@ -166,7 +186,8 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
 // whose bits are set are stored: reading pairs from level 0 regardless of
 // the mask would give level 0 the margins of level 2.
 void CPptMavImport::ApplyRuler(std::uint32_t length,
-                               std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler) {
+                               std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 5>& ruler,
+                               std::optional<std::uint16_t>& defaultTab) {
   std::uint32_t mask = 0;
   m_document.ReadUInt32(mask);
   std::int64_t remaining = static_cast<std::int64_t>(length) - 4;
@@ -177,7 +198,11 @@ void CPptMavImport::ApplyRuler(std::uint32_t length,
   };
   std::uint16_t ignored = 0;
   if ((mask & 0x2) && !read16(ignored)) return;
-  if ((mask & 0x1) && !read16(ignored)) return;
+  if (mask & 0x1) {
+    std::uint16_t tab = 0;
+    if (!read16(tab)) return;
+    defaultTab = tab;
+  }
   if (mask & 0x4) {
     std::uint16_t tabs = 0;
     if (!read16(tabs)) return;
@@ -202,7 +227,7 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
   list.clear();
   struct Spacing {
     std::int32_t first, last;
-    std::int16_t lineSpacing, before, after;
+    ParaSpacing values;
     std::int32_t paragraph;
   };
   std::vector<Spacing> spacings;
@@ -221,8 +246,15 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     const std::int32_t last = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(s) + count, textLength));
     std::int32_t lastPara = 0;
     const std::int32_t paragraphIndex = text.SplitParagraphsAt(first, std::max(first, last), &lastPara, nullptr);
-    list.push_back({level, paragraphIndex});
-    if (CMVParaProps* paragraph = text.GetParagraph(paragraphIndex)) paragraph->horizontalAlign.SetByte(1);
+    // A run may span several paragraphs, which all take its properties.
+    if (first >= last) lastPara = paragraphIndex;
+    const std::size_t listStart = list.size();
+    for (std::int32_t i = paragraphIndex; i <= lastPara; ++i) {
+      CMVParaProps* paragraph = text.GetParagraph(i);
+      if (paragraph == nullptr) break;
+      list.push_back({level, i});
+      paragraph->horizontalAlign.SetByte(1);
+    }
     ApplyMasterTextStyle(text, textType, level, first, last);
 
     std::uint16_t flags = 0, bulletChar = 0, bulletFont = 0;
@@ -251,17 +283,22 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     if (mask & 0xE0000) skip(2);
     if (mask & 0x200000) skip(2);
     if (!m_document.Good()) break;
-    if (CMVParaProps* paragraph = text.GetParagraph(paragraphIndex)) {
+    std::int32_t start = first;
+    for (std::size_t e = listStart; e < list.size(); ++e) {
+      CMVParaProps* paragraph = text.GetParagraph(list[e].paragraph);
+      if (paragraph == nullptr) break;
+      const std::int32_t paragraphStart = start;
+      start += paragraph->charCount.GetLong();
       if ((mask & 0x800) && alignment <= 2) paragraph->horizontalAlign.SetByte(static_cast<std::uint8_t>(alignment));
       // The run's own margins: the first line (and a bullet) at the indent,
       // the lines after it at the left margin.
       if (mask & 0x500) {
         const PptParaLevel* master = MasterParaLevel(textType, level);
         const double left = (mask & 0x100) ? leftMargin : master ? master->leftMargin : 0;
-        const double first = (mask & 0x400) ? indent : master ? master->indent : 0;
+        const double firstLine = (mask & 0x400) ? indent : master ? master->indent : 0;
         paragraph->leftIndent.SetFloat(static_cast<float>(left * ppt::kMasterToDoc));
-        paragraph->firstIndent.SetFloat(static_cast<float>((first - left) * ppt::kMasterToDoc));
-        list.back().ownIndents = true;
+        paragraph->firstIndent.SetFloat(static_cast<float>((firstLine - left) * ppt::kMasterToDoc));
+        list[e].ownIndents = true;
       }
       BulletFields bullet;
       if (mask & 0x1) bullet.on = (flags & 0x1) != 0;
@@ -278,9 +315,19 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
       bullet.font = part(0x10, PptParaLevel::kBulletHasFont, bulletFont);
       bullet.color = part(0x20, PptParaLevel::kBulletHasColor, bulletColor);
       bullet.size = part(0x40, PptParaLevel::kBulletHasSize, bulletSize);
-      ApplyBullet(text, *paragraph, first, bullet);
+      ApplyBullet(text, *paragraph, paragraphStart, bullet);
     }
-    if (mask & 0x7000) spacings.push_back({first, last, lineSpacing, before, after, paragraphIndex});
+    // What the run leaves out comes from the master's level: the spacing is
+    // set again once the run's characters have their sizes.
+    const PptParaLevel* master = MasterParaLevel(textType, level);
+    if ((mask & 0x7000) || master != nullptr) {
+      ParaSpacing values;
+      if (master != nullptr) values = MasterSpacing(*master);
+      if (mask & 0x1000) values.line = lineSpacing;
+      if (mask & 0x2000) values.before = before;
+      if (mask & 0x4000) values.after = after;
+      spacings.push_back({first, last, values, paragraphIndex});
+    }
     s += static_cast<std::int32_t>(std::min<std::uint32_t>(count, 0x7FFFFFFF - static_cast<std::uint32_t>(s)));
   }
 
@@ -328,18 +375,43 @@ void CPptMavImport::ReadStyleTextProps(CMVText& text, std::uint32_t length, int 
     }
   }
 
+  // A run may span several paragraphs: each takes the share of its own
+  // largest characters.
   for (const Spacing& spacing : spacings) {
-    CMVParaProps* paragraph = text.GetParagraph(spacing.paragraph);
-    if (paragraph == nullptr) continue;
-    const CharFormatSet* largest = text.GetLargestRun(spacing.first, std::max(spacing.first + 1, spacing.last));
-    const double f = largest ? largest->GetSize() : 0;
-    if (spacing.lineSpacing > 0) paragraph->lineSpacing.SetFloat(static_cast<float>(-spacing.lineSpacing));
-    else if (spacing.lineSpacing < 0) paragraph->lineSpacing.SetFloat(static_cast<float>(-spacing.lineSpacing * kSpacingFactor));
-    if (spacing.before > 0) paragraph->spaceBefore.SetFloat(static_cast<float>(spacing.before * f * 0.01 * kSpacingFactor));
-    else if (spacing.before < 0) paragraph->spaceBefore.SetFloat(static_cast<float>(-spacing.before * kSpacingFactor));
-    if (spacing.after > 0) paragraph->spaceAfter.SetFloat(static_cast<float>(spacing.after * f * 0.01 * kSpacingFactor));
-    else if (spacing.after < 0) paragraph->spaceAfter.SetFloat(static_cast<float>(-spacing.after * kSpacingFactor));
+    std::int32_t lastPara = spacing.paragraph;
+    if (spacing.first < spacing.last) (void)text.SplitParagraphsAt(spacing.first, spacing.last, &lastPara, nullptr);
+    std::int32_t start = spacing.first;
+    for (std::int32_t i = spacing.paragraph; i <= lastPara; ++i) {
+      CMVParaProps* paragraph = text.GetParagraph(i);
+      if (paragraph == nullptr) break;
+      const std::int32_t end = start + paragraph->charCount.GetLong();
+      ApplySpacing(text, *paragraph, start, std::max(start, std::min(end, spacing.last)), spacing.values);
+      start = end;
+    }
   }
+}
+
+void CPptMavImport::ApplySpacing(CMVText& text, CMVParaProps& paragraph, std::int32_t first, std::int32_t last,
+                                 const ParaSpacing& spacing) {
+  const CharFormatSet* largest = text.GetLargestRun(first, std::max(first + 1, last));
+  const double points = largest ? largest->GetSize() : 0;
+  // A per-cent space is a share of a line of the range's largest characters.
+  auto space = [points](std::int16_t v) {
+    return v >= 0 ? v * 0.01 * points * kSpaceLineToDoc : -v * ppt::kMasterToDoc;
+  };
+  // A per-cent line spacing becomes the height of its lines; without
+  // characters it stays a share of the face's line.
+  if (spacing.line > 0 && points > 0)
+    paragraph.lineSpacing.SetFloat(static_cast<float>(spacing.line * 0.01 * points * kSingleLineToDoc));
+  else if (spacing.line > 0) paragraph.lineSpacing.SetFloat(static_cast<float>(-spacing.line));
+  else if (spacing.line < 0) paragraph.lineSpacing.SetFloat(static_cast<float>(-spacing.line * ppt::kMasterToDoc));
+  paragraph.spaceBefore.SetFloat(static_cast<float>(space(spacing.before)));
+  paragraph.spaceAfter.SetFloat(static_cast<float>(space(spacing.after)));
+}
+
+CPptMavImport::ParaSpacing CPptMavImport::MasterSpacing(const PptParaLevel& level) {
+  return {static_cast<std::int16_t>(level.lineSpacing), static_cast<std::int16_t>(level.spaceBefore),
+          static_cast<std::int16_t>(level.spaceAfter)};
 }
 
 void CPptMavImport::ApplyMasterTextStyle(CMVText& text, std::int32_t textType, int level, std::int32_t first,
@@ -380,7 +452,9 @@ void CPptMavImport::ApplyMasterTextStyle(CMVText& text, std::int32_t textType, i
     paragraph->leftIndent.SetFloat(static_cast<float>(p.leftMargin * ppt::kMasterToDoc));
     paragraph->firstIndent.SetFloat(static_cast<float>((p.indent - p.leftMargin) * ppt::kMasterToDoc));
     ApplyBullet(text, *paragraph, start, bullet);
-    start += paragraph->charCount.GetLong();
+    const std::int32_t end = start + paragraph->charCount.GetLong();
+    ApplySpacing(text, *paragraph, start, std::min(end, last), MasterSpacing(p));
+    start = end;
   }
 }
 

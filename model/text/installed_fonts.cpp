@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dc/index_decoder.h"
+#include "platform/gdi/font_substitute.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ std::shared_ptr<const MVInstalledFontList> InstalledFontList::ToDecoderList() co
     font->charsets = e->charsets;
     fonts.push_back(std::move(font));
   }
-  return std::make_shared<const MVInstalledFontList>(std::move(fonts));
+  return std::make_shared<const MVInstalledFontList>(
+      std::move(fonts), [](const std::u16string& face) { return mv::SubstituteFontFace(face); });
 }
 
 namespace {

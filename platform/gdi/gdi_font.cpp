@@ -2,6 +2,7 @@
 // enumeration with the character sets each face supports, and the charset
 // tables.
 #include "platform/gdi/gdi_font.h"
+#include "platform/gdi/font_substitute.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -13,6 +14,8 @@
 #include <map>
 #include <set>
 #include <tuple>
+
+#include "platform/base/utf16.h"
 
 namespace mv::gdi {
 
@@ -168,6 +171,23 @@ std::shared_ptr<FontFace> Match(const std::string& family, int weight, bool ital
 int Scale(int units, int ppem, int upem) { return int(std::lround(double(units) * ppem / upem)); }
 
 }  // namespace
+
+}  // namespace mv::gdi
+
+namespace mv {
+
+std::u16string SubstituteFontFace(std::u16string_view face) {
+  const std::string family = gdi::ToUtf8(face.data(), face.size());
+  if (family.empty()) return {};
+  std::lock_guard<std::mutex> lock(gdi::FontMutex());
+  const std::shared_ptr<gdi::FontFace> named = gdi::Match(family, FW_NORMAL, false);
+  if (!named || named->family.empty() || gdi::Lower(named->family) == gdi::Lower(family)) return {};
+  return Utf8ToUtf16(named->family);
+}
+
+}  // namespace mv
+
+namespace mv::gdi {
 
 int RealFont::Advance(char32_t ch) const {
   if (!face) return 0;

@@ -151,6 +151,33 @@ TEST_F(Substitution, FacesAddedByNameDrawWhenInstalled) {
   EXPECT_EQ(&file.GetUsableFontEntry(serif), &CIndexDecoder::DefaultFontEntry()) << "no list: nothing is known installed";
 }
 
+// A face the machine lacks draws as the installed face that stands in for
+// it; a stand-in the list does not hold, or none, leaves the default.
+TEST_F(Substitution, MissingFacesDrawAsTheirStandIn) {
+  int asked = 0;
+  const std::vector<std::shared_ptr<const MVInstalledFont>> installed = {Installed(u"Liberation Sans", 0x20, {0}),
+                                                                         Installed(u"Metric Twin", 0x20, {0})};
+  CIndexDecoder::SetInstalledFonts(std::make_shared<MVInstalledFontList>(installed, [&asked](const std::u16string& face) {
+    ++asked;
+    if (face == u"Original Face" || face == u"original face") return std::u16string(u"metric twin");
+    if (face == u"Gone Face") return std::u16string(u"Not Installed Either");
+    return std::u16string();
+  }));
+  CIndexDecoder file;
+  const int original = file.AddFont(u"Original Face");
+  const int gone = file.AddFont(u"Gone Face");
+  const int unknown = file.AddFont(u"Nowhere Grotesk");
+  EXPECT_EQ(file.GetUsableFontEntry(original).FaceName(), u"Metric Twin") << "the list's own spelling";
+  EXPECT_EQ(&file.GetUsableFontEntry(original), &file.GetUsableFontEntry(original));
+  EXPECT_EQ(&file.GetUsableFontEntry(gone), &CIndexDecoder::DefaultFontEntry());
+  EXPECT_EQ(&file.GetUsableFontEntry(unknown), &CIndexDecoder::DefaultFontEntry());
+  EXPECT_EQ(file.FindFontForCharset(original, 0), original) << "the stand-in covers the set";
+  const int asksBefore = asked;
+  (void)file.GetUsableFontEntry(file.AddFont(u"ORIGINAL FACE"));
+  (void)file.GetUsableFontEntry(gone);
+  EXPECT_EQ(asked, asksBefore) << "one question a face, in any case";
+}
+
 TEST(CharsetCoverage, KnownAndUnknownSets) {
   EXPECT_TRUE(CharsetCoversChar(u'A', 0));
   EXPECT_TRUE(CharsetCoversChar(u'\u0416', 204));

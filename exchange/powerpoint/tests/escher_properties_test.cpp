@@ -81,6 +81,21 @@ TEST(EscherProperties, LineFillAndShadowReachTheShape) {
   EXPECT_EQ(s.GetShadowPattern(), 1);
 }
 
+TEST(EscherProperties, OpacitiesBecomeTheNearestTransparency) {
+  struct Case {
+    std::uint32_t opacity;
+    int transparency;
+  };
+  for (const Case& c : {Case{0x4CCD, 70}, Case{0x8000, 50}, Case{0x10000, 0}, Case{0, 100}, Case{0x28F, 99},
+                        Case{0x20000, 0}}) {
+    Fixture f;
+    f.Read({{0x0182, c.opacity}, {0x0204, c.opacity}});
+    f.reader.ApplyToShape(*f.shape, 400, 200, false, false);
+    EXPECT_EQ(f.shape->GetFillAlpha(), c.transparency) << std::hex << c.opacity;
+    EXPECT_EQ(f.shape->GetShadowAlpha(), c.transparency) << std::hex << c.opacity;
+  }
+}
+
 TEST(EscherProperties, BooleansOfPlaceholdersOnSlides) {
   Fixture f;
   f.shape->SetFillPattern(nullptr, 1);

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "core/progress_interface.h"
 #include "exchange/powerpoint/memory_stream.h"
@@ -22,6 +24,10 @@ namespace {
 using namespace ppttest;
 
 constexpr double k = 0.4409722223064357;
+// Lines of one-point characters, in 0.1 mm: as per-cent spaces count it,
+// and a single line.
+constexpr double kLine = 1.25 * 254.0 / 72.0;
+constexpr double kSingle = 1.2 * 254.0 / 72.0;
 
 Bytes Box(std::uint32_t spid, std::int16_t top, std::int16_t left, std::int16_t right, std::int16_t bottom,
           std::uint32_t flags = 0, std::uint16_t type = 1, const std::vector<Property>& properties = {},
@@ -158,14 +164,106 @@ TEST(SyntheticImport, TextRunsSpacingAndLevels) {
   ASSERT_NE(title, nullptr);
   CMVParaProps* p = title->GetTextBlockIfAny()->GetParagraph(0);
   ASSERT_NE(p, nullptr);
-  EXPECT_NEAR(p->lineSpacing.GetFloat(), 576 * 0.33072916745903863, 1e-3);
-  EXPECT_NEAR(p->spaceBefore.GetFloat(), 20 * 24 * 0.01 * 0.33072916745903863, 1e-3);
+  EXPECT_NEAR(p->lineSpacing.GetFloat(), 576 * k, 1e-3) << "one inch";
+  EXPECT_NEAR(p->spaceBefore.GetFloat(), 0.2 * kLine * 24, 1e-3) << "a fifth of a 24-point line";
   EXPECT_EQ(RunAt(title, 0)->GetSize(), 24);
   CMVPaint* body = FindText(doc, 0, u"Body");
   ASSERT_NE(body, nullptr);
   CMVParaProps* q = body->GetTextBlockIfAny()->GetParagraph(0);
-  EXPECT_NEAR(q->lineSpacing.GetFloat(), -80, 1e-6);  // per cent
-  EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * 0.33072916745903863, 1e-3);
+  EXPECT_NEAR(q->lineSpacing.GetFloat(), 0.8 * kSingle * 18, 1e-3) << "80 % of a single 18-point line";
+  EXPECT_NEAR(q->spaceBefore.GetFloat(), 40 * k, 1e-3);
+}
+
+// One paragraph run may cover several paragraphs: each takes the run's
+// alignment, and a per-cent line spacing of its own characters' size.
+TEST(SyntheticImport, ARunOverSeveralParagraphsGivesEachItsProperties) {
+  Bytes b = U32s({10});
+  Put16(b, 0);
+  Put32(b, 0x1800);
+  Put16(b, 2);    // right
+  Put16(b, 100);  // single lines
+  for (const auto& [count, size] : {std::pair<std::uint32_t, std::uint16_t>{4, 40}, {6, 10}}) {
+    b = Cat({b, U32s({count, 0x20000})});
+    Put16(b, size);
+  }
+  Slide slide;
+  slide.shapes = Box(10, 0, 0, 3000, 2000, 0, 1, {}, TextBox(4, u"Big\rsmall", Record(4001, b)));
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  CMVPaint* shape = FindText(doc, 0, u"Big");
+  ASSERT_NE(shape, nullptr);
+  CMVText& text = *shape->GetTextBlockIfAny();
+  ASSERT_EQ(text.GetParagraphCount(), 2);
+  for (const auto& [index, size] : {std::pair<int, double>{0, 40}, {1, 10}}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(text.GetParagraph(index)->horizontalAlign.GetByte(), 2);
+    EXPECT_NEAR(text.GetParagraph(index)->lineSpacing.GetFloat(), kSingle * size, 1e-3);
+  }
+}
+
+// One body level of a master text style: line spacing, space before and
+// after, character size.
+Bytes BodyStyle(std::int16_t line, std::int16_t before, std::int16_t after, std::uint16_t size) {
+  Bytes b;
+  Put16(b, 1);
+  Put32(b, 0x7000);
+  for (std::int16_t v : {line, before, after}) Put16(b, static_cast<std::uint16_t>(v));
+  Put32(b, 0x20000);
+  Put16(b, size);
+  return Record(4003, b, 1);
+}
+
+// Paragraph runs of the given levels, each with only the space-before field
+// when `before` is given.
+Bytes ParagraphRuns(const std::vector<std::tuple<std::uint32_t, std::uint16_t, std::optional<std::int16_t>>>& runs) {
+  Bytes b;
+  for (const auto& [count, level, before] : runs) {
+    Put32(b, count);
+    Put16(b, level);
+    Put32(b, before ? 0x2000 : 0);
+    if (before) Put16(b, static_cast<std::uint16_t>(*before));
+  }
+  return Record(4001, b);
+}
+
+// What a paragraph's own run leaves out comes from its master level: the
+// spacing of body text follows the master's text style, per level, with or
+// without runs of its own.
+TEST(SyntheticImport, ParagraphSpacingInheritsTheMastersLevel) {
+  Master master;
+  master.textStyles = BodyStyle(90, 50, -144, 20);
+  Slide slide;
+  slide.shapes = Cat({
+      Box(10, 0, 0, 3000, 2000, 0, 1, {}, TextBox(1, u"One\rTwo\rThree", ParagraphRuns({{4, 0, {}}, {4, 0, -288}, {6, 1, {}}}))),
+      Box(11, 2000, 0, 3000, 3000, 0, 1, {}, TextBox(1, u"Alone")),
+      Box(12, 3000, 0, 3000, 4000, 0, 1, {}, TextBox(4, u"Other", ParagraphRuns({{6, 0, {}}}))),
+  });
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}, {}, master), doc), "");
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    int paragraph;
+    double line, before, after;
+  };
+  const double percent = 0.5 * kLine * 20, after = 144 * k;
+  const Case cases[] = {
+      {"inherits every field", u"One", 0, 0.9 * kSingle * 20, percent, after},
+      {"its own space before, in master units", u"One", 1, 0.9 * kSingle * 20, 288 * k, after},
+      {"a level the master leaves out keeps the type's default", u"One", 2, kSingle * 32, 0.2 * kLine * 32, 0},
+      {"no runs: level 0", u"Alone", 0, 0.9 * kSingle * 20, percent, after},
+      {"another text type keeps its own default", u"Other", 0, kSingle * 24, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVPaint* shape = FindText(doc, 0, c.text);
+    ASSERT_NE(shape, nullptr);
+    CMVParaProps* p = shape->GetTextBlockIfAny()->GetParagraph(c.paragraph);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->lineSpacing.GetFloat(), c.line, 1e-3);
+    EXPECT_NEAR(p->spaceBefore.GetFloat(), c.before, 1e-3);
+    EXPECT_NEAR(p->spaceAfter.GetFloat(), c.after, 1e-3);
+  }
 }
 
 // A slide's placeholders are copies of the master's, fitted to the slide's
@@ -231,6 +329,15 @@ TEST(SyntheticImport, UnwrappedTextWidensItsFrame) {
   EXPECT_NEAR(unwrapped->GetPinX() - unwrapped->GetLocPinX() + unwrapped->GetWidth() / 2, 100 * k, 0.5);
   EXPECT_NEAR(FindText(doc, 0, line + u" ")->GetTextBlockIfAny()->GetWidth(), 200 * k, 1e-6);
   EXPECT_NEAR(FindText(doc, 0, u"Short")->GetTextBlockIfAny()->GetWidth(), 4000 * k, 1e-6);
+  // Unwrapped text keeps the file's insets (0.1 and 0.05 inch by default):
+  // left-aligned, it starts at the inset, not at the frame's edge.
+  for (const char16_t* which : {u"Short", u"A line far"}) {
+    const CMVTextBlockProps& block = FindText(doc, 0, which)->GetTextBlockIfAny()->TextBlock();
+    EXPECT_EQ(block.leftMargin.GetFloat(), 25) << mv::Utf16ToUtf8(which);
+    EXPECT_EQ(block.rightMargin.GetFloat(), 25);
+    EXPECT_EQ(block.topMargin.GetFloat(), 12);
+  }
+  EXPECT_GE(unwrapped->GetWidth(), naturalWidth - 0.5) << "the insets are part of the frame's width";
 }
 
 // Fit-shape-to-text (with its use bit) gives the shape the height its text
@@ -333,6 +440,24 @@ TEST(SyntheticImport, RulerIndentsFollowTheirLevelBits) {
   EXPECT_NEAR(hanging->firstIndent.GetFloat(), -576 * k, 1e-3);
   CMVParaProps* plain = FindText(doc, 0, u"Plain")->GetTextBlockIfAny()->GetParagraph(0);
   EXPECT_EQ(plain->leftIndent.GetFloat(), 0.0f);
+}
+
+// Tabs advance to default stops: the ruler's when it gives one, else the
+// master level's (576 master units, one inch, unless the master says other).
+TEST(SyntheticImport, TabsAdvanceToTheDefaultStops) {
+  Bytes ruler = U32s({0x1});
+  Put16(ruler, 288);
+  Slide slide;
+  slide.shapes = Cat({Box(10, 0, 0, 3000, 200, 0, 1, {}, TextBox(4, u"Master\ttab")),
+                      Box(11, 300, 0, 3000, 500, 0, 1, {}, TextBox(4, u"Ruler\ttab", Record(4006, ruler)))});
+  CMVDocument doc;
+  ASSERT_EQ(ImportStreams(Presentation({}, {slide}), doc), "");
+  EXPECT_NEAR(FindText(doc, 0, u"Master")->GetTextBlockIfAny()->TextBlock().defaultTabStop.GetFloat(), 576 * k, 1e-3);
+  CMVText& text = *FindText(doc, 0, u"Ruler")->GetTextBlockIfAny();
+  EXPECT_NEAR(text.TextBlock().defaultTabStop.GetFloat(), 288 * k, 1e-3);
+  text.UpdateLayout();
+  EXPECT_GT(text.Widths().At(5), 0) << "the tab advances to the next stop";
+  EXPECT_LE(text.Widths().At(5), 288 * k);
 }
 
 TEST(SyntheticImport, OutlineTextFollowsTheSlideListAndStopsAtLoops) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dc/index_decoder.h"
 #include "core/dc/render_dc.h"
+#include "model/text/installed_fonts.h"
 #include "model/text/tests/text_fixture.h"
 #include "model/text/text_font_cache.h"
 
@@ -283,6 +285,35 @@ TEST_F(TextLayoutTest, MeasuresCharactersAtTheirSize) {
   text->RemoveCharacter(2, nullptr);
   text->UpdateLayout();
   EXPECT_NEAR(text->Widths().At(1) - text->Widths().At(0), 5 * 254.0 / CMVRenderDC::Shared().GetDpiX(), 1e-9);
+}
+
+// A face the machine lacks is measured in the stand-in that draws it (the
+// metric-compatible face fontconfig names), not in the default face.
+TEST_F(TextLayoutTest, MissingFacesMeasureInTheirStandIn) {
+  CIndexDecoder decoder;
+  CIndexDecoder::SetInstalledFonts(MachineFontList());
+  document.decoder = &decoder;
+  const std::u16string s = u"Illuminating wide margins";
+  auto measure = [&](const std::u16string& face) {
+    text->SetTextString(s.c_str(), static_cast<std::int32_t>(s.size()));
+    text->NormaliseFormatCounts(nullptr);
+    text->GetCharacter(0)->SetFont(decoder.AddFont(face));
+    text->GetCharacter(0)->SetSize(24);
+    text->UpdateLayout(&decoder);
+    return text->Widths().SumWidths(0, static_cast<std::int32_t>(s.size()));
+  };
+  EXPECT_EQ(decoder.GetUsableFontEntry(decoder.AddFont(u"Calibri")).FaceName(), u"Carlito");
+  EXPECT_EQ(decoder.GetUsableFontEntry(decoder.AddFont(u"Cambria")).FaceName(), u"Caladea");
+  const double calibri = measure(u"Calibri"), carlito = measure(u"Carlito"), arial = measure(u"Arial");
+  EXPECT_DOUBLE_EQ(calibri, carlito);
+  EXPECT_GT(std::abs(calibri - arial), 0.05 * arial) << "Calibri is narrower than Arial";
+  // A face without a configured stand-in takes the machine's own choice.
+  const std::u16string unknown = decoder.GetUsableFontEntry(decoder.AddFont(u"Nowhere Grotesk Unknown")).FaceName();
+  EXPECT_NE(unknown, u"Nowhere Grotesk Unknown");
+  EXPECT_NE(MachineFontList()->FindFace(unknown), nullptr);
+  EXPECT_DOUBLE_EQ(measure(u"Nowhere Grotesk Unknown"), measure(unknown));
+  document.decoder = nullptr;
+  CIndexDecoder::SetInstalledFonts(nullptr);
 }
 
 TEST_F(TextLayoutTest, NaturalSizesIncludeMargins) {
