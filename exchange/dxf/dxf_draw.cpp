@@ -209,10 +209,10 @@ struct Drawer {
     // The picture measures a text's turn as the baseline's angle on the page
     // (y down), the angle the characters are laid out along.
     artist.SetFont(0, a, 0);
-    // The text record's point is the top of its face, 1.5 heights from the
-    // baseline towards the tops of the letters as they are drawn.
+    // The text record's point is the top of its face's ascent, that far
+    // from the baseline towards the tops of the letters as they are drawn.
     const Vec3 origin = upsideDown ? c[3] : c[0];
-    Vec3 pen = origin + Vec3{std::sin(a), -std::cos(a), 0} * (kFaceScale * h);
+    Vec3 pen = origin + Vec3{std::sin(a), -std::cos(a), 0} * (kArialAscent * kFaceScale * h);
     // Each character takes the share of the baseline its advance in the
     // drawn face asks for, and sits in the middle of it.
     std::vector<double> advances = PlainTextAdvances(text, kFaceScale * h);

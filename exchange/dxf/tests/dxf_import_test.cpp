@@ -690,9 +690,13 @@ TEST(DxfImport, MirroredTextLiesOnItsMirrorSide) {
     ASSERT_EQ(d.figures.size(), 2u) << c.name;
     ASSERT_EQ(d.texts.size(), 4u) << c.name;
     const double baseline = d.figures[0][0].y, anchor = d.figures[1][0].x;
-    // The record's point is the top of the letters as drawn: for letters
-    // turned over that is their lowest point on the page.
+    // The record's point is the top of the letters as drawn (for letters
+    // turned over, their lowest point on the page): Arial's ascent, 0.905
+    // of the face, from the baseline, which runs through the insertion point.
+    ASSERT_FALSE(d.fontSizes.empty()) << c.name;
+    const double ascent = 0.905 * d.fontSizes.front() * 254.0 / 72.0;
     for (const VF_TEXT& t : d.texts) {
+      EXPECT_NEAR(std::fabs(t.m_point.y - baseline), ascent, 1e-6 * ascent) << c.name;
       const std::string which = std::string(c.name) + " " + std::string(t.m_text.begin(), t.m_text.end());
       if (c.left) EXPECT_LT(t.m_point.x, anchor + 1e-6) << which;
       else EXPECT_GT(t.m_point.x, anchor - 1e-6) << which;
