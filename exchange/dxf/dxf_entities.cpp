@@ -435,7 +435,8 @@ void DxfImport::Polyline(const Record& r) {
   // A fitted 3D polyline or mesh is not drawn; a fitted 2D polyline stores
   // its curve's points as vertices and is drawn through them.
   if ((flags & (2 | 4)) && (flags & (8 | 16 | 64))) return;
-  if (flags & 1) flags |= 8;
+  // The closed flag closes any kind of polyline; it does not make a 2D one
+  // a 3D one (whose vertices carry flag 32, so a closed 2D one drew nothing).
   const bool closed = (flags & (1 | 32)) != 0;
   CSpace3D& space = Current();
   space.Push();

@@ -347,8 +347,8 @@ TEST(DxfImport, DrawingsWithoutViewsAreSeenFromTheTop) {
 // filled bands; vertices without them stay a plain line.
 TEST(DxfImport, PolylineBulgesAndWidths) {
   // (0, 0) - (100, 0) - (100, 100); the first segment may bulge.
-  auto old = [](const char* bulge, const char* width) {
-    return Groups{{0, "POLYLINE"}, {70, "0"}, {40, width}, {41, width},
+  auto old = [](const char* bulge, const char* width, const char* flags = "0") {
+    return Groups{{0, "POLYLINE"}, {70, flags}, {40, width}, {41, width},
                   {0, "VERTEX"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, bulge},
                   {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "0"},
                   {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "100"},
@@ -378,6 +378,9 @@ TEST(DxfImport, PolylineBulgesAndWidths) {
   };
   const Case cases[] = {
       {"straight", old("0", "0"), 1, false, 3},
+      {"closed", old("0", "0", "1"), 1, false, 4},  // back to the first vertex
+      // Three bands and the wedges at their three joints.
+      {"closed wide", old("0", "4", "1"), 6, true, 4},
       {"bulge", old("1", "0"), 1, false, 10},
       // Two bands and the wedges where they meet.
       {"wide", old("0", "4"), 3, true, 4},
