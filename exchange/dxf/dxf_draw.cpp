@@ -12,6 +12,14 @@ namespace {
 
 constexpr double kPI = 3.1415926535;
 constexpr double kPointsToDocUnits = 254.0 / 72.0;
+// A DXF text height is the height of the capitals. Arial at 1.5 times it
+// draws capitals of about that height, in TEXT and MTEXT alike.
+constexpr double kFaceScale = 1.5;
+// Arial's capitals and ascent, in parts of its size: a text record's point
+// is the top of the ascent, above the capitals.
+constexpr double kArialCapHeight = 0.716, kArialAscent = 0.905;
+// MTEXT lines at the standard spacing lie 5/3 of the text height apart.
+constexpr double kLinePitch = 5.0 / 3.0;
 
 // "By block" left without a block to give it a colour draws black.
 std::uint32_t Rgb(std::uint32_t colour) { return colour == kByBlockColour ? 0 : colour & kColorValueMask; }
@@ -177,26 +185,37 @@ struct Drawer {
     for (int i = 0; i < 4; ++i) c[i] = At(t.m_points[static_cast<std::size_t>(i)]);
     const std::u16string text = DecodeDxfText(t.text);
     if (text.empty()) return;
+    bool upsideDown = t.upsideDown, backward = t.backward;
+    // A box seen mirrored (placed by a mirroring insert, or seen from
+    // behind) turns from its baseline to its top the other way on the page
+    // (y down). Letters cannot be mirrored, but a mirror image is the text
+    // turned upside down about its baseline: the top goes to the other side
+    // and the text is drawn upside down there.
+    const Vec3 base = c[3] - c[0], top = c[1] - c[0];
+    if (base.x * top.y - base.y * top.x > 0) {
+      c[1] = c[0] * 2 - c[1];
+      c[2] = c[3] * 2 - c[2];
+      upsideDown = !upsideDown;
+    }
     double a = std::atan2(c[3].y - c[0].y, c[3].x - c[0].x);
     const double L = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
     const Vec3 side = c[1] - c[0];
     const double sideAngle = std::atan2(side.y, side.x);
     const double h = std::hypot(side.x, side.y) * std::fabs(std::sin(sideAngle - a));
-    bool upsideDown = t.upsideDown, backward = t.backward;
-    if (normal.z < 0) upsideDown = !upsideDown;
     if (upsideDown) backward = !backward, a += kPI;
     artist.m_faceName = u"Arial";
-    artist.m_size = 1.5 * h / kPointsToDocUnits;
+    artist.m_size = kFaceScale * h / kPointsToDocUnits;
     artist.m_textColor = MV_COLOR(kColorRgb | (t.pen ? Rgb(t.pen->colour) : 7));
     // The picture measures a text's turn as the baseline's angle on the page
     // (y down), the angle the characters are laid out along.
     artist.SetFont(0, a, 0);
+    // The text record's point is the top of its face's ascent, that far
+    // from the baseline towards the tops of the letters as they are drawn.
     const Vec3 origin = upsideDown ? c[3] : c[0];
-    const Vec3 up = upsideDown ? c[2] - c[3] : c[1] - c[0];
-    Vec3 pen = origin + up * 1.5;
+    Vec3 pen = origin + Vec3{std::sin(a), -std::cos(a), 0} * (kArialAscent * kFaceScale * h);
     // Each character takes the share of the baseline its advance in the
     // drawn face asks for, and sits in the middle of it.
-    std::vector<double> advances = PlainTextAdvances(text, 1.5 * h);
+    std::vector<double> advances = PlainTextAdvances(text, kFaceScale * h);
     double total = 0;
     for (double advance : advances) total += advance;
     const Vec3 along{std::cos(a), std::sin(a), 0};
@@ -224,7 +243,8 @@ void Drawer::DrawRich(const Text3D& t) {
   const Vec3 normal = view.MapDirection(t.normal);
   if (normal.z < 63.0 / 64) return;
   const Vec3 c0 = At(t.m_points[0]), c1 = At(t.m_points[1]);
-  const double a = std::atan2(c1.y - c0.y, c1.x - c0.x);
+  const Vec3 towards = t.m_points.size() > 2 ? At(t.m_points[2]) : c1;
+  const double a = std::atan2(towards.y - c0.y, towards.x - c0.x);
   const double W = std::hypot(c1.x - c0.x, c1.y - c0.y);
   const double F = doc.GetScaleFactor();
   double h = t.height;
@@ -325,7 +345,7 @@ void Drawer::DrawRich(const Text3D& t) {
   // at the size it is drawn.
   const auto advance = [&](const Run& r, std::size_t from, std::size_t to) {
     double sum = 0;
-    for (double w : PlainTextAdvances(std::u16string_view(r.text).substr(from, to - from), 1.1 * r.size * viewScale,
+    for (double w : PlainTextAdvances(std::u16string_view(r.text).substr(from, to - from), kFaceScale * r.size * viewScale,
                                       r.face.empty() ? u"Arial" : r.face, r.style))
       sum += w;
     return sum;
@@ -364,10 +384,12 @@ void Drawer::DrawRich(const Text3D& t) {
     }
     lines = std::move(wrapped);
   }
-  // The block: lines 1.1 times the first size apart, each run advanced by
-  // its measured width.
-  const double lineHeight = 1.1 * h * viewScale;
-  const double Hb = lineHeight * static_cast<double>(lines.size());
+  // The block runs from the first line's capitals to the last line's
+  // baseline; each run is advanced by its measured width.
+  const double lineHeight = kLinePitch * t.lineSpacing * h * viewScale;
+  const double face = kFaceScale * h * viewScale;
+  const double Hb = lineHeight * static_cast<double>(lines.size() - 1) + kArialCapHeight * face;
+  const double lift = (kArialAscent - kArialCapHeight) * face;
   double ox = 0, oy = 0;
   const int att = t.attachment;
   if (att == 2 || att == 5 || att == 8) ox -= W / 2 * std::cos(a), oy -= W / 2 * std::sin(a);
@@ -389,10 +411,10 @@ void Drawer::DrawRich(const Text3D& t) {
     if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
     if (att == 3 || att == 6 || att == 9) x = W - width;
     if (W == 0) x = 0;
-    const double y = lineHeight * static_cast<double>(li);
+    const double y = lineHeight * static_cast<double>(li) - lift;
     for (const Run& r : lines[li]) {
       artist.m_faceName = r.face.empty() ? u"Arial" : r.face;
-      artist.m_size = 1.1 * r.size * viewScale / kPointsToDocUnits;
+      artist.m_size = kFaceScale * r.size * viewScale / kPointsToDocUnits;
       artist.m_textColor = MV_COLOR(kColorRgb | r.colour);
       artist.SetFont(r.style, a, 0);
       artist.DrawText(X0 + x * std::cos(a) - y * std::sin(a), Y0 + x * std::sin(a) + y * std::cos(a), r.text);

@@ -435,7 +435,8 @@ void DxfImport::Polyline(const Record& r) {
   // A fitted 3D polyline or mesh is not drawn; a fitted 2D polyline stores
   // its curve's points as vertices and is drawn through them.
   if ((flags & (2 | 4)) && (flags & (8 | 16 | 64))) return;
-  if (flags & 1) flags |= 8;
+  // The closed flag closes any kind of polyline; it does not make a 2D one
+  // a 3D one (whose vertices carry flag 32, so a closed 2D one drew nothing).
   const bool closed = (flags & (1 | 32)) != 0;
   CSpace3D& space = Current();
   space.Push();
@@ -610,7 +611,16 @@ void DxfImport::Text(const Record& r) {
       at = second;
     }
   }
-  const Vec3 off = TextAnchorOffset(horizontal, vertical, w, h);
+  Vec3 off = TextAnchorOffset(horizontal, vertical, w, h);
+  const bool fills = horizontal == 3 || horizontal == 5;
+  double slack = horizontal == 1 || horizontal == 4 ? 0.5 : horizontal == 2 ? 1 : 0;
+  // Backward text is mirrored about its anchor: left-justified, it runs to
+  // the left of the point. (Upside-down text already hangs below its
+  // baseline when drawn.)
+  if ((generation & 2) && !fills) {
+    off.x = -(off.x + w);
+    slack = 1 - slack;
+  }
   auto corner = [&](double x, double y) {
     x += off.x, y += off.y;
     return Vec3{at.x + x * std::cos(rot) - y * std::sin(rot), at.y + x * std::sin(rot) + y * std::cos(rot), 0};
@@ -627,9 +637,9 @@ void DxfImport::Text(const Record& r) {
   t->backward = (generation & 2) != 0;
   // Only ALIGNED and FIT fill their baseline; the others take the room
   // their characters need, placed by the justification.
-  t->natural = horizontal != 3 && horizontal != 5;
+  t->natural = !fills;
   t->widthFactor = widthFactor > 0 && Finite(widthFactor) ? widthFactor : 1;
-  t->slackBefore = horizontal == 1 || horizontal == 4 ? 0.5 : horizontal == 2 ? 1 : 0;
+  t->slackBefore = slack;
   AddPrimitive(std::move(t));
   space.Pop();
 }
@@ -666,10 +676,15 @@ void DxfImport::MText(const Record& whole) {
   auto t = std::make_unique<Text3D>();
   t->text = std::move(text);
   t->rich = true;
-  t->m_points = {at, at + Unit(xAxis) * width};
+  // The third point keeps the direction when the width is 0 (no wrapping).
+  t->m_points = {at, at + Unit(xAxis) * width, at + Unit(xAxis)};
   t->normal = ArbitraryAxis(normal).z;
   t->height = r.Double(40);
   t->attachment = r.Int(71);
+  bool hasSpacing = false;
+  const double spacing = r.Double(44, 0, &hasSpacing);
+  // The format allows factors from 0.25 to 4.
+  if (hasSpacing && Finite(spacing)) t->lineSpacing = std::clamp(spacing, 0.25, 4.0);
   AddPrimitive(std::move(t));
   space.Pop();
 }

@@ -135,6 +135,8 @@ class Text3D : public CPrimitiveOf<Text3D> {
   // spread over the whole baseline.
   bool natural = false;
   double widthFactor = 1, slackBefore = 0;
+  // MTEXT: the line spacing factor (1 is the format's standard spacing).
+  double lineSpacing = 1;
 };
 class Mesh3D : public CPrimitiveOf<Mesh3D> {
  public:

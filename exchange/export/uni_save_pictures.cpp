@@ -80,8 +80,11 @@ void CUniSave::DrawPictureItems(const CMVVectorFormat& format, std::size_t first
         SetColor(m_pictureFontColor, true);
         SetColor(m_pictureFontColor, false);
         m_writer->SetFont(m_pictureFontKey, static_cast<float>(size));
-        const MVDPoint p = picture.LocalToWorld(
-            MVDPoint{text.m_point.x * sx, text.m_point.y * sy + m_pictureFontSize * kUnitsPerPoint * fontScale});
+        // The record's point is the top of the text: its baseline lies one
+        // size below it across the turned line, as the screen draws it.
+        const double drop = m_pictureFontSize * kUnitsPerPoint * fontScale;
+        const MVDPoint p = picture.LocalToWorld(MVDPoint{text.m_point.x * sx - drop * std::sin(m_pictureFontAngle),
+                                                         text.m_point.y * sy + drop * std::cos(m_pictureFontAngle)});
         const auto x = static_cast<float>(MapX(p.x)), y = static_cast<float>(MapY(p.y));
         const double worldAngle = picture.AngleToWorld(m_pictureFontAngle);
         const auto angle = static_cast<float>(std::fabs(worldAngle) > 1e-6 ? WriterAngle(worldAngle) : 0.0);

@@ -347,8 +347,8 @@ TEST(DxfImport, DrawingsWithoutViewsAreSeenFromTheTop) {
 // filled bands; vertices without them stay a plain line.
 TEST(DxfImport, PolylineBulgesAndWidths) {
   // (0, 0) - (100, 0) - (100, 100); the first segment may bulge.
-  auto old = [](const char* bulge, const char* width) {
-    return Groups{{0, "POLYLINE"}, {70, "0"}, {40, width}, {41, width},
+  auto old = [](const char* bulge, const char* width, const char* flags = "0") {
+    return Groups{{0, "POLYLINE"}, {70, flags}, {40, width}, {41, width},
                   {0, "VERTEX"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, bulge},
                   {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "0"},
                   {0, "VERTEX"}, {70, "0"}, {10, "100"}, {20, "100"},
@@ -378,6 +378,9 @@ TEST(DxfImport, PolylineBulgesAndWidths) {
   };
   const Case cases[] = {
       {"straight", old("0", "0"), 1, false, 3},
+      {"closed", old("0", "0", "1"), 1, false, 4},  // back to the first vertex
+      // Three bands and the wedges at their three joints.
+      {"closed wide", old("0", "4", "1"), 6, true, 4},
       {"bulge", old("1", "0"), 1, false, 10},
       // Two bands and the wedges where they meet.
       {"wide", old("0", "4"), 3, true, 4},
@@ -517,6 +520,10 @@ TEST(DxfImport, MTextDirection) {
        0},
       {"rotation", {{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "50"}, {71, "1"}, {50, "90"}, {1, "abc"}},
        3.14159265358979 / 2},
+      // Without a width (no wrapping) the direction still turns the text.
+      {"direction without width",
+       {{0, "MTEXT"}, {10, "100"}, {20, "100"}, {40, "5"}, {41, "0"}, {71, "1"}, {11, "0"}, {21, "1"}, {1, "abc"}},
+       3.14159265358979 / 2},
   };
   for (const Case& c : cases) {
     const Drawn d = ImportAndRead(Drawing(c.entities));
@@ -600,11 +607,12 @@ TEST(DxfImport, MTextWrapsAtItsWidth) {
 // run of blanks after a word placed it far outside its box).
 TEST(DxfImport, MTextTrailingBlanksHangOutsideTheBox) {
   // A marker line along the box's top edge, from x = -36 to 0: the box of a
-  // top-right attached MTEXT at the origin, 36 wide.
+  // top-right attached MTEXT at the origin, 36 wide. Its letters are drawn
+  // at 1.5 times their height: 11.
   const Groups marker = {{0, "LINE"}, {10, "-36"}, {20, "0"}, {11, "0"}, {21, "0"}};
   auto mtext = [&](const char* attachment, const char* text) {
     Groups entities = marker;
-    entities.insert(entities.end(), {{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "10"}, {41, "36"}, {71, attachment},
+    entities.insert(entities.end(), {{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "7.33333333"}, {41, "36"}, {71, attachment},
                                      {1, text}});
     return ImportAndRead(Drawing(entities));
   };
@@ -623,6 +631,89 @@ TEST(DxfImport, MTextTrailingBlanksHangOutsideTheBox) {
   std::vector<std::u16string> rows;
   for (const VF_TEXT& t : fitted.texts) rows.push_back(t.m_text);
   EXPECT_EQ(rows, (std::vector<std::u16string>{u"abc de ", u"f"}));
+}
+
+// MTEXT and TEXT of one height are drawn at one size (the height is that of
+// the capitals in both), and MTEXT lines lie 5/3 of the height apart times
+// their spacing factor.
+TEST(DxfImport, MTextSizeAndLineSpacing) {
+  const Drawn plain = ImportAndRead(Drawing({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "10"}, {1, "ab"}}));
+  auto mtext = [](const char* spacing) {
+    Groups g = {{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "10"}, {41, "1000"}, {71, "1"}, {1, "ab\\Pcd\\Pef"}};
+    if (spacing != nullptr) g.push_back({44, spacing});
+    return ImportAndRead(Drawing(g));
+  };
+  const Drawn standard = mtext(nullptr), doubled = mtext("2");
+  ASSERT_FALSE(plain.fontSizes.empty());
+  ASSERT_FALSE(standard.fontSizes.empty());
+  ASSERT_EQ(standard.texts.size(), 3u);
+  ASSERT_EQ(doubled.texts.size(), 3u);
+  EXPECT_NEAR(standard.fontSizes.front(), plain.fontSizes.front(), 1e-9);
+  // The face is 1.5 heights: lines 5/3 heights apart are 10/9 of it.
+  const double size = standard.fontSizes.front() * 254.0 / 72.0;
+  const double pitch = standard.texts[1].m_point.y - standard.texts[0].m_point.y;
+  EXPECT_NEAR(pitch / size, 10.0 / 9.0, 1e-3);
+  EXPECT_NEAR(standard.texts[2].m_point.y - standard.texts[1].m_point.y, pitch, 1e-6);
+  EXPECT_NEAR(doubled.texts[1].m_point.y - doubled.texts[0].m_point.y, 2 * pitch, 1e-6);
+}
+
+// Backward text and text placed by a mirroring insert lie where their mirror
+// image lies: to the left of the insertion point when mirrored left to
+// right, below the baseline when mirrored top to bottom. The letters are
+// drawn upright beside the point, or turned over below it.
+TEST(DxfImport, MirroredTextLiesOnItsMirrorSide) {
+  constexpr double kPi = 3.14159265358979;
+  // Marker lines through the insertion point (100, 0).
+  const Groups markers = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "200"}, {21, "0"},
+                          {0, "LINE"}, {10, "100"}, {20, "-50"}, {11, "100"}, {21, "50"}};
+  const Groups block = {{0, "BLOCK"}, {2, "label"}, {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "10"},
+                        {1, "abcd"}, {0, "ENDBLK"}};
+  auto insert = [](const char* x, const char* y) {
+    return Groups{{0, "INSERT"}, {2, "label"}, {10, "100"}, {20, "0"}, {41, x}, {42, y}};
+  };
+  const Groups backward = {{0, "TEXT"}, {10, "100"}, {20, "0"}, {40, "10"}, {71, "2"}, {1, "abcd"}};
+  struct Case {
+    const char* name;
+    Groups entities;
+    bool left, below;        // of the insertion point
+    double angle;            // of the letters, magnitude
+    const char16_t* across;  // the letters from left to right on the page
+  };
+  const Case cases[] = {
+      {"plain", insert("1", "1"), false, false, 0, u"abcd"},
+      {"backward", backward, true, false, 0, u"dcba"},
+      {"mirrored left to right", insert("-1", "1"), true, false, 0, u"dcba"},
+      {"mirrored top to bottom", insert("1", "-1"), false, true, kPi, u"abcd"},
+      {"turned half round", insert("-1", "-1"), true, true, kPi, u"dcba"},
+  };
+  for (const Case& c : cases) {
+    Groups entities = markers;
+    entities.insert(entities.end(), c.entities.begin(), c.entities.end());
+    const Drawn d = ImportAndRead(Drawing(entities, {}, block));
+    ASSERT_EQ(d.figures.size(), 2u) << c.name;
+    ASSERT_EQ(d.texts.size(), 4u) << c.name;
+    const double baseline = d.figures[0][0].y, anchor = d.figures[1][0].x;
+    // The record's point is the top of the letters as drawn (for letters
+    // turned over, their lowest point on the page): Arial's ascent, 0.905
+    // of the face, from the baseline, which runs through the insertion point.
+    ASSERT_FALSE(d.fontSizes.empty()) << c.name;
+    const double ascent = 0.905 * d.fontSizes.front() * 254.0 / 72.0;
+    for (const VF_TEXT& t : d.texts) {
+      EXPECT_NEAR(std::fabs(t.m_point.y - baseline), ascent, 1e-6 * ascent) << c.name;
+      const std::string which = std::string(c.name) + " " + std::string(t.m_text.begin(), t.m_text.end());
+      if (c.left) EXPECT_LT(t.m_point.x, anchor + 1e-6) << which;
+      else EXPECT_GT(t.m_point.x, anchor - 1e-6) << which;
+      if (c.below) EXPECT_GT(t.m_point.y, baseline) << which;
+      else EXPECT_LT(t.m_point.y, baseline) << which;
+    }
+    for (double a : d.fontAngles) EXPECT_NEAR(std::fabs(std::remainder(a, 2 * kPi)), c.angle, 1e-6) << c.name;
+    std::vector<VF_TEXT> across = d.texts;
+    std::sort(across.begin(), across.end(),
+              [](const VF_TEXT& a, const VF_TEXT& b) { return a.m_point.x < b.m_point.x; });
+    std::u16string shown;
+    for (const VF_TEXT& t : across) shown += t.m_text;
+    EXPECT_EQ(shown, c.across) << c.name;
+  }
 }
 
 }  // namespace

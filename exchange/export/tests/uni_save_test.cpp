@@ -361,4 +361,60 @@ TEST(ExportPictureText, TextFollowsThePicturesColourScaleAndTurn) {
   save.SetWriter(nullptr);
 }
 
+// Text turned inside the picture is turned about its record's point, the
+// top of the text, as the screen draws it: the baseline lies one em from the
+// point across the turned line (below it for level text, to its left for
+// text running down the page, above it for text turned over).
+TEST(ExportPictureText, TurnedTextKeepsItsTopAtItsPoint) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double scale = 72.0 / 254.0;
+  const double em = 10 * 254.0 / 72.0;
+  struct Case {
+    const char* name;
+    double angle;   // of the line on the picture, y down
+    double dx, dy;  // from the point to the baseline, in ems
+  };
+  const Case cases[] = {
+      {"level", 0, 0, 1},
+      {"running down the page", kPi / 2, -1, 0},
+      {"turned over", kPi, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVDocument document;
+    CMVPage& page = document.AddPage(u"Drawing");
+    document.BeginChange(false);
+    auto data = std::make_unique<CMVResDataVF>();
+    CMVVectorFormat& format = data->EnsureVectorFormat();
+    format.SetSize(400, 200);
+    format.BeginBuild();
+    VF_FONT font;
+    font.m_faceName = u"DejaVu Sans";
+    font.m_size = 10;
+    font.m_angle = c.angle;
+    format.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{100, 50}, u"Ab"));
+    format.EndBuild();
+    auto made = std::make_unique<CMVVFPicture>(&page, static_cast<std::uint32_t>(document.NewObjectId()));
+    (void)document.GetResourceTable()->AddAndAttach(std::move(data), *made->GetVFInterface());
+    made->SetSizeFromResource({1000, 800});
+    made->Init();
+    CMVVFPicture& picture = static_cast<CMVVFPicture&>(document.AddObject(std::move(made), page, -1, nullptr));
+    (void)document.EndChange(false);
+    const double pictureScale = picture.GetWidth() / 400;
+    RecordingWriter writer;
+    CEPSFSave save;
+    save.SetDocument(&document);
+    save.SetWriter(&writer);
+    save.SetPageHeight(1000);
+    save.SetScale(scale);
+    save.DrawPageObjects(page);
+    save.SetWriter(nullptr);
+    ASSERT_EQ(writer.shown.size(), 1u);
+    const MVDPoint at = picture.LocalToWorld(
+        MVDPoint{(100 + c.dx * em) * pictureScale, (50 + c.dy * em) * pictureScale});
+    EXPECT_NEAR(writer.shown.front().x, at.x * scale, 0.01);
+    EXPECT_NEAR(writer.shown.front().y, 1000 - at.y * scale, 0.01);
+  }
+}
+
 }  // namespace
