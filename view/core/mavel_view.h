@@ -425,6 +425,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void InvalidateShape(CMVCommonObj* shape);
   // The frame of a selected shape in the pen, and its handles of `kind`.
   void DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry, HPEN pen, int kind, bool handles);
+  // Whether the entry's frame, drawn alone, may have pixels inside the
+  // device rectangle `clip`.
+  bool FrameMayReach(const SelectionEntry& entry, const RECT& clip);
   void DrawGuideMark(CMVPortDC& context, CMVGuide& guide, HPEN pen);
   void AddConnectedShapes(CMVPaint& shape);
   bool LiesOnActivePage(CMVSIOwner* object) const;
