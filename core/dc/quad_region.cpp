@@ -65,6 +65,16 @@ void MVQuadRegion::Append(const MVQuad& quad) {
 
 void MVQuadRegion::AddQuad(const MVQuad& in) {
   if (SameCorner(in[0], in[1]) || SameCorner(in[0], in[3])) return;
+  // A collapsed region is one box, which only the quad's bounds can widen:
+  // a change to thousands of shapes adds each of them here.
+  if (m_collapsed && !m_quads.empty()) {
+    const MVDRect box = QuadBox(m_quads[0]);
+    const MVDRect add = QuadBox(in);
+    const bool boundsKept = m_bounds.left == box.left && m_bounds.top == box.top && m_bounds.right == box.right &&
+                            m_bounds.bottom == box.bottom;
+    if (boundsKept && add.left >= box.left && add.top >= box.top && add.right <= box.right && add.bottom <= box.bottom)
+      return;
+  }
   MVQuad q = in;
   q.Normalize();
   q.MakeClockwise();

@@ -206,6 +206,7 @@ void CMVMasterGroup::SendToBack(CMVUndoManager* undo, std::vector<CMVPaint*>& ob
   std::vector<std::unique_ptr<CMVPaint>> taken;  // highest index first
   for (auto it = placed.rbegin(); it != placed.rend(); ++it) taken.push_back(Detach(*it->second));
   for (auto& object : taken) m_paints.insert(m_paints.begin(), std::move(object));
+  ++m_listVersion;
 }
 
 void CMVMasterGroup::BringToFront(CMVUndoManager* undo, std::vector<CMVPaint*>& objects) {
@@ -215,6 +216,7 @@ void CMVMasterGroup::BringToFront(CMVUndoManager* undo, std::vector<CMVPaint*>& 
   std::vector<std::unique_ptr<CMVPaint>> taken;
   for (auto it = placed.rbegin(); it != placed.rend(); ++it) taken.push_back(Detach(*it->second));
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) m_paints.push_back(std::move(*it));
+  ++m_listVersion;
 }
 
 void CMVMasterGroup::SendBackward(CMVUndoManager* undo, std::vector<CMVPaint*>& objects) {
@@ -228,6 +230,7 @@ void CMVMasterGroup::SendBackward(CMVUndoManager* undo, std::vector<CMVPaint*>& 
     if (below < 0) continue;
     std::unique_ptr<CMVPaint> taken = Detach(*object);
     m_paints.insert(m_paints.begin() + below, std::move(taken));
+    ++m_listVersion;
   }
 }
 
@@ -243,6 +246,7 @@ void CMVMasterGroup::BringForward(CMVUndoManager* undo, std::vector<CMVPaint*>& 
     std::unique_ptr<CMVPaint> taken = Detach(**it);
     // The child above moved down by one: the object goes right above it.
     m_paints.insert(m_paints.begin() + above, std::move(taken));
+    ++m_listVersion;
   }
 }
 
@@ -256,6 +260,7 @@ void CMVMasterGroup::RestoreOrder(int commandType, CMVUndoManager* undo, const s
   for (std::size_t i = 0; i < taken.size(); ++i) {
     const int at = std::clamp(indices[i], 0, GetPaintCount());
     m_paints.insert(m_paints.begin() + at, std::move(taken[i]));
+    ++m_listVersion;
   }
 }
 

@@ -91,6 +91,7 @@ CMVPaint& CMVPaintObjContainer::InsertAt(int index, std::unique_ptr<CMVPaint> ob
   assert(IndexOf(object.get()) < 0 && "an object is at most once in a list");
   if (index < 0 || index > GetPaintCount()) index = GetPaintCount();
   CMVPaint& inserted = **m_paints.insert(m_paints.begin() + index, std::move(object));
+  ++m_listVersion;
   OnPaintInserted(inserted);
   NoteInserted(inserted, undo);
   return inserted;
@@ -108,6 +109,7 @@ bool CMVPaintObjContainer::MoveTo(int index, CMVPaint& member, CMVUndoManager* u
   m_paints.erase(m_paints.begin() + from);
   if (index < 0 || index > GetPaintCount()) index = GetPaintCount();
   m_paints.insert(m_paints.begin() + index, std::move(taken));
+  ++m_listVersion;
   OnPaintInserted(member);
   NoteInserted(member, undo);
   return true;
@@ -119,6 +121,7 @@ std::unique_ptr<CMVPaint> CMVPaintObjContainer::Detach(const CMVPaint& object, i
   if (at < 0) return nullptr;
   std::unique_ptr<CMVPaint> taken = std::move(m_paints[static_cast<std::size_t>(at)]);
   m_paints.erase(m_paints.begin() + at);
+  ++m_listVersion;
   return taken;
 }
 
@@ -126,6 +129,7 @@ void CMVPaintObjContainer::ReleaseMembers(int keep) {
   for (auto& paint : m_paints) paint->Release(keep);
   m_paints.clear();
   m_paints.shrink_to_fit();
+  ++m_listVersion;
 }
 
 void CMVPaintObjContainer::CopyFrom(const CMVPaintObjContainer& other) {

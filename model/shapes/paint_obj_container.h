@@ -51,6 +51,9 @@ class CMVPaintObjContainer {
   // The members bottom to top (a copy of the pointers: safe to walk while
   // the list changes).
   std::vector<CMVPaint*> GetMembers() const;
+  // Changes whenever a member is inserted, moved or taken out, so that a
+  // view keeping data per member knows when to bring it up to date.
+  std::uint64_t GetListVersion() const { return m_listVersion; }
 
   // Inserts a new member (the container takes ownership): an index below 0
   // or above the count appends. The document hears of it and, with `undo`,
@@ -110,6 +113,7 @@ class CMVPaintObjContainer {
   void NoteInserted(CMVPaint& object, CMVUndoManager* undo);
 
   std::vector<std::unique_ptr<CMVPaint>> m_paints;
+  std::uint64_t m_listVersion = 0;  // see GetListVersion; every change of m_paints steps it
 };
 
 namespace mv {

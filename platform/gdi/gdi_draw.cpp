@@ -129,6 +129,31 @@ void PathContinue(DC& dc, const std::vector<DPoint>& devPts) {
   pts.insert(pts.end(), devPts.begin(), devPts.end());
 }
 
+// Whether the pen's stroke through the device points lies wholly outside the
+// clip or a raster device's pixels, so that drawing it could change none:
+// the outlines of thousands of selected shapes are drawn line by line, most
+// far from the area being repainted. The reach covers a wide pen's caps and
+// a pixel of rounding.
+bool StrokeMissesPixels(DC& dc, Device& dev, const DPoint& first, const std::vector<DPoint>& rest) {
+  const PenObj* pen = dc.Pen();
+  const bool raster = dev.Raster() != nullptr;
+  if (!pen || (!dc.st.clip && !raster)) return false;
+  if (dc.st.clip && dc.st.clip->Empty()) return true;
+  const double reach = (IsCosmetic(dc, *pen) ? 1.0 : std::min(pen->width * dc.Full().Scale(), 1e5)) + 2;
+  double left = first.x, right = first.x, top = first.y, bottom = first.y;
+  for (const DPoint& p : rest) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const auto misses = [&](const RECT& area) {
+    return right + reach < area.left || left - reach > area.right || bottom + reach < area.top ||
+           top - reach > area.bottom;
+  };
+  return (dc.st.clip && misses(dc.st.clip->Box())) || (raster && misses(RECT{0, 0, dev.Width(), dev.Height()}));
+}
+
 // Draws (or records) an open run of device points starting at the current
 // position.
 void DrawOpenFromCurrent(DC& dc, const std::vector<DPoint>& devPts) {
@@ -139,8 +164,10 @@ void DrawOpenFromCurrent(DC& dc, const std::vector<DPoint>& devPts) {
   }
   Device* dev = dc.Dev();
   if (!dev) return;
+  const DPoint from = dc.ToDevice(dc.st.current.x, dc.st.current.y);
+  if (StrokeMissesPixels(dc, *dev, from, devPts)) return;
   Figure f;
-  f.points.push_back(dc.ToDevice(dc.st.current.x, dc.st.current.y));
+  f.points.push_back(from);
   f.points.insert(f.points.end(), devPts.begin(), devPts.end());
   StrokeWithPen(dc, *dev, {f});
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
@@ -223,13 +224,30 @@ RealFont Realise(const DC& dc) {
   LOGFONTW lf{};
   if (const FontObj* f = GetFont(dc.st.font)) lf = f->lf;
   else if (const FontObj* s = GetFont(GetStockObject(SYSTEM_FONT))) lf = s->lf;
+  const Xform x = dc.Full();
+  // Text is measured and drawn run by run, each call realising the font
+  // again; the last realisation answers while font, transform and
+  // resolution stay. Faces never change once matched.
+  struct Last {
+    LOGFONTW lf{};
+    double m11 = 0, m12 = 0, m21 = 0, m22 = 0;
+    int dpi = 0;
+    RealFont font;
+    bool valid = false;
+  };
+  static_assert(sizeof(LOGFONTW) == 5 * sizeof(LONG) + 8 + LF_FACESIZE * sizeof(WCHAR), "compared byte by byte");
+  thread_local Last last;
+  if (last.valid && std::memcmp(&last.lf, &lf, sizeof lf) == 0 && last.m11 == x.m11 && last.m12 == x.m12 &&
+      last.m21 == x.m21 && last.m22 == x.m22 && last.dpi == dc.dpi)
+    return last.font;
   size_t n = 0;
   while (n < LF_FACESIZE && lf.lfFaceName[n]) ++n;
   const std::string family = ToUtf8(lf.lfFaceName, n);
   const int weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp(int(lf.lfWeight), 1, 1000);
-  std::lock_guard<std::mutex> lock(FontMutex());
-  rf.face = Match(family, weight, lf.lfItalic != 0);
-  const Xform x = dc.Full();
+  {
+    std::lock_guard<std::mutex> lock(FontMutex());
+    rf.face = Match(family, weight, lf.lfItalic != 0);
+  }
   const double sy = std::hypot(x.m21, x.m22), sx = std::hypot(x.m11, x.m12);
   rf.logicalPerPixel = sy > 0 ? 1 / sy : 1;
   rf.logicalPerPixelX = sx > 0 ? 1 / sx : 1;
@@ -259,6 +277,7 @@ RealFont Realise(const DC& dc) {
     rf.ascent = rf.ppem * 4 / 5;
     rf.descent = rf.ppem - rf.ascent;
   }
+  last = Last{lf, x.m11, x.m12, x.m21, x.m22, dc.dpi, rf, true};
   return rf;
 }
 

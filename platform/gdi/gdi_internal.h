@@ -52,6 +52,12 @@ class Region {
   void Subtract(const Region& o);
   void Xor(const Region& o);
   void Translate(int dx, int dy) { pixman_region32_translate(&m_rgn, dx, dy); }
+  // How the rectangle lies against the region: wholly inside
+  // (PIXMAN_REGION_IN), wholly outside (PIXMAN_REGION_OUT) or across an edge.
+  pixman_region_overlap_t Overlap(const RECT& r) const {
+    pixman_box32_t box{r.left, r.top, r.right, r.bottom};
+    return pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(&m_rgn), &box);
+  }
   bool Contains(int x, int y) const {
     return pixman_region32_contains_point(const_cast<pixman_region32_t*>(&m_rgn), x, y, nullptr);
   }

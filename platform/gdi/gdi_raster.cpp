@@ -253,6 +253,13 @@ class RasterDevice final : public Device {
       if (g.x < -b.width || g.y < -b.height || g.x >= m_t.width || g.y >= m_t.height) continue;
       const int yStart = std::max(0, -g.y), yEnd = std::min(b.height, m_t.height - g.y);
       const int xStart = std::max(0, -g.x), xEnd = std::min(b.width, m_t.width - g.x);
+      if (yStart >= yEnd || xStart >= xEnd) continue;
+      // Most glyphs lie wholly inside the clip or wholly outside it: only
+      // those across its edge are clipped pixel by pixel.
+      const pixman_region_overlap_t overlap =
+          st.clip ? st.clip->Overlap(RECT{g.x + xStart, g.y + yStart, g.x + xEnd, g.y + yEnd}) : PIXMAN_REGION_IN;
+      if (overlap == PIXMAN_REGION_OUT) continue;
+      const bool clipEach = overlap != PIXMAN_REGION_IN;
       for (int y = yStart; y < yEnd; ++y) {
         const std::uint8_t* cov = b.coverage.data() + size_t(y) * size_t(b.width);
         const int dy = g.y + y;
@@ -260,7 +267,7 @@ class RasterDevice final : public Device {
           const unsigned a = cov[x];
           if (!a) continue;
           const int dx = g.x + x;
-          if (st.clip && !st.clip->Contains(dx, dy)) continue;
+          if (clipEach && !st.clip->Contains(dx, dy)) continue;
           if (binary) {
             if (a >= 128) m_t.Set(dx, dy, src);
             continue;

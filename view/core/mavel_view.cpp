@@ -161,6 +161,7 @@ void CMavelView::AttachContexts() {
     for (CMVGdiPlusDC* context : {m_sceneContext.get(), m_compositionContext.get(), m_backgroundContext.get()})
       context->SetMinimumDevicePenWidth(1.0);
     m_contextTables = tables;
+    m_shapeIndex.Reset();  // texts were measured with the old tables
     return;
   }
   m_sceneContext->SetCDC(m_scene.dc);
@@ -250,6 +251,7 @@ void CMavelView::ShowPage(CMVPage& shown) {
 
 void CMavelView::BindPage(CMVPage* page) {
   m_activePage = page;
+  m_shapeIndex.Reset();
   CMVDocument* model = GetModel();
   ObserveModel(model);
   if (page == nullptr || model == nullptr) return;

@@ -17,6 +17,7 @@
 #include "core/dc/mv_tool.h"
 #include "docwindows/frames.h"
 #include "model/document/mv_document.h"
+#include "view/core/page_shape_index.h"
 #include "view/core/view_extension.h"
 #include "view/core/view_types.h"
 #include "view/core/view_window.h"
@@ -107,7 +108,12 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   std::int32_t GetShownPageId() const override;
   void ShowPage(CMVPage& page) override;
   void OnModelReplaced() override;
-  void RedrawWhole() override { RedrawAll(); }
+  // Asked when more than the shapes the document names changed (layers,
+  // options): every shape's place is measured again.
+  void RedrawWhole() override {
+    m_shapeIndex.Reset();
+    RedrawAll();
+  }
   // A page change ends in-place editing without repainting.
   void EndTextEditing() override { EndTextEditIn(nullptr, TextEditEnd::kQuiet); }
   void InvalidateObject(CMVSIOwner& object) override { RefreshObject(&object); }
@@ -419,6 +425,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void InvalidateShape(CMVCommonObj* shape);
   // The frame of a selected shape in the pen, and its handles of `kind`.
   void DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry, HPEN pen, int kind, bool handles);
+  // Whether the entry's frame, drawn alone, may have pixels inside the
+  // device rectangle `clip`.
+  bool FrameMayReach(const SelectionEntry& entry, const RECT& clip);
   void DrawGuideMark(CMVPortDC& context, CMVGuide& guide, HPEN pen);
   void AddConnectedShapes(CMVPaint& shape);
   bool LiesOnActivePage(CMVSIOwner* object) const;
@@ -456,6 +465,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   IViewSnapper* m_snapper = nullptr;  // not owned
   std::vector<std::unique_ptr<CMVViewExtension>> m_extensions;
   std::vector<RECT> m_segmentAreas;   // device boxes of the segments drawn by the running repaint
+  mv::PageShapeIndex m_shapeIndex;     // where the shown page's shapes paint, for partial repaints
 
   DECLARE_MESSAGE_MAP()
 };

@@ -10,28 +10,58 @@ namespace {
 // Antialiased edges and hairlines spread a pixel or two past the extent.
 constexpr double kEdgePixels = 3;
 
-MVQuad GrownWorldQuad(CMVPlaceObject& object, MVDRect local, const MVDPoint& margin, CMVTool& tool) {
-  MVQuad quad = object.RectToWorldQuad(local, &tool);
+MVDRect WorldBounds(CMVPlaceObject& object, MVDRect local, CMVTool& tool) {
   MVDRect box;
-  quad.GetBounds(box, true);
+  object.RectToWorldQuad(local, &tool).GetBounds(box, true);
+  return box;
+}
+
+MVQuad Grown(MVDRect box, const MVDPoint& margin) {
   box.Inflate(margin.x, margin.y);
   return MVQuad(box);
 }
 
 }  // namespace
 
-bool mv::MayPaintIntoPending(CMVPaint& shape, CMVTool& tool) {
-  // A group's members may lie and paint outside its own frame.
-  if (tool.m_invalid.IsEmpty() || shape.AsMasterGroup() != nullptr) return true;
-  const MVDPoint margin = tool.DeviceToDocSize(MVDPoint{kEdgePixels, kEdgePixels});
-  // Outside the window nothing shows, however much is pending there: after
-  // a change to many shapes the pending area can cover the whole page.
-  const auto reaches = [&tool](const MVQuad& quad) { return tool.MayShow(quad) && tool.m_invalid.Intersects(quad, false); };
-  if (reaches(GrownWorldQuad(shape, shape.GetExtentRect(), margin, tool))) return true;
+MVDRect mv::PaintedBounds::Union() const {
+  if (!hasText) return shape;
+  MVDRect both;
+  (void)both.SetUnion(shape, text);
+  return both;
+}
+
+MVDPoint mv::EdgeMargin(const CMVTool& tool) { return tool.DeviceToDocSize(MVDPoint{kEdgePixels, kEdgePixels}); }
+
+mv::PaintedBounds mv::MeasurePaintedBounds(CMVPaint& shape, CMVTool& tool) {
+  PaintedBounds bounds;
+  if (shape.AsMasterGroup() != nullptr) {
+    bounds.anywhere = true;
+    return bounds;
+  }
+  bounds.shape = WorldBounds(shape, shape.GetExtentRect(), tool);
   // Text may run past its shape; its lines are laid out as drawing would.
   CMVText* text = shape.GetTextBlockIfAny();
-  if (text == nullptr || text->GetString().empty()) return false;
+  if (text == nullptr || text->GetString().empty()) return bounds;
   CMVPortDC* dc = tool.GetDC();
   text->UpdateLayout(dc != nullptr ? dc->GetTables() : nullptr);
-  return reaches(GrownWorldQuad(*text, text->GetTextBounds(), margin, tool));
+  bounds.text = WorldBounds(*text, text->GetTextBounds(), tool);
+  bounds.hasText = true;
+  return bounds;
+}
+
+bool mv::MayPaintIntoPending(const PaintedBounds& bounds, CMVTool& tool) {
+  if (tool.m_invalid.IsEmpty() || bounds.anywhere) return true;
+  const MVDPoint margin = EdgeMargin(tool);
+  // Outside the window nothing shows, however much is pending there: after
+  // a change to many shapes the pending area can cover the whole page.
+  const auto reaches = [&tool, &margin](const MVDRect& box) {
+    const MVQuad quad = Grown(box, margin);
+    return tool.MayShow(quad) && tool.m_invalid.Intersects(quad, false);
+  };
+  return reaches(bounds.shape) || (bounds.hasText && reaches(bounds.text));
+}
+
+bool mv::MayPaintIntoPending(CMVPaint& shape, CMVTool& tool) {
+  if (tool.m_invalid.IsEmpty() || shape.AsMasterGroup() != nullptr) return true;
+  return MayPaintIntoPending(MeasurePaintedBounds(shape, tool), tool);
 }

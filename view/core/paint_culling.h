@@ -2,16 +2,37 @@
 // whose painted extent can reach it.
 #pragma once
 
+#include "core/geometry.h"
+
 class CMVPaint;
 class CMVTool;
 
 namespace mv {
 
-// Whether what `shape` paints can reach the area pending in `tool`, where
-// it lies in the visible area (when the tool has one): its
-// extent (line weight, arrowheads and shadow included) and the lines of its
-// text, grown by a few pixels for antialiased edges. True for groups, and
-// when nothing is pending (the caller then draws without a pending area).
+// Where a shape paints, in page coordinates: the bounds of its extent (line
+// weight, arrowheads and shadow included) and of the lines of its text.
+struct PaintedBounds {
+  MVDRect shape;
+  MVDRect text;
+  bool hasText = false;  // a text block with characters: `text` holds its lines
+  bool anywhere = false; // a group, whose members may lie and paint outside its frame
+  // Both boxes in one, the text's only when there is text.
+  MVDRect Union() const;
+};
+
+// Measures `shape` as drawing it would place it, its text laid out with the
+// tables of the context `tool` draws into.
+PaintedBounds MeasurePaintedBounds(CMVPaint& shape, CMVTool& tool);
+
+// Whether what `bounds` describes can reach the area pending in `tool`,
+// where it lies in the visible area (when the tool has one), grown by a few
+// pixels for antialiased edges. True when nothing is pending (the caller
+// then draws without a pending area).
+bool MayPaintIntoPending(const PaintedBounds& bounds, CMVTool& tool);
 bool MayPaintIntoPending(CMVPaint& shape, CMVTool& tool);
+
+// The pixels an edge may spread past a shape's extent, in document units of
+// `tool` (either sign, as the mapping gives it).
+MVDPoint EdgeMargin(const CMVTool& tool);
 
 }  // namespace mv

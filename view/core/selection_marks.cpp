@@ -10,6 +10,7 @@
 #include "core/util/shared_queries.h"
 #include "docwindows/mavel_doc.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
@@ -115,6 +116,20 @@ void CMavelView::DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry,
   paint->DrawAnchorLines(m_tool, parts);
 }
 
+bool CMavelView::FrameMayReach(const SelectionEntry& entry, const RECT& clip) {
+  CMVPlaceObject* shape = entry.shape->AsPlaceObject();
+  // Guides cross the window; a routed connector's frame follows its route.
+  if (shape == nullptr || dynamic_cast<CMVSmartConnector*>(shape) != nullptr) return true;
+  // The frame's corners as DrawFrameFeedback places them, a pixel of
+  // rounding and the pen around them.
+  const RECT corners = m_tool.DocToDeviceRect(shape->GetBoundsIn(&m_tool), true);
+  constexpr int kReach = 2;
+  return std::min(corners.left, corners.right) - kReach <= clip.right &&
+         std::max(corners.left, corners.right) + kReach >= clip.left &&
+         std::min(corners.top, corners.bottom) - kReach <= clip.bottom &&
+         std::max(corners.top, corners.bottom) + kReach >= clip.top;
+}
+
 void CMavelView::DrawConnectionPoints() {
   // The document's switch: View > Connection Points and the connection-point
   // tool set it on the document, which every view of it follows.
@@ -157,13 +172,17 @@ void CMavelView::DrawSelectionMarks(CMVPortDC& context) {
   DrawConnectionPoints();
   if (!m_selection.empty()) {
     const bool handles = m_selection.size() < kMaxHandledSelection;
+    // A large selection shows frames only; those that cannot reach the
+    // area being drawn are left out before any of their lines is made.
+    RECT clip{};
+    const bool culled = !handles && context.GetClipBox(clip) != ERROR;
     const int oldMode = context.SetBkMode(TRANSPARENT);
     {
       mv::DevicePen other(context, PS_DOT, kOtherFrame);
       mv::DevicePen primary(context, PS_DOT, kPrimaryFrame);
       for (std::size_t i = m_selection.size(); i-- > 1;) {
         const SelectionEntry& entry = m_selection[i];
-        if (IsDragged(entry.shape)) continue;
+        if (IsDragged(entry.shape) || (culled && !FrameMayReach(entry, clip))) continue;
         DrawEntryMarks(context, entry, other.pen(), LiesDirectlyOnPage(entry.shape) ? 2 : 8, handles);
       }
       const SelectionEntry& first = m_selection.front();

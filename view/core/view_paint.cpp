@@ -146,9 +146,17 @@ void CMavelView::RenderThroughScene(CMVPortDC& target) {
 void CMavelView::DrawShownContent(CMVTool& tool) {
   if (m_activePage == nullptr) return;
   // The shapes in stacking order, leaving out those that cannot reach the
-  // area being repainted.
-  for (CMVPaint* paint : m_activePage->GetMembers())
-    if (mv::MayPaintIntoPending(*paint, tool)) (void)paint->PaintText(tool, 0);
+  // area being repainted. On the screen the index finds them near that area;
+  // a printer lays text out with tables of its own, and there the shapes are
+  // measured as they are drawn.
+  CMVPortDC* dc = tool.GetDC();
+  if (&tool == &m_tool && dc != nullptr && !dc->IsPrinter() && !tool.m_invalid.IsEmpty()) {
+    for (const mv::PageShapeIndex::Entry* entry : m_shapeIndex.FindPending(*m_activePage, tool))
+      if (mv::MayPaintIntoPending(entry->bounds, tool)) (void)entry->paint->PaintText(tool, 0);
+  } else {
+    for (CMVPaint* paint : m_activePage->GetMembers())
+      if (mv::MayPaintIntoPending(*paint, tool)) (void)paint->PaintText(tool, 0);
+  }
   // Guides lie over the shapes, on the screen only.
   if ((m_displayOptions.viewOptionFlags & mv::kViewGuides) == 0 || tool.GetDC() == nullptr || tool.GetDC()->IsPrinter())
     return;
@@ -356,7 +364,9 @@ bool CMavelView::LiesOnActivePage(CMVSIOwner* object) const {
 }
 
 void CMavelView::RefreshObject(CMVSIOwner* object) {
-  if (object == nullptr || m_activePage == nullptr) return;
+  if (object == nullptr) return;
+  m_shapeIndex.NoteChanged(*object);
+  if (m_activePage == nullptr) return;
   if (LiesOnActivePage(object)) {
     if (CMVPlaceObject* placed = object->AsPlaceObject()) placed->InvalidateArea(m_tool);
     // A guide crosses the whole window.
@@ -371,7 +381,12 @@ void CMavelView::RefreshObject(CMVSIOwner* object) {
 }
 
 void CMavelView::RefreshObjects(const std::vector<CMVSIOwner*>& owners) {
-  if (GetSafeHwnd() && !IsWindowVisible()) return;
+  if (GetSafeHwnd() && !IsWindowVisible()) {
+    // Nothing to repaint, but the places must be right when the window shows.
+    for (CMVSIOwner* owner : owners)
+      if (owner != nullptr) m_shapeIndex.NoteChanged(*owner);
+    return;
+  }
   ++m_tool.m_freeze;
   for (CMVSIOwner* owner : owners) RefreshObject(owner);
   --m_tool.m_freeze;

@@ -360,6 +360,8 @@ void CMavelView::OnObjectRemoving(CMVPaint& object) {
   // an editor lets go of the object's text even when it is not selected.
   EndTextEditIn(&object, TextEditEnd::kQuiet);
   RemoveFromSelection(&object);
+  // Another object may come to the same address; it must not inherit the place.
+  m_shapeIndex.NoteChanged(object);
   CMVGroup* group = object.AsGroup();
   auto inside = [&](const CMVCommonObj* held) {
     return held != nullptr && (held == &object || (group != nullptr && group->ContainsDeep(held)));

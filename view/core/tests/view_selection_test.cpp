@@ -93,6 +93,36 @@ TEST_F(ViewSelection, MarksShowThePrimaryInGreenAndTheOthersInBlue) {
   EXPECT_EQ(FramePixels(RGB(0, 0, 200), *b), 0);
 }
 
+// A selection too large for handles shows frames only, and a repaint of a
+// part of the window draws those that reach it as a whole repaint does.
+TEST_F(ViewSelection, LargeSelectionsDrawTheFramesThatReachTheRepaintedArea) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  for (CMVShape* shape : {a, b, c}) ASSERT_TRUE(m_view->SelectObject(shape));
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(m_view->SelectObject(&Box(1400 + (i % 6) * 100, 200 + (i / 6) * 150,
+                                                                     1460 + (i % 6) * 100, 300 + (i / 6) * 150,
+                                                                     RGB(200, 220, 250))));
+  m_view->RedrawAll();
+  EXPECT_GT(FramePixels(RGB(0, 0, 200), *b), 10);
+  const std::vector<std::uint8_t> whole = SceneSnapshot();
+  // Only a strip across b's top edge, over a wiped scene.
+  const ViewBuffer& scene = m_view->SceneBuffer();
+  const RECT all{0, 0, scene.size.cx, scene.size.cy};
+  ::FillSolidRect(scene.dc, &all, RGB(255, 0, 255));
+  const POINT corner = Device({800, 200});
+  const RECT strip{corner.x + 4, corner.y - 6, corner.x + 40, corner.y + 6};
+  m_view->GetTool().InvalidateDeviceRect(strip, true);
+  m_view->FlushInvalidRegions();
+  EXPECT_GT(FramePixels(RGB(0, 0, 200), *b), 10) << "b's frame runs through the strip";
+  const std::vector<std::uint8_t> part = SceneSnapshot();
+  int differing = 0;
+  for (int y = strip.top + 3; y < strip.bottom - 3; ++y)
+    for (int x = strip.left + 3; x < strip.right - 3; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(scene.size.cx) + x) * 4;
+      differing += whole[i] != part[i] || whole[i + 1] != part[i + 1] || whole[i + 2] != part[i + 2];
+    }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ViewSelection, TheFrameFollowsTheAlignBoxCellAndTheHandlesStay) {
   ASSERT_TRUE(m_view->SelectObject(a));
   m_view->FlushInvalidRegions();
