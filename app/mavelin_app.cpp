@@ -1166,6 +1166,9 @@ BOOL CMavelinApp::CreateToolbars(CFrameWnd* frame) {
     }
     // Loading the bar asked the frame to put its special buttons in
     // (CustomizeToolbar, through the toolbar reset message).
+    // Buttons squeezed off a short bar stay within reach through the
+    // chevron at its end; a bar that fits shows none.
+    bar.EnableCustomizeButton(TRUE);
     ++created;
   }
   CMVSToolBar* before = nullptr;

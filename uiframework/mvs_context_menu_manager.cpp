@@ -87,6 +87,24 @@ HMENU MVSContextMenuManager::FindMenuByName(const char16_t* name, UINT* resource
   return it->second;
 }
 
+HMENU MVSContextMenuManager::CopyMenu(UINT resourceId) const {
+  const auto it = m_menus.find(resourceId);
+  HMENU submenu = it != m_menus.end() ? ContextMenuOf(it->second) : nullptr;
+  if (!submenu) return nullptr;
+  CMVSPopupMenuBar bar;
+  if (!MVSMenuLayoutStore::Instance().Load(submenu, &bar)) return mv::AfxLoadMenu(resourceId);
+  HMENU items = bar.CreateMenu();
+  HMENU menu = items ? ::CreateMenu() : nullptr;
+  char16_t title[128] = {};
+  ::GetMenuStringW(it->second, 0, title, 128, MF_BYPOSITION);
+  if (!menu || !::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(items), title)) {
+    if (menu) ::DestroyMenu(menu);
+    if (items) ::DestroyMenu(items);
+    return nullptr;
+  }
+  return menu;
+}
+
 void MVSContextMenuManager::ListMenuNames(CStringList& names) const {
   names.RemoveAll();
   for (const auto& [name, menu] : m_names) names.AddTail(name.c_str());

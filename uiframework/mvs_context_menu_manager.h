@@ -33,6 +33,11 @@ class MVSContextMenuManager {
   // could be shown.
   CMVSPopupMenu* TrackMenu(HMENU menu, int x, int y, CWnd* owner, BOOL ownMessage = FALSE);
   HMENU FindMenuByName(const char16_t* name, UINT* resourceId = nullptr) const;
+  // A new menu shaped like the resource (its first submenu is the context
+  // menu) holding the items the user left in the menu: the edited layout
+  // when there is one, else the resource's. The caller owns it and may trim
+  // it for one showing; null when the id is not registered.
+  HMENU CopyMenu(UINT resourceId) const;
   void ListMenuNames(CStringList& names) const;
 
   // The user's edits of the menus, stored in the toolbar-state form under

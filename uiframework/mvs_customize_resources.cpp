@@ -106,20 +106,20 @@ end
 dialog 16134 0 0 230 150
   caption "Menu"
   style WS_CHILD
-  groupbox "Application frame menus" IDC_STATIC 7 4 216 78
+  groupbox "Application frame menus" IDC_STATIC 7 4 216 66
   ltext "&Show menus for:" IDC_STATIC 14 17 70 8
   combobox 16621 86 15 130 100 style CBS_DROPDOWNLIST
-  ltext "" 16507 14 34 20 20 style SS_ICON
-  ltext "" 16506 40 34 176 24
-  pushbutton "&Reset" 16624 14 62 50 14
-  ltext "&Menu animation:" 16543 7 92 70 8
-  combobox 16625 86 90 80 100 style CBS_DROPDOWNLIST
-  checkbox "Menu s&hadows" 16626 7 110 120 10 style BS_AUTOCHECKBOX
-  groupbox "Context menus" 16520 200 130 20 15 style WS_DISABLED
-  ltext "&Select context menu:" 16508 200 132 10 8 style WS_DISABLED
-  combobox 16622 200 134 10 100 style CBS_DROPDOWNLIST | CBS_SORT | WS_DISABLED
-  pushbutton "R&eset" 16623 210 134 10 10 style WS_DISABLED
-  ltext "Choose a context menu, switch to the Commands page and drag buttons onto the menu window." 16519 210 140 10 8
+  ltext "" 16507 14 32 20 20 style SS_ICON
+  ltext "" 16506 40 32 176 16
+  pushbutton "&Reset" 16624 14 51 50 14
+  groupbox "Context menus" 16520 7 72 216 48
+  ltext "&Select context menu:" 16508 14 84 70 8 style WS_DISABLED
+  combobox 16622 86 82 80 100 style CBS_DROPDOWNLIST | CBS_SORT | WS_DISABLED
+  pushbutton "R&eset" 16623 172 81 44 14 style WS_DISABLED
+  ltext "Choose a context menu, switch to the Commands page and drag buttons onto the menu window." 16519 14 99 202 18
+  ltext "&Menu animation:" 16543 7 126 70 8
+  combobox 16625 86 124 80 100 style CBS_DROPDOWNLIST
+  checkbox "Menu s&hadows" 16626 7 138 120 10 style BS_AUTOCHECKBOX
 end
 
 dialog 16135 0 0 230 150

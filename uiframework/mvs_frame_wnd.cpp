@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_message_box.h"
 #include "platform/afx/afx_win_app.h"
@@ -18,10 +19,12 @@ IMPLEMENT_DYNCREATE(CMVSMDIChildWnd, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CMVSMDIFrameWnd, CMDIFrameWnd)
   ON_WM_CLOSE()
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CMVSFrameWnd, CFrameWnd)
   ON_WM_CLOSE()
+  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CMVSMDIChildWnd, CMDIChildWnd)
@@ -359,6 +362,34 @@ LRESULT CMVSFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CMVSFrameWnd::OnClose() {
   impl.OnFrameClosing();
   CFrameWnd::OnClose();
+}
+
+void CMVSFrameWnd::OnContextHelp() { mv::RunContextHelp(this, contextHelpActive); }
+
+void CMVSFrameWnd::WinHelp(DWORD_PTR data, UINT cmd) {
+  if (data == 0 && contextHelpActive) {
+    OnContextHelp();
+    return;
+  }
+  CFrameWnd::WinHelp(data, cmd);
+}
+
+void CMVSMDIFrameWnd::OnContextHelp() { mv::RunContextHelp(this, contextHelpActive); }
+
+void CMVSMDIFrameWnd::WinHelp(DWORD_PTR data, UINT cmd) {
+  if (data == 0 && contextHelpActive) {
+    OnContextHelp();
+    return;
+  }
+  CMDIFrameWnd::WinHelp(data, cmd);
+}
+
+void mv::RunContextHelp(CFrameWnd* frame, BOOL& active) {
+  active = TRUE;
+  if (!frame->m_bHelpMode && frame->CanEnterHelpMode()) CMVSToolBar::SetMouseHook(TRUE);
+  frame->CFrameWnd::OnContextHelp();
+  if (!frame->m_bHelpMode) CMVSToolBar::SetMouseHook(FALSE);
+  active = FALSE;
 }
 
 // ---------------------------------------------------------------------------

@@ -76,7 +76,11 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd, public CMVSFrameHooks {
   void EnableDocking(DWORD dockStyle);
   void DockBarBeside(CControlBar* bar, CControlBar* leftOf) { impl.DockBarBeside(bar, leftOf); }
 
+  // Help data 0 while context help runs starts the help mode again.
+  void WinHelp(DWORD_PTR data, UINT cmd = HELP_CONTEXT) override;
+
   CMVSFrameSupport impl;
+  BOOL contextHelpActive = FALSE;  // the frame's context-help command runs
   CMVSMDIClientWnd mdiClient;
   HMENU windowMenuPopup = nullptr;
   // A windows-dialog item at the end of the window menu: its command (0:
@@ -88,6 +92,8 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd, public CMVSFrameHooks {
 
  protected:
   void OnClose();
+  // The class library's help mode with the toolbars following the pointer.
+  void OnContextHelp();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -109,11 +115,14 @@ class CMVSFrameWnd : public CFrameWnd, public CMVSFrameHooks {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL ShowPopupMenu(CMVSPopupMenu* popup);
+  void WinHelp(DWORD_PTR data, UINT cmd = HELP_CONTEXT) override;
 
   CMVSFrameSupport impl;
+  BOOL contextHelpActive = FALSE;
 
  protected:
   void OnClose();
+  void OnContextHelp();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -137,6 +146,9 @@ namespace mv {
 // -1). True when the message was theirs.
 BOOL HandleFrameToolbarMessage(CFrameWnd* frame, CMVSFrameSupport& impl, UINT message, WPARAM wParam,
                                LPARAM lParam, BOOL askAlways, LRESULT* result);
+// The frames' context help: the class library's help mode, with the
+// toolbars' mouse hook on while it runs; `active` is set meanwhile.
+void RunContextHelp(CFrameWnd* frame, BOOL& active);
 // The frames' pre-translation: keys and mouse presses and moves go through
 // the implementation's routing while a popup is open, and a right click
 // released over a dock bar asks for the bars' context menu. True: eaten.

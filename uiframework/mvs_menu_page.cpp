@@ -109,11 +109,6 @@ BOOL CMVSMenuPage::OnInitDialog() {
     UpdateData(FALSE);
   }
 
-  // The context-menu part stays hidden in this application: the page lists
-  // the manager's menus and enables or disables, but never shows, it.
-  const int contextControls[] = {kMenuContextLabel, kMenuContextCombo, kMenuContextHint, kMenuContextGroup,
-                                 kMenuContextReset};
-  for (int id : contextControls) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
   HWND context = ::GetDlgItem(m_hWnd, kMenuContextCombo);
   CString none;
   none.LoadString(kStrNoContextMenu);
@@ -128,6 +123,10 @@ BOOL CMVSMenuPage::OnInitDialog() {
     const BOOL some = ::SendMessageW(context, CB_GETCOUNT, 0, 0) > 1 ? TRUE : FALSE;
     ::EnableWindow(::GetDlgItem(m_hWnd, kMenuContextLabel), some);
     ::EnableWindow(context, some);
+  } else {
+    const int contextControls[] = {kMenuContextLabel, kMenuContextCombo, kMenuContextHint, kMenuContextGroup,
+                                   kMenuContextReset};
+    for (int id : contextControls) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
   }
 
   const CMVSToolbarCustomize* sheet = SheetOf(this);

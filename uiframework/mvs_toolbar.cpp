@@ -281,6 +281,7 @@ void CMVSToolBar::OnDestroy() {
   if (m_dropTarget) mv::RevokeDropTarget(m_hWnd);
   CControlBar::OnDestroy();
   LiveToolbars().remove(this);
+  if (s_hookedBar == this) s_hookedBar = nullptr;
 }
 
 void CMVSToolBar::TellSheetVisibility(BOOL visible) {

@@ -142,6 +142,12 @@ class CMVSToolBar : public CControlBar {
   CMVSToolbarButton* FindMnemonic(char16_t upper) const;
   static int GetCommandButtons(UINT command, std::vector<CMVSToolbarButton*>& out);
   static const std::list<CMVSToolBar*>& GetLiveToolbars();
+  // Context help: while the hook is on, the thread's mouse moves reach the
+  // toolbar under the pointer, so its buttons light up under the help
+  // cursor while the frame holds the capture. Off cancels every bar's
+  // tracking.
+  static void SetMouseHook(BOOL on);
+  static BOOL HasMouseHook() { return s_mouseHook != nullptr ? TRUE : FALSE; }
   void ShowTextLabels(BOOL on);
   static void AddAlwaysShownCommand(UINT command);
   static BOOL HasAlwaysShownCommands();
@@ -362,4 +368,7 @@ class CMVSToolBar : public CControlBar {
   std::map<char16_t, CMVSToolbarButton*> m_mnemonics;
 
   static CSize s_defaultButtonSize, s_defaultImageSize, s_scaledButtonSize, s_scaledImageSize;
+  static LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
+  static HHOOK s_mouseHook;
+  static CMVSToolBar* s_hookedBar;  // under the last hooked move; null when none
 };

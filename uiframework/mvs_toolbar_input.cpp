@@ -25,7 +25,52 @@ bool StillAlive(const CMVSToolBar* bar, HWND hwnd) {
 
 }  // namespace
 
+HHOOK CMVSToolBar::s_mouseHook = nullptr;
+CMVSToolBar* CMVSToolBar::s_hookedBar = nullptr;
+
+void CMVSToolBar::SetMouseHook(BOOL on) {
+  if (on) {
+    if (!s_mouseHook) s_mouseHook = ::SetWindowsHookExW(WH_MOUSE, MouseHookProc, nullptr, ::GetCurrentThreadId());
+    return;
+  }
+  if (s_mouseHook) ::UnhookWindowsHookEx(s_mouseHook);
+  s_mouseHook = nullptr;
+  s_hookedBar = nullptr;
+  // A copy: cancelling may end a popup and with it its bar.
+  const std::list<CMVSToolBar*> live = GetLiveToolbars();
+  for (CMVSToolBar* bar : live)
+    if (StillAlive(bar, bar->GetSafeHwnd())) bar->OnCancelMode(0, 0);
+}
+
+LRESULT CMVSToolBar::MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code != HC_ACTION) return ::CallNextHookEx(s_mouseHook, code, wParam, lParam);
+  if (wParam != WM_MOUSEMOVE) return 0;
+  const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+  auto* bar = dynamic_cast<CMVSToolBar*>(CWnd::FromHandlePermanent(::WindowFromPoint(info->pt)));
+  if (bar && StillAlive(bar, bar->GetSafeHwnd())) {
+    CPoint client(info->pt);
+    bar->ScreenToClient(&client);
+    bar->OnMouseMove(0, client);
+  } else {
+    bar = nullptr;
+  }
+  CMVSToolBar* left = s_hookedBar;
+  if (left && left != bar) {
+    // No leave message comes while the frame holds the capture.
+    left->m_trackingLeave = FALSE;
+    left->m_lastMousePoint = CPoint(-1, -1);
+    if (const int old = left->m_hotIndex; old != -1) {
+      left->m_hotIndex = -1;
+      left->OnHotChanged(-1);
+      left->RedrawButton(old);
+    }
+  }
+  s_hookedBar = bar;
+  return 0;
+}
+
 void CMVSToolBar::ShowCommandPrompt(UINT command) {
+  if (s_mouseHook) return;  // help mode's prompt stands
   if (command == static_cast<UINT>(-1)) {
     command = kIdleMessage;
   } else if (command >= 0xF000 && command < 0xF1F0) {
@@ -324,6 +369,7 @@ void CMVSToolBar::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 LRESULT CMVSToolBar::OnMouseLeave(WPARAM, LPARAM) {
+  if (s_mouseHook) return 0;
   if (m_menuMode && !customizeMode && GetOpenMenuButton()) return 0;
   m_lastMousePoint = CPoint(-1, -1);
   m_trackingLeave = FALSE;
@@ -487,5 +533,7 @@ LRESULT CMVSToolBar::OnHelpHitTest(WPARAM, LPARAM lParam) {
   }
   if (button->HandleHelpClick(this)) return -1;
   if (button->command == 0 || button->command == static_cast<UINT>(-1)) return -1;
+  // The help is chosen: the bars need not follow the pointer any more.
+  SetMouseHook(FALSE);
   return static_cast<LRESULT>(HID_BASE_COMMAND + button->command);
 }

@@ -271,6 +271,9 @@ void CMVSToolBar::PlaceButtons() {
   CSize R(0, 0);
   if (overflow) {
     m_customizeButton->hiddenButtons.clear();
+    // Collapsed by a layout that hid nothing, it would measure nothing and
+    // the chevron for what this placement hides would get no room.
+    m_customizeButton->collapsed = FALSE;
     R = m_customizeButton->ComputeSize(&dc, horizontal ? SIZE{GetColumnWidth(), C.Height()} : SIZE{C.Width(), rowHeight},
                                        horizontal);
   }
@@ -346,6 +349,7 @@ void CMVSToolBar::PlaceButtons() {
   }
   if (!m_customizeButton) return;
   CCustomizeButton& customize = *m_customizeButton;
+  if (customize.HasNothingToOffer()) customize.collapsed = TRUE;
   if (customize.HasNothingToOffer() || (m_dwStyle & CBRS_FLOATING) || customizeMode) {
     customize.rect.SetRectEmpty();
     if (!customize.hidden) {

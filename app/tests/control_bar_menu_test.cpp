@@ -25,6 +25,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
+#include "uiframework/mvs_customize_button.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "uiframework/mvs_popup_menu.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
@@ -415,6 +416,62 @@ TEST_F(ControlBarMenuOnDisplay, TheToolbarsMenuOverTheMainWindow) {
   ASSERT_NE(OpenToolbarsPopup(), nullptr);
   mv::apptest::SettleOnDisplay(40);
   shoot("view_toolbars_popup.png");
+}
+
+// Toolbars squeezed by their row or a narrow window: the buttons that no
+// longer fit are offered by the chevron at the bar's end, and one chosen
+// there runs its command. A bar that fits shows no chevron.
+TEST_F(ControlBarMenu, ButtonsSqueezedOffABarAreOfferedByItsChevron) {
+  RunLoop();
+  for (int i = 0; m_app->GetToolbar(i) != nullptr; ++i) {
+    CMVSToolBar* bar = m_app->GetToolbar(i);
+    if (!bar->GetSafeHwnd() || !bar->IsWindowVisible()) continue;
+    ASSERT_NE(bar->GetCustomizeButton(), nullptr) << i;
+    const CCustomizeButton& chevron = *bar->GetCustomizeButton();
+    EXPECT_EQ(chevron.rect.IsRectEmpty(), chevron.hiddenButtons.empty()) << "a chevron only for hidden buttons: " << i;
+  }
+  m_frame->SetWindowPos(nullptr, 0, 0, 160, 700, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  m_frame->RecalcLayout();
+  RunLoop();
+  // The rectangle tool, a command that runs quietly, is among the buttons
+  // of the drawing tools squeezed off.
+  constexpr UINT wanted = 35187;
+  CMVSToolBar* squeezed = nullptr;
+  for (int i = 0; m_app->GetToolbar(i) != nullptr && squeezed == nullptr; ++i) {
+    CMVSToolBar* bar = m_app->GetToolbar(i);
+    if (!bar->GetSafeHwnd() || !bar->IsWindowVisible() || !bar->GetCustomizeButton()) continue;
+    for (const CMVSToolbarButton* hidden : bar->GetCustomizeButton()->hiddenButtons)
+      if (hidden->command == wanted) squeezed = bar;
+  }
+  ASSERT_NE(squeezed, nullptr) << "the narrow window took the rectangle tool off its bar";
+  CCustomizeButton& chevron = *squeezed->GetCustomizeButton();
+  ASSERT_FALSE(chevron.rect.IsRectEmpty());
+
+  POINT at = chevron.rect.CenterPoint();
+  squeezed->ClientToScreen(&at);
+  mv::input::Click(at.x, at.y);
+  RunLoop();
+  ASSERT_TRUE(chevron.IsPopupOpen());
+  std::vector<UINT> offered = CommandsOf(ItemsOf(*chevron.popup));
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wanted), offered.end());
+  for (UINT command : offered) EXPECT_GE(squeezed->CommandToIndex(command), 0) << "a button of the bar: " << command;
+  // The choice goes to the frame as the button's own click would.
+  struct Seen {
+    UINT command = 0;
+  } static seen;
+  seen = {};
+  HHOOK hook = ::SetWindowsHookExW(
+      WH_GETMESSAGE,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* message = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && message->message == WM_COMMAND && seen.command == 0)
+          seen.command = LOWORD(message->wParam);
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, ::GetCurrentThreadId());
+  Choose(*chevron.popup, wanted);
+  ::UnhookWindowsHookEx(hook);
+  EXPECT_EQ(seen.command, wanted);
 }
 
 }  // namespace

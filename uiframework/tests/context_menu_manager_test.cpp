@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/afx/afx_frame.h"
@@ -143,6 +144,40 @@ class StoredContextMenus : public ContextMenus {
   CWinApp app{u"Test"};
   std::unique_ptr<mvtest::TestRegistry> m_registry;
 };
+
+// A copy for one showing follows the user's edits and may be trimmed
+// without touching the registered menu.
+TEST_F(ContextMenus, CopiesCarryTheEditedItemsAndLeaveTheMenuAlone) {
+  MVSContextMenuManager menus;
+  EXPECT_EQ(menus.CopyMenu(mvtest::kContextMenuId), nullptr) << "not registered";
+  ASSERT_TRUE(menus.AddMenu(u"Shape", mvtest::kContextMenuId));
+  const auto commands = [](HMENU menu) {
+    std::vector<UINT> out;
+    HMENU items = ::GetSubMenu(menu, 0);
+    for (int i = 0; items && i < ::GetMenuItemCount(items); ++i) out.push_back(::GetMenuItemID(items, i));
+    return out;
+  };
+  HMENU copy = menus.CopyMenu(mvtest::kContextMenuId);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(commands(copy), (std::vector<UINT>{mvtest::kCmdOpen, mvtest::kCmdSave})) << "the resource's items";
+  ::DeleteMenu(::GetSubMenu(copy, 0), 0, MF_BYPOSITION);
+  ::DestroyMenu(copy);
+
+  HMENU shape = ::GetSubMenu(menus.FindMenuByName(u"Shape"), 0);
+  EXPECT_EQ(::GetMenuItemCount(shape), 2) << "the trimmed copy was not the menu";
+  CMVSPopupMenuBar edited;
+  ASSERT_TRUE(edited.ImportFromMenu(shape, TRUE));
+  edited.RemoveButton(0);
+  edited.InsertButtonCopy(CMVSToolbarMenuButton(mvtest::kCmdCut, nullptr, -1, u"Cu&t"));
+  ASSERT_TRUE(MVSMenuLayoutStore::Instance().Save(shape, &edited));
+  copy = menus.CopyMenu(mvtest::kContextMenuId);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(commands(copy), (std::vector<UINT>{mvtest::kCmdSave, mvtest::kCmdCut})) << "the edited items";
+  char16_t text[32] = {};
+  ::GetMenuStringW(::GetSubMenu(copy, 0), 1, text, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::u16string(text), u"Cu&t");
+  ::DestroyMenu(copy);
+}
 
 TEST_F(StoredContextMenus, AnEditedMenuIsStoredAndComesBackAfterARestart) {
   auto program = std::make_unique<Program>();

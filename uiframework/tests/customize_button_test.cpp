@@ -120,6 +120,30 @@ TEST_F(CustomizeButton, ButtonsThatDoNotFitGoToItsPopup) {
   EXPECT_EQ(frame.commands[0], static_cast<UINT>(kCustomizeCommand));
 }
 
+// A chevron without a customisation entry, collapsed while everything fit,
+// takes its room again as soon as the bar is too short.
+TEST_F(CustomizeButton, ACollapsedChevronComesBackWhenButtonsNoLongerFit) {
+  bar.EnableCustomizeButton(TRUE);
+  Layout();
+  CCustomizeButton* customize = bar.GetCustomizeButton();
+  ASSERT_TRUE(customize->collapsed);
+  frame.SetWindowPos(nullptr, 0, 0, 90, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  Layout();
+  ASSERT_FALSE(customize->hiddenButtons.empty());
+  EXPECT_FALSE(customize->rect.IsRectEmpty()) << "the hidden buttons are within reach";
+  for (int i = 0; i + 1 < bar.GetButtonCount(); ++i) {
+    const CMVSToolbarButton* button = bar.GetButton(i);
+    if (!button->hidden && !button->IsSeparator()) {
+      EXPECT_LE(button->rect.right, customize->rect.left) << i;
+    }
+  }
+  frame.SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  Layout();
+  EXPECT_TRUE(customize->hiddenButtons.empty());
+  EXPECT_TRUE(customize->rect.IsRectEmpty());
+  EXPECT_TRUE(customize->collapsed);
+}
+
 TEST_F(CustomizeButton, PopupSkipsStraySeparatorsAndNamesControlsByTheirTooltip) {
   CMVSToolbarButton separator1, separator2, separator3;
   separator1.style = separator2.style = separator3.style = TBBS_SEPARATOR;

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/base/clock.h"
@@ -328,6 +330,66 @@ TEST_F(FrameHooks, BarWhoseMenuOpensTakesTheFocus) {
   context->SendMessage(WM_CLOSE);
   mv::PumpMessages();
   bar.DestroyWindow();
+}
+
+// A bar that notes every change of its hot button.
+class HotNotingBar : public CMVSToolBar {
+ public:
+  void OnHotChanged(int index) override {
+    hot.push_back(index);
+    CMVSToolBar::OnHotChanged(index);
+  }
+  std::vector<int> hot;
+};
+
+// Under the help cursor the frame holds the mouse, yet the toolbar under the
+// pointer lights its button; a click on it asks for its command's help, and
+// the bars stop following the pointer when help mode ends either way.
+TEST(FrameContextHelp, ToolbarsFollowThePointerUnderTheHelpCursor) {
+  mvtest::ResetAll();
+  mvtest::RegisterTestResources();
+  std::vector<DWORD_PTR> shown;
+  mv::SetHelpEngine([&](HWND, const CString&, UINT, DWORD_PTR data) {
+    shown.push_back(data);
+    return true;
+  });
+  {
+    CMVSFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    HotNotingBar bar;
+    ASSERT_TRUE(bar.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(bar.LoadToolBar(mvtest::kToolbarId));
+    frame.RecalcLayout();
+    mv::PumpMessages();
+    CRect rect;
+    bar.GetItemRect(1, &rect);
+    CPoint save = rect.CenterPoint();
+    bar.ClientToScreen(&save);
+
+    // Queued: the help loop reads them with the capture on the frame.
+    mv::input::MoveTo(save.x, save.y);
+    mv::input::Click(save.x, save.y);
+    frame.SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+    mv::PumpMessages();
+    EXPECT_NE(std::find(bar.hot.begin(), bar.hot.end(), 1), bar.hot.end()) << "Save lit under the help cursor";
+    EXPECT_EQ(shown, std::vector<DWORD_PTR>{HID_BASE_COMMAND + mvtest::kCmdSave});
+    EXPECT_FALSE(CMVSToolBar::HasMouseHook());
+    EXPECT_EQ(bar.GetHotIndex(), -1);
+    EXPECT_FALSE(frame.contextHelpActive);
+
+    bar.hot.clear();
+    mv::input::MoveTo(save.x + 1, save.y);
+    mv::input::Key(VK_ESCAPE);
+    frame.SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+    mv::PumpMessages();
+    EXPECT_FALSE(bar.hot.empty()) << "lit again in the second help mode";
+    EXPECT_FALSE(CMVSToolBar::HasMouseHook()) << "Escape ends it too";
+    EXPECT_EQ(bar.GetHotIndex(), -1);
+    EXPECT_EQ(shown.size(), 1u);
+    frame.DestroyWindow();
+  }
+  mv::SetHelpEngine(nullptr);
+  mvtest::ResetAll();
 }
 
 }  // namespace

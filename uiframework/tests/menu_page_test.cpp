@@ -333,6 +333,7 @@ TEST_F(MenuPage, AnimationAndShadowsApplyWhenThePageCloses) {
   mv::input::Click(onShadows.x, onShadows.y);
   mv::PumpMessages();
   ASSERT_EQ(::IsDlgButtonChecked(page->GetSafeHwnd(), kMenuShadows), BST_UNCHECKED);
+  EXPECT_FALSE(IsWindowVisible(::GetDlgItem(page->GetSafeHwnd(), kMenuContextCombo))) << "no context menus to offer";
   EXPECT_EQ(MVSMenuOptions::animationType, 0) << "the sheet's own popups keep the old settings";
   mvtest::ExpectScreenAsBefore("customize_menu.png");
   sheet->DestroyWindow();
@@ -365,7 +366,8 @@ TEST_F(MenuPage, WithoutAMenuBarTheMenusCannotBeChosen) {
   ::GetDlgItemTextW(page, kMenuDescription, description, 128);
   EXPECT_EQ(CString(description), CString(u"The menus cannot be customized: the window has no menu bar."));
   EXPECT_EQ(::SendDlgItemMessageW(page, kMenuContextCombo, CB_GETCOUNT, 0, 0), 2) << "none and Shape";
-  EXPECT_FALSE(IsWindowVisible(::GetDlgItem(page, kMenuContextCombo)));
+  EXPECT_TRUE(IsWindowVisible(::GetDlgItem(page, kMenuContextCombo))) << "the context menus are offered";
+  EXPECT_TRUE(IsWindowEnabled(::GetDlgItem(page, kMenuContextCombo)));
   sheet->DestroyWindow();
   mv::PumpMessages();
 }
