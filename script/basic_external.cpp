@@ -3,6 +3,7 @@
 #include <ffi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -132,6 +133,13 @@ std::size_t StringRoom(const CFunctionItem& item, std::span<CBValue> args) {
   return 0;
 }
 
+// The wizards library's exports whose string result the caller keeps and
+// releases (with free).
+bool HandsOverItsResult(const CFunctionItem& item) {
+  if (!NamesWizardsLibrary(item.library)) return false;
+  return item.entryName == "RunNetworkScannerWizard" || item.entryName == "CalculateCablesLen";
+}
+
 // `room`: the characters a string argument's buffer holds at least (the
 // text, then terminators).
 void Prepare(NativeArg& a, CBValue& cell, int declared, std::size_t room) {
@@ -258,6 +266,8 @@ void Invoke(CFunctionItem& item, void* entry, std::span<CBValue> args, CBValue& 
   }
   for (std::size_t k = 0; k < n; ++k) WriteBack(natives[k], args[k]);
   if (item.resultType != kTypeNoResult) StoreResult(result, item.resultType, raw);
+  // Texts the wizards library hands over are the caller's: copied above, released here.
+  if (IsStringType(item.resultType) && HandsOverItsResult(item)) std::free(*reinterpret_cast<void**>(raw));
 }
 
 }  // namespace

@@ -475,6 +475,17 @@ TEST(ExternalProcedures, TheWizardsLibraryWritesIntoRoomItIsGiven) {
             "1,ab\n");
 }
 
+// A text the wizards library hands over becomes the script's; the
+// library's copy is released (the sanitizer run sees a leak otherwise).
+TEST(ExternalProcedures, TheWizardsLibrarysHandedOverTextIsReleased) {
+  ScriptFixture fixture;
+  EXPECT_EQ(fixture.Run("Declare Function CalculateCablesLen Lib \"MVWizards.dll\" (ByVal a As String, ByVal b As "
+                        "String, ByVal c As String, ByVal d As String, ByVal e As String, ByVal f As Long, ByVal u As "
+                        "Long) As String\n"
+                        "Print CalculateCablesLen(\"1;2;\", \"0;0;\", \"2;-1;\", \"-1;-1;\", \"1;1;\", 0, 2)\n"),
+            "1;1.800000;\n");
+}
+
 // The file statements obey the same switch as the file functions: nothing
 // on disk is read, made, changed or removed.
 TEST(DialogBuiltins, FileStatementsRefusedWithExternalFilesOff) {

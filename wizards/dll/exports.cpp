@@ -3,7 +3,11 @@
 // key state) are the program's own: the library is loaded into it and binds
 // them from it, so it passes events down the program's hook chain.
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
+#include "wizards/cable_lengths.h"
 #include "wizards/key_filter.h"
 #include "wizards/legacy/site_builder_dialog.h"
 #include "wizards/network/net_struct.h"
@@ -87,4 +91,18 @@ MV_WIZARDS_EXPORT char16_t* RunNetworkScannerWizard(const char16_t* namePrefix, 
 
 MV_WIZARDS_EXPORT int NWBuildWinNetworkStruct(const char16_t* path) {
   return mv::wizards::network::BuildWinNetworkStruct(path);
+}
+
+// Cable lengths of network chains; the text is the caller's, to release
+// with free.
+MV_WIZARDS_EXPORT char16_t* CalculateCablesLen(const char16_t* items, const char16_t* seconds, const char16_t* nextItems,
+                                               const char16_t* previousItems, const char16_t* lengths, int,
+                                               int unit) {
+  const auto list = [](const char16_t* text) { return text != nullptr ? std::u16string_view(text) : std::u16string_view(); };
+  const std::u16string text = mv::wizards::CalculateCableLengths(list(items), list(seconds), list(nextItems),
+                                                                 list(previousItems), list(lengths), unit);
+  auto* copy = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+  if (copy == nullptr) return nullptr;
+  std::char_traits<char16_t>::copy(copy, text.c_str(), text.size() + 1);
+  return copy;
 }

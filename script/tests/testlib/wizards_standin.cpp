@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -42,4 +43,13 @@ extern "C" std::int32_t RunSiteBuilderWizard(char16_t* buffer) {
 extern "C" std::int32_t PPCalendarPropDlg(char16_t* values) {
   Fill(values, 127);
   return 0;
+}
+
+// Cable lengths: a text the caller keeps and releases with free.
+extern "C" char16_t* CalculateCablesLen(const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                                        const char16_t*, std::int32_t, std::int32_t) {
+  constexpr char16_t kText[] = u"1;1.800000;";
+  auto* copy = static_cast<char16_t*>(std::malloc(sizeof kText));
+  std::copy(kText, kText + sizeof kText / sizeof kText[0], copy);
+  return copy;
 }
