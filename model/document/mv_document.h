@@ -115,7 +115,15 @@ class CMVDocument : public CMVSIOwner,
   void SetModified(bool modified);
   // The modified flag changed; nothing in the model.
   virtual void OnModifiedChanged(bool) {}
+  // Refreshes every view unless a rebuild is open; true when a view did.
   bool RefreshViews();
+  // The scripts' rebuild bracket around many changes: while one is open
+  // the views are not refreshed. Starting ends an undo group that no change
+  // bracket holds; the last end recalculates every formula and refreshes
+  // the views. Brackets nest; an end without a start changes nothing more.
+  void StartRebuild();
+  void EndRebuild();
+  int GetRebuildCount() const { return m_rebuildCount; }
   void AddObserver(IMVDocumentObserver* observer);
   void RemoveObserver(IMVDocumentObserver* observer);
 
@@ -636,6 +644,7 @@ class CMVDocument : public CMVSIOwner,
   std::vector<IMVDocumentObserver*> m_observers;  // not owned
   bool m_modified = false;
   bool m_trusted = true;
+  int m_rebuildCount = 0;
   std::u16string m_scriptSource;
   CMVScriptLevel* m_scriptLevel = nullptr;  // not owned
   std::u16string m_path;
