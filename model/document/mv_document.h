@@ -499,6 +499,21 @@ class CMVDocument : public CMVSIOwner,
   void SetLineJumpSize(double value, CMVUndoManager* undo = nullptr);
   void SetMinDistToShapes(double value, CMVUndoManager* undo = nullptr);
   void SetMaxNumOfLegs(std::int32_t value, CMVUndoManager* undo = nullptr);
+  // The routing and line-jump settings as the document files keep them.
+  struct StoredRouting {
+    double minDistToShapes = 40;
+    std::int32_t maxLegs = 0;
+    bool routeAroundDefault = false;
+    bool passThroughGroups = false;
+    double lineJumpSize = 20;
+    std::int32_t lineJumpStyle = 3;
+    std::int32_t lineJumpDirection = 2;
+  };
+  StoredRouting GetStoredRouting() const;
+  // Takes settings read from a file, without undo and without touching the
+  // connectors (they come with their routes); lengths that are not finite
+  // or below 0 and a negative leg count keep the current values.
+  void SetStoredRouting(const StoredRouting& routing);
   static constexpr int kCmdMaxLegs = 272;
   static constexpr int kCmdMinDistance = 273;
   static constexpr int kCmdLineJumpSize = 274;
