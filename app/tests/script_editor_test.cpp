@@ -237,6 +237,36 @@ TEST_F(ScriptEditorTest, ErrorsAreShownAtTheirLinesAndLeadThere) {
   EXPECT_EQ(lines.back(), u"Done.");
 }
 
+// The editor is one of its document's windows, of kind 4: scripts find it
+// among the views and read it as a window without a drawing.
+TEST_F(ScriptEditorTest, TheEditorIsAWindowOfItsDocument) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  mv::PumpMessages();
+  CBasicView* view = OpenDocumentScript(*doc);
+  ASSERT_NE(view, nullptr);
+  Type(*view,
+       u"Dim w As WINDOW, e As WINDOW, i As Long\n"
+       u"Print thisDoc.VIEWSNUM\n"
+       u"For i = 1 To thisDoc.VIEWSNUM\n"
+       u"If i = 1 Then\nSet w = thisDoc.FIRSTVIEW\nElse\nSet w = thisDoc.NEXTVIEW\nEnd If\n"
+       u"Print w.TYPE\n"
+       u"If w.TYPE = mvBASICVIEW Then\nSet e = w\nEnd If\n"
+       u"Next\n"
+       u"Print thisDoc.NEXTVIEW Is Nothing\n"
+       u"Print e.DOCUMENT Is Nothing; e.VIEWZOOM; e.PAGE Is Nothing; e.LIBRARY Is Nothing; e.SELECTEDNUM; "
+       u"e.SELECTALL; e.DESELECTALL\n"
+       u"Print thisDoc.VIEWBYID(e.ID).TYPE; e.WIDTH > 0\n"
+       u"Call e.MAXIMIZE\nPrint e.STATE\nCall e.RESTORE\nPrint e.STATE\n");
+  Command(kRun);
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"Compiling...", u"Compilation Successful.", u"Running...", u"2",
+                                                   u"1", u"4", u"TRUE", u"TRUE1TRUETRUE0FALSEFALSE", u"4TRUE", u"2",
+                                                   u"0", u"Done."}));
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(static_cast<CMVWindow*>(view)->GetWindowId()),
+            reinterpret_cast<std::intptr_t>(view->GetSafeHwnd()));
+}
+
 TEST_F(ScriptEditorTest, ADocumentFromElsewhereRunsOnlyOnceTrusted) {
   ASSERT_TRUE(Start({MakePlan()}));
   ASSERT_EQ(m_app->Documents().size(), 1u);
