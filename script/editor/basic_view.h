@@ -126,7 +126,7 @@ class CBasicView : public CMVRichEditView, public CMVWindow {
   static constexpr UINT kOpenScript = 33243, kOpenScriptFile = 57601, kSave = 57603, kSaveScript = 33245,
                         kSaveScriptAs = 33246, kSaveDocument = 33247, kOpenSource = 33241,
                         kIncludeSource = 33239, kExcludeSource = 33242, kCompile = 33286, kRun = 35235,
-                        kRunOrStop = 33284, kNewWindow = 57648;
+                        kRunOrStop = 33284, kNewWindow = 57648, kScriptReference = 33268;
   // The remembered folder of the script file dialogs.
   static std::u16string& ScriptFolder();
 
@@ -152,6 +152,13 @@ class CBasicView : public CMVRichEditView, public CMVWindow {
   void OnUpdateOpenSource(CCmdUI* ui);
   void OnUpdateExcludeSource(CCmdUI* ui);
   void OnUpdateNewWindow(CCmdUI* ui) { ui->Enable(FALSE); }
+  // The MVBasic reference at its first topic; only while the program found
+  // that manual.
+  void OnScriptReference();
+  void OnUpdateScriptReference(CCmdUI* ui);
+  // Printing in the editor font (the preferences' editor font).
+  std::u16string PrintFontFace() const override;
+  int PrintFontPoints() const override;
   void OnUpdateAlwaysOn(CCmdUI* ui) { ui->Enable(TRUE); }
 
   // The script file dialog; none when cancelled.
