@@ -31,6 +31,7 @@
 #include "platform/user/headless.h"
 #include "script/editor/basic_out_bar.h"
 #include "script/editor/basic_view.h"
+#include "script/editor/editor_menus.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/core/view_window.h"
 #include "app/tests/start_without_gallery.h"
@@ -322,6 +323,28 @@ TEST_F(ScriptEditorTest, TheScriptReferenceOpensWhereTheManualIs) {
   const std::u16string manual = mv::Utf8ToUtf16((m_dir / "help" / "Mavelin Basic Reference.chm").string());
   EXPECT_EQ(shown, std::vector<std::u16string>{manual + u"|" + manual + u"::/MVBasic_Reference/"});
   mv::SetHelpViewer(nullptr);
+}
+
+// The context menus of the script text and of the output bar, with the
+// commands each offers.
+TEST_F(ScriptEditorTest, TheTextAndTheOutputBarHaveContextMenus) {
+  std::vector<std::vector<UINT>> menus;
+  mv::SetEditorMenuTracker([&](HMENU popup, POINT, HWND) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(popup); ++i) ids.push_back(::GetMenuItemID(popup, i));
+    menus.push_back(ids);
+  });
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  ::SendMessageW(view->GetEditWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->GetEditWindow()),
+                 MAKELPARAM(40, 40));
+  Command(kCompile);  // makes the output bar
+  ::SendMessageW(Bar().GetListWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Bar().GetListWindow()), -1);
+  mv::SetEditorMenuTracker(nullptr);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0], (std::vector<UINT>{57635, 57634, 57637, 0, 33241, 33239, 33242, 0, 57636}));
+  EXPECT_EQ(menus[1], (std::vector<UINT>{37401, 37403}));
 }
 
 // The editor is one of its document's windows, of kind 4: scripts find it

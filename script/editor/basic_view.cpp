@@ -15,6 +15,7 @@
 #include "platform/controls/common_dialogs.h"
 #include "platform/controls/rich_edit.h"
 #include "script/basic_program.h"
+#include "script/editor/editor_menus.h"
 #include "script/editor/script_editor_services.h"
 // Last: its MessageBox macro must not rename the script host's member.
 #include "platform/controls/message_box.h"
@@ -407,6 +408,11 @@ void CBasicView::OnInitialUpdate() {
 }
 
 LRESULT CBasicView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The text's context menu, from the control or the view.
+  if (message == WM_CONTEXTMENU) {
+    mv::ShowEditorMenu(kContextMenu, GetEditWindow() ? GetEditWindow() : m_hWnd, lParam);
+    return 0;
+  }
   if (message == WM_DESTROY) {
     if (IsTextModified()) {
       if (m_level && m_level->GetProgram()) CommitToLevel();

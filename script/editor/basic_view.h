@@ -127,6 +127,8 @@ class CBasicView : public CMVRichEditView, public CMVWindow {
                         kSaveScriptAs = 33246, kSaveDocument = 33247, kOpenSource = 33241,
                         kIncludeSource = 33239, kExcludeSource = 33242, kCompile = 33286, kRun = 35235,
                         kRunOrStop = 33284, kNewWindow = 57648, kScriptReference = 33268;
+  // The text's context menu: cut, copy, paste, the include commands, find.
+  static constexpr UINT kContextMenu = 2517;
   // The remembered folder of the script file dialogs.
   static std::u16string& ScriptFolder();
 
