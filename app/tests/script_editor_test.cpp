@@ -300,7 +300,8 @@ TEST_F(ScriptEditorTest, AnErrorInAnIncludedFileLeadsIntoTheFile) {
 // the program found the manual in the help folder.
 TEST_F(ScriptEditorTest, TheScriptReferenceOpensWhereTheManualIs) {
   std::vector<std::u16string> shown;
-  mv::SetHelpViewer([&](const std::u16string& manual, const std::u16string& topic) { shown.push_back(manual + u"|" + topic); });
+  mv::SetHelpViewer(
+      [&](const std::u16string& manual, const std::u16string& topic) { shown.push_back(manual + u"|" + topic); });
   CMavelDoc* doc = nullptr;
   CBasicView* view = NewDrawingWithScriptEditor(doc);
   ASSERT_NE(view, nullptr);
