@@ -17,6 +17,7 @@
 #include "model/document/mv_master_object.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "script/editor/basic_view.h"
 #include "library/library_bar.h"
 #include "platform/user/user_types.h"
 #include "view/core/view_window.h"
@@ -242,6 +243,9 @@ std::vector<CMVWindow*> AppScriptApplication::DocumentViews(CMVDocument& documen
     auto* window = dynamic_cast<CMVWindow*>(view);
     if (window != nullptr && view != active) views.push_back(window);
   }
+  // Then the script editors made for the document.
+  for (CView* view : doc->Views())
+    if (auto* editor = dynamic_cast<CBasicView*>(view)) views.push_back(editor);
   return views;
 }
 

@@ -101,7 +101,7 @@ AppScriptEditor::AppScriptEditor(CMavelinApp& app, AppScriptApplication& scripts
     FlushPrinted();
     bool first = true;
     ForEachLine(message, [&](const std::u16string& text) {
-      const ScriptErrorPlace place{m_running, line};
+      const ScriptErrorPlace place{m_running, line, {}};
       AddOutputLine(text, first && m_running && line > 0 ? &place : nullptr);
       first = false;
     });
@@ -187,6 +187,8 @@ bool AppScriptEditor::MayRun(CMVScriptLevel& level, std::u16string& reason) {
 std::u16string AppScriptEditor::EditorFontName() const { return m_app.Preferences().BasicFont; }
 int AppScriptEditor::EditorFontSize() const { return m_app.Preferences().BasicFontSize; }
 
+bool AppScriptEditor::HasScriptReference() const { return m_app.GetHelpFiles().basicReference; }
+
 CBasicView* AppScriptEditor::OpenScriptFile(const std::u16string& path, CDocument* document) {
   CDocTemplate* found = FindScriptTemplate();
   if (!found || !document) return nullptr;
@@ -250,6 +252,16 @@ void AppScriptEditor::Activate(CBasicView& view) {
 
 void AppScriptEditor::NavigateToError(const ScriptErrorPlace& place) {
   if (!place.level) return;
+  // An error of an included file leads into that file: its window, else a
+  // new one for the first drawing.
+  if (!place.file.empty()) {
+    CBasicView* view = FindScriptEditor(nullptr, place.file);
+    if (!view && !m_app.Documents().empty()) view = OpenScriptFile(place.file, m_app.Documents().front());
+    if (!view) return;
+    view->GoToLine(place.line);
+    Activate(*view);
+    return;
+  }
   CBasicView* view = FindScriptEditor(place.level, {});
   if (!view) {
     // Only levels that still exist: the application's and open documents'.

@@ -65,6 +65,7 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   bool MayRun(CMVScriptLevel& level, std::u16string& reason) override;
   std::u16string EditorFontName() const override;
   int EditorFontSize() const override;
+  bool HasScriptReference() const override;
   CBasicView* OpenScriptFile(const std::u16string& path, CDocument* document) override;
   void BeginRun(CMVScriptLevel& level) override;
   void EndRun() override;

@@ -705,9 +705,10 @@ void CMavelinApp::RunApplicationScript() {
   CMVScriptLevel& level = m_scriptApplication->Level();
   if (!level.HasCode()) return;
   mv::AppScriptEditor* editor = m_scriptEditor.get();
-  (void)level.CompileAndRun([editor, &level](const std::u16string& message, std::int32_t line) {
+  (void)level.CompileAndRun([editor, &level](const std::u16string& message, std::int32_t line,
+                                              const std::u16string& file) {
     if (editor == nullptr) return;
-    const mv::ScriptErrorPlace place{&level, line};
+    const mv::ScriptErrorPlace place{&level, line, file};
     editor->AddOutputLine(message, &place);
   });
 }

@@ -21,8 +21,9 @@ CIACommandSerializer::ProcedureRun CIACommandSerializer::RunReportProcedure(CMVS
   // A context without source of its own still reaches the procedures of the
   // enclosing contexts, which its compile compiles first.
   if (!program->IsCompiled()) {
-    (void)level.Compile([&errors](const std::u16string& message, std::int32_t line) {
-      errors += (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + mv::Utf16ToUtf8(message) + "\n";
+    (void)level.Compile([&errors](const std::u16string& message, std::int32_t line, const std::u16string& file) {
+      const bool ownLine = line > 0 && file.empty();
+      errors += (ownLine ? "line " + std::to_string(line) + ": " : std::string()) + mv::Utf16ToUtf8(message) + "\n";
     });
   }
   // A context whose own script does not compile runs nothing, not even a

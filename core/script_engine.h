@@ -19,9 +19,11 @@ class MVValue;
 
 namespace mv {
 
-// One compile error: its message and where it was found (1-based line, 0
-// when unknown). Called once per error.
-using ScriptErrorCallback = std::function<void(const std::u16string& message, std::int32_t line)>;
+// One compile error: its message and where it was found: the 1-based line
+// (0 when unknown) of the level's own text, or of the included file whose
+// path `file` holds (empty for the level's own text). Called once per error.
+using ScriptErrorCallback =
+    std::function<void(const std::u16string& message, std::int32_t line, const std::u16string& file)>;
 
 // Result codes of IScriptProgram::Compile.
 enum ScriptCompileCode : int {

@@ -31,9 +31,9 @@ class BasicProgram final : public IScriptProgram, private CBProgramOwner {
     CBErrorCallback callback;
     if (onError) {
       callback = [&onError](const std::u16string& message, const CBErrItem* item) {
-        // Lines of included files are not lines of the level's own text.
-        const bool mainText = item && (item->module == nullptr || item->module->FileName().empty());
-        onError(message, mainText ? item->line : 0);
+        // Lines of included files are lines of those files.
+        const std::u16string file = item && item->module ? item->module->FileName() : std::u16string();
+        onError(message, item ? item->line : 0, file);
       };
     }
     const int code = m_program->Compile(callback);

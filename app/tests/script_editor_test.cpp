@@ -16,6 +16,7 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/tests/display_settle.h"
+#include "dialogs/app_message_box.h"
 #include "core/script_context.h"
 #include "app/mavelin_app.h"
 #include "docwindows/mavel_doc.h"
@@ -30,6 +31,7 @@
 #include "platform/user/headless.h"
 #include "script/editor/basic_out_bar.h"
 #include "script/editor/basic_view.h"
+#include "script/editor/editor_menus.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/core/view_window.h"
 #include "app/tests/start_without_gallery.h"
@@ -96,6 +98,14 @@ class ScriptEditorTest : public ::testing::Test {
       if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, view))
         if (editor->GetScriptLevel() && editor->GetScriptLevel()->GetLevel() == CMVScriptLevel::kDocument) return editor;
     return nullptr;
+  }
+
+  // A started program with a new drawing and the editor of its script.
+  CBasicView* NewDrawingWithScriptEditor(CMavelDoc*& doc) {
+    doc = Start() ? m_app->OnFileNew() : nullptr;
+    if (doc == nullptr) return nullptr;
+    mv::PumpMessages();
+    return OpenDocumentScript(*doc);
   }
 
   // The editor bound to a page's or a shape's level; null when none is open.
@@ -235,6 +245,134 @@ TEST_F(ScriptEditorTest, ErrorsAreShownAtTheirLinesAndLeadThere) {
   EXPECT_EQ(lines[static_cast<std::size_t>(runtimeLine)].rfind(u"Runtime error 11", 0), 0u)
       << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(runtimeLine)]);
   EXPECT_EQ(lines.back(), u"Done.");
+}
+
+// An error inside an included file names the file and leads into it: a
+// window of the file opens at the line (for the first drawing), and the
+// next time that window is found again.
+TEST_F(ScriptEditorTest, AnErrorInAnIncludedFileLeadsIntoTheFile) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  const fs::path helpers = m_dir / "helpers.mvb";
+  {
+    std::ofstream out(helpers, std::ios::binary);
+    out << "Sub Helper()\nPrint 1 +\nEnd Sub\n";
+  }
+  Type(*view, u"#INCLUDE \"" + mv::Utf8ToUtf16(helpers.string()) + u"\"\nPrint 2\n");
+  Command(kCompile);
+  const std::vector<std::u16string> lines = Lines();
+  int errorLine = -1;
+  for (int i = 0; i < Bar().LineCount(); ++i)
+    if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i); place && errorLine < 0) {
+      errorLine = i;
+      EXPECT_EQ(place->file, mv::Utf8ToUtf16(helpers.string()));
+      EXPECT_EQ(place->line, 2);
+    }
+  ASSERT_GE(errorLine, 0) << "the included file's error leads somewhere";
+  EXPECT_NE(lines[static_cast<std::size_t>(errorLine)].find(mv::Utf8ToUtf16(helpers.string()) + u" : Compile error"),
+            std::u16string::npos)
+      << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(errorLine)]);
+
+  const auto windowsOfFile = [&] {
+    std::vector<CBasicView*> found;
+    for (CMavelDoc* drawing : m_app->Documents())
+      for (CView* candidate : drawing->Views())
+        if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate);
+            editor && !editor->GetScriptLevel() && editor->GetPath() == mv::Utf8ToUtf16(helpers.string()))
+          found.push_back(editor);
+    return found;
+  };
+  Bar().NavigateFrom(errorLine);
+  mv::PumpMessages();
+  std::vector<CBasicView*> opened = windowsOfFile();
+  ASSERT_EQ(opened.size(), 1u) << "a window of the file opened";
+  EXPECT_EQ(opened.front()->CaretLine(), 1);
+  EXPECT_NE(opened.front()->GetText().find(u"Sub Helper"), std::u16string::npos);
+  opened.front()->SetSelection(0, 0);
+  Bar().NavigateFrom(errorLine);
+  mv::PumpMessages();
+  EXPECT_EQ(windowsOfFile().size(), 1u) << "the open window is found again";
+  EXPECT_EQ(opened.front()->CaretLine(), 1);
+}
+
+// The MVBasic reference opens from the editor at its first topic, while
+// the program found the manual in the help folder.
+TEST_F(ScriptEditorTest, TheScriptReferenceOpensWhereTheManualIs) {
+  std::vector<std::u16string> shown;
+  mv::SetHelpViewer(
+      [&](const std::u16string& manual, const std::u16string& topic) { shown.push_back(manual + u"|" + topic); });
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  const auto enabled = [&] {
+    struct Probe : CCmdUI {
+      bool on = false;
+      void Enable(BOOL e) override { on = e != FALSE, m_bEnableChanged = TRUE; }
+    } probe;
+    probe.m_nID = CBasicView::kScriptReference;
+    probe.DoUpdate(view, TRUE);
+    return probe.on;
+  };
+  EXPECT_FALSE(enabled()) << "no manual found";
+  fs::create_directories(m_dir / "help");
+  std::ofstream(m_dir / "help" / "Mavelin Basic Reference.chm") << "x";
+  m_app->Preferences().PathHelp = mv::Utf8ToUtf16((m_dir / "help").string());
+  m_app->InitHelpFiles();
+  EXPECT_TRUE(enabled());
+  Command(CBasicView::kScriptReference);
+  const std::u16string manual = mv::Utf8ToUtf16((m_dir / "help" / "Mavelin Basic Reference.chm").string());
+  EXPECT_EQ(shown, std::vector<std::u16string>{manual + u"|" + manual + u"::/MVBasic_Reference/"});
+  mv::SetHelpViewer(nullptr);
+}
+
+// The context menus of the script text and of the output bar, with the
+// commands each offers.
+TEST_F(ScriptEditorTest, TheTextAndTheOutputBarHaveContextMenus) {
+  std::vector<std::vector<UINT>> menus;
+  mv::SetEditorMenuTracker([&](HMENU popup, POINT, HWND) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(popup); ++i) ids.push_back(::GetMenuItemID(popup, i));
+    menus.push_back(ids);
+  });
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  ::SendMessageW(view->GetEditWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->GetEditWindow()),
+                 MAKELPARAM(40, 40));
+  Command(kCompile);  // makes the output bar
+  ::SendMessageW(Bar().GetListWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Bar().GetListWindow()), -1);
+  mv::SetEditorMenuTracker(nullptr);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0], (std::vector<UINT>{57635, 57634, 57637, 0, 33241, 33239, 33242, 0, 57636}));
+  EXPECT_EQ(menus[1], (std::vector<UINT>{37401, 37403}));
+}
+
+// The editor is one of its document's windows, of kind 4: scripts find it
+// among the views and read it as a window without a drawing.
+TEST_F(ScriptEditorTest, TheEditorIsAWindowOfItsDocument) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  Type(*view,
+       u"Dim w As WINDOW, e As WINDOW, i As Long\n"
+       u"Print thisDoc.VIEWSNUM\n"
+       u"For i = 1 To thisDoc.VIEWSNUM\n"
+       u"If i = 1 Then\nSet w = thisDoc.FIRSTVIEW\nElse\nSet w = thisDoc.NEXTVIEW\nEnd If\n"
+       u"Print w.TYPE\n"
+       u"If w.TYPE = mvBASICVIEW Then\nSet e = w\nEnd If\n"
+       u"Next\n"
+       u"Print thisDoc.NEXTVIEW Is Nothing\n"
+       u"Print e.DOCUMENT Is Nothing; e.VIEWZOOM; e.PAGE Is Nothing; e.LIBRARY Is Nothing; e.SELECTEDNUM; "
+       u"e.SELECTALL; e.DESELECTALL\n"
+       u"Print thisDoc.VIEWBYID(e.ID).TYPE; e.WIDTH > 0\n"
+       u"Call e.MAXIMIZE\nPrint e.STATE\nCall e.RESTORE\nPrint e.STATE\n");
+  Command(kRun);
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"Compiling...", u"Compilation Successful.", u"Running...", u"2",
+                                                   u"1", u"4", u"TRUE", u"TRUE1TRUETRUE0FALSEFALSE", u"4TRUE", u"2",
+                                                   u"0", u"Done."}));
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(static_cast<CMVWindow*>(view)->GetWindowId()),
+            reinterpret_cast<std::intptr_t>(view->GetSafeHwnd()));
 }
 
 TEST_F(ScriptEditorTest, ADocumentFromElsewhereRunsOnlyOnceTrusted) {

@@ -93,7 +93,9 @@ TEST_F(ScriptLevelTest, CompileAndRun) {
   ASSERT_TRUE(app.CreateProgram(nullptr, 16, 32));
   StandInProgram& program = StandIn(app);
   std::vector<std::int32_t> errorLines;
-  const ScriptErrorCallback collect = [&](const std::u16string&, std::int32_t line) { errorLines.push_back(line); };
+  const ScriptErrorCallback collect = [&](const std::u16string&, std::int32_t line, const std::u16string&) {
+    errorLines.push_back(line);
+  };
 
   // Empty source compiles to "no source" and still runs (nothing).
   EXPECT_TRUE(app.CompileAndRun(collect));

@@ -56,7 +56,7 @@ class StandInProgram : public IScriptProgram {
       ++line;
       if (source.substr(start, end - start).find(u"ERROR") != std::u16string::npos) {
         ++errors;
-        if (onError) onError(u"error in line", line);
+        if (onError) onError(u"error in line", line, {});
       }
       start = end + 1;
     }

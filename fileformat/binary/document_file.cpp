@@ -126,6 +126,31 @@ void TakePreview(CMVDocProps& props, PreviewRecord& record) {
   props.SetPreviewPicture(std::move(bitmap));
 }
 
+// The routing and line-jump settings at the end of the options chunk.
+void WriteRouting(CMVBinArch& ar, const CMVDocument::StoredRouting& r) {
+  ar.WriteDouble(r.minDistToShapes);
+  ar.WriteInt32(r.maxLegs);
+  ar.WriteByte(r.routeAroundDefault ? 1 : 0);
+  ar.WriteByte(r.passThroughGroups ? 1 : 0);
+  ar.WriteDouble(r.lineJumpSize);
+  ar.WriteInt32(r.lineJumpStyle);
+  ar.WriteInt32(r.lineJumpDirection);
+}
+
+CMVDocument::StoredRouting ReadRouting(CMVBinArch& ar) {
+  constexpr std::int64_t kBytes = 8 + 4 + 1 + 1 + 8 + 4 + 4;
+  ar.CheckChunkRoom(kBytes);
+  CMVDocument::StoredRouting r;
+  r.minDistToShapes = ar.ReadDouble();
+  r.maxLegs = ar.ReadInt32();
+  r.routeAroundDefault = ar.ReadByte() != 0;
+  r.passThroughGroups = ar.ReadByte() != 0;
+  r.lineJumpSize = ar.ReadDouble();
+  r.lineJumpStyle = ar.ReadInt32();
+  r.lineJumpDirection = ar.ReadInt32();
+  return r;
+}
+
 // The document properties but the preview, then the image export settings.
 Status SerializeDocProps(CMVDocument& document, ObjectStream& ar) {
   if (Status s = document.GetDocProps().Serialize(ar); !s.ok()) return s;
@@ -373,6 +398,7 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   ar.WriteString(document.GetPageScaleText());
   ar.WriteString(document.GetDrawingScaleText());
   ar.WriteInt32(document.GetActiveLayer());
+  WriteRouting(ar, document.GetStoredRouting());
   ar.CloseChunk();
 
   ar.OpenChunk(kTagDocProps);
@@ -462,6 +488,8 @@ void ReadDocumentObjects(CMVBinArch& ar, CMVDocument& document) {
   std::u16string pageScale = ar.ReadString();
   std::u16string drawingScale = ar.ReadString();
   const std::int32_t activeLayer = ar.ReadInt32();
+  // Files of earlier versions end the chunk here: a new document's routing.
+  if (ar.GetRoomLeft() > 0) document.SetStoredRouting(ReadRouting(ar));
   ar.CloseChunk();
   document.SetMeasurementUnit(unit);
   document.SetScaleTexts(std::move(pageScale), std::move(drawingScale));

@@ -275,7 +275,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     static constexpr std::string_view kWhole[] = {
         "PageSettings", "PreviewPicture", "DocumentCells", "Layers",         "Styles",     "Revisions",
         "MVBasicScript", "Colors",        "Textures",      "Arrowheads",     "HyperLinks", "PrintSettings",
-        "ExportSettings", "AccessList",   "Resources",     "Fonts"};
+        "ExportSettings", "AccessList",   "Resources",     "Fonts",          "ConnectorSettings"};
     return std::find(std::begin(kWhole), std::end(kWhole), name) != std::end(kWhole);
   }
 
@@ -332,6 +332,8 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       ReadPrintSettings(node);
     } else if (name == "ExportSettings") {
       ReadExportSettings(node);
+    } else if (name == "ConnectorSettings") {
+      ReadRouting(node);
     }
     return true;
   }
@@ -857,6 +859,36 @@ class NativeXmlReader : private XmlSaxStream::Handler {
         e.createFolder = flag();
       }
     }
+  }
+
+  // The routing and line-jump settings; values missing or unreadable keep
+  // the document's.
+  void ReadRouting(const XmlElement* node) {
+    CMVDocument::StoredRouting r = m_doc.GetStoredRouting();
+    for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
+      const std::string_view name = Name(child);
+      const std::string text = Text(child);
+      const long number = Number(text);
+      const auto count = [number](std::int32_t& field) {
+        if (number >= 0 && number <= INT32_MAX) field = static_cast<std::int32_t>(number);
+      };
+      if (name == "MinDistToShapes") {
+        r.minDistToShapes = std::strtod(text.c_str(), nullptr);
+      } else if (name == "MaxNumOfLegs") {
+        count(r.maxLegs);
+      } else if (name == "FlowAroundObjects") {
+        r.routeAroundDefault = number == 1;
+      } else if (name == "PassThroughGroups") {
+        r.passThroughGroups = number == 1;
+      } else if (name == "LineJumpSize") {
+        r.lineJumpSize = std::strtod(text.c_str(), nullptr);
+      } else if (name == "LineJumpStyle") {
+        count(r.lineJumpStyle);
+      } else if (name == "LineJumpOrient") {
+        count(r.lineJumpDirection);
+      }
+    }
+    m_doc.SetStoredRouting(r);
   }
 
   void ReadPageSettings(const XmlElement* node) {

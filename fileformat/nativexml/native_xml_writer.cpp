@@ -533,6 +533,7 @@ class NativeXmlWriter {
     WriteText("PageScale", props.GetPageScaleText());
     WriteText("DrawingScale", props.GetDrawingScaleText());
     m_out.WriteEndTag("PageSettings");
+    WriteRouting(document.GetStoredRouting());
     Open("DocumentCells");
     WriteCells(document);
     m_out.WriteEndTag("DocumentCells");
@@ -540,6 +541,18 @@ class NativeXmlWriter {
     WriteExportSettings(document.GetImageExportSettings());
     m_out.WriteEndTag("DocumentProperties");
     WritePreview(props);
+  }
+
+  void WriteRouting(const CMVDocument::StoredRouting& r) {
+    Open("ConnectorSettings");
+    WriteDouble("MinDistToShapes", r.minDistToShapes);
+    WriteInt("MaxNumOfLegs", r.maxLegs);
+    WriteInt("FlowAroundObjects", r.routeAroundDefault ? 1 : 0);
+    WriteInt("PassThroughGroups", r.passThroughGroups ? 1 : 0);
+    WriteDouble("LineJumpSize", r.lineJumpSize);
+    WriteInt("LineJumpStyle", r.lineJumpStyle);
+    WriteInt("LineJumpOrient", r.lineJumpDirection);
+    m_out.WriteEndTag("ConnectorSettings");
   }
 
   void WriteInt(const char* name, std::int32_t value) {

@@ -2,6 +2,8 @@
 // how many legs they route with, whether new ones route around shapes, and
 // how they jump where they cross. Changing a jump setting makes every smart
 // connector of every page compute its jumps again.
+#include <cmath>
+
 #include "core/mv_command.h"
 #include "core/undo_manager.h"
 #include "model/connectors/smart_connector.h"
@@ -69,6 +71,22 @@ void CMVDocument::SetMaxNumOfLegs(std::int32_t value, CMVUndoManager* undo) {
 
 void CMVDocument::SetRouteAroundDefault(bool on, CMVUndoManager* undo) {
   (void)SetBool(&m_routeAroundDefault, 0, on, undo, kCmdRouteAroundDefault);
+}
+
+CMVDocument::StoredRouting CMVDocument::GetStoredRouting() const {
+  return StoredRouting{GetMinDistToShapes(), GetMaxNumOfLegs(),   GetRouteAroundDefault(), GetPassThroughGroups(),
+                       GetLineJumpSize(),    GetLineJumpStyle(), GetLineJumpDirection()};
+}
+
+void CMVDocument::SetStoredRouting(const StoredRouting& routing) {
+  const auto length = [](double v) { return std::isfinite(v) && v >= 0; };
+  if (length(routing.minDistToShapes)) m_minDistToShapes.SetDouble(routing.minDistToShapes);
+  if (routing.maxLegs >= 0) m_maxLegs.SetInt(routing.maxLegs);
+  m_routeAroundDefault.SetBool(routing.routeAroundDefault);
+  m_avoidGroups.SetBool(!routing.passThroughGroups);
+  if (length(routing.lineJumpSize)) m_lineJumpSize.SetDouble(routing.lineJumpSize);
+  m_lineJumpStyle.SetInt(routing.lineJumpStyle);
+  m_lineJumpDirection.SetInt(routing.lineJumpDirection);
 }
 
 bool CMVDocument::ApplyConnectorSettingCommand(CMVCommand& command, CMVUndoManager* undo) {

@@ -87,11 +87,13 @@ bool DocumentDrawingHost::RemoveObjectFrom(CMVPaint& object, CMVMasterGroup& con
 }
 
 CMVServiceObj& DocumentDrawingHost::AddServiceTo(std::unique_ptr<CMVServiceObj> object, CMVMasterGroup& container) {
-  return m_document.AddServiceObject(std::move(object), container, -1);
+  // Recorded in the script call's undo group, as the removal below, so that
+  // the step takes the guide back and no record names a freed guide.
+  return m_document.AddServiceObject(std::move(object), container, -1, m_document.GetRecordingUndo());
 }
 
 bool DocumentDrawingHost::RemoveServiceFrom(CMVServiceObj& object, CMVMasterGroup& container) {
-  return m_document.DeleteServiceObject(object, container, nullptr);
+  return m_document.DeleteServiceObject(object, container, m_document.GetRecordingUndo());
 }
 
 void DocumentDrawingHost::Recalculate() { m_document.RecalculateAll(); }

@@ -146,6 +146,7 @@ std::unique_ptr<CMVCommand> CMVDocument::TakeServiceOut(CMVServiceObj& object, C
                                                         CMVUndoManager* undo) {
   // Views drop their references before the object goes.
   for (IMVDocumentObserver* o : m_observers) o->OnServiceObjectRemoving(object);
+  object.ExpireReferences();  // undo may keep the guide; scripts may not
   NoteObjectChanged(object);
   // Shapes glued to the guide keep their place; their glue formulas go,
   // recorded so that undo glues them again.

@@ -235,9 +235,24 @@ void CMVDocument::SetModified(bool modified) {
 }
 
 bool CMVDocument::RefreshViews() {
+  if (m_rebuildCount > 0) return false;
   bool result = false;
   for (IMVDocumentObserver* o : m_observers) result = o->OnRefresh() || result;
   return result;
+}
+
+void CMVDocument::StartRebuild() {
+  // A group left recording outside every bracket would swallow the steps
+  // to come into one.
+  if (m_graph.GetDepth() <= 0 && m_undo.IsRecording() && m_undo.End()) SetModified(true);
+  ++m_rebuildCount;
+}
+
+void CMVDocument::EndRebuild() {
+  if (m_rebuildCount == 0) return;
+  if (--m_rebuildCount > 0) return;
+  RecalculateAll();
+  (void)RefreshViews();
 }
 
 void CMVDocument::BeginChange(bool record) {

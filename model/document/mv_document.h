@@ -115,7 +115,15 @@ class CMVDocument : public CMVSIOwner,
   void SetModified(bool modified);
   // The modified flag changed; nothing in the model.
   virtual void OnModifiedChanged(bool) {}
+  // Refreshes every view unless a rebuild is open; true when a view did.
   bool RefreshViews();
+  // The scripts' rebuild bracket around many changes: while one is open
+  // the views are not refreshed. Starting ends an undo group that no change
+  // bracket holds; the last end recalculates every formula and refreshes
+  // the views. Brackets nest; an end without a start changes nothing more.
+  void StartRebuild();
+  void EndRebuild();
+  int GetRebuildCount() const { return m_rebuildCount; }
   void AddObserver(IMVDocumentObserver* observer);
   void RemoveObserver(IMVDocumentObserver* observer);
 
@@ -491,6 +499,21 @@ class CMVDocument : public CMVSIOwner,
   void SetLineJumpSize(double value, CMVUndoManager* undo = nullptr);
   void SetMinDistToShapes(double value, CMVUndoManager* undo = nullptr);
   void SetMaxNumOfLegs(std::int32_t value, CMVUndoManager* undo = nullptr);
+  // The routing and line-jump settings as the document files keep them.
+  struct StoredRouting {
+    double minDistToShapes = 40;
+    std::int32_t maxLegs = 0;
+    bool routeAroundDefault = false;
+    bool passThroughGroups = false;
+    double lineJumpSize = 20;
+    std::int32_t lineJumpStyle = 3;
+    std::int32_t lineJumpDirection = 2;
+  };
+  StoredRouting GetStoredRouting() const;
+  // Takes settings read from a file, without undo and without touching the
+  // connectors (they come with their routes); lengths that are not finite
+  // or below 0 and a negative leg count keep the current values.
+  void SetStoredRouting(const StoredRouting& routing);
   static constexpr int kCmdMaxLegs = 272;
   static constexpr int kCmdMinDistance = 273;
   static constexpr int kCmdLineJumpSize = 274;
@@ -636,6 +659,7 @@ class CMVDocument : public CMVSIOwner,
   std::vector<IMVDocumentObserver*> m_observers;  // not owned
   bool m_modified = false;
   bool m_trusted = true;
+  int m_rebuildCount = 0;
   std::u16string m_scriptSource;
   CMVScriptLevel* m_scriptLevel = nullptr;  // not owned
   std::u16string m_path;

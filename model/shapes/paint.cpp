@@ -118,7 +118,7 @@ int CMVPaint::Compile(const mv::ScriptErrorCallback& onError) {
   if (code == mv::kScriptNoSource && onError) {
     onError(u"Warning: The Shape with ID=" + mv::FormatInt(static_cast<std::int32_t>(m_id)) +
                 u" has empty MVBasic script Source.",
-            0);
+            0, {});
   }
   return code;
 }

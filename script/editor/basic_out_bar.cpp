@@ -7,6 +7,7 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "core/util/clipboard_writer.h"
+#include "script/editor/editor_menus.h"
 
 IMPLEMENT_DYNAMIC(CBasicOutBar, CMVSSizingControlBar)
 
@@ -105,6 +106,11 @@ void CBasicOutBar::NavigateFrom(int index) {
 LRESULT CBasicOutBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == kListId && HIWORD(wParam) == LBN_DBLCLK) {
     NavigateFrom(SelectedLine());
+    return 0;
+  }
+  // The list's context menu: copy the selected line, clear the bar.
+  if (message == WM_CONTEXTMENU) {
+    mv::ShowEditorMenu(kContextMenu, m_list ? m_list : m_hWnd, lParam);
     return 0;
   }
   const LRESULT result = CMVSSizingControlBar::WindowProc(message, wParam, lParam);

@@ -17,6 +17,7 @@ class CBasicOutBar : public CMVSSizingControlBar {
  public:
   static constexpr UINT kListId = 1101;
   static constexpr UINT kCopyCommand = 37401, kClearCommand = 37403, kToggleCommand = 33196;
+  static constexpr UINT kContextMenu = 2516;
 
   CBasicOutBar();
   ~CBasicOutBar() override;

@@ -7,6 +7,7 @@
 
 #include "core/script_context.h"
 #include "core/script_engine.h"
+#include "dialogs/app_message_box.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
@@ -14,6 +15,7 @@
 #include "platform/controls/common_dialogs.h"
 #include "platform/controls/rich_edit.h"
 #include "script/basic_program.h"
+#include "script/editor/editor_menus.h"
 #include "script/editor/script_editor_services.h"
 // Last: its MessageBox macro must not rename the script host's member.
 #include "platform/controls/message_box.h"
@@ -46,6 +48,14 @@ BEGIN_MESSAGE_MAP(CBasicView, CMVRichEditView)
   ON_UPDATE_COMMAND_UI(kIncludeSource, OnUpdateAlwaysOn)
   ON_UPDATE_COMMAND_UI(kOpenScript, OnUpdateAlwaysOn)
   ON_UPDATE_COMMAND_UI(kNewWindow, OnUpdateNewWindow)
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnPageSetup)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateAlwaysOn)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateAlwaysOn)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateAlwaysOn)
+  ON_COMMAND(kScriptReference, OnScriptReference)
+  ON_UPDATE_COMMAND_UI(kScriptReference, OnUpdateScriptReference)
 END_MESSAGE_MAP()
 
 namespace mv {
@@ -265,8 +275,9 @@ bool CBasicView::CompileScript() {
   int result = 0;
   {
     std::lock_guard<std::recursive_mutex> lock(mv::ScriptMutex());
-    result = level->Compile([services, level](const std::u16string& message, std::int32_t line) {
-      const mv::ScriptErrorPlace place{level, line};
+    result = level->Compile([services, level](const std::u16string& message, std::int32_t line,
+                                              const std::u16string& file) {
+      const mv::ScriptErrorPlace place{level, line, file};
       services->AddOutputLine(message, line > 0 ? &place : nullptr);
     });
   }
@@ -397,6 +408,11 @@ void CBasicView::OnInitialUpdate() {
 }
 
 LRESULT CBasicView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The text's context menu, from the control or the view.
+  if (message == WM_CONTEXTMENU) {
+    mv::ShowEditorMenu(kContextMenu, GetEditWindow() ? GetEditWindow() : m_hWnd, lParam);
+    return 0;
+  }
   if (message == WM_DESTROY) {
     if (IsTextModified()) {
       if (m_level && m_level->GetProgram()) CommitToLevel();
@@ -528,6 +544,23 @@ void CBasicView::OnUpdateSaveDocument(CCmdUI* ui) {
 void CBasicView::OnUpdateOpenSource(CCmdUI* ui) { ui->Enable(!GetIncludeNameAtCaret().empty()); }
 
 void CBasicView::OnUpdateExcludeSource(CCmdUI* ui) { ui->Enable(LineHasInclude()); }
+
+void CBasicView::OnScriptReference() { OpenHelpManual(u"MVBasic_Reference/", u"Mavelin Basic Reference"); }
+
+void CBasicView::OnUpdateScriptReference(CCmdUI* ui) {
+  mv::ScriptEditorServices* services = Services();
+  ui->Enable(services != nullptr && services->HasScriptReference());
+}
+
+std::u16string CBasicView::PrintFontFace() const {
+  mv::ScriptEditorServices* services = Services();
+  return services ? services->EditorFontName() : CMVRichEditView::PrintFontFace();
+}
+
+int CBasicView::PrintFontPoints() const {
+  mv::ScriptEditorServices* services = Services();
+  return services ? services->EditorFontSize() : CMVRichEditView::PrintFontPoints();
+}
 
 void CScriptEditorFrame::UpdateTitle() {
   CBasicView* view = DYNAMIC_DOWNCAST(CBasicView, GetActiveView());

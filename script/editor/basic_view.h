@@ -11,10 +11,13 @@
 
 #include "docwindows/frames.h"
 #include "script/editor/rich_edit_view.h"
+#include "view/core/view_window.h"
 
 class CMVScriptLevel;
 
-class CBasicView : public CMVRichEditView {
+// Scripts reach the editor as a window of kind 4: its frame's placement and
+// nothing of a drawing (no document, page, selection or zoom of its own).
+class CBasicView : public CMVRichEditView, public CMVWindow {
   DECLARE_DYNCREATE(CBasicView)
 
  public:
@@ -82,6 +85,40 @@ class CBasicView : public CMVRichEditView {
   bool OnEditKeyDown(UINT key) override;
   bool OnEditChar(UINT ch) override;
 
+  // CMVWindow (basic_view_window.cpp).
+  static constexpr int kWindowType = 4;
+  CMVDocument* GetWindowDocument() override { return nullptr; }
+  HWND GetWindowId() override { return GetSafeHwnd(); }
+  int GetWindowType() override { return kWindowType; }
+  int GetWindowState() override;
+  int GetWindowLeft() override;
+  int GetWindowTop() override;
+  int GetWindowWidth() override;
+  int GetWindowHeight() override;
+  double GetViewZoom() override { return 1.0; }
+  bool SetViewZoom(double) override { return false; }
+  double GetViewCenterX() override { return 0.0; }
+  double GetViewCenterY() override { return 0.0; }
+  CMVPage* GetWindowPage() override { return nullptr; }
+  CMVPaint* GetEditedGroup() override { return nullptr; }
+  CMVLibrary* GetWindowLibrary() override { return nullptr; }
+  int GetLibraryCount() override { return 0; }
+  CMVLibrary* GetLibrary(int) override { return nullptr; }
+  CMVLibrary* GetLibraryByName(const std::u16string&) override { return nullptr; }
+  CMVLibrary* FindLibrary(const std::u16string&) override { return nullptr; }
+  CMVPaint* GetSelectedShape(int) override { return nullptr; }
+  CMVSIOwner* GetSelectedServiceObject(int) override { return nullptr; }
+  bool SelectById(std::int32_t) override { return false; }
+  bool DeselectById(std::int32_t) override { return false; }
+  void SelectAllShapes() override {}
+  void DeselectAllShapes() override {}
+  int GetSelectedCount() override { return 0; }
+  void SetWindowRect(int left, int top, int width, int height) override;
+  void Minimize() override { SetFrameState(2); }
+  void Maximize() override { SetFrameState(1); }
+  void Restore() override { SetFrameState(0); }
+  void ScrollViewTo(double, double) override {}
+
   void OnInitialUpdate() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -89,7 +126,9 @@ class CBasicView : public CMVRichEditView {
   static constexpr UINT kOpenScript = 33243, kOpenScriptFile = 57601, kSave = 57603, kSaveScript = 33245,
                         kSaveScriptAs = 33246, kSaveDocument = 33247, kOpenSource = 33241,
                         kIncludeSource = 33239, kExcludeSource = 33242, kCompile = 33286, kRun = 35235,
-                        kRunOrStop = 33284, kNewWindow = 57648;
+                        kRunOrStop = 33284, kNewWindow = 57648, kScriptReference = 33268;
+  // The text's context menu: cut, copy, paste, the include commands, find.
+  static constexpr UINT kContextMenu = 2517;
   // The remembered folder of the script file dialogs.
   static std::u16string& ScriptFolder();
 
@@ -115,12 +154,22 @@ class CBasicView : public CMVRichEditView {
   void OnUpdateOpenSource(CCmdUI* ui);
   void OnUpdateExcludeSource(CCmdUI* ui);
   void OnUpdateNewWindow(CCmdUI* ui) { ui->Enable(FALSE); }
+  // The MVBasic reference at its first topic; only while the program found
+  // that manual.
+  void OnScriptReference();
+  void OnUpdateScriptReference(CCmdUI* ui);
+  // Printing in the editor font (the preferences' editor font).
+  std::u16string PrintFontFace() const override;
+  int PrintFontPoints() const override;
   void OnUpdateAlwaysOn(CCmdUI* ui) { ui->Enable(TRUE); }
 
   // The script file dialog; none when cancelled.
   std::optional<std::u16string> ChooseScriptFile(bool save, int titleText, const std::u16string& name);
   void RefreshTitle();
   CDocument* LevelDocument() const;
+  // The frame's placement, and a change of its state keeping the rectangle.
+  WindowPlacementRecord FramePlacement() const;
+  void SetFrameState(int state);
 
  private:
   CMVScriptLevel* m_level = nullptr;  // borrowed

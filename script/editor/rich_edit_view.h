@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dialogs/find_replace_state.h"
 #include "platform/afx/afx_doc_view.h"
@@ -88,6 +89,24 @@ class CMVRichEditView : public CView {
   virtual bool OnEditKeyDown(UINT key);
   virtual bool OnEditChar(UINT ch);
 
+  // ---- printing (rich_edit_print.cpp) ----
+  // The text printed in the editor font within fixed margins, long lines
+  // broken at the right margin; the pages are counted as printing starts.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  // Page setup: the margins in the page-setup dialog, taken on OK.
+  void OnPageSetup();
+  // The print margins in twips (left, top, right, bottom).
+  const RECT& GetPrintMargins() const { return m_margins; }
+  void SetPrintMargins(const RECT& margins) { m_margins = margins; }
+  // The printed font: face and size in points.
+  virtual std::u16string PrintFontFace() const { return u"Monospace"; }
+  virtual int PrintFontPoints() const { return 10; }
+  // The lines of a printed page (from 1); empty past the last page.
+  std::vector<std::u16string> PrintedPage(UINT page) const;
+  UINT PrintedPageCount() const;
+
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -144,6 +163,9 @@ class CMVRichEditView : public CView {
   bool m_nothingFound = true;  // no match since the search started afresh
   bool m_restart = false;      // the last search ran off the end: start over
   CWnd* m_findDialog = nullptr;  // the dialog of the request being handled
+  RECT m_margins{1250, 1000, 1250, 1000};  // twips
+  std::vector<std::u16string> m_printLines;  // the text broken at the print width
+  int m_linesPerPage = 1;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -14,8 +14,9 @@ namespace mv {
 
 // Where a message of the output bar leads: a line of a level's own text.
 struct ScriptErrorPlace {
-  CMVScriptLevel* level = nullptr;
-  int line = 0;  // 1-based
+  CMVScriptLevel* level = nullptr;  // the level whose compile found the error
+  int line = 0;                     // 1-based
+  std::u16string file;              // the included file that holds the line; empty for the level's own text
 };
 
 class ScriptEditorServices {
@@ -44,6 +45,8 @@ class ScriptEditorServices {
   // The preferences BasicFont and BasicFontSize (points).
   virtual std::u16string EditorFontName() const { return u"Courier New"; }
   virtual int EditorFontSize() const { return 10; }
+  // Whether the program found the MVBasic reference manual at start.
+  virtual bool HasScriptReference() const { return false; }
 
   // Opens a new script window for a file, for `document`; null when the
   // file cannot be read.

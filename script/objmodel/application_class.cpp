@@ -34,6 +34,9 @@ CMVDocument* DocumentAtOrNull(const App& app, int index) {
   return index >= 0 && index < app.DocumentCount() ? app.DocumentAt(index) : nullptr;
 }
 
+// The kinds of window without a drawing: the selection members answer false.
+constexpr int kLibraryWindow = 3, kEditorWindow = 4;
+
 // Where FIRSTLIBWINDOW and NEXTLIBWINDOW are.
 int g_nextLibraryWindow = 0;
 
@@ -229,11 +232,11 @@ void RegisterWindowClass() {
            On<W>([](W& w, Args a, CBValue& r) { r.StoreBoolean(w.DeselectById(ArgLong(a, 0))); }));
   c.Method("SELECTALL", "B", "", On<W>([](W& w, Args, CBValue& r) {
              w.SelectAllShapes();
-             r.StoreBoolean(w.GetWindowType() != 3);
+             r.StoreBoolean(w.GetWindowType() != kLibraryWindow && w.GetWindowType() != kEditorWindow);
            }));
   c.Method("DESELECTALL", "B", "", On<W>([](W& w, Args, CBValue& r) {
              w.DeselectAllShapes();
-             r.StoreBoolean(true);
+             r.StoreBoolean(w.GetWindowType() != kEditorWindow);
            }));
   c.Method("SELECTEDNUM", "L", "", On<W>([](W& w, Args, CBValue& r) { r.StoreLong(w.GetSelectedCount()); }));
   c.Method("SETWINDOWRECT", "N", "L,L,L,L", On<W>([](W& w, Args a, CBValue&) {

@@ -538,6 +538,8 @@ void RegisterViews(ClassBuilder& c) {
                const std::vector<CMVWindow*> views = ViewsOf(d);
                StoreObject(r, views.empty() ? nullptr : views.front());
              }));
+  c.Method("STARTREBUILD", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { d.StartRebuild(); }));
+  c.Method("ENDREBUILD", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { d.EndRebuild(); }));
   c.Method("UPDATEALLVIEWS", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { d.RefreshViews(); }));
   c.Method("VIEWSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(ViewsOf(d).size())); }));
   auto viewById = [](Doc& d, std::int32_t id) -> CMVWindow* {

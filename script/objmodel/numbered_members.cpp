@@ -35,6 +35,21 @@ constexpr int kCmdSetString = 267;
 
 bool ValidNumber(std::int32_t number) { return number > 0 && number < kNumberLimit; }
 
+// The numbers a painted object answers with its text block's cells: the
+// text placement, margins and tabs, the text, runs and paragraphs, the
+// text's flips, events and glue.
+bool IsTextBlockNumber(std::int32_t n) {
+  return (n >= 22 && n <= 42) || (n >= 85 && n <= 101) || (n >= 133 && n <= 141) || n == 157 || n == 164 || n == 165;
+}
+
+// The owner whose cell answers `number`: the text block of a painted object
+// for its text numbers (the object itself without one, answering nothing).
+CMVSIOwner& CellOwner(CMVSIOwner& owner, std::int32_t number) {
+  CMVPaint* paint = IsTextBlockNumber(number) ? owner.AsPaint() : nullptr;
+  CMVText* text = paint ? paint->GetTextBlockIfAny() : nullptr;
+  return text ? static_cast<CMVSIOwner&>(*text) : owner;
+}
+
 }  // namespace
 
 void SetCellByNumber(CMVSIOwner& owner, std::int32_t number, std::int32_t row, std::int32_t section,
@@ -42,8 +57,9 @@ void SetCellByNumber(CMVSIOwner& owner, std::int32_t number, std::int32_t row, s
   if (!ValidNumber(number)) return;
   CMVDocument* document = DocumentOf(owner);
   CMVEditTransaction transaction(document, true);
-  if (CMVProperty* cell = owner.GetCell(number, ModelIndex(row), ModelIndex(section)))
-    set(owner, cell, RecordingUndo(document));
+  CMVSIOwner& cellOwner = CellOwner(owner, number);
+  if (CMVProperty* cell = cellOwner.GetCell(number, ModelIndex(row), ModelIndex(section)))
+    set(cellOwner, cell, RecordingUndo(document));
 }
 
 void SetDoubleCell(CMVSIOwner& owner, std::int32_t number, double value) {
@@ -63,7 +79,7 @@ void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf, const char* chang
   auto getter = [&c, ownerOf, address](const char* name, const char* type, auto read) {
     c.Method(name, type, "L,L=1,L=1", [ownerOf, address, read](void* self, Args a, CBValue& r) {
       const Address at = address(a, 0);
-      read(ownerOf(self), at.number, ModelIndex(at.row), ModelIndex(at.section), r);
+      read(CellOwner(ownerOf(self), at.number), at.number, ModelIndex(at.row), ModelIndex(at.section), r);
     });
   };
   getter("GETBYTEPROPERTY", "y", [](CMVSIOwner& o, int n, int row, int sec, CBValue& r) {
@@ -73,7 +89,8 @@ void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf, const char* chang
     // Only 0 is the first row here: a negative index addresses no row.
     auto index = [](std::int32_t i) { return i == 0 ? 0 : i - 1; };
     const std::int32_t row = index(ArgLong(a, 1)), section = index(ArgLong(a, 2));
-    r.StoreBoolean(row >= 0 && section >= 0 && ownerOf(self).GetBoolByNumber(ArgLong(a, 0), row, section));
+    const std::int32_t number = ArgLong(a, 0);
+    r.StoreBoolean(row >= 0 && section >= 0 && CellOwner(ownerOf(self), number).GetBoolByNumber(number, row, section));
   });
   getter("GETINTEGERPROPERTY", "I", [](CMVSIOwner& o, int n, int row, int sec, CBValue& r) {
     StoreInteger(r, o.GetShortByNumber(n, row, sec));
@@ -188,16 +205,13 @@ void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf, const char* chang
     // The reference lives as long as the object that holds the cell: a run,
     // a paragraph or the text block of a shape's text, else the owner.
     std::weak_ptr<const void> alive = o.LifetimeToken();
-    CMVPaint* paint = o.AsPaint();
-    if (CMVText* text = paint ? paint->GetTextBlockIfAny() : nullptr) {
+    if (auto* text = dynamic_cast<CMVText*>(&o)) {
       if (n == MVPT_CHAR_COLOR) {
         CharFormatSet* run = text->GetCharacter(row);
         if (run == nullptr || &run->color != cell) return StoreObject(r, nullptr);
         alive = run->LifetimeToken();
       } else if (CMVParaProps* para = text->GetParagraph(row); para != nullptr && &para->bulletColor == cell) {
         alive = para->LifetimeToken();
-      } else if (n == MVPT_TEXTBKGND) {
-        alive = text->LifetimeToken();
       }
     }
     StoreObject(r, const_cast<MV_COLOR*>(&cell->GetValue()), std::move(alive));

@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
 
 #include "core/script_context.h"
 #include "core/script_engine.h"
@@ -12,6 +17,8 @@
 #include "platform/base/shared_library.h"
 #include "platform/base/utf16.h"
 #include "platform/shell/launch.h"
+#include "script/basic_error.h"
+#include "script/basic_external.h"
 #include "script/basic_program.h"
 #include "script/basic_stack.h"
 #include "script/basic_symbols.h"
@@ -122,6 +129,60 @@ using MenuExport = void (*)(const char16_t*);
 // external-files switch is on, as Declare.
 bool ExternalTargetsAllowed() { return CBScriptHost::Current().ExternalFilesEnabled(); }
 
+// The argument text as a program's arguments: split at blanks, a double
+// quoted stretch kept whole (its quotes dropped), as a command line reads.
+std::vector<std::string> SplitArguments(const std::u16string& text) {
+  std::vector<std::string> arguments;
+  std::u16string current;
+  bool quoted = false, started = false;
+  for (char16_t c : text) {
+    if (c == u'"') {
+      quoted = !quoted;
+      started = true;
+    } else if (!quoted && (c == u' ' || c == u'\t')) {
+      if (started) arguments.push_back(Utf16ToUtf8(current));
+      current.clear();
+      started = false;
+    } else {
+      current += c;
+      started = true;
+    }
+  }
+  if (started) arguments.push_back(Utf16ToUtf8(current));
+  return arguments;
+}
+
+// A program target starts with the argument text as its arguments, with no
+// shell between; any other file opens with the desktop's program for it,
+// which takes the file alone.
+void OpenModule(const std::u16string& module, const std::u16string& arguments) {
+  const std::string path = Utf16ToUtf8(module);
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0) {
+    std::vector<std::string> argv{path};
+    for (std::string& argument : SplitArguments(arguments)) argv.push_back(std::move(argument));
+    (void)SpawnDetached(argv);
+    return;
+  }
+  (void)OpenWithDesktop(path);
+}
+
+// Calls a procedure the script declared from a library with the argument
+// text; a failure of the call is dropped, as a target that cannot be reached.
+void CallDeclared(CFunctionItem& procedure, CBProgram& program, const std::u16string& arguments) {
+  CBStack& stack = CBStack::Global();
+  const std::size_t depth = stack.Count();
+  const int count = procedure.ParamCount();
+  if (depth + static_cast<std::size_t>(count) + 1 >= stack.Capacity()) return;
+  for (int i = 0; i < count; ++i) stack.Push() = i == 0 ? CBValue::Text(arguments) : CBValue();
+  try {
+    CallExternal(procedure, &program);
+  } catch (const CBException&) {
+  }
+  stack.Unwind(depth);
+  if (TheError().Pending()) TheError().ClearCurrent();
+}
+
 }  // namespace
 
 bool CMVMenuItem::SetTarget(const std::optional<std::u16string>& procedure, const std::optional<std::u16string>& module) {
@@ -157,7 +218,7 @@ void CMVMenuItem::Run() {
       auto entry = library.value()->Function<MenuExport>(Utf16ToUtf8(m_procedure));
       if (entry.ok()) entry.value()(arguments.c_str());
     } else {
-      (void)OpenWithDesktop(Utf16ToUtf8(m_module));
+      OpenModule(m_module, arguments);
     }
     return;
   }
@@ -167,11 +228,16 @@ void CMVMenuItem::Run() {
   CMVScriptLevel* level = Level();
   CBProgram* program = level ? GetBasicProgram(level->GetProgram()) : nullptr;
   CFunctionItem* procedure = program ? program->FindSymbol(ProcedureKey(m_procedure)) : nullptr;
-  if (procedure == nullptr || procedure->Kind() != kFuncBasic || procedure->codeAddress == 0) return;
+  if (procedure == nullptr) return;
   CBProgram* owner = program->FindProgramOfFunction(procedure);
   if (owner == nullptr || !owner->IsCompiled()) return;
   // The argument text is the one argument; further parameters arrive empty.
   std::lock_guard<std::recursive_mutex> lock(CBProgram::ScriptMutex());
+  if (procedure->Kind() == kFuncExternal) {
+    if (ExternalTargetsAllowed()) CallDeclared(*procedure, *owner, arguments);
+    return;
+  }
+  if (procedure->Kind() != kFuncBasic || procedure->codeAddress == 0) return;
   CBStack& stack = CBStack::Global();
   const std::size_t depth = stack.Count();
   const int count = procedure->ParamCount();

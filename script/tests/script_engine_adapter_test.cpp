@@ -108,7 +108,7 @@ TEST_F(ScriptEngineTest, CompileErrorsReachTheCallbackWithTheirLines) {
   std::vector<std::int32_t> lines;
   std::u16string message;
   document.GetProgram()->SetSourceText(u"x = 1\ny = (\n");
-  EXPECT_FALSE(document.CompileAndRun([&](const std::u16string& text, std::int32_t line) {
+  EXPECT_FALSE(document.CompileAndRun([&](const std::u16string& text, std::int32_t line, const std::u16string&) {
     message = text;
     lines.push_back(line);
   }));
@@ -197,7 +197,7 @@ TEST_F(ScriptEngineTest, ScriptChangesTheCellAndUntrustedDocumentsRefuse) {
 TEST_F(ScriptEngineTest, CopiedLevelCompilesAndRunsOnItsOwn) {
   document.GetProgram()->SetSourceText(kDocumentScript);
   std::u16string errors;
-  ASSERT_EQ(document.Compile([&](const std::u16string& m, std::int32_t) { errors += m + u"\n"; }), kScriptCompiled)
+  ASSERT_EQ(document.Compile([&](const std::u16string& m, std::int32_t, const std::u16string&) { errors += m + u"\n"; }), kScriptCompiled)
       << Utf16ToUtf8(errors);
   DocumentLevel copy;
   copy.CopyFrom(document);

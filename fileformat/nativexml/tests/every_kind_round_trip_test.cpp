@@ -542,3 +542,61 @@ TEST_F(EveryKindRoundTripTest, PlainMemberCellsAndNumberTextsComeBackAsTheyWere)
   EXPECT_EQ(reader.GetWarnings(), "");
   for (const std::string& difference : mv::test::CompareDocuments(doc, *back)) ADD_FAILURE() << "XML: " << difference;
 }
+
+// The connector settings a script or the document dialog sets travel with
+// the document in both formats; a file without them leaves a new
+// document's.
+TEST_F(EveryKindRoundTripTest, ConnectorSettingsComeBackFromBothFormats) {
+  doc.AddPage(u"Plan");
+  const CMVDocument::StoredRouting fresh = doc.GetStoredRouting();
+  EXPECT_FALSE(fresh.passThroughGroups);
+  EXPECT_FALSE(fresh.routeAroundDefault);
+  doc.SetPassThroughGroups(true, nullptr);
+  doc.SetRouteAroundDefault(true, nullptr);
+  doc.SetMaxNumOfLegs(6);
+  doc.SetMinDistToShapes(12.5);
+  doc.SetLineJumpSize(33);
+  doc.SetLineJumpStyle(5, nullptr);
+  doc.SetLineJumpDirection(1, nullptr);
+
+  const std::string binary = folder.File("routing.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, binary).ok());
+  auto opened = mv::OpenDocumentFile(binary);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  EXPECT_TRUE(opened.value()->GetPassThroughGroups());
+  EXPECT_TRUE(opened.value()->GetRouteAroundDefault());
+  for (const std::string& difference : mv::test::CompareDocuments(doc, *opened.value())) {
+    ADD_FAILURE() << "binary: " << difference;
+  }
+
+  CMVXmlArch writer;
+  std::string xml = WriteXml(doc, writer);
+  CMVXmlArch reader;
+  std::unique_ptr<CMVDocument> back = ReadXml(xml, reader);
+  ASSERT_NE(back, nullptr) << reader.GetError();
+  EXPECT_TRUE(back->GetPassThroughGroups());
+  EXPECT_TRUE(back->GetRouteAroundDefault());
+  for (const std::string& difference : mv::test::CompareDocuments(doc, *back)) ADD_FAILURE() << "XML: " << difference;
+
+  // Without the element, and with values that cannot be lengths.
+  const auto begin = xml.find("<ConnectorSettings>");
+  const auto end = xml.find("</ConnectorSettings>");
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::string without = xml;
+  without.erase(begin, end + std::string("</ConnectorSettings>").size() - begin);
+  CMVXmlArch plain;
+  std::unique_ptr<CMVDocument> older = ReadXml(without, plain);
+  ASSERT_NE(older, nullptr) << plain.GetError();
+  EXPECT_FALSE(older->GetPassThroughGroups());
+  EXPECT_EQ(older->GetMinDistToShapes(), fresh.minDistToShapes);
+  std::string damaged = xml;
+  const auto distance = damaged.find("<MinDistToShapes>");
+  ASSERT_NE(distance, std::string::npos);
+  damaged.insert(distance + std::string("<MinDistToShapes>").size(), "-");
+  CMVXmlArch damagedReader;
+  std::unique_ptr<CMVDocument> kept = ReadXml(damaged, damagedReader);
+  ASSERT_NE(kept, nullptr) << damagedReader.GetError();
+  EXPECT_EQ(kept->GetMinDistToShapes(), fresh.minDistToShapes) << "a negative distance is refused";
+  EXPECT_TRUE(kept->GetPassThroughGroups());
+}

@@ -42,6 +42,16 @@ class Comparer {
     Same(where + " cells", Dump(expected), Dump(actual));
   }
 
+  void Routing(const CMVDocument::StoredRouting& e, const CMVDocument::StoredRouting& a) {
+    Same("minimum distance to shapes", e.minDistToShapes, a.minDistToShapes);
+    Same("maximum legs", e.maxLegs, a.maxLegs);
+    Same("flow around objects", e.routeAroundDefault, a.routeAroundDefault);
+    Same("pass through groups", e.passThroughGroups, a.passThroughGroups);
+    Same("line-jump size", e.lineJumpSize, a.lineJumpSize);
+    Same("line-jump style", e.lineJumpStyle, a.lineJumpStyle);
+    Same("line-jump orientation", e.lineJumpDirection, a.lineJumpDirection);
+  }
+
   void Document(CMVDocument& e, CMVDocument& a) {
     Cells("document", e, a);
     Same("title", Utf16ToUtf8(e.GetTitle()), Utf16ToUtf8(a.GetTitle()));
@@ -49,6 +59,7 @@ class Comparer {
     Same("active layer", e.GetActiveLayer(), a.GetActiveLayer());
     Same("page scale", Utf16ToUtf8(e.GetPageScaleText()), Utf16ToUtf8(a.GetPageScaleText()));
     Same("drawing scale", Utf16ToUtf8(e.GetDrawingScaleText()), Utf16ToUtf8(a.GetDrawingScaleText()));
+    Routing(e.GetStoredRouting(), a.GetStoredRouting());
     Props(e.GetDocProps(), a.GetDocProps());
     Same("export settings", e.GetImageExportSettings() == a.GetImageExportSettings(), true);
     Access(e.GetAccessList(), a.GetAccessList());

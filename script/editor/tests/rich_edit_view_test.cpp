@@ -3,6 +3,11 @@
 // and the #INCLUDE directive helpers of the script editor.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_preview.h"
 #include "platform/afx/afx_wnd.h"
 #include "platform/controls/rich_edit.h"
 #include "platform/user/headless.h"
@@ -119,6 +124,43 @@ TEST(IncludeDirective, NameAndSpanOfTheDirective) {
   }
   EXPECT_FALSE(mv::HasIncludeWord(u"#INCLUDE")) << "the keyword alone is too short";
   EXPECT_TRUE(mv::HasIncludeWord(u"#include x"));
+}
+
+// Printing: the lines in order, a line wider than the page broken at the
+// right margin with nothing lost, tabs set out, pages counted from the
+// page's height.
+TEST_F(RichEditViewTest, PrintedPagesHoldEveryCharacterInOrder) {
+  std::u16string text;
+  for (int i = 0; i < 150; ++i) text += u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r\n";
+  const std::u16string longLine(400, u'x');
+  text += u"\tend " + longLine;
+  m_view.SetText(text);
+  CDC printer;
+  printer.Attach(::CreateCompatibleDC(nullptr));
+  CPrintInfo info;
+  m_view.OnBeginPrinting(&printer, &info);
+  const UINT pages = m_view.PrintedPageCount();
+  EXPECT_GT(pages, 1u);
+  EXPECT_EQ(info.GetMaxPage(), pages);
+  std::vector<std::u16string> printed;
+  for (UINT page = 1; page <= pages; ++page) {
+    const std::vector<std::u16string> lines = m_view.PrintedPage(page);
+    EXPECT_FALSE(lines.empty()) << page;
+    if (page < pages) {
+      EXPECT_EQ(lines.size(), m_view.PrintedPage(1).size()) << "full pages but the last";
+    }
+    printed.insert(printed.end(), lines.begin(), lines.end());
+    info.m_nCurPage = page;
+    m_view.OnPrint(&printer, &info);
+  }
+  EXPECT_TRUE(m_view.PrintedPage(pages + 1).empty());
+  ASSERT_GT(printed.size(), 151u) << "the long line is broken";
+  EXPECT_EQ(printed[0], u"line a");
+  EXPECT_EQ(printed[149], u"line t");
+  std::u16string tail;
+  for (std::size_t i = 150; i < printed.size(); ++i) tail += printed[i];
+  EXPECT_EQ(tail, u"    end " + longLine) << "the tab set out, nothing of the line lost";
+  ::DeleteDC(printer.Detach());
 }
 
 }  // namespace

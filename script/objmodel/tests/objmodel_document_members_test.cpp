@@ -139,5 +139,41 @@ TEST(DocumentMembersTest, StyleChangesComeBackWithUndo) {
   EXPECT_EQ(fx.Run(probe), after);
 }
 
+// A rebuild holds back every refresh until its last end, which refreshes
+// once; an end without a start changes nothing.
+TEST(DocumentMembersTest, RebuildHoldsTheViewsUntilItsLastEnd) {
+  struct Refreshes : IMVDocumentObserver {
+    int count = 0;
+    bool OnRefresh() override {
+      ++count;
+      return true;
+    }
+  } refreshes;
+  test::ObjectModelFixture fx;
+  CMVDocument& doc = *fx.app.CreateNewDocument();
+  doc.AddObserver(&refreshes);
+  EXPECT_EQ(fx.Run(std::string(kMembersDoc) +
+                   "d.STARTREBUILD\nd.STARTREBUILD\nDim s As SHAPE\nSet s = d.PAGE(1).DRAWRECT(0, 0, 200, 100)\n"
+                   "s.WIDTH = 50\nd.UPDATEALLVIEWS\nd.ENDREBUILD\nPrint s.WIDTH\n"),
+            "50\n");
+  EXPECT_EQ(refreshes.count, 0) << "still inside the outer rebuild";
+  EXPECT_EQ(doc.GetRebuildCount(), 1);
+  EXPECT_EQ(doc.GetUndoManager().GetGroupCount(), 2) << "each change stays a step of its own";
+  EXPECT_EQ(fx.Run(std::string(kMembersDoc) + "d.ENDREBUILD\n"), "");
+  EXPECT_EQ(refreshes.count, 1);
+  EXPECT_EQ(doc.GetRebuildCount(), 0);
+  EXPECT_EQ(fx.Run(std::string(kMembersDoc) + "d.ENDREBUILD\nd.UPDATEALLVIEWS\n"), "");
+  EXPECT_EQ(refreshes.count, 2) << "the lone end refreshes nothing; the update does";
+  EXPECT_EQ(doc.GetRebuildCount(), 0);
+
+  // A group left recording outside any change is closed by the start.
+  doc.GetUndoManager().Begin();
+  EXPECT_EQ(fx.Run(std::string(kMembersDoc) + "d.STARTREBUILD\nd.PAGE(1).SHAPE(1).WIDTH = 70\nd.ENDREBUILD\n"), "");
+  EXPECT_FALSE(doc.GetUndoManager().IsRecording());
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(doc.GetPageAt(0)->GetPaintAt(0)->GetWidth(), 50) << "the width change is a step of its own";
+  doc.RemoveObserver(&refreshes);
+}
+
 }  // namespace
 }  // namespace mv

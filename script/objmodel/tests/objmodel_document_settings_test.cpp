@@ -67,6 +67,23 @@ TEST(DocumentSettingsScriptTest, EachSettingReadsBackAndIsOneUndoStep) {
   }
 }
 
+// The connector settings a script changes are saved with the document and
+// read back from its file.
+TEST(DocumentSettingsScriptTest, ConnectorSettingsAreSavedWithTheDocument) {
+  test::ObjectModelFixture fx;
+  fx.app.CreateNewDocument();
+  const std::string out = fx.Run(InSettingsDoc(
+      "Print d.PASSTHROUGHGROUPS; d.FLOWAROUNDOBJECTS\n"
+      "d.PASSTHROUGHGROUPS = True\nd.FLOWAROUNDOBJECTS = 1\nd.MAXNUMOFLEGS = 6\nd.MINDISTTOSHAPES = 25\n"
+      "Print d.SAVEAS(TEMPDIR & \"routing.mvd\", 0)\n"
+      "Dim back As DOCUMENT\nSet back = thisApp.OPENDOC(TEMPDIR & \"routing.mvd\")\n"
+      "Print back.PASSTHROUGHGROUPS; back.FLOWAROUNDOBJECTS; back.MAXNUMOFLEGS; back.MINDISTTOSHAPES\n"
+      "back.PASSTHROUGHGROUPS = False\nback.FLOWAROUNDOBJECTS = 0\n"
+      "Print back.SAVEAS(TEMPDIR & \"again.mvd\", 0)\n"
+      "Print thisApp.OPENDOC(TEMPDIR & \"again.mvd\").PASSTHROUGHGROUPS; thisApp.DOC(3).FLOWAROUNDOBJECTS\n"));
+  EXPECT_EQ(out, "FALSEFALSE\nTRUE\nTRUETRUE625\nTRUE\nFALSEFALSE\n");
+}
+
 TEST(DocumentSettingsScriptTest, RefusedValuesLeaveTheDocumentAsItWas) {
   test::ObjectModelFixture fx;
   CMVDocument& doc = *fx.app.CreateNewDocument();

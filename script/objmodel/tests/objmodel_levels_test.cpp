@@ -58,7 +58,7 @@ TEST_F(ObjectScriptLevelTest, AShapeScriptSeesItsShapeItsPageAndTheLevelsAroundT
   // Names go outward only: the page does not see the shape's procedures.
   int errors = 0;
   Script(page, u"Print Mine()\n");
-  EXPECT_NE(page.Compile([&](const std::u16string&, std::int32_t) { ++errors; }), kScriptCompiled);
+  EXPECT_NE(page.Compile([&](const std::u16string&, std::int32_t, const std::u16string&) { ++errors; }), kScriptCompiled);
   EXPECT_GT(errors, 0);
 
   // The document's level goes (its window closed): the page and the shape

@@ -3,11 +3,19 @@
 // refuse.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "platform/base/utf16.h"
+#include "script/basic_error.h"
 #include "script/objmodel/tests/objmodel_test_support.h"
 #include "script/objmodel/user_menu.h"
 
@@ -104,6 +112,52 @@ TEST_F(MenuScriptTest, LibraryAndFileTargets) {
   CBScriptHost::Install(&off);
   EXPECT_EQ(fx.Run("Print thisApp.CUSTOMMENU.ADDMENUITEM(mvNORMAL).SETCMDPROCESSING(\"getpid\", \"libc.so.6\")\n"), "FALSE\n");
   CBScriptHost::Install(&fx.host);
+}
+
+// An item whose procedure the script declared from a library calls it with
+// the argument text; a failing call does nothing more.
+TEST_F(MenuScriptTest, AnItemCallsADeclaredLibraryProcedure) {
+  const std::u16string library = Utf8ToUtf16(MV_SCRIPT_TESTLIB_PATH);
+  fx.level.GetProgram()->SetSourceText(u"Declare Sub RememberText Lib \"" + library +
+                                       u"\" (ByVal t As String)\n"
+                                       u"Declare Sub Absent Lib \"" + library + u"\" (ByVal t As String)\n");
+  ASSERT_EQ(fx.level.Compile({}), 0);
+  EXPECT_EQ(fx.Run("Dim i As MENUITEM, j As MENUITEM\nSet i = thisApp.CUSTOMMENU.ADDMENUITEM(mvNORMAL)\n"
+                   "i.ONCMDARGS = \"Chosen item\"\nPrint i.SETCMDPROCESSING(\"remembertext\", \"\")\n"
+                   "Set j = thisApp.CUSTOMMENU.ADDMENUITEM(mvNORMAL)\nPrint j.SETCMDPROCESSING(\"Absent\", \"\")\n"),
+            "TRUE\nTRUE\n");
+  CMVCustomMenu* menu = fx.app.applicationMenu;
+  ASSERT_NE(menu, nullptr);
+  ::unsetenv("MV_REMEMBERED");
+  menu->ItemByCommandId(36701)->Run();
+  ASSERT_NE(std::getenv("MV_REMEMBERED"), nullptr);
+  EXPECT_STREQ(std::getenv("MV_REMEMBERED"), "Chosen item");
+  // The entry is missing: nothing happens and no error stays behind.
+  menu->ItemByCommandId(36702)->Run();
+  EXPECT_FALSE(TheError().Pending());
+  EXPECT_STREQ(std::getenv("MV_REMEMBERED"), "Chosen item");
+}
+
+// A program target starts with the argument text as its arguments, split
+// as a command line, no shell reading them.
+TEST_F(MenuScriptTest, AProgramTargetTakesTheArgumentText) {
+  const std::filesystem::path program = fx.tempDir / "record.sh";
+  const std::filesystem::path out = fx.tempDir / "arguments.txt";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" << out.string() << ".part\"\n"
+           << "mv \"" << out.string() << ".part\" \"" << out.string() << "\"\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  EXPECT_EQ(fx.Run("Dim i As MENUITEM\nSet i = thisApp.CUSTOMMENU.ADDMENUITEM(mvNORMAL)\n"
+                   "i.ONCMDARGS = \"one \"\"two words\"\" $(three);\"\n"
+                   "Print i.SETCMDPROCESSING(\"\", TEMPDIR & \"record.sh\")\n"),
+            "TRUE\n");
+  fx.app.applicationMenu->ItemByCommandId(36701)->Run();
+  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) ::usleep(10000);
+  std::ifstream in(out);
+  const std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(recorded, "[one][two words][$(three);]");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "model/text/text_object.h"
 #include "script/objmodel/tests/objmodel_test_support.h"
 
 namespace mv {
@@ -190,6 +191,46 @@ TEST(ShapeAttributeTest, ColourOfARemovedHolderIsAnError) {
     const std::string out = fx.Run(std::string(kAttributeShapes) + "Dim c As COLOR\n" + c.script);
     EXPECT_NE(out.find(c.expected), std::string::npos) << out;
   }
+}
+
+// The text numbers (26-32 the text block's placement, then its margins, text
+// and runs) read and set the text block's cells; a shape without text
+// answers nothing for them.
+TEST(ShapeAttributeTest, TextNumbersReachTheTextBlock) {
+  test::ObjectModelFixture fx;
+  CMVDocument& doc = *fx.app.CreateNewDocument();
+  EXPECT_EQ(fx.Run(std::string(kAttributeShapes) +
+                   "Print s.GETDOUBLEPROPERTY(MVPT_TEXTWIDTH); s.GETDOUBLEPROPERTY(MVPT_TEXTGPINX); "
+                   "s.GETSTRINGPROPERTY(MVPT_TEXT); s.ISNULLFORMULA(MVPT_TEXTWIDTH)\n"
+                   "s.TEXT = \"Hi\"\ns.TEXTWIDTH = 100\ns.TEXTHEIGHT = 50\ns.TEXTLPINX = 20\ns.TEXTLPINY = 10\n"
+                   "s.TEXTGPINX = 60\ns.TEXTGPINY = 30\ns.TEXTANGLE = 0.25\n"
+                   "Print Round(s.GETDOUBLEPROPERTY(MVPT_TEXTWIDTH)); Round(s.GETDOUBLEPROPERTY(MVPT_TEXTHEIGHT)); "
+                   "s.GETDOUBLEPROPERTY(MVPT_TEXTANGLE); Round(s.GETDOUBLEPROPERTY(MVPT_TEXTPINX)); "
+                   "Round(s.GETDOUBLEPROPERTY(MVPT_TEXTPINY)); Round(s.GETDOUBLEPROPERTY(MVPT_TEXTGPINX)); "
+                   "Round(s.GETDOUBLEPROPERTY(MVPT_TEXTGPINY))\n"
+                   "Print s.GETSINGLEPROPERTY(27); s.GETLONGPROPERTY(26); s.GETSTRINGPROPERTY(MVPT_TEXT)\n"
+                   "Call s.SETDOUBLEPROPERTY(140, MVPT_TEXTWIDTH)\nCall s.SETDOUBLEPROPERTY(7, MVPT_TOPMARGIN)\n"
+                   "Print Round(s.TEXTWIDTH); s.TEXTBLOCK.TOPMARGIN; s.GETDOUBLEPROPERTY(MVPT_TOPMARGIN)\n"
+                   "Print s.SETPROPERTYFORMULA(\"=Width/4\", MVPT_TEXTHEIGHT); s.GETPROPERTYFORMULA(MVPT_TEXTHEIGHT); "
+                   "s.GETDOUBLEPROPERTY(MVPT_TEXTHEIGHT)\n"
+                   "Print s.COLORPROPERTY(MVPT_TEXTBKGND) Is Nothing; s.COLORPROPERTY(MVPT_CHAR_COLOR, 1) Is Nothing\n"),
+            "00FALSE\n"
+            "100500.252010"
+            "6030\n"
+            "50100Hi\n"
+            "14077\n"
+            "TRUE=Width/450\n"
+            "FALSEFALSE\n");
+  CMVPaint& shape = *doc.GetPageAt(0)->GetPaintAt(0);
+  ASSERT_NE(shape.GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(shape.GetTextBlockIfAny()->GetWidth(), 140);
+  // Each setter call was one step: undo takes the margin back alone.
+  const double margin = shape.GetTextBlockIfAny()->GetDoubleByNumber(MVPT_TOPMARGIN);
+  EXPECT_EQ(margin, 7);
+  ASSERT_TRUE(doc.Undo());  // the formula
+  ASSERT_TRUE(doc.Undo());  // the margin
+  EXPECT_NE(shape.GetTextBlockIfAny()->GetDoubleByNumber(MVPT_TOPMARGIN), 7);
+  EXPECT_EQ(shape.GetTextBlockIfAny()->GetWidth(), 140);
 }
 
 // A program that walks every property of the class; what it prints, and

@@ -1,5 +1,7 @@
 // Entry points that MVBasic test scripts declare and call.
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 extern "C" {
 
@@ -27,4 +29,12 @@ void CutAfterTwo(char16_t* text) {
 }
 
 std::int32_t NegativeOne() { return -1; }
+
+// Keeps the text (its ASCII part) in the environment variable MV_REMEMBERED,
+// which outlives the library's unloading after each call.
+void RememberText(const char16_t* text) {
+  std::string kept;
+  for (std::int32_t n = 0; text && text[n]; ++n) kept += text[n] < 0x80 ? static_cast<char>(text[n]) : '?';
+  ::setenv("MV_REMEMBERED", kept.c_str(), 1);
+}
 }
