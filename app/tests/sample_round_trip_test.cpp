@@ -1,10 +1,11 @@
 // Every shared sample drawing the program imports, saved in both native
 // formats and opened again, is the document that was imported: the same
-// objects, cells, texts and tables, and no reader message on the way back.
+// objects, cells, texts and tables, the same pixels on every page, and no
+// reader message on the way back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,10 +14,9 @@
 #include <vector>
 
 #include "app/document_services.h"
+#include "app/tests/page_pictures.h"
+#include "app/tests/shared_samples.h"
 #include "core/dependency_graph.h"
-#include "exchange/dxf/dxf_import.h"
-#include "exchange/powerpoint/presentation_import.h"
-#include "exchange/visio/visio_import.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/tests/model_compare.h"
@@ -31,29 +31,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-mv::Status Import(const fs::path& path, CMVDocument& doc) {
-  const std::string ext = path.extension().string();
-  if (ext == ".vdx") {
-    auto report = mv::ImportVisioFile(path.string(), doc);
-    return report.ok() ? mv::Status::Ok() : mv::Status(report.error());
-  }
-  if (ext == ".ppt") return mv::ImportPresentationFile(path.string(), doc);
-  return mv::ImportDxfFile(path.string(), doc);
+using mv::apptest::ImportSample;
+
+// Every page of the document drawn 480 pixels a side.
+std::vector<mv::apptest::PagePixels> RenderPages(CMVDocument& doc) {
+  std::vector<mv::apptest::PagePixels> pages;
+  for (int p = 0; p < doc.GetPageCount(); ++p) pages.push_back(mv::apptest::RenderPage(doc, *doc.GetPageAt(p), 480));
+  return pages;
 }
 
-std::vector<fs::path> Samples() {
-  std::vector<fs::path> out;
-  for (const char* kind : {"vdx", "ppt", "dxf"}) {
-    const fs::path folder = fs::path(MV_SHARED_SAMPLES_DIR) / kind;
-    if (!fs::is_directory(folder)) continue;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      std::string ext = entry.path().extension().string();
-      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (ext == "." + std::string(kind)) out.push_back(entry.path());
-    }
+// Where two renderings of the pages differ: the page and the first pixel.
+void ExpectSamePixels(const std::vector<mv::apptest::PagePixels>& expected,
+                      const std::vector<mv::apptest::PagePixels>& actual, const char* form) {
+  ASSERT_EQ(expected.size(), actual.size()) << form << ": pages";
+  for (std::size_t p = 0; p < expected.size(); ++p) {
+    const std::vector<std::uint8_t>& a = expected[p].bgra;
+    const std::vector<std::uint8_t>& b = actual[p].bgra;
+    ASSERT_FALSE(a.empty()) << "page " << p << " was not drawn";
+    if (a == b) continue;
+    std::size_t first = 0, count = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); i += 4)
+      if (std::memcmp(&a[i], &b[i], 3) != 0 && count++ == 0) first = i / 4;
+    ADD_FAILURE() << form << ": page " << p << " draws " << count << " pixels otherwise, the first at ("
+                  << first % expected[p].width << ", " << first / expected[p].width << ")";
   }
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 class SampleRoundTrip : public ::testing::Test {
@@ -66,7 +67,7 @@ class SampleRoundTrip : public ::testing::Test {
 };
 
 TEST_F(SampleRoundTrip, NativeBinaryAndXmlGiveBackTheImportedDocument) {
-  const std::vector<fs::path> samples = Samples();
+  const std::vector<fs::path> samples = mv::apptest::SharedSamples();
   if (samples.empty()) {
     if (std::getenv("CI")) FAIL() << "no shared samples beside the checkout: " << MV_SHARED_SAMPLES_DIR;
     GTEST_SKIP() << "no shared samples beside the checkout";
@@ -76,13 +77,15 @@ TEST_F(SampleRoundTrip, NativeBinaryAndXmlGiveBackTheImportedDocument) {
   for (const fs::path& sample : samples) {
     SCOPED_TRACE(sample.filename().string());
     CMVDocument imported;
-    const mv::Status read = Import(sample, imported);
+    const mv::Status read = ImportSample(sample, imported);
     ASSERT_TRUE(read.ok()) << read.error().message;
     const std::string binary = (out / (sample.stem().string() + ".mvd")).string();
     ASSERT_TRUE(mv::SaveDocumentFile(imported, binary).ok());
     CMVDocument fromBinary;
     ASSERT_TRUE(mv::LoadDocumentFile(fromBinary, binary).ok());
     for (const std::string& d : mv::test::CompareDocuments(imported, fromBinary)) ADD_FAILURE() << "binary: " << d;
+    const auto pictures = RenderPages(imported);
+    ExpectSamePixels(pictures, RenderPages(fromBinary), "binary");
 
     const std::string xml = (out / (sample.stem().string() + ".mvx")).string();
     CMVXmlArch writer;
@@ -92,6 +95,7 @@ TEST_F(SampleRoundTrip, NativeBinaryAndXmlGiveBackTheImportedDocument) {
     ASSERT_TRUE(reader.Read(fromXml, xml)) << reader.GetError();
     EXPECT_EQ(reader.GetWarnings(), "");
     for (const std::string& d : mv::test::CompareDocuments(imported, fromXml)) ADD_FAILURE() << "XML: " << d;
+    ExpectSamePixels(pictures, RenderPages(fromXml), "XML");
   }
 }
 
@@ -153,7 +157,7 @@ TEST_F(SampleRoundTrip, GluedConnectorEndsFollowTheirShapes) {
   for (const char* form : {"imported", "native binary", "native XML"}) {
     SCOPED_TRACE(form);
     CMVDocument imported;
-    ASSERT_TRUE(Import(sample, imported).ok());
+    ASSERT_TRUE(ImportSample(sample, imported).ok());
     CMVDocument reread;
     CMVDocument* doc = &imported;
     if (std::string(form) == "native binary") {

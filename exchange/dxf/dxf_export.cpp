@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/dc/render_dc.h"
@@ -15,6 +17,7 @@
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/geometry_section.h"
+#include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/vf_picture.h"
@@ -82,20 +85,39 @@ CMVExportDxf::~CMVExportDxf() {
   if (m_context && m_library.releaseDC) (void)m_library.releaseDC(m_context);
 }
 
-std::int32_t CMVExportDxf::ColourToAci(const MV_COLOR& colour) {
-  if (colour.IsNone() || m_palette == nullptr) return -1;
-  const bool indexed = colour.IsIndex();
-  const int slot = PaletteSlot(colour.GetCode());
-  if (indexed && m_aciKnown[static_cast<std::size_t>(slot)]) return m_aciValue[static_cast<std::size_t>(slot)];
+std::int32_t CMVExportDxf::ColourToRgb(const MV_COLOR& colour) const {
+  if (colour.IsNone()) return -1;
   std::uint32_t rgb = colour.GetCode() & 0xFFFFFF;
-  if (indexed) {
-    rgb = m_document ? m_document->GetIndexDecoder().GetPalette()[slot].GetCode() : 0;
+  if (colour.IsIndex()) {
+    rgb = m_document ? m_document->GetIndexDecoder().GetPalette()[PaletteSlot(colour.GetCode())].GetCode() : 0;
     if (rgb & kColorCmyk) rgb = CmykToRgb(rgb);
     rgb &= 0xFFFFFF;
   } else if (colour.IsCMYK()) {
     rgb = CmykToRgb(colour.GetCode()) & 0xFFFFFF;
   }
-  const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+  // Colour codes hold red in the low byte; DXF's true colours in the high one.
+  return static_cast<std::int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+MV_COLOR CMVExportDxf::OverWhite(const MV_COLOR& colour, int transparency) const {
+  if (colour.IsNone() || transparency <= 0 || transparency > 100) return colour;
+  const std::int32_t rgb = ColourToRgb(colour);
+  std::uint32_t code = 0;
+  for (int shift : {16, 8, 0}) {
+    const double channel = (rgb >> shift) & 0xFF;
+    const auto seen = static_cast<std::uint32_t>(std::lround(channel + (255 - channel) * transparency / 100.0));
+    code |= seen << (16 - shift);
+  }
+  return MV_COLOR(kColorRgb | code);
+}
+
+std::int32_t CMVExportDxf::ColourToAci(const MV_COLOR& colour) {
+  if (colour.IsNone() || m_palette == nullptr) return -1;
+  const bool indexed = colour.IsIndex();
+  const int slot = PaletteSlot(colour.GetCode());
+  if (indexed && m_aciKnown[static_cast<std::size_t>(slot)]) return m_aciValue[static_cast<std::size_t>(slot)];
+  const std::int32_t rgb = ColourToRgb(colour);
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
   const double mean = (r + g + b) / 3.0;
   std::int32_t best = -1;
   double bestDistance = 555;
@@ -201,10 +223,22 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
   } else if (auto* drawn = dynamic_cast<CMVShape*>(&shape)) {
     const auto& sections = drawn->Sections();
     const std::int32_t fill = shape.GetFillPattern();
-    if (fill != 0) {
-      const HatchName hatch = ExportHatchFor(fill);
-      const MV_COLOR* fillColour = shape.GetFillColor();
-      const std::int32_t aci = fillColour ? ColourToAci(*fillColour) : 7;
+    const HatchName hatch = ExportHatchFor(fill);
+    // A pattern is drawn in the pattern colour over a solid fill of the
+    // fill colour, as on the page.
+    const bool patterned = fill != 0 && std::string_view(hatch.name) != "SOLID";
+    const MV_COLOR* fillColour = shape.GetFillColor();
+    const MV_COLOR* patternColour = shape.GetFillPatColor();
+    for (int pass = patterned ? 0 : 1; fill != 0 && pass < 2; ++pass) {
+      const HatchName kind = pass == 0 ? ExportHatchFor(1) : hatch;
+      const bool pattern = pass == 1 && patterned;
+      const MV_COLOR* colour = pattern ? patternColour : fillColour;
+      if (colour != nullptr && colour->IsNone()) continue;
+      // DXF has no see-through fills: a transparent one is written as it looks on the white page.
+      const MV_COLOR seen = colour ? OverWhite(*colour, pattern ? shape.GetFillPatAlpha() : shape.GetFillAlpha())
+                                   : MV_COLOR();
+      const std::int32_t aci = colour ? ColourToAci(seen) : 7;
+      const std::int32_t rgb = colour ? ColourToRgb(seen) : -1;
       for (std::size_t s = sections.size(); s-- > 0;) {
         const CMVGeometrySection& section = *sections[s];
         if (!section.IsVisible() || !section.IsClosed(false)) continue;
@@ -217,23 +251,37 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
           last = p;
         }
         const double scale = m_document->GetScaleFactor() > 0 ? m_document->GetScaleFactor() : 1.0;
-        DxfHatchRecord record{hatch.name, hatch.angle, aci, flat.data(), static_cast<std::int32_t>(flat.size() / 2),
-                              1 / scale, m_layer};
+        DxfHatchRecord record{kind.name, kind.angle, aci, flat.data(), static_cast<std::int32_t>(flat.size() / 2),
+                              1 / scale, m_layer, rgb};
         m_library.drawHatch(m_context, &record);
       }
     }
     if (shape.GetLinePattern() != 0) {
       const MV_COLOR* lineColour = shape.GetLineColor();
-      const std::int32_t aci = lineColour ? ColourToAci(*lineColour) : 7;
+      const MV_COLOR seen = lineColour ? OverWhite(*lineColour, shape.GetLineAlpha()) : MV_COLOR();
+      const std::int32_t aci = lineColour ? ColourToAci(seen) : 7;
+      const std::int32_t rgb = lineColour ? ColourToRgb(seen) : -1;
       for (std::size_t s = sections.size(); s-- > 0;) {
         const CMVGeometrySection& section = *sections[s];
         if (!section.IsVisible()) continue;
-        std::vector<MVDPoint> points;
-        (void)section.AppendPagePoints(points, *drawn);
-        for (std::size_t k = 1; k < points.size(); ++k) {
-          DxfLineRecord line{points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, aci, shape.GetLinePattern(),
-                             static_cast<std::int16_t>(shape.GetLineWeight()), m_layer};
-          m_library.drawLine(m_context, &line);
+        // A start row moves the pen; every other row draws on from where it stands.
+        std::optional<MVDPoint> pen;
+        for (int r = 0; r < section.GetSegmentCount(); ++r) {
+          const CMVSegment& row = *section.GetSegment(r);
+          std::vector<MVDPoint> points;
+          (void)row.AppendTransformedPoints(points, *drawn);
+          if (points.empty()) continue;
+          const int kind = row.GetRowKind();
+          if (kind == mv::IGeometryRow::kStart || kind == mv::IGeometryRow::kSplineStart || !pen) {
+            pen = points.back();
+            continue;
+          }
+          for (const MVDPoint& to : points) {
+            DxfLineRecord line{pen->x, pen->y, to.x, to.y, aci, shape.GetLinePattern(),
+                               static_cast<std::int16_t>(shape.GetLineWeight()), m_layer, rgb};
+            m_library.drawLine(m_context, &line);
+            pen = to;
+          }
         }
       }
     }
@@ -244,7 +292,7 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
     for (const MVDPoint& p : route) flat.insert(flat.end(), {p.x, p.y});
     const MV_COLOR* lineColour = shape.GetLineColor();
     const std::int32_t aci = lineColour ? ColourToAci(*lineColour) : -1;
-    DxfPolylineRecord record{aci >= 0 ? aci : 256, m_layer};
+    DxfPolylineRecord record{aci >= 0 ? aci : 256, m_layer, lineColour ? ColourToRgb(*lineColour) : -1};
     m_library.drawPolyline(m_context, &record, flat.data(), static_cast<std::int32_t>(route.size()));
   } else if (auto* picture = dynamic_cast<CMVVFPicture*>(&shape)) {
     CMVPaintOwner* owner = picture->GetOwner();
@@ -273,7 +321,7 @@ void CMVExportDxf::WriteText(CMVPaint& shape) {
       const MVDPoint p = text->LocalToWorld(corner);
       flat.insert(flat.end(), {p.x, p.y});
     }
-    DxfHatchRecord record{"SOLID", 0, ColourToAci(background), flat.data(), 5, 0, m_layer};
+    DxfHatchRecord record{"SOLID", 0, ColourToAci(background), flat.data(), 5, 0, m_layer, ColourToRgb(background)};
     m_library.drawHatch(m_context, &record);
   }
 
@@ -322,9 +370,10 @@ void CMVExportDxf::WriteTextRecord(const CharFormatSet* run, std::u16string_view
   const auto height = static_cast<std::int32_t>(std::max(1L, capitals));
   const std::int32_t styleBits = run ? (run->GetStyle() & (1 | 2 | 4 | 8)) : 0;
   const std::int32_t aci = run ? ColourToAci(run->GetColor()) : 7;
+  const std::int32_t rgb = run ? ColourToRgb(run->GetColor()) : -1;
   const std::string narrow = TextValue(characters);
   DxfTextRecord record{"Standard", narrow.c_str(), baseline.x, baseline.y, angle, styleBits, 0, aci, height,
-                       static_cast<std::int32_t>(characters.size()), m_layer};
+                       static_cast<std::int32_t>(characters.size()), m_layer, rgb};
   m_library.drawText(m_context, &record);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/mv_color.h"
 #include "exchange/dxf/dxf_library.h"
 #include "platform/base/result.h"
 
@@ -18,7 +19,7 @@ class CMVDocument;
 class CMVPage;
 class CMVPaint;
 class CMVProgressInterface;
-class MV_COLOR;
+
 
 namespace mv::dxf {
 
@@ -45,6 +46,10 @@ class CMVExportDxf {
   // The DXF colour number nearest to the colour: -1 for none or when no
   // palette entry is near; 0 and 7 come out as 250 and 255.
   std::int32_t ColourToAci(const MV_COLOR& colour);
+  // The colour as a DXF true colour (0xRRGGBB); -1 for none.
+  std::int32_t ColourToRgb(const MV_COLOR& colour) const;
+  // The colour seen on white paper through `transparency` percent.
+  MV_COLOR OverWhite(const MV_COLOR& colour, int transparency) const;
 
   // Only the palette matters; for tests.
   void SetPalette(const std::uint8_t* rgb) { m_palette = rgb; }

@@ -218,6 +218,10 @@ CPrimitive3D* DxfImport::AddPrimitive(std::unique_ptr<CPrimitive3D> p) {
 
 std::uint32_t DxfImport::ResolveEntityColour(const Record& r) const {
   bool found = false;
+  // A true colour (0xRRGGBB) stands before the palette's nearest entry.
+  const std::int32_t exact = r.Int(420, 0, &found);
+  if (found && exact >= 0 && exact <= 0xFFFFFF)
+    return static_cast<std::uint32_t>(((exact >> 16) & 0xFF) | (exact & 0xFF00) | ((exact & 0xFF) << 16));
   std::int32_t number = r.Int(62, 0, &found);
   if (!found || number == 256) {
     const std::u16string layer = DecodeDxfText(r.Text(8));
@@ -232,7 +236,11 @@ std::uint32_t DxfImport::ResolveEntityColour(const Record& r) const {
   return PaletteRgb(number);
 }
 
-bool DxfImport::Skipped(const Record& r) const { return r.Int(60) != 0 || r.Int(67) != 0; }
+bool DxfImport::Skipped(const Record& r) const {
+  if (r.Int(60) != 0 || r.Int(67) != 0) return true;
+  // What lies on a layer that is off or frozen is not shown.
+  return !m_hiddenLayers.empty() && m_hiddenLayers.count(DecodeDxfText(r.Text(8))) != 0;
+}
 
 void DxfImport::ApplyExtrusion(const Record& r) {
   Vec3 n;
@@ -295,6 +303,7 @@ void DxfImport::OnLayer(const Record& r) {
   const std::int32_t plot = r.Int(290, 0, &found);
   if (found) layer.plot = plot != 0;
   layer.lineType = std::string(r.Text(6));
+  if (!layer.visible || (layer.flags & 1) != 0) m_hiddenLayers.insert(layer.name);
 }
 
 void DxfImport::BuildLayers() {

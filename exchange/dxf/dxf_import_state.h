@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "exchange/dxf/dxf_space.h"
@@ -183,6 +184,7 @@ class DxfImport {
 
   CMVDocument& m_doc;
   std::vector<DxfLayerRecord> m_layers;
+  std::unordered_set<std::u16string> m_hiddenLayers;  // off or frozen: their entities are not drawn
   bool m_polylineOpen = false;
   bool m_inBlock = false;
   // The open 2D POLYLINE, built when its vertex sequence ends.

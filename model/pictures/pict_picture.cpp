@@ -16,6 +16,7 @@ mv::Status CMVPictPicture::Serialize(mv::ObjectStream& ar) {
 }
 
 bool CMVPictPicture::AfterLoad() {
+  (void)CMVPicture::AfterLoad();
   const CMVResIfcPICT* ifc = GetPICTInterface();
   CMVResDataPICT* data = ifc ? ifc->GetPICTData() : nullptr;
   if (data == nullptr) return false;

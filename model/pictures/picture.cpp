@@ -35,7 +35,10 @@ mv::Status CMVPicture::Serialize(mv::ObjectStream& ar) {
   // A picture read into a library master is made before it has an owner;
   // it is placed, and so finds the library's table, only before reading.
   if (m_interface && m_interface->GetTable() == nullptr) m_interface->SetTable(DocumentTableOf(m_owner));
-  return CMVResource::Serialize(ar);
+  if (mv::Status s = CMVResource::Serialize(ar); !s) return s;
+  // The frame pictures are drawn into follows the size just read.
+  if (ar.IsLoading()) RecalcBounds();
+  return mv::Status::Ok();
 }
 
 bool CMVPicture::ListSectionTables(std::vector<std::unique_ptr<CMVSITable>>& list) {

@@ -78,8 +78,12 @@ class CMVPicture : public CMVDrawPaint, public virtual CMVResource {
   // screen's resolution), the pin at `position`, the local pin centred.
   void SetSizeFromResource(const MVDPoint& position);
 
-  // After reading or rebinding; the PICT picture renders its bytes here.
-  virtual bool AfterLoad() { return true; }
+  // After reading or rebinding: the frame follows the size just read (a
+  // metafile plays into it); the PICT picture also renders its bytes here.
+  virtual bool AfterLoad() {
+    RecalcBounds();
+    return true;
+  }
   // Releases the resource and attaches to the same index in `table`.
   virtual void MoveResourceToTable(CMVResourceTable* table);
   // Pasting between documents: the first pair whose old index is this

@@ -90,7 +90,13 @@ bool CMVResDataRaster::LoadWithPlatformDecoder(const std::u16string& path) {
 }
 
 bool CMVResDataRaster::LoadFromFile(const std::u16string& path) {
-  if (LoadWithPlatformDecoder(path)) return true;
+  if (LoadWithPlatformDecoder(path)) {
+    // The picture is drawn from the display bitmap that reading the saved
+    // document makes of the same bytes, so it looks the same after a save.
+    std::unique_ptr<mv::BitmapRecord> decoded = std::move(m_display);
+    if (RebuildDisplay() == nullptr) m_display = std::move(decoded);
+    return true;
+  }
   std::int32_t width = 0, height = 0;
   mv::GetDisplayLimit(width, height);
   mv::FormatCode code{};

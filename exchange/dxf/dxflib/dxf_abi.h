@@ -54,13 +54,15 @@ using DXF_GetParseErrorFn = const char* (*)();
 
 // --- Writing --------------------------------------------------------------
 // Every entity record ends with the name of its layer, one announced by
-// DxfAddLayerDesc; null or unknown names go to layer "0".
+// DxfAddLayerDesc (null or unknown names go to layer "0"), and the exact
+// colour beside its nearest ACI: 0xRRGGBB, or -1 for none.
 struct DxfLineRecord {
   double x1, y1, x2, y2;
   std::int32_t colour;  // ACI
   std::int32_t linePattern;
   std::int16_t lineWeight;
   const char* layer;
+  std::int32_t rgb = -1;
 };
 struct DxfHatchRecord {
   const char* patternName;
@@ -70,6 +72,7 @@ struct DxfHatchRecord {
   std::int32_t count;
   double scale;  // pattern scale; 0 for a text background
   const char* layer;
+  std::int32_t rgb = -1;
 };
 struct DxfTextRecord {
   const char* styleName;
@@ -82,10 +85,12 @@ struct DxfTextRecord {
   std::int32_t height;
   std::int32_t count;
   const char* layer;
+  std::int32_t rgb = -1;
 };
 struct DxfPolylineRecord {
   std::int32_t colour;  // ACI; 256 for the layer's
   const char* layer;
+  std::int32_t rgb = -1;
 };
 // Layer flags of DxfAddLayerDesc.
 inline constexpr std::int32_t kDxfLayerHidden = 1;

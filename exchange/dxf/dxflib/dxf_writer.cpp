@@ -243,19 +243,22 @@ void DxfWriter::Objects() {
   Group(0, std::string("ENDSEC"));
 }
 
-void DxfWriter::EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer) {
+void DxfWriter::EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer,
+                            std::int32_t rgb) {
   Group(0, std::string(type));
   Group(5, Handle());
   Group(330, Hex(kModelSpaceRecord));
   Group(100, std::string("AcDbEntity"));
   Group(8, EntityLayer(layer));
   if (colour >= 0 && colour <= 256) Group(62, colour);
+  // Readers that know true colours take this one; the others the ACI.
+  if (rgb >= 0 && rgb <= 0xFFFFFF) Group(420, rgb);
   Group(100, std::string(subclass));
 }
 
 void DxfWriter::Line(const DxfLineRecord& r) {
   if (!m_entitiesOpen) return;
-  EntityStart("LINE", "AcDbLine", r.colour, r.layer);
+  EntityStart("LINE", "AcDbLine", r.colour, r.layer, r.rgb);
   Group(10, X(r.x1));
   Group(20, Y(r.y1));
   Group(30, 0.0);
@@ -266,7 +269,7 @@ void DxfWriter::Line(const DxfLineRecord& r) {
 
 void DxfWriter::Text(const DxfTextRecord& r) {
   if (!m_entitiesOpen || r.text == nullptr) return;
-  EntityStart("TEXT", "AcDbText", r.colour, r.layer);
+  EntityStart("TEXT", "AcDbText", r.colour, r.layer, r.rgb);
   Group(10, X(r.x));
   Group(20, Y(r.y));
   Group(30, 0.0);
@@ -281,7 +284,7 @@ void DxfWriter::Hatch(const DxfHatchRecord& r) {
   if (!m_entitiesOpen || r.points == nullptr || r.count < 2) return;
   const std::string name = r.patternName ? r.patternName : "SOLID";
   const bool solid = name == "SOLID";
-  EntityStart("HATCH", "AcDbHatch", r.colour, r.layer);
+  EntityStart("HATCH", "AcDbHatch", r.colour, r.layer, r.rgb);
   Group(10, 0.0);
   Group(20, 0.0);
   Group(30, 0.0);
@@ -332,7 +335,7 @@ void DxfWriter::PatternDefinition(const std::string& name, double angle, double 
 
 void DxfWriter::Polyline(const DxfPolylineRecord& r, const double* points, std::int32_t count) {
   if (!m_entitiesOpen || points == nullptr || count < 2) return;
-  EntityStart("LWPOLYLINE", "AcDbPolyline", r.colour, r.layer);
+  EntityStart("LWPOLYLINE", "AcDbPolyline", r.colour, r.layer, r.rgb);
   Group(90, count);
   Group(70, std::int32_t{0});
   for (std::int32_t i = 0; i < count; ++i) {

@@ -51,7 +51,7 @@ class DxfWriter {
   static std::string Hex(std::uint32_t value);
   // The pattern groups of a HATCH that is not solid.
   void PatternDefinition(const std::string& name, double angle, double scale);
-  void EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer);
+  void EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer, std::int32_t rgb);
   double X(double x) const { return x * m_factor; }
   double Y(double y) const { return m_heightMm - y * m_factor; }
   void TableHead(const char* name, std::uint32_t handle, int count);

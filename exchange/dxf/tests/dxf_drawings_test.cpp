@@ -77,9 +77,10 @@ TEST_F(DxfDrawings, EveryEntityKindIsDrawn) {
   ASSERT_EQ(page.GetPaintCount(), 1);
   const auto kinds = RecordKinds(page);
   // One figure for each line, curve, spline, face, solid and hatch (the
-  // point draws nothing); a text record for every character of the
-  // two TEXTs and for each of the three runs of the MTEXT.
-  EXPECT_EQ(kinds.at(kVFFigureStart), 12);
+  // point draws nothing, nor does the line on the switched-off layer); a
+  // text record for every character of the two TEXTs and for each of the
+  // three runs of the MTEXT.
+  EXPECT_EQ(kinds.at(kVFFigureStart), 11);
   EXPECT_EQ(kinds.at(kVFText), 19);
   // The layers in table order, the switched-off one invisible.
   std::map<std::u16string, const CMVLayer*> layers;

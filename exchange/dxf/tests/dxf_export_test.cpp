@@ -117,7 +117,7 @@ TEST_F(DxfExport, EzdxfReadsTheEntitiesColoursAndTexts) {
   ASSERT_FALSE(seen.empty()) << "ezdxf could not read " << path;
   std::istringstream lines(seen);
   std::string line;
-  int redLines = 0, solidBlue = 0, hatchRed = 0, texts = 0, others = 0;
+  int redLines = 0, solidBlue = 0, solidRed = 0, hatchBlack = 0, texts = 0, others = 0;
   while (std::getline(lines, line)) {
     if (line.rfind("layers ", 0) == 0) {
       // ezdxf adds its own layers to those written.
@@ -128,8 +128,10 @@ TEST_F(DxfExport, EzdxfReadsTheEntitiesColoursAndTexts) {
       ++redLines;
     } else if (line == "HATCH 0 5 SOLID") {
       ++solidBlue;
-    } else if (line == "HATCH 0 1 ANSI31") {
-      ++hatchRed;
+    } else if (line == "HATCH 0 1 SOLID") {
+      ++solidRed;
+    } else if (line == "HATCH 0 250 ANSI31") {
+      ++hatchBlack;
     } else if (line.rfind("TEXT 0 3 Hello DXF @ ", 0) == 0) {
       ++texts;
     } else if (line.rfind("LINE ", 0) == 0) {
@@ -142,7 +144,9 @@ TEST_F(DxfExport, EzdxfReadsTheEntitiesColoursAndTexts) {
   EXPECT_EQ(redLines, 8);
   EXPECT_EQ(others, 4);
   EXPECT_EQ(solidBlue, 1);
-  EXPECT_EQ(hatchRed, 1);
+  // The hatched box: its red fill under the pattern in the pattern colour.
+  EXPECT_EQ(solidRed, 1);
+  EXPECT_EQ(hatchBlack, 1);
   EXPECT_EQ(texts, 1);
 }
 
@@ -436,6 +440,63 @@ TEST_F(DxfExport, ReadBackKeepsTheWayUp) {
     if (vf.Record(i).GetType() == kVFFigureStart) starts.push_back(static_cast<const VF_GSTART&>(vf.Record(i)).m_point);
   ASSERT_GE(starts.size(), 2u);
   EXPECT_LT(starts.front().y, starts.back().y);
+}
+
+// The drawing read back shows what the page shows: a see-through fill in
+// the colour it has on white, a pattern over its solid fill in both their
+// colours, and nothing of a layer that is off.
+TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
+  CMVPage& frame = doc.AddPage(u"Frame");
+  CMVPage& page = doc.AddPage(u"Plan");
+  page.SetBackgroundPageId(frame.GetId());
+  const std::int32_t shapes = doc.AddLayer(nullptr);
+  const std::int32_t prompts = doc.AddLayer(nullptr);
+  doc.FindLayer(prompts)->SetName(u"Prompts");
+  doc.FindLayer(prompts)->SetFlags(0);
+  doc.BeginChange(false);
+  CMVShape& seeThrough = Rectangle(page, 100, 100, 900, 900);
+  seeThrough.SetFillRGB(nullptr, RGB(0, 0, 255));
+  seeThrough.SetFillAlpha(nullptr, 60);
+  CMVShape& hatched = Rectangle(page, 1100, 100, 1900, 900);
+  hatched.SetFillPattern(nullptr, 26);
+  hatched.SetFillRGB(nullptr, RGB(255, 0, 0));
+  hatched.SetFillPatRGB(nullptr, RGB(0, 160, 0));
+  (void)seeThrough.MoveToLayer(shapes);
+  (void)hatched.MoveToLayer(shapes);
+  CMVShape& prompt = Rectangle(frame, 100, 1000, 1900, 1400);
+  prompt.SetFillRGB(nullptr, RGB(255, 255, 0));
+  (void)prompt.MoveToLayer(prompts);
+  (void)doc.EndChange(false);
+  const std::string path = Path("read_back_colours.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  CMVDocument back;
+  ASSERT_TRUE(mv::ImportDxfFile(path, back).ok());
+  ASSERT_EQ(back.GetPageCount(), 1);
+
+  auto* picture = dynamic_cast<CMVVFPicture*>(back.GetPageAt(0)->GetPaintAt(0));
+  auto* data = picture ? dynamic_cast<CMVResDataVF*>(picture->GetResourceData()) : nullptr;
+  ASSERT_NE(data, nullptr);
+  const CMVVectorFormat& vf = *data->GetVectorFormat();
+  // Colour codes hold red in their low byte.
+  const std::uint32_t pale = kColorRgb | 0xFF9999, red = kColorRgb | 0x0000FF, green = kColorRgb | 0x00A000,
+                      yellow = kColorRgb | 0x00FFFF;
+  int paleFills = 0, redFills = 0, greenPatterns = 0, yellows = 0;
+  for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
+    if (vf.Record(i).GetType() != kVFBrush) continue;
+    const auto& brush = static_cast<const VF_BRUSH&>(vf.Record(i));
+    const std::uint32_t back_ = brush.m_backColor.GetCode(), fore = brush.m_foreColor.GetCode();
+    if (brush.m_pattern == 1) {
+      paleFills += back_ == pale;
+      redFills += back_ == red;
+    } else {
+      greenPatterns += fore == green;
+    }
+    yellows += back_ == yellow || fore == yellow;
+  }
+  EXPECT_EQ(paleFills, 1) << "the see-through blue is not the pale blue it looks";
+  EXPECT_EQ(redFills, 1) << "the solid fill under the pattern is lost";
+  EXPECT_EQ(greenPatterns, 1) << "the pattern lost its colour";
+  EXPECT_EQ(yellows, 0) << "the shape of the hidden layer is drawn";
 }
 
 // The bar counts the shapes written, the background page's included.
