@@ -129,19 +129,21 @@ TEST_F(BulletExport, DrawingPassShowsEachBulletBesideItsParagraph) {
 }
 
 // Glyphs are placed by the widths of the face the text was measured with, so
-// that face is the one shown: a face the machine lacks shows as the default
-// face, a face named in other letter case as itself.
+// that face is the one shown: a face the machine lacks shows as its stand-in
+// (Carlito for Calibri), a face named in other letter case as itself.
 TEST_F(BulletExport, TextShowsInTheFaceItWasMeasuredWith) {
   CMVText& text = *page->GetPaintAt(0)->GetTextBlockIfAny();
   const struct {
     const char16_t* named;
     const char16_t* shown;
-  } kCases[] = {{u"Nowhere Grotesk", nullptr}, {u"dejavu sans", u"dejavu sans"}};
+  } kCases[] = {{u"Nowhere Grotesk", nullptr}, {u"Calibri", u"Carlito"}, {u"dejavu sans", u"dejavu sans"}};
   for (const auto& c : kCases) {
-    text.GetCell(85, 0, 0)->SetInt(doc.GetIndexDecoder().AddFont(c.named));
+    const int font = doc.GetIndexDecoder().AddFont(c.named);
+    text.GetCell(85, 0, 0)->SetInt(font);
     mv::test::RecordingWriter writer;
     static_cast<void>(RecordPage(writer));
-    const std::u16string shown = c.shown ? c.shown : CIndexDecoder::DefaultFaceName();
+    const std::u16string shown = c.shown ? c.shown : doc.GetIndexDecoder().GetUsableFontEntry(font).FaceName();
+    EXPECT_NE(shown, u"Nowhere Grotesk");
     bool found = false;
     for (const auto& glyph : writer.shown) {
       if (glyph.text != u"O") continue;
