@@ -105,8 +105,13 @@ struct Drawer {
         if (pts.size() < 2) return;
         const auto& line = static_cast<const Polyline3D&>(p);
         Style(p, MakePen(p.pen), brush);
+        // A filled outline is a shape of its own: the figures of one shape
+        // are filled together, even-odd, so two overlapping solids (or the
+        // bands of a wide polyline) would leave their overlap empty.
+        if (line.filled) artist.CloseShape();
         Outline(pts, line.closed);
         artist.EndFigure(line.filled, true);
+        if (line.filled) artist.CloseShape();
         return;
       }
       case PrimitiveKind::kHatch: {

@@ -161,6 +161,8 @@ std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool 
   struct Ends {
     Vec3 left, right;
     std::size_t segment;
+    Vec3 direction;  // of the centre line there
+    Vec3 centre;
   };
   std::vector<Ends> starts, ends;
   for (std::size_t i = 0; i < segments; ++i) {
@@ -184,14 +186,37 @@ std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool 
       right.push_back(centre[k] - normal * half);
     }
     if (left.size() < 2) continue;
-    starts.push_back({left.front(), right.front(), i});
-    ends.push_back({left.back(), right.back(), i});
+    starts.push_back({left.front(), right.front(), i, centre[1] - centre[0], centre[0]});
+    ends.push_back({left.back(), right.back(), i, centre[n - 1] - centre[n - 2], centre[n - 1]});
     left.insert(left.end(), right.rbegin(), right.rend());
     bands.push_back(std::move(left));
   }
-  // Where two wide segments meet, the wedges between their ends: the two
-  // triangles of the crossed quadrilateral around the shared vertex.
-  auto join = [&](const Ends& a, const Ends& b) { bands.push_back({a.left, b.left, b.right, a.right}); };
+  // Where two wide segments meet, the wedges between their ends: one on
+  // each side, meeting at the shared vertex, the outer one reaching to where
+  // the two edges on that side meet (a mitred corner). A corner so sharp
+  // that its point would lie more than ten widths away keeps the cut one.
+  auto mitre = [](Vec3 p, Vec3 d1, Vec3 q, Vec3 d2, double width, std::vector<Vec3>& out) {
+    const double cross = d1.x * d2.y - d1.y * d2.x;
+    const double scale = std::hypot(d1.x, d1.y) * std::hypot(d2.x, d2.y);
+    if (!(std::fabs(cross) > 1e-9 * scale)) return;
+    const double t = ((q.x - p.x) * d2.y - (q.y - p.y) * d2.x) / cross;
+    const Vec3 m = p + d1 * t;
+    // Past the end of the first edge and before the start of the second.
+    const bool outer = t > 0 && (m.x - q.x) * d2.x + (m.y - q.y) * d2.y < 0;
+    if (outer && std::hypot(m.x - p.x, m.y - p.y) <= 10 * width) out.push_back(m);
+  };
+  auto join = [&](const Ends& a, const Ends& b) {
+    const double width = std::hypot(a.left.x - a.right.x, a.left.y - a.right.y);
+    std::vector<Vec3> wedge = {a.left};
+    mitre(a.left, a.direction, b.left, b.direction, width, wedge);
+    wedge.push_back(b.left);
+    wedge.push_back(a.centre);
+    wedge.push_back(b.right);
+    mitre(b.right, b.direction * -1, a.right, a.direction * -1, width, wedge);
+    wedge.push_back(a.right);
+    wedge.push_back(a.centre);
+    bands.push_back(std::move(wedge));
+  };
   for (std::size_t k = 1; k < starts.size(); ++k)
     if (starts[k].segment == ends[k - 1].segment + 1) join(ends[k - 1], starts[k]);
   if (closed && starts.size() > 1 && starts.front().segment == 0 && ends.back().segment == segments - 1)

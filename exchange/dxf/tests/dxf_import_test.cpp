@@ -343,6 +343,32 @@ TEST(DxfImport, DrawingsWithoutViewsAreSeenFromTheTop) {
     }
 }
 
+// Filled outlines are shapes of their own: the figures of one shape are
+// filled together, even-odd, and two overlapping solids left their overlap
+// empty.
+TEST(DxfImport, OverlappingSolidsFillTheirOverlap) {
+  auto solid = [](const char* x0, const char* y0, const char* x1, const char* y1) {
+    return Groups{{0, "SOLID"}, {10, x0}, {20, y0}, {11, x1}, {21, y0}, {12, x0}, {22, y1}, {13, x1}, {23, y1}};
+  };
+  Groups entities = solid("0", "0", "100", "20");
+  const Groups across = solid("40", "-30", "60", "50");
+  entities.insert(entities.end(), across.begin(), across.end());
+  CMVDocument doc;
+  ASSERT_EQ(Import(Drawing(entities), doc), "");
+  const CMVVectorFormat* vf = Picture(doc);
+  ASSERT_NE(vf, nullptr);
+  // Each shape holds one filled figure.
+  int figures = 0, shapes = 0;
+  for (std::size_t i = 0; i < vf->RecordCount(); ++i) {
+    const std::int32_t type = vf->Record(i).GetType();
+    if (type == kVFShapeBegin) ++shapes, figures = 0;
+    if (type == kVFFigureStart) {
+      EXPECT_LE(++figures, 1);
+    }
+  }
+  EXPECT_EQ(shapes, 2);
+}
+
 // Old-style 2D polylines and light-weight ones: bulges become arcs, widths
 // filled bands; vertices without them stay a plain line.
 TEST(DxfImport, PolylineBulgesAndWidths) {
@@ -394,6 +420,17 @@ TEST(DxfImport, PolylineBulgesAndWidths) {
     EXPECT_EQ(d.filled[0], c.filled) << c.name;
     EXPECT_GE(d.figures[0].size(), c.minPoints) << c.name;
   }
+  // The joint of the wide bands is mitred: its outer corner (102, -2) is
+  // where the outer edges meet, the far corner of everything drawn.
+  const Drawn wide = ImportAndRead(Drawing(old("0", "4")));
+  ASSERT_EQ(wide.figures.size(), 3u);
+  double farX = -1e300, farY = -1e300;
+  for (const auto& figure : wide.figures)
+    for (const MVDPoint& p : figure) farX = std::max(farX, p.x), farY = std::max(farY, p.y);
+  EXPECT_EQ(wide.figures[2].size(), 8u);  // two wedges through the vertex, one mitred, and back
+  EXPECT_TRUE(std::any_of(wide.figures[2].begin(), wide.figures[2].end(), [&](const MVDPoint& p) {
+    return std::fabs(p.x - farX) < 1e-6 && std::fabs(p.y - farY) < 1e-6;
+  }));
   // The frame vertex at y 500 stays out of the drawing.
   const Drawn spline = ImportAndRead(Drawing(fitted));
   ASSERT_EQ(spline.figures.size(), 1u);

@@ -287,28 +287,16 @@ TEST(ExportRoutes, SmartConnectorFollowsItsRouteWithJumps) {
   save.SetWriter(nullptr);
 }
 
-// Text inside a vector picture (an imported drawing) is written as the
-// picture shows it on screen: in its font record's colour for fill and
-// outline alike (not the palette's first entry, nor the last pen's colour),
-// at its point size scaled with the picture and the page mapping, turned
-// with the picture, and once (not once per fill and line pass).
-TEST(ExportPictureText, TextFollowsThePicturesColourScaleAndTurn) {
-  CMVDocument document;
-  CMVPage& page = document.AddPage(u"Drawing");
+// A 400 by 200 vector picture on `page`, drawn by `draw`, holding the text
+// "Ab" at (100, 50) in `font`.
+CMVVFPicture& AddTextPicture(CMVDocument& document, CMVPage& page, const VF_FONT& font,
+                             void (*draw)(CMVVectorFormat&) = nullptr) {
   document.BeginChange(false);
   auto data = std::make_unique<CMVResDataVF>();
   CMVVectorFormat& format = data->EnsureVectorFormat();
   format.SetSize(400, 200);
   format.BeginBuild();
-  format.SetPenColor(MV_COLOR(kColorRgb | 0x0000FFu));  // a red line before the text
-  format.SetPenWidth(3);
-  format.MoveTo(0, 0);
-  format.LineTo(400, 200);
-  format.EndGeometry(false, true);
-  VF_FONT font;
-  font.m_faceName = u"DejaVu Sans";
-  font.m_size = 10;
-  font.m_color = MV_COLOR(kColorRgb | 0xFF0000u);  // blue
+  if (draw != nullptr) draw(format);
   format.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{100, 50}, u"Ab"));
   format.EndBuild();
   auto made = std::make_unique<CMVVFPicture>(&page, static_cast<std::uint32_t>(document.NewObjectId()));
@@ -318,6 +306,28 @@ TEST(ExportPictureText, TextFollowsThePicturesColourScaleAndTurn) {
   made->SetShadowPattern(nullptr, 0);
   CMVVFPicture& picture = static_cast<CMVVFPicture&>(document.AddObject(std::move(made), page, -1, nullptr));
   (void)document.EndChange(false);
+  return picture;
+}
+
+// Text inside a vector picture (an imported drawing) is written as the
+// picture shows it on screen: in its font record's colour for fill and
+// outline alike (not the palette's first entry, nor the last pen's colour),
+// at its point size scaled with the picture and the page mapping, turned
+// with the picture, and once (not once per fill and line pass).
+TEST(ExportPictureText, TextFollowsThePicturesColourScaleAndTurn) {
+  CMVDocument document;
+  CMVPage& page = document.AddPage(u"Drawing");
+  VF_FONT font;
+  font.m_faceName = u"DejaVu Sans";
+  font.m_size = 10;
+  font.m_color = MV_COLOR(kColorRgb | 0xFF0000u);  // blue
+  CMVVFPicture& picture = AddTextPicture(document, page, font, [](CMVVectorFormat& format) {
+    format.SetPenColor(MV_COLOR(kColorRgb | 0x0000FFu));  // a red line before the text
+    format.SetPenWidth(3);
+    format.MoveTo(0, 0);
+    format.LineTo(400, 200);
+    format.EndGeometry(false, true);
+  });
   ASSERT_GT(picture.GetWidth(), 0);
   const double pictureScale = picture.GetWidth() / 400;
   ASSERT_NEAR(picture.GetHeight() / 200, pictureScale, 1e-9);
@@ -383,23 +393,11 @@ TEST(ExportPictureText, TurnedTextKeepsItsTopAtItsPoint) {
     SCOPED_TRACE(c.name);
     CMVDocument document;
     CMVPage& page = document.AddPage(u"Drawing");
-    document.BeginChange(false);
-    auto data = std::make_unique<CMVResDataVF>();
-    CMVVectorFormat& format = data->EnsureVectorFormat();
-    format.SetSize(400, 200);
-    format.BeginBuild();
     VF_FONT font;
     font.m_faceName = u"DejaVu Sans";
     font.m_size = 10;
     font.m_angle = c.angle;
-    format.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{100, 50}, u"Ab"));
-    format.EndBuild();
-    auto made = std::make_unique<CMVVFPicture>(&page, static_cast<std::uint32_t>(document.NewObjectId()));
-    (void)document.GetResourceTable()->AddAndAttach(std::move(data), *made->GetVFInterface());
-    made->SetSizeFromResource({1000, 800});
-    made->Init();
-    CMVVFPicture& picture = static_cast<CMVVFPicture&>(document.AddObject(std::move(made), page, -1, nullptr));
-    (void)document.EndChange(false);
+    CMVVFPicture& picture = AddTextPicture(document, page, font);
     const double pictureScale = picture.GetWidth() / 400;
     RecordingWriter writer;
     CEPSFSave save;
