@@ -269,24 +269,27 @@ void BM_FirstReadNativeXmlFile(benchmark::State& state) {
       return;
     }
   }
+  // The child ends without closing the document: closing is not reading.
+  std::unique_ptr<CMVDocument> back;
   TimeFirstReads(state, [&] {
-    CMVDocument back;
+    back = std::make_unique<CMVDocument>();
     CMVXmlArch arch;
-    return arch.Read(back, file.path);
+    return arch.Read(*back, file.path);
   });
 }
-BENCHMARK(BM_FirstReadNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstReadNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirstReadNativeBinary(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = BinaryBody(*Boxes(state.range(0)));
+  std::unique_ptr<CMVDocument> back;
   TimeFirstReads(state, [&] {
-    CMVDocument back;
+    back = std::make_unique<CMVDocument>();
     CMVBinArch ar;
-    if (!ar.OpenMemory(bytes.data(), static_cast<std::int32_t>(bytes.size()), true, &back)) return false;
-    mv::ReadDocumentBody(ar, back);
+    if (!ar.OpenMemory(bytes.data(), static_cast<std::int32_t>(bytes.size()), true, back.get())) return false;
+    mv::ReadDocumentBody(ar, *back);
     return !ar.HasError();
   });
 }
-BENCHMARK(BM_FirstReadNativeBinary)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstReadNativeBinary)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
