@@ -9,6 +9,7 @@
 #include "fileformat/binary/bin_arch.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "platform/afx/afx_doc_template.h"
 
 namespace mv {
 namespace {

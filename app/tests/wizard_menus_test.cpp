@@ -192,7 +192,10 @@ TEST_F(WizardMenusOnDisplay, TheWebSiteMapOfALocalSite) {
                               }});
   ASSERT_NE(doc, nullptr) << "the map opened";
   ExpectResultFile(*doc);
-  // The site's pages and files, each joined to the page linking to it.
+  // The site's pages and files, each joined to the page linking to it. (The
+  // pages' shapes come from a site-map shape library the program does not
+  // ship yet: opening warns of it, and the warning stands until the
+  // script's time runs out.)
   EXPECT_GE(ObjectCount(*doc), 10u);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_web_site_map.png");
