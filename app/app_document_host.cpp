@@ -483,6 +483,8 @@ std::int32_t AppDocumentHost::KindOfExtension(std::u16string_view extension) con
 
 std::int32_t AppDocumentHost::DefaultSaveFormat() const { return m_app.Preferences().SaveDefFormat; }
 
+bool AppDocumentHost::SaveWindowsWithDocuments() const { return m_app.Preferences().SaveWorkspaceWithDoc != 0; }
+
 COLORREF AppDocumentHost::PageColor() const { return static_cast<COLORREF>(m_app.Preferences().ColorPageFore); }
 std::u16string AppDocumentHost::AppString(int number) const { return GetAppString(number); }
 std::int32_t AppDocumentHost::ProgramVersion() const { return GetProgramVersion(); }

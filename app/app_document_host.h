@@ -26,6 +26,7 @@ class AppDocumentHost final : public DocumentHost {
   std::optional<FileChoice> ChooseFile(const FileChoiceRequest& request) override;
   std::int32_t KindOfExtension(std::u16string_view extension) const override;
   std::int32_t DefaultSaveFormat() const override;
+  bool SaveWindowsWithDocuments() const override;
   COLORREF PageColor() const override;
   std::u16string AppString(int number) const override;
   std::int32_t ProgramVersion() const override;

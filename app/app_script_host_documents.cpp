@@ -25,15 +25,24 @@
 
 namespace mv {
 
+namespace {
+
+// Beside the program, with the scripts it includes.
+constexpr char16_t kShippedApplicationScript[] = u"Scripts/AppMVBasicScript.mvb";
+
+}  // namespace
+
 AppScriptApplication::AppScriptApplication(CMavelinApp& app) : m_app(app) {
   RegisterScriptObjectModel();
   SetScriptApplication(this);
   // Copies made by the mouse run their scripts as stamped ones do.
   SetShapeScriptRunner([this](CMVPaint& paint) { (void)RunObjectScript(this, paint); });
   m_level.CreateProgram(nullptr, 16, 32);
-  // A missing file leaves the script empty.
+  // A user without a script of their own starts from the one the program
+  // ships (it offers the wizards); with neither the script is empty.
   if (mv::IScriptProgram* program = m_level.GetProgram()) {
     std::ifstream in(Utf16ToUtf8(ApplicationScriptPath()), std::ios::binary);
+    if (!in) in.open(Utf16ToUtf8(m_app.InProgramFolder(kShippedApplicationScript)), std::ios::binary);
     if (in) program->SetSourceText(Utf8ToUtf16(std::string((std::istreambuf_iterator<char>(in)), {})));
   }
 }

@@ -969,6 +969,8 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
     doc = dynamic_cast<CMavelDoc*>(CWinApp::OpenDocumentFile(path.c_str()));
   }
   DocManager().SetFileKindBeingOpened(0);
+  // The windows saved with the drawing, unless a workspace arranges them.
+  if (doc && !m_loadingWorkspace) doc->RestoreSavedWindows();
   if (doc && (result.kind & kNativeKinds) == 0) {
     // A foreign file is saved as a native document beside it.
     const std::u16string native = path.size() > 3 ? path.substr(0, path.size() - 3) + u"mvd" : path;

@@ -11,10 +11,8 @@
 #include "app/workspace_file.h"
 #include "core/util/string_path.h"
 #include "dialogs/app_message_box.h"
-#include "docwindows/frames.h"
 #include "docwindows/newer_version.h"
 #include "model/document/mv_library.h"
-#include "model/shapes/paint.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "view/commands/command_services.h"
@@ -22,57 +20,6 @@
 namespace {
 
 constexpr std::int32_t kKindEarlierWorkspace = CMavelinApp::kKindEarlierWorkspace;
-
-// The document's frames, each once, in the order of its views.
-std::vector<CFrameWnd*> DocumentFrames(CMavelDoc& doc) {
-  std::vector<CFrameWnd*> frames;
-  for (CView* view : doc.Views())
-    if (CFrameWnd* frame = view->GetParentFrame(); frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
-      frames.push_back(frame);
-  return frames;
-}
-
-// What a workspace keeps of a frame: its kind, what it shows and its
-// placement; none for windows a workspace does not bring back (script
-// editors) and for a table or group window whose object is gone.
-std::optional<mv::WorkspaceWindow> DescribeWorkspaceWindow(CFrameWnd& frame) {
-  auto* base = dynamic_cast<CBaseFrame*>(&frame);
-  auto* view = dynamic_cast<CBaseView*>(frame.GetActiveView());
-  if (!base || !view) return std::nullopt;
-  mv::WorkspaceWindow window;
-  switch (base->GetFrameKind()) {
-    case kFramePage:
-      window.kind = mv::WorkspaceWindow::kPage;
-      window.id = frame.m_nWindow;
-      window.pageId = view->GetShownPageId();
-      break;
-    case kFrameEditGroup:
-    case kFrameTable: {
-      const bool table = base->GetFrameKind() == kFrameTable;
-      CMVPaint* object = table ? view->GetTableObject() : view->GetShownGroup();
-      std::int32_t id = 0;
-      if (!object || !object->GetObjectId(id)) return std::nullopt;
-      window.kind = table ? mv::WorkspaceWindow::kTable : mv::WorkspaceWindow::kEditGroup;
-      window.id = id;
-      break;
-    }
-    default:
-      return std::nullopt;
-  }
-  window.placement.Capture(frame.GetSafeHwnd());
-  return window;
-}
-
-// A further page window on the document, as Window > New Window makes it,
-// appended to `pageFrames`.
-void AddPageWindow(CMavelDoc& doc, std::vector<CFrameWnd*>& pageFrames) {
-  CDocTemplate* docTemplate = doc.GetDocTemplate();
-  if (!docTemplate || pageFrames.empty()) return;
-  CFrameWnd* frame = docTemplate->CreateNewFrame(&doc, pageFrames.front());
-  if (!frame) return;
-  docTemplate->InitialUpdateFrame(frame, &doc, TRUE);
-  pageFrames.push_back(frame);
-}
 
 }  // namespace
 
@@ -99,10 +46,7 @@ bool CMavelinApp::SaveWorkspace(std::u16string path, std::int32_t kind, bool ask
     if (!open.GetLibraryAt(i)->GetPathName().empty()) workspace.libraries.push_back(open.GetLibraryAt(i)->GetPathName());
   for (CMavelDoc* doc : Documents()) {
     if (doc->GetPathName().IsEmpty()) continue;
-    mv::WorkspaceDocument entry{doc->GetPathName().Str(), {}};
-    for (CFrameWnd* frame : DocumentFrames(*doc))
-      if (std::optional<mv::WorkspaceWindow> window = DescribeWorkspaceWindow(*frame)) entry.windows.push_back(*window);
-    workspace.documents.push_back(std::move(entry));
+    workspace.documents.push_back(mv::WorkspaceDocument{doc->GetPathName().Str(), mv::DescribeDocumentWindows(*doc)});
   }
   const mv::Status saved = mv::SaveWorkspaceFile(
       workspace, mv::ToFileSystemPath(path),
@@ -147,27 +91,7 @@ bool CMavelinApp::OpenWorkspace(const std::u16string& path) {
   for (const mv::WorkspaceDocument& entry : workspace.documents) {
     auto* doc = dynamic_cast<CMavelDoc*>(OpenDocumentFile(locate(entry.path).c_str()));
     if (!doc) continue;
-    // The page windows the document opened with are used first.
-    std::vector<CFrameWnd*> pageFrames = DocumentFrames(*doc);
-    std::size_t nextPageFrame = 0;
-    for (const mv::WorkspaceWindow& window : entry.windows) {
-      CFrameWnd* frame = nullptr;
-      if (window.kind == mv::WorkspaceWindow::kPage) {
-        if (nextPageFrame >= pageFrames.size()) AddPageWindow(*doc, pageFrames);
-        frame = nextPageFrame < pageFrames.size() ? pageFrames[nextPageFrame++] : nullptr;
-        auto* view = frame ? dynamic_cast<CBaseView*>(frame->GetActiveView()) : nullptr;
-        if (CMVPage* page = window.pageId != 0 ? doc->GetModel().FindPageById(window.pageId) : nullptr; page && view)
-          doc->ShowPageInView(*view, *page);
-      } else {
-        // The object may have gone since: its window is left out.
-        auto* object = dynamic_cast<CMVPaint*>(doc->GetModel().FindObjectById(window.id));
-        CBaseView* view = nullptr;
-        if (object) view = window.kind == mv::WorkspaceWindow::kTable ? doc->OpenTableWindow(*object)
-                                                                      : doc->OpenEditGroupWindow(*object);
-        frame = view ? view->GetParentFrame() : nullptr;
-      }
-      if (frame) window.placement.Apply(frame->GetSafeHwnd());
-    }
+    mv::RestoreDocumentWindows(*doc, entry.windows);
   }
   m_loadingWorkspace = false;
   return true;

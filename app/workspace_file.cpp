@@ -9,7 +9,6 @@ namespace {
 constexpr std::int64_t kPlacementBytes = 5 * 4;
 constexpr std::int64_t kLeastStringBytes = 1;            // the shortest stored string
 constexpr std::int64_t kLeastDocumentBytes = kLeastStringBytes + 4;
-constexpr std::uint8_t kTagWindow = 151;
 
 std::int32_t ReadCount(CMVBinArch& ar, std::int64_t leastBytesEach, const char* what) {
   const std::int64_t at = ar.GetPosition();
@@ -19,49 +18,6 @@ std::int32_t ReadCount(CMVBinArch& ar, std::int64_t leastBytesEach, const char* 
     ar.Fail(std::string(what) + " count " + std::to_string(count) + " at offset " + std::to_string(at) +
             " does not fit the " + std::to_string(left) + " bytes left");
   return count;
-}
-
-std::int32_t ReadWindowState(CMVBinArch& ar) {
-  const std::int32_t state = ar.ReadInt32();
-  if (state < 0 || state > 2) ar.Fail("window state " + std::to_string(state));
-  return state;
-}
-
-void WriteWindow(CMVBinArch& ar, const WorkspaceWindow& window) {
-  (void)ar.OpenChunk(kTagWindow);
-  ar.WriteByte(window.kind);
-  const WindowPlacementRecord& place = window.placement;
-  ar.WriteInt32(window.id).WriteInt32(place.state).WriteInt32(place.left).WriteInt32(place.right);
-  ar.WriteInt32(place.top).WriteInt32(place.bottom);
-  ar.WriteDouble(0);  // zoom or section mask: not kept
-  ar.WriteInt32(0).WriteInt32(0);  // scroll: not kept
-  ar.WriteInt32(window.kind == WorkspaceWindow::kPage ? window.pageId : 0).WriteInt32(0);
-  ar.CloseChunk();
-}
-
-WorkspaceWindow ReadWindow(CMVBinArch& ar) {
-  if (!ar.OpenChunk(kTagWindow)) ar.Fail("window record (chunk 151) missing at offset " + std::to_string(ar.GetPosition()));
-  WorkspaceWindow window;
-  window.kind = ar.ReadByte();
-  if (window.kind > WorkspaceWindow::kTable) ar.Fail("window kind " + std::to_string(window.kind));
-  window.id = ar.ReadInt32();
-  WindowPlacementRecord& place = window.placement;
-  place.state = ReadWindowState(ar);
-  place.left = ar.ReadInt32();
-  place.right = ar.ReadInt32();
-  place.top = ar.ReadInt32();
-  place.bottom = ar.ReadInt32();
-  // Zoom, the scroll positions, the page and the tool follow.
-  constexpr std::int64_t kPageIdAt = 8 + 4 + 4;
-  if (ar.GetRoomLeft() >= kPageIdAt + 4) {
-    (void)ar.ReadDouble();
-    (void)ar.ReadInt32();
-    (void)ar.ReadInt32();
-    const std::int32_t page = ar.ReadInt32();
-    if (window.kind == WorkspaceWindow::kPage) window.pageId = page;
-  }
-  ar.CloseChunk();
-  return window;
 }
 
 WorkspaceWindow ReadPlacementOnly(CMVBinArch& ar) {
@@ -84,7 +40,7 @@ void WriteWorkspaceBody(CMVBinArch& ar, const Workspace& workspace) {
   for (const WorkspaceDocument& document : workspace.documents) {
     ar.WriteString(document.path);
     ar.WriteInt32(static_cast<std::int32_t>(document.windows.size()));
-    for (const WorkspaceWindow& window : document.windows) WriteWindow(ar, window);
+    for (const WorkspaceWindow& window : document.windows) WriteSavedWindow(ar, window);
   }
   ar.WriteString(workspace.savedFolder);
 }
@@ -104,7 +60,7 @@ Workspace ReadWorkspaceBody(CMVBinArch& ar, std::int32_t version) {
     const std::int32_t windows = ReadCount(ar, kPlacementBytes, "window");
     document.windows.reserve(static_cast<std::size_t>(windows));
     for (std::int32_t w = 0; w < windows; ++w)
-      document.windows.push_back(records ? ReadWindow(ar) : ReadPlacementOnly(ar));
+      document.windows.push_back(records ? ReadSavedWindow(ar) : ReadPlacementOnly(ar));
     workspace.documents.push_back(std::move(document));
   }
   if (ar.GetRoomLeft() > 0) workspace.savedFolder = ar.ReadString();

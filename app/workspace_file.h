@@ -9,17 +9,8 @@
 //   int32    document count m, then per document:
 //              string  the document's path
 //              int32   window count k, then k windows:
-//                version 1009: a chunk (tag 151) per window, later fields
-//                  may follow in it:
-//                    byte    kind: 0 page, 1 edit group, 2 shape table
-//                    int32   page windows: the window number; the others:
-//                            the identifier of the group or object shown
-//                    int32   state (0 normal, 1 maximised, 2 minimised)
-//                    int32   left, right, top, bottom
-//                    double  zoom or the table's section mask (0: not kept)
-//                    int32   horizontal and vertical scroll (0: not kept)
-//                    int32   page windows: the page shown (0: the current)
-//                    int32   tool (0: not kept)
+//                version 1009: a window record per window
+//                  (docwindows/window_records.h)
 //                version 1008: 5 int32: state, left, top, right, bottom
 //                  (every window a page window)
 //   string   the folder the workspace was saved in (absent from the first
@@ -33,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "docwindows/frames.h"
+#include "docwindows/window_records.h"
 #include "docwindows/newer_version.h"
 #include "platform/base/result.h"
 
@@ -42,15 +33,7 @@ class CMVBinArch;
 namespace mv {
 
 // One window of a document: what it shows and where it stands.
-struct WorkspaceWindow {
-  static constexpr std::uint8_t kPage = 0;
-  static constexpr std::uint8_t kEditGroup = 1;
-  static constexpr std::uint8_t kTable = 2;
-  std::uint8_t kind = kPage;
-  std::int32_t id = 0;      // page windows: the window number; others: the object's identifier
-  WindowPlacementRecord placement;
-  std::int32_t pageId = 0;  // page windows: the page shown, 0 the document's current one
-};
+using WorkspaceWindow = SavedWindow;
 
 struct WorkspaceDocument {
   std::u16string path;

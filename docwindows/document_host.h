@@ -109,6 +109,8 @@ class DocumentHost {
   virtual std::int32_t KindOfExtension(std::u16string_view extension) const = 0;
   // The preference `SaveDefFormat`: 0 earlier native, 1 native, 2 native XML.
   virtual std::int32_t DefaultSaveFormat() const { return 1; }
+  // Whether a native save keeps the document's windows in the file.
+  virtual bool SaveWindowsWithDocuments() const { return false; }
   // Application texts by number, for the document side's messages.
   virtual std::u16string AppString(int number) const = 0;
   // The program's version number (the version stamp's form, 801000 for

@@ -177,6 +177,12 @@ class CBaseView : public CView {
   virtual bool IsTableView() const { return false; }
   virtual CMVPaint* GetTableObject() const { return nullptr; }
   virtual void BindObject(CMVPaint* object) { (void)object; }
+  // What a saved window keeps of the view besides its frame's placement:
+  // the zoom and the device position of the page origin (zoom 0: nothing
+  // kept), put back when the window opens again.
+  virtual double GetSavedZoom() const { return 0; }
+  virtual POINT GetSavedScroll() const { return POINT{0, 0}; }
+  virtual void RestoreZoomAndScroll(double zoom, POINT scroll) { (void)zoom, (void)scroll; }
 };
 
 // One page of a drawing document: the sheet centred on a grey desk, the

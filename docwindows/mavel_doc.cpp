@@ -265,7 +265,9 @@ bool CMavelDoc::Load(const std::string& path) {
   }
   CMVDocument& model = ResetModel();
   std::vector<std::string> warnings;
-  const mv::Status status = mv::LoadDocumentFile(model, path, newerFormat, &warnings);
+  std::vector<mv::SavedWindow> windows;
+  const mv::Status status = mv::LoadDocumentFile(model, path, newerFormat, &warnings,
+                                                 [&windows](CMVBinArch& ar) { windows = mv::ReadDocumentWindows(ar); });
   if (!status.ok()) {
     ShowPathMessage(391, mv::Utf8ToUtf16(path) + u"\n\n" + mv::Utf8ToUtf16(status.error().message), MB_ICONWARNING);
     return false;
@@ -277,7 +279,14 @@ bool CMavelDoc::Load(const std::string& path) {
     ShowPathMessage(391, mv::Utf8ToUtf16(path) + u"\n" + mv::Utf8ToUtf16(lines), MB_ICONINFORMATION);
   }
   AfterLoad();
+  m_savedWindows = std::move(windows);
   return true;
+}
+
+void CMavelDoc::RestoreSavedWindows() {
+  const std::vector<mv::SavedWindow> windows = std::move(m_savedWindows);
+  m_savedWindows.clear();
+  if (!windows.empty()) mv::RestoreDocumentWindows(*this, windows);
 }
 
 bool CMavelDoc::ReadFileHeader(const std::string& path, CMVFileHeader& header, bool& read) {

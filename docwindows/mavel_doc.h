@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "docwindows/document_host.h"
+#include "docwindows/window_records.h"
 #include "model/document/mv_document.h"
 #include "platform/afx/afx_doc_view.h"
 
@@ -112,7 +113,11 @@ class CMavelDoc : public CBaseDocument {
 
   // ---- own operations ----
   // Reads a native file at `path` into a fresh model; reports its errors.
+  // The windows saved with it wait for RestoreSavedWindows.
   virtual bool Load(const std::string& path);
+  // Once the document's first window stands: its windows as they were saved
+  // with it (none when the file kept none); the list is used once.
+  void RestoreSavedWindows();
   // Used by the template classes only.
   virtual void SetTemplatePath(const std::u16string&) {}
   virtual void MakeUntitled() {}
@@ -355,6 +360,7 @@ class CMavelDoc : public CBaseDocument {
   mv::SaveFailure m_lastFailure;
   std::u16string m_lastExportPath;  // the file the last export dialog chose
   std::uint32_t m_displayFlags = 0xC3;  // rulers shown, connection points hidden
+  std::vector<mv::SavedWindow> m_savedWindows;  // read with the file, not yet restored
 
   // Command handlers and their updates (document_commands.cpp).
   void OnAddPage();

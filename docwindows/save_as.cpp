@@ -92,12 +92,18 @@ bool CMavelDoc::SaveDocumentAs(std::u16string path, std::int32_t format, bool as
   const std::u16string modelPath = model.GetFullPathText();
   mv::RefreshAutomaticPreview(model);
   switch (format) {
-    case 0x1:
-      written = mv::SaveDocumentFile(model, target);
+    case 0x1: {
+      // The windows as they stand, when the preferences keep them.
+      mv::DocumentTrailer windows;
+      if (host && host->SaveWindowsWithDocuments())
+        if (std::vector<mv::SavedWindow> open = mv::DescribeDocumentWindows(*this); !open.empty())
+          windows = [open](CMVBinArch& ar) { mv::WriteDocumentWindows(ar, open); };
+      written = mv::SaveDocumentFile(model, target, windows);
       // The writer names the model after the file it wrote; a copy keeps its own.
       model.SetPathName(modelPath);
       savedFormat = 1;
       break;
+    }
     case 0x10:
       written = mv::SaveEarlierDocumentFile(model, target);
       savedFormat = 0;

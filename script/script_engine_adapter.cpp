@@ -57,7 +57,11 @@ class BasicProgram final : public IScriptProgram, private CBProgramOwner {
   std::size_t InstructionCount() const override { return m_program->Code().size(); }
 
   std::u16string GetSourceText() const override { return Utf8ToUtf16(m_program->MainModule().Text()); }
-  void SetSourceText(std::u16string_view text) override { m_program->MainModule().SetText(Utf16ToUtf8(text)); }
+  // New text leaves no code of the old compiled.
+  void SetSourceText(std::u16string_view text) override {
+    m_program->MainModule().SetText(Utf16ToUtf8(text));
+    m_program->SetCompiled(false);
+  }
   // Included files are read again by the compilation from the #INCLUDE lines
   // of the text, so the text carries the include list with it.
   void CopySourceFrom(const IScriptProgram& other) override {

@@ -168,10 +168,14 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   EXPECT_EQ(GetMavelinApp(), m_app.get());
   EXPECT_TRUE(frame->IsWindowVisible());
   EXPECT_EQ(frame->GetTitle(), CString(u"Mavelin Prime 8"));
-  // The menu bar carries the window's menu: its three titles.
+  // The menu bar carries the window's menu: its three titles, and the
+  // wizards the program's application script offers.
   EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr);
   ASSERT_TRUE(m_app->GetMenuBar().GetSafeHwnd());
-  EXPECT_EQ(m_app->GetMenuBar().GetButtonCount(), 3);
+  ASSERT_EQ(m_app->GetMenuBar().GetButtonCount(), 4);
+  int wizards = 0;
+  for (int i = 0; i < 4; ++i) wizards += m_app->GetMenuBar().GetButtonText(i) == CString(u"Wizards") ? 1 : 0;
+  EXPECT_EQ(wizards, 1);
   EXPECT_TRUE(m_app->GetMenuBar().IsWindowVisible());
 
   CStatusBar& status = m_app->GetStatusBar();

@@ -12,6 +12,8 @@
 
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
+#include "app/app_script_host_editor.h"
+#include "core/dc/pens.h"
 #include "docwindows/doc_classes.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
@@ -29,6 +31,10 @@
 #include "model/document/mv_page.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
+#include "model/pictures/vector_format.h"
+#include "model/pictures/vf_picture.h"
+#include "model/pictures/vf_resource.h"
+#include "script/editor/basic_out_bar.h"
 #include "platform/base/clock.h"
 #include "platform/base/utf16.h"
 #include "view/commands/editing_command_ids.h"
@@ -494,5 +500,177 @@ TEST_P(PanelDocking, ADraggedPanelDocksOnlyWhenAllowed) {
 
 INSTANTIATE_TEST_SUITE_P(BothWays, PanelDocking, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Allowed" : "Refused"; });
+
+}  // namespace
+
+namespace {
+
+// The script output window stands beside the drawing from the start when
+// the preference says so, and not otherwise.
+class ScriptOutputWindow : public PreferenceEffects, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScriptOutputWindow, ShownFromTheStartOnlyWhenAsked) {
+  const bool shown = GetParam();
+  Store(u"AppPrefsAdvanced", u"BasicOutWnd", shown ? 1 : 0);
+  Start({WriteDrawing(12)});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(m_app->ScriptEditor(), nullptr);
+  CBasicOutBar* bar = m_app->ScriptEditor()->OutputBar();
+  const bool visible = bar && bar->GetSafeHwnd() && ::IsWindowVisible(bar->GetSafeHwnd());
+  EXPECT_EQ(visible, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ScriptOutputWindow, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Shown" : "Hidden"; });
+
+// Text of a vector picture too small to read at the window's zoom is drawn
+// as a bar in the text's colour while greeking is asked for; otherwise its
+// letters are drawn.
+class GreekedText : public PreferenceEffects, public ::testing::WithParamInterface<bool> {
+ protected:
+  static constexpr COLORREF kTextColour = RGB(0, 90, 200);
+
+  // A drawing holding a picture whose only content is a line of 4-point text.
+  std::string WritePictureDrawing() {
+    CMVDocument doc;
+    CMVPage& page = doc.AddPage(u"First");
+    doc.BeginChange(false);
+    auto data = std::make_unique<CMVResDataVF>();
+    CMVVectorFormat& format = data->EnsureVectorFormat();
+    format.SetSize(2000, 600);
+    format.BeginBuild();
+    VF_FONT font;
+    font.m_faceName = u"Liberation Sans";
+    font.m_size = 4;
+    font.m_color = MV_COLOR(mv::RgbColorCode(kTextColour));
+    format.DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{100, 100}, u"MMMMMMMMMMMM"));
+    format.EndBuild();
+    auto picture = std::make_unique<CMVVFPicture>(&page, static_cast<std::uint32_t>(doc.NewObjectId()));
+    (void)doc.GetResourceTable()->AddAndAttach(std::move(data), *picture->GetVFInterface());
+    picture->SetSizeFromResource({2000, 600});
+    picture->Init();
+    picture->SetShadowPattern(nullptr, 0);
+    picture->MoveTo(kNoteLeft, kNoteTop + 500, nullptr);  // where the window at 100 % shows it
+    (void)doc.AddObject(std::move(picture), page, -1, nullptr);
+    (void)doc.EndChange(false);
+    const std::string path = (m_dir / "picture.mvd").string();
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
+  }
+
+  // Pixels of exactly the text's colour, and pixels tinted blue by it
+  // (anti-aliased letters; nothing else on the page is blue).
+  static std::pair<int, int> TextPixels() {
+    const mv::ScreenSnapshot screen;
+    const SIZE size = mv::GetScreenSize();
+    int exact = 0, tinted = 0;
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x) {
+        const COLORREF pixel = screen.Pixel(x, y);
+        exact += pixel == kTextColour ? 1 : 0;
+        tinted += GetBValue(pixel) > GetRValue(pixel) + 40 ? 1 : 0;
+      }
+    return {exact, tinted};
+  }
+};
+
+TEST_P(GreekedText, SmallTextOfAPictureIsABar) {
+  const bool greeked = GetParam();
+  Store(u"AppPrefsView", u"GreekPoints", greeked ? 20 : 0);
+  Start({WritePictureDrawing()});
+  ASSERT_FALSE(HasFatalFailure());
+  ChooseMenuCommand(mv::kCmdZoom100);
+  m_view->RedrawWhole();
+  RunLoop();
+  // Twelve letters of about five pixels: a bar of some 300 pixels of the
+  // one colour, while the letters are drawn in shades of it.
+  const auto [exact, tinted] = TextPixels();
+  if (greeked) EXPECT_GT(exact, 150);
+  else EXPECT_LT(exact, 50);
+  EXPECT_GT(tinted, 50) << "the text is drawn either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, GreekedText, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Greeked" : "Letters"; });
+
+// A drawing saved while the preference keeps its windows opens again with
+// them: both windows, the first where it stood and at its zoom, the second
+// on the page it showed. Without it the drawing opens in one window.
+class WindowsSavedWithTheDrawing : public PreferenceEffects, public ::testing::WithParamInterface<bool> {
+ protected:
+  void Stop() {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    m_doc = nullptr;
+    m_view = nullptr;
+    CWnd::DeleteTempMap();
+    // The quit message of the closed frame ends no loop of the next start.
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  static RECT NormalPosition(CWnd& frame) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    EXPECT_TRUE(::GetWindowPlacement(frame.GetSafeHwnd(), &placement));
+    return placement.rcNormalPosition;
+  }
+};
+
+TEST_P(WindowsSavedWithTheDrawing, ReopenedAsLeft) {
+  const bool kept = GetParam();
+  Store(u"AppPrefsSave", u"SaveWorkspaceWithDoc", kept ? 1 : 0);
+  const std::string path = WriteDrawing(12);
+  {
+    CMVDocument doc;
+    ASSERT_TRUE(mv::LoadDocumentFile(doc, path).ok());
+    doc.AddPage(u"Second");
+    ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+  }
+  Start({path});
+  ASSERT_FALSE(HasFatalFailure());
+  CFrameWnd* first = m_view->GetParentFrame();
+  first->ShowWindow(SW_RESTORE);
+  first->MoveWindow(20, 30, 500, 400);
+  RunLoop();
+  ChooseMenuCommand(mv::kCmdZoom200);
+  ASSERT_DOUBLE_EQ(m_view->GetZoom(), 2.0);
+  ChooseMenuCommand(ID_WINDOW_NEW);
+  ASSERT_EQ(m_doc->GetDrawingViews().size(), 2u);
+  CBaseView* second = m_doc->GetDrawingViews()[1];
+  m_doc->ShowPageInView(*second, *m_doc->GetModel().GetPageAt(1));
+  second->GetParentFrame()->ShowWindow(SW_RESTORE);
+  second->GetParentFrame()->MoveWindow(540, 60, 400, 300);
+  RunLoop();
+  m_doc->SetModifiedFlag(TRUE);
+  Press({VK_CONTROL, 'S'});
+  ASSERT_FALSE(m_doc->IsModified()) << "saved";
+  Stop();
+
+  Start({path});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  m_doc = m_app->Documents()[0];
+  const std::vector<CBaseView*> views = m_doc->GetDrawingViews();
+  ASSERT_EQ(views.size(), kept ? 2u : 1u);
+  auto* firstView = dynamic_cast<CMavelView*>(views[0]);
+  ASSERT_NE(firstView, nullptr);
+  if (!kept) {
+    EXPECT_NE(firstView->GetZoom(), 2.0) << "the zoom a drawing opens at";
+    return;
+  }
+  const RECT place = NormalPosition(*views[0]->GetParentFrame());
+  EXPECT_EQ(place.left, 20);
+  EXPECT_EQ(place.top, 30);
+  EXPECT_EQ(place.right, 520);
+  EXPECT_EQ(place.bottom, 430);
+  EXPECT_DOUBLE_EQ(firstView->GetZoom(), 2.0);
+  EXPECT_EQ(views[1]->GetShownPageId(), m_doc->GetModel().GetPageAt(1)->GetId());
+  EXPECT_EQ(NormalPosition(*views[1]->GetParentFrame()).left, 540);
+  EXPECT_TRUE(m_messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, WindowsSavedWithTheDrawing, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Kept" : "NotKept"; });
 
 }  // namespace

@@ -201,6 +201,11 @@ TEST_F(ScriptApplicationTest, FolderPropertiesAreAbsolute) {
 }
 
 TEST_F(ScriptApplicationTest, AUserMenuShowsInTheMenuBarAndItsItemRunsTheProcedure) {
+  // A user whose own application script is empty: the program's menu of
+  // wizards is not there, and the user's items are the menu's first.
+  const fs::path own(mv::ToFileSystemPath(mv::AppScriptApplication::ApplicationScriptPath()));
+  fs::create_directories(own.parent_path());
+  std::ofstream(own).close();
   m_app = std::make_unique<CMavelinApp>();
   mv::apptest::TurnOffStartGallery();
   ASSERT_TRUE(m_app->InitInstance());

@@ -56,6 +56,7 @@ bool LoadWizardsLibrary(const std::string& path) {
 
 void UnloadWizardsLibrary() {
   WizardsLibraryState& state = Wizards();
+  if (IsDisplayKeyboardGrabbed()) (void)GrabDisplayKeyboard(false);
   if (state.hook != nullptr) (void)UnhookWindowsHookEx(state.hook);
   state.hook = nullptr;
   state.module.reset();
@@ -67,6 +68,9 @@ bool IsWizardsKeyHookInstalled() { return Wizards().hook != nullptr; }
 
 void KeyHookSetDisableAllKeys(bool disable) {
   CallWizardsExport<int (*)(int)>("SetDisableAllKeys", disable ? 1 : 0);
+  // Task-switching keys are the window manager's unless the program holds
+  // the keyboard: held while the filter is on, so that the hook sees them.
+  if (Wizards().hook != nullptr && (disable || IsDisplayKeyboardGrabbed())) (void)GrabDisplayKeyboard(disable);
 }
 
 void KeyHookAddEnabledKey(int virtualKey) { CallWizardsExport<int (*)(int)>("AddEnabledKey", virtualKey); }

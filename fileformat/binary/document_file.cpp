@@ -567,7 +567,7 @@ void ReadDocumentObjects(CMVBinArch& ar, CMVDocument& document) {
   document.ClaimObjectId(lastObjectId);
 }
 
-Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
+Status SaveDocumentFile(CMVDocument& document, const std::string& path, const DocumentTrailer& trailer) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveWrite, &document)) return Error{ar.GetOpenError()};
   try {
@@ -579,6 +579,7 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
       return Error{"cannot write the header of \"" + path + "\""};
     }
     WriteDocumentBody(ar, document);
+    if (trailer) trailer(ar);
   } catch (const ArchiveError& e) {
     ar.Abort();
     return Error{std::string("cannot save \"") + path + "\": " + e.what()};
@@ -592,9 +593,10 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path) {
 }
 
 Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat,
-                        std::vector<std::string>* warnings) {
+                        std::vector<std::string>* warnings, const DocumentTrailer& trailer) {
   CMVBinArch ar;
   if (!ar.OpenFile(path, kArchiveRead, &document)) return Error{"cannot open \"" + path + "\""};
+  bool earlier = false;
   try {
     CMVFileHeader header;
     if (!header.Read(ar)) return Error{"\"" + path + "\" is not a document file: damaged or foreign header"};
@@ -603,7 +605,8 @@ Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acc
       return Error{"\"" + path + "\" was written by a newer version (format " + std::to_string(header.GetVersion()) +
                    ")"};
     }
-    if (header.GetVersion() == kFormatVersionEarlier) {
+    earlier = header.GetVersion() == kFormatVersionEarlier;
+    if (earlier) {
       CMVDoc1xStream().ReadDocument(ar, document, nullptr);
     } else if (header.GetVersion() < kFormatVersionStamped) {
       return Error{"\"" + path + "\" is in a version of the earlier file format (" +
@@ -616,6 +619,15 @@ Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acc
     return Error{std::string("cannot open \"") + path + "\": " + e.what()};
   }
   if (warnings != nullptr) *warnings = ar.GetWarnings();
+  // The document is whole; what follows it is the program's and costs
+  // nothing when it cannot be read.
+  if (trailer && !earlier && ar.GetRoomLeft() > 0) {
+    try {
+      trailer(ar);
+    } catch (const ArchiveError& e) {
+      if (warnings != nullptr) warnings->push_back(std::string("what follows the drawing was left out: ") + e.what());
+    }
+  }
   ar.Abort();
   document.SetPathName(Utf8ToUtf16(path));
   document.SetModified(false);

@@ -47,6 +47,7 @@
 // CheckAccess lets the user in.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +76,14 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document);
 // document whose CheckAccess refuses).
 void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document);
 
+// What the program keeps after a document's body (its windows): written
+// after the body, and read there when the file has more (the reader must
+// take only what is its own and throw mv::ArchiveError on bad data).
+using DocumentTrailer = std::function<void(CMVBinArch&)>;
+
 // Header and body to `path`, through a temporary file renamed into place:
 // on failure the file keeps its old contents.
-Status SaveDocumentFile(CMVDocument& document, const std::string& path);
+Status SaveDocumentFile(CMVDocument& document, const std::string& path, const DocumentTrailer& trailer = {});
 // Reads `path` into `document`, a new empty one of the caller's class (whose
 // CheckAccess decides on protected documents), a file of either generation
 // (the earlier one through CMVDoc1xStream); it is left untrusted,
@@ -86,9 +92,10 @@ Status SaveDocumentFile(CMVDocument& document, const std::string& path);
 // unless `acceptNewerFormat` (the user chose to open it anyway): then what
 // this reader knows is read, and a body it cannot follow still fails.
 // Content passed over without failing the read (an embedded object of an
-// unknown layout) is noted in `warnings` when given, one line each.
+// unknown layout, a trailer that cannot be read) is noted in `warnings`
+// when given, one line each.
 Status LoadDocumentFile(CMVDocument& document, const std::string& path, bool acceptNewerFormat = false,
-                        std::vector<std::string>* warnings = nullptr);
+                        std::vector<std::string>* warnings = nullptr, const DocumentTrailer& trailer = {});
 // A new document read from `path` (untrusted, unmodified, its path set). A
 // plain document lets nobody in: a protected file fails.
 Result<std::unique_ptr<CMVDocument>> OpenDocumentFile(const std::string& path);

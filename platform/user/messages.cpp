@@ -420,6 +420,16 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
 
 BOOL CallMsgFilterW(MSG* msg, int code) { return CallMsgFilterHooks(msg, code) ? TRUE : FALSE; }
 
+bool GrabDisplayKeyboard(bool grab) {
+  State& s = S();
+  BackEnd* display = ActiveBackEnd();
+  const bool held = display ? display->GrabKeyboard(grab) : grab;
+  s.keyboardGrabbed = held;
+  return held == grab;
+}
+
+bool IsDisplayKeyboardGrabbed() { return S().keyboardGrabbed; }
+
 namespace mv {
 
 ModalLoop::ModalLoop(HWND owner, bool needsCapture, int filterCode)

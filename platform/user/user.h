@@ -147,6 +147,12 @@ BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 BOOL CallMsgFilterW(MSG* msg, int code);
 #define CallMsgFilter CallMsgFilterW
+// While a low-level keyboard hook filters keys the desktop would take
+// (task switching), the program holds the display's whole keyboard, so
+// that those keys reach the hook instead of the window manager. True when
+// the keyboard is held as asked (giving it back always succeeds).
+bool GrabDisplayKeyboard(bool grab);
+bool IsDisplayKeyboardGrabbed();
 
 // Input, activation and focus.
 HWND SetCapture(HWND hwnd);

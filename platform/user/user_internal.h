@@ -189,6 +189,7 @@ struct State {
   UINT_PTR nextTimerId = 1;
   std::vector<Hook> hooks;
   std::uintptr_t nextHookId = 1;
+  bool keyboardGrabbed = false;  // GrabDisplayKeyboard
   std::vector<ModalRecord*> modals;
   int dispatchDepth = 0;
   MSG current{};  // message being processed: GetMessagePos / GetMessageTime
@@ -253,6 +254,10 @@ class BackEnd {
   // them fetched on request.
   virtual std::optional<std::vector<UINT>> ForeignClipboardFormats() { return std::nullopt; }
   virtual std::optional<std::vector<std::uint8_t>> FetchForeignClipboard(UINT) { return std::nullopt; }
+  // Interface thread: takes the display's whole keyboard (true), so that the
+  // keys its window manager binds reach the program's hooks, or gives it
+  // back (false). Answers whether the display holds it for the program.
+  virtual bool GrabKeyboard(bool grab) { return grab; }
 };
 BackEnd*& ActiveBackEnd();
 

@@ -85,6 +85,7 @@ class X11BackEnd final : public user_detail::BackEnd {
   void ClipboardOwned() override;
   std::optional<std::vector<UINT>> ForeignClipboardFormats() override;
   std::optional<std::vector<std::uint8_t>> FetchForeignClipboard(UINT format) override;
+  bool GrabKeyboard(bool grab) override;
 
   // Input-method callbacks.
   void PreeditStart();
@@ -1172,6 +1173,20 @@ void X11BackEnd::HandleXdnd(const XClientMessageEvent& msg) {
     send(m_xdndFinished, accepted ? 1 : 0, accepted ? actionOf(effect) : 0, 0);
     m_dnd = Dnd{};
   }
+}
+
+// On the root window, which is always viewable, with the program's own
+// windows getting their keys as before: the active grab outranks the
+// window manager's key bindings.
+bool X11BackEnd::GrabKeyboard(bool grab) {
+  if (!grab) {
+    XUngrabKeyboard(m_dpy, CurrentTime);
+    XFlush(m_dpy);
+    return false;
+  }
+  const bool held = XGrabKeyboard(m_dpy, m_root, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  XFlush(m_dpy);
+  return held;
 }
 
 std::unique_ptr<X11BackEnd>& Current() {

@@ -491,6 +491,12 @@ void CMavelView::ApplyWindowState(const ViewWindowState& state) {
   RedrawAll();
 }
 
+void CMavelView::RestoreZoomAndScroll(double zoom, POINT scroll) {
+  if (!SetZoom(zoom)) return;
+  SetPageDeviceOrigin(scroll.x, scroll.y);
+  RedrawAll();
+}
+
 // ---------------------------------------------------------------------------
 // Editing brackets
 

@@ -188,6 +188,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // The unit step of the measurement unit x 3 x the drawing scale.
   double GetLineWidthSpinStep() const;
   void CaptureWindowState(ViewWindowState& state);
+  double GetSavedZoom() const override { return m_zoom; }
+  POINT GetSavedScroll() const override { return m_tool.m_deviceOrigin; }
+  void RestoreZoomAndScroll(double zoom, POINT scroll) override;
   // Restores placement, zoom and scroll position, and the tool mode as it
   // was (without the side effects of SetToolMode).
   void ApplyWindowState(const ViewWindowState& state);

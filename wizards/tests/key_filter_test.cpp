@@ -72,7 +72,10 @@ TEST_F(LoadedKeyFilter, FiltersTheProgramsKeysWhileSwitchedOn) {
   input::KeyDown(VK_CONTROL);
   PumpMessages();
   keyDowns();
+  EXPECT_FALSE(IsDisplayKeyboardGrabbed());
   KeyHookSetDisableAllKeys(true);
+  // The display's keyboard is the program's while the filter is on.
+  EXPECT_TRUE(IsDisplayKeyboardGrabbed());
   KeyHookAddEnabledKey(VK_RIGHT);
   KeyHookAddEnabledKey(VK_ESCAPE);
   input::Key('A');
@@ -89,6 +92,7 @@ TEST_F(LoadedKeyFilter, FiltersTheProgramsKeysWhileSwitchedOn) {
   EXPECT_EQ(keyDowns(), (std::vector<WPARAM>{VK_ESCAPE}));
 
   KeyHookSetDisableAllKeys(false);
+  EXPECT_FALSE(IsDisplayKeyboardGrabbed());
   KeyHookClearEnabledKeys();
   input::Key('B');
   PumpMessages();
@@ -99,9 +103,9 @@ TEST_F(LoadedKeyFilter, FiltersTheProgramsKeysWhileSwitchedOn) {
   input::Key(VK_RIGHT);
   PumpMessages();
   EXPECT_TRUE(keyDowns().empty());
-  KeyHookSetDisableAllKeys(false);
-
+  // Unloaded while on, the keyboard is given back with the hook.
   UnloadWizardsLibrary();
+  EXPECT_FALSE(IsDisplayKeyboardGrabbed());
   EXPECT_EQ(GetWizardsLibrary(), nullptr);
   input::Key('C');
   PumpMessages();
@@ -113,6 +117,7 @@ TEST(WizardsLibrary, MissingLibraryLeavesTheProgramAsItIs) {
   EXPECT_EQ(GetWizardsLibrary(), nullptr);
   EXPECT_FALSE(IsWizardsKeyHookInstalled());
   KeyHookSetDisableAllKeys(true);  // nothing to call: no effect, no crash
+  EXPECT_FALSE(IsDisplayKeyboardGrabbed()) << "no filter, no grab";
   KeyHookSetDisableAllKeys(false);
 }
 

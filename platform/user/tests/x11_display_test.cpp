@@ -227,6 +227,41 @@ TEST_F(X11Test, ContextMenuKeysFromTheDisplaysKeyboard) {
   }
 }
 
+// While the program holds the keyboard no other client (the window
+// manager with its task-switching keys among them) can take it; given
+// back, it is free again. The program's window still gets its keys.
+TEST_F(X11Test, TheKeyboardHeldByTheProgramIsNobodyElses) {
+  const HWND frame = CreateWindowExW(0, u"Plain", u"Held", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 260, 180,
+                                     nullptr, nullptr, nullptr, nullptr);
+  UpdateWindow(frame);
+  XTestFakeMotionEvent(m_dpy, 0, 120, 120, CurrentTime);
+  XTestFakeButtonEvent(m_dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(m_dpy, 1, False, CurrentTime);
+  XFlush(m_dpy);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == frame; }));
+  const XWindow root = DefaultRootWindow(m_dpy);
+  const auto othersGrab = [&] {
+    const int status = XGrabKeyboard(m_dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(m_dpy, CurrentTime);
+    XSync(m_dpy, False);
+    return status;
+  };
+  ASSERT_EQ(othersGrab(), GrabSuccess);
+
+  EXPECT_TRUE(GrabDisplayKeyboard(true));
+  EXPECT_TRUE(IsDisplayKeyboardGrabbed());
+  EXPECT_EQ(othersGrab(), AlreadyGrabbed);
+  Log().clear();
+  XTestFakeKeyEvent(m_dpy, XKeysymToKeycode(m_dpy, XK_Tab), True, CurrentTime);
+  XTestFakeKeyEvent(m_dpy, XKeysymToKeycode(m_dpy, XK_Tab), False, CurrentTime);
+  XFlush(m_dpy);
+  EXPECT_TRUE(PumpUntil([&] { return !Messages(WM_KEYUP, frame).empty(); })) << "the window's keys reach it";
+
+  EXPECT_TRUE(GrabDisplayKeyboard(false));
+  EXPECT_FALSE(IsDisplayKeyboardGrabbed());
+  EXPECT_EQ(othersGrab(), GrabSuccess);
+}
+
 // Work that keeps the message loop from running (an import showing its
 // progress) still reaches the display through UpdateWindow.
 TEST_F(X11Test, UpdateWindowShowsPixelsWithoutTheMessageLoop) {

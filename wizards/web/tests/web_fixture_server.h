@@ -20,15 +20,18 @@ namespace mv::wizards::web::test {
 class FixtureServer {
  public:
   enum Kind { kHttp, kFtp };
-  explicit FixtureServer(Kind kind = kHttp) : m_kind(kind) {
+  // `dataDir`: the folder of this header's test data, named by the tests of
+  // other folders.
+  explicit FixtureServer(Kind kind = kHttp, const std::string& dataDir = MV_TEST_DATA_DIR)
+      : m_kind(kind), m_dataDir(dataDir) {
     if (kind == kFtp) {
-      Launch("/usr/bin/python3", "ftp_fixture_server.py", std::string(MV_TEST_DATA_DIR) + "/ftp_site", "");
+      Launch("/usr/bin/python3", "ftp_fixture_server.py", m_dataDir + "/ftp_site", "");
       return;
     }
     namespace fs = std::filesystem;
     m_root = fs::temp_directory_path() / ("mv_wizweb_site_" + std::to_string(::getpid()));
     fs::remove_all(m_root);
-    fs::copy(fs::path(MV_TEST_DATA_DIR) / "site", m_root, fs::copy_options::recursive);
+    fs::copy(fs::path(m_dataDir) / "site", m_root, fs::copy_options::recursive);
     // The home page links to a local file, which a crawl must not read.
     const fs::path index = m_root / "index.html";
     std::ifstream in(index);
@@ -37,9 +40,9 @@ class FixtureServer {
     in.close();
     std::string page = text.str();
     const std::string mark = "LOCAL_FILE_LINK";
-    page.replace(page.find(mark), mark.size(), "file://" + (fs::path(MV_TEST_DATA_DIR) / "local.html").string());
+    page.replace(page.find(mark), mark.size(), "file://" + (fs::path(m_dataDir) / "local.html").string());
     std::ofstream(index) << page;
-    Launch(MV_PYTHON3, "fixture_server.py", m_root.string(), std::string(MV_TEST_DATA_DIR) + "/local.html");
+    Launch(MV_PYTHON3, "fixture_server.py", m_root.string(), m_dataDir + "/local.html");
   }
 
   void Launch(const char* python, const char* scriptName, const std::string& root, const std::string& extra) {
@@ -49,7 +52,7 @@ class FixtureServer {
     if (m_pid == 0) {
       ::dup2(pipeFds[1], 1);
       ::close(pipeFds[0]);
-      const std::string script = std::string(MV_TEST_DATA_DIR) + "/" + scriptName;
+      const std::string script = m_dataDir + "/" + scriptName;
       ::execl(python, "python3", script.c_str(), root.c_str(), extra.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -78,6 +81,7 @@ class FixtureServer {
 
  private:
   Kind m_kind;
+  std::string m_dataDir;
   std::filesystem::path m_root;
   pid_t m_pid = -1;
   int m_port = 0;

@@ -1,0 +1,220 @@
+// The wizards a user reaches from the menu bar: the scripts the program
+// ships put them there, and each one, chosen from its menu item and
+// answered as a user answers it, ends in the drawing it wrote, open in the
+// program. The web wizards crawl servers the test runs on 127.0.0.1. (The
+// network diagram needs a network to browse; the network scanner's own
+// tests give it a fixed one.)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/document_services.h"
+#include "app/mavelin_app.h"
+#include "app/tests/display_settle.h"
+#include "app/tests/start_without_gallery.h"
+#include "core/util/string_path.h"
+#include "docwindows/mavel_doc.h"
+#include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "platform/base/utf16.h"
+#include "platform/controls/message_box.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/win_registry.h"
+#include "platform/user/display.h"
+#include "platform/user/headless.h"
+#include "platform/user/user.h"
+#include "uiframework/mvs_menu_bar.h"
+#include "wizards/tests/dialog_script.h"
+#include "wizards/web/tests/web_fixture_server.h"
+#include "wizards/web/web_wizard_dialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mv::wizards::test::DialogScript;
+using mv::wizards::test::Step;
+using mv::wizards::web::test::FixtureServer;
+
+HWND Item(int id) { return mv::wizards::test::VisibleItem(id); }
+
+// The step that waits for control `id` of the active dialog, then acts.
+Step WhenShown(int id, std::function<void()> act) {
+  return [id, act] {
+    if (Item(id) == nullptr) return false;
+    act();
+    return true;
+  };
+}
+// Posted, so that a dialog the command opens runs its loop outside the step.
+void Post(UINT command) { ::PostMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); }
+void PostClick(int id) {
+  ::PostMessageW(::GetActiveWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+}
+
+class WizardMenusOnDisplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
+
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+    m_dir = fs::temp_directory_path() / ("mvwizardmenus-" + std::to_string(::getpid()));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "data");
+    fs::create_directories(m_dir / "tmp");
+    // A user with no script of their own: the program's starts.
+    Set("XDG_DATA_HOME", (m_dir / "data").string());
+    // The web wizards write into the temporary folder, the network
+    // scanner into the wizards' data folder.
+    Set("TMPDIR", (m_dir / "tmp").string());
+    Set("APPDATA", (m_dir / "appdata").string());
+    mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
+      m_boxes.push_back(mv::Utf16ToUtf8(request.text));
+      return IDOK;
+    });
+    m_app = std::make_unique<CMavelinApp>();
+    mv::apptest::TurnOffStartGallery();
+    ASSERT_TRUE(m_app->InitInstance());
+    mv::apptest::SettleOnDisplay(10);
+  }
+
+  void TearDown() override {
+    if (m_app && m_app->m_pMainWnd && m_app->m_pMainWnd->GetSafeHwnd()) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    CWnd::DeleteTempMap();
+    mv::SetMessageBoxAnswerer(nullptr);
+    mv::StopDisplay();
+    mv::ResetWindowSystem();
+    for (const auto& [name, value] : m_environment) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+    std::error_code ignored;
+    if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
+  }
+
+  void Set(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    m_environment.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name, value.c_str(), 1);
+  }
+
+  // The command of the item `caption` of the menu bar's "Wizards" menu; 0
+  // when the bar has no such item.
+  UINT WizardCommand(const std::u16string& caption) {
+    const HMENU bar = m_app->GetMenuBar().GetCurrentMenu();
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+      char16_t title[64] = {};
+      ::GetMenuStringW(bar, static_cast<UINT>(i), title, 64, MF_BYPOSITION);
+      if (std::u16string(title) != u"Wizards") continue;
+      const HMENU wizards = ::GetSubMenu(bar, i);
+      for (int j = 0; j < ::GetMenuItemCount(wizards); ++j) {
+        char16_t text[64] = {};
+        ::GetMenuStringW(wizards, static_cast<UINT>(j), text, 64, MF_BYPOSITION);
+        if (std::u16string(text) == caption) return ::GetMenuItemID(wizards, j);
+      }
+    }
+    return 0;
+  }
+
+  // Chooses the item as the menu does and plays `steps` in the wizard's
+  // dialogs; the drawing the wizard opened, or null when none opened within
+  // `seconds`.
+  CMavelDoc* RunWizard(const std::u16string& caption, std::vector<Step> steps, int seconds = 60) {
+    const UINT command = WizardCommand(caption);
+    EXPECT_NE(command, 0u) << "no menu item " << mv::Utf16ToUtf8(caption);
+    if (command == 0) return nullptr;
+    const std::size_t before = m_app->Documents().size();
+    DialogScript::Current().Start(std::move(steps), seconds * 100);
+    m_app->m_pMainWnd->PostMessage(WM_COMMAND, command, 0);
+    for (int round = 0; round < seconds * 10 && m_app->Documents().size() == before; ++round)
+      mv::apptest::SettleOnDisplay(4);
+    EXPECT_TRUE(DialogScript::Current().Stop()) << "the wizard's dialogs were answered";
+    mv::apptest::SettleOnDisplay(10);
+    return m_app->Documents().size() > before ? m_app->Documents().back() : nullptr;
+  }
+
+  // The objects of the drawing's first page.
+  static std::size_t ObjectCount(CMavelDoc& doc) {
+    CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
+    return page ? page->GetMembers().size() : 0;
+  }
+  // The wizard's result file, in the temporary folder (a folder of the
+  // library's own inside it).
+  void ExpectResultFile(CMavelDoc& doc) {
+    const fs::path path = mv::ToFileSystemPath(doc.GetPathName());
+    EXPECT_EQ(path.filename(), "out.mvx");
+    EXPECT_EQ(path.string().rfind((m_dir / "tmp").string(), 0), 0u) << path;
+  }
+
+  void Shot(const char* name) {
+    const std::string shot = std::string(std::getenv("MV_SHOT_DIR")) + "/" + name;
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    std::printf("screenshot in %s\n", shot.c_str());
+  }
+
+  mv::RegistryStore m_store;
+  mv::ScopedRegistry m_useStore{m_store};
+  fs::path m_dir;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_environment;
+  std::vector<std::string> m_boxes;
+  std::unique_ptr<CMavelinApp> m_app;
+};
+
+TEST_F(WizardMenusOnDisplay, TheWebSiteMapOfALocalSite) {
+  FixtureServer server(FixtureServer::kHttp, MV_WIZARDS_WEB_TEST_DATA);
+  ASSERT_NE(server.Port(), 0) << "the local HTTP server did not start";
+  using namespace mv::wizards::web;
+  // The address typed in; the link list is not opened in a browser here.
+  CMavelDoc* doc = RunWizard(u"Web Site Map...",
+                             {WhenShown(kAddressList,
+                                        [&] {
+                                          ::SetWindowTextW(Item(kAddressList), server.Url("index.html").c_str());
+                                          PostClick(kSettingsButton);
+                                        }),
+                              WhenShown(kOpenHtmlCheck,
+                                        [] {
+                                          if (::SendMessageW(Item(kOpenHtmlCheck), BM_GETCHECK, 0, 0) == BST_CHECKED)
+                                            ::SendMessageW(Item(kOpenHtmlCheck), BM_CLICK, 0, 0);
+                                          Post(IDOK);
+                                        }),
+                              [] {
+                                if (Item(kOpenHtmlCheck) != nullptr || Item(kAddressList) == nullptr) return false;
+                                Post(IDOK);
+                                return true;
+                              }});
+  ASSERT_NE(doc, nullptr) << "the map opened";
+  ExpectResultFile(*doc);
+  // The site's pages and files, each joined to the page linking to it. (The
+  // pages' shapes come from a site-map shape library the program does not
+  // ship yet: opening warns of it, and the warning stands until the
+  // script's time runs out.)
+  EXPECT_GE(ObjectCount(*doc), 10u);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+  Shot("wizard_web_site_map.png");
+}
+
+TEST_F(WizardMenusOnDisplay, TheStructureOfALocalFtpSite) {
+  FixtureServer server(FixtureServer::kFtp, MV_WIZARDS_WEB_TEST_DATA);
+  ASSERT_NE(server.Port(), 0) << "the local FTP server did not start (python3-pyftpdlib)";
+  using namespace mv::wizards::web;
+  CMavelDoc* doc = RunWizard(u"FTP Site Structure...", {WhenShown(kAddressList, [&] {
+                               ::SetWindowTextW(Item(kAddressList), server.Url("").c_str());
+                               Post(IDOK);
+                             })});
+  ASSERT_NE(doc, nullptr) << "the structure opened";
+  ExpectResultFile(*doc);
+  // Six folders and files below the root, each joined to its folder.
+  EXPECT_GE(ObjectCount(*doc), 6u);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+  Shot("wizard_ftp_site.png");
+}
+
+}  // namespace
