@@ -1,5 +1,7 @@
 #include "panels/dlg_form.h"
 
+#include <algorithm>
+
 #include "platform/afx/afx_mdi.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
@@ -110,6 +112,9 @@ LRESULT CDlgForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SIZE:
+      if (!m_anchored.empty()) PlaceBottomRow(static_cast<short>(HIWORD(lParam)));
+      break;
     case WM_GETMINMAXINFO: {
       const LRESULT result = CPropertyPage::WindowProc(message, wParam, lParam);
       if (m_initialised) reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{m_minTrack.cx, m_minTrack.cy};
@@ -118,6 +123,45 @@ LRESULT CDlgForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   return CPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+RECT ChildRect(HWND form, HWND child) {
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+}  // namespace
+
+void CDlgForm::AnchorBottomRow(UINT list, std::initializer_list<UINT> row) {
+  HWND listWindow = ::GetDlgItem(m_hWnd, static_cast<int>(list));
+  if (listWindow == nullptr) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  m_templateHeight = client.bottom;
+  m_anchored.clear();
+  m_anchored.push_back({listWindow, ChildRect(m_hWnd, listWindow)});
+  for (UINT id : row)
+    if (HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(id)))
+      m_anchored.push_back({control, ChildRect(m_hWnd, control)});
+}
+
+void CDlgForm::PlaceBottomRow(int height) {
+  // Taller than the template, the form keeps its layout; shorter, the row
+  // moves up as one and the list above it gives up the height.
+  const int shift = std::min(0, height - m_templateHeight);
+  for (std::size_t i = 0; i < m_anchored.size(); ++i) {
+    const auto& [control, r] = m_anchored[i];
+    if (!::IsWindow(control)) continue;
+    if (i == 0)
+      ::SetWindowPos(control, nullptr, 0, 0, r.right - r.left, std::max(0, static_cast<int>(r.bottom - r.top) + shift),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(control, nullptr, r.left, r.top + shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 namespace mv {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "dialogs/dialog_form_cmd_ui.h"
 #include "docwindows/document_watcher.h"
@@ -54,6 +56,10 @@ class CDlgForm : public CPropertyPage, public mv::IControlTextTarget, public CDo
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Runs the command update of each id against the main window.
   void RunUpdates(std::initializer_list<UINT> ids);
+  // From now on a form shorter than its template still shows the controls
+  // of `row`: they move up by what the height lacks and `list` above them
+  // gives it up.
+  void AnchorBottomRow(UINT list, std::initializer_list<UINT> row);
 
   UINT m_formId;
   CString m_caption{u"No Caption"};
@@ -62,6 +68,13 @@ class CDlgForm : public CPropertyPage, public mv::IControlTextTarget, public CDo
   CWnd* m_panel;
   HWND m_previousFocus = nullptr;
   CSize m_minTrack;  // the window's size after initialisation
+
+ private:
+  void PlaceBottomRow(int height);
+
+  // The list first, then the row, each with its place in the template.
+  std::vector<std::pair<HWND, RECT>> m_anchored;
+  int m_templateHeight = 0;
 };
 
 namespace mv {
