@@ -4,39 +4,16 @@
 #include <memory>
 
 #include "core/dc/offscreen.h"
+#include "docwindows/page_thumbnail.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
-
-namespace {
-
-class PageSource final : public mv::OffscreenPage {
- public:
-  PageSource(CMVDocument& model, CMVPage& page) : m_model(model), m_page(page) {}
-  double GetWidth() const override { return m_model.GetPageWidth(); }
-  double GetHeight() const override { return m_model.GetPageHeight(); }
-  double GetDrawingScale() const override { return m_model.GetDrawingScale(); }
-  mv::OffscreenPage* GetBackgroundPage() override {
-    CMVPage* background = m_model.FindPageById(m_page.GetBackgroundPageId());
-    if (background == nullptr || background == &m_page) return nullptr;
-    m_background = std::make_unique<PageSource>(m_model, *background);
-    return m_background.get();
-  }
-  void Draw(CMVTool& tool) override { m_page.Draw(tool, false); }
-
- private:
-  CMVDocument& m_model;
-  CMVPage& m_page;
-  std::unique_ptr<PageSource> m_background;
-};
-
-}  // namespace
 
 void mv::RefreshAutomaticPreview(CMVDocument& document) {
   if (document.GetDocProps().GetPreviewMode() != CMVDocProps::kPreviewAutomatic) return;
   CMVPage* first = document.GetPageAt(0);
   if (first == nullptr) return;
-  PageSource source(document, *first);
+  mv::BackedPageSource source(document, *first);
   const SIZE size{kPreviewPictureSide, kPreviewPictureSide};
   void* bits = nullptr;
   HBITMAP bitmap = RenderPageThumbnail(source, &bits, nullptr, &size, &document.GetIndexDecoder());

@@ -114,6 +114,10 @@ LRESULT CDlgForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SIZE: {
       const LRESULT result = CPropertyPage::WindowProc(message, wParam, lParam);
+      if (!m_anchored.empty()) {
+        ScrollTo(0);  // the anchored row is placed from the unscrolled template
+        PlaceBottomRow(static_cast<short>(HIWORD(lParam)));
+      }
       UpdateScrollRange();
       return result;
     }
@@ -193,6 +197,45 @@ void CDlgForm::ScrollTo(int y) {
                    SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
   m_scrollY = y;
   ::SetScrollPos(m_hWnd, SB_VERT, y, TRUE);
+}
+
+namespace {
+
+RECT ChildRect(HWND form, HWND child) {
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+}  // namespace
+
+void CDlgForm::AnchorBottomRow(UINT list, std::initializer_list<UINT> row) {
+  HWND listWindow = ::GetDlgItem(m_hWnd, static_cast<int>(list));
+  if (listWindow == nullptr) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  m_templateHeight = client.bottom;
+  m_anchored.clear();
+  m_anchored.push_back({listWindow, ChildRect(m_hWnd, listWindow)});
+  for (UINT id : row)
+    if (HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(id)))
+      m_anchored.push_back({control, ChildRect(m_hWnd, control)});
+}
+
+void CDlgForm::PlaceBottomRow(int height) {
+  // Taller than the template, the form keeps its layout; shorter, the row
+  // moves up as one and the list above it gives up the height.
+  const int shift = std::min(0, height - m_templateHeight);
+  for (std::size_t i = 0; i < m_anchored.size(); ++i) {
+    const auto& [control, r] = m_anchored[i];
+    if (!::IsWindow(control)) continue;
+    if (i == 0)
+      ::SetWindowPos(control, nullptr, 0, 0, r.right - r.left, std::max(0, static_cast<int>(r.bottom - r.top) + shift),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(control, nullptr, r.left, r.top + shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 namespace mv {

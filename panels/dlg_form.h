@@ -5,6 +5,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "dialogs/dialog_form_cmd_ui.h"
 #include "docwindows/document_watcher.h"
@@ -59,6 +61,10 @@ class CDlgForm : public CPropertyPage, public mv::IControlTextTarget, public CDo
   void UpdateScrollRange();
   void ScrollTo(int y);
   int ContentHeight() const;
+  // From now on a form shorter than its template still shows the controls
+  // of `row`: they move up by what the height lacks and `list` above them
+  // gives it up.
+  void AnchorBottomRow(UINT list, std::initializer_list<UINT> row);
 
   UINT m_formId;
   CString m_caption{u"No Caption"};
@@ -69,6 +75,13 @@ class CDlgForm : public CPropertyPage, public mv::IControlTextTarget, public CDo
   CSize m_minTrack;  // the window's size after initialisation
   int m_contentHeight = 0;  // the client height down to the last row
   int m_scrollY = 0;        // how far the rows are scrolled up
+
+ private:
+  void PlaceBottomRow(int height);
+
+  // The list first, then the row, each with its place in the template.
+  std::vector<std::pair<HWND, RECT>> m_anchored;
+  int m_templateHeight = 0;
 };
 
 namespace mv {

@@ -26,6 +26,7 @@ CDlgForm* CDockLayerDlg::CloneInto(CWnd* parent) {
 BOOL CDockLayerDlg::OnInitDialog() {
   const BOOL result = CDlgForm::OnInitDialog();
   (void)m_list.Attach(kList, this);
+  AnchorBottomRow(kList, {kAdd, kDelete});
   return result;
 }
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "core/dc/offscreen.h"
+#include "docwindows/page_thumbnail.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "platform/gdi/gdi.h"
@@ -23,30 +23,10 @@ struct PagePixels {
   const std::uint8_t* At(int x, int y) const { return &bgra[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
-class BackedPage final : public OffscreenPage {
- public:
-  BackedPage(CMVDocument& doc, CMVPage& page) : m_doc(doc), m_page(page) {}
-  double GetWidth() const override { return m_doc.GetPageWidth(); }
-  double GetHeight() const override { return m_doc.GetPageHeight(); }
-  double GetDrawingScale() const override { return m_doc.GetDrawingScale(); }
-  OffscreenPage* GetBackgroundPage() override {
-    CMVPage* background = m_doc.FindPageById(m_page.GetBackgroundPageId());
-    if (background == nullptr || background == &m_page) return nullptr;
-    m_background = std::make_unique<BackedPage>(m_doc, *background);
-    return m_background.get();
-  }
-  void Draw(CMVTool& tool) override { m_page.Draw(tool, false); }
-
- private:
-  CMVDocument& m_doc;
-  CMVPage& m_page;
-  std::unique_ptr<BackedPage> m_background;
-};
-
 // The page fitted and centred in `side` x `side` pixels; outside the page
 // lies the button face. Empty pixels when it could not be drawn.
 inline PagePixels RenderPage(CMVDocument& doc, CMVPage& page, int side) {
-  BackedPage source(doc, page);
+  BackedPageSource source(doc, page);
   const SIZE size{side, side};
   void* bits = nullptr;
   HBITMAP bitmap = RenderPageThumbnail(source, &bits, nullptr, &size, &doc.GetIndexDecoder());
