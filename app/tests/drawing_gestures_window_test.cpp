@@ -628,6 +628,50 @@ TEST_F(DrawingGestures, TextBoxToolMovesTheTextBlockAsOneUndoStep) {
   EXPECT_NEAR(text->GetPinWorld().y, textPin.y, 1e-6);
 }
 
+// A shape that is nothing but its text (no line, no fill, the text over
+// its whole frame) moves as a whole under the text-box tool: its text stays
+// over it.
+TEST_F(DrawingGestures, TextBoxToolMovesATextOnlyShapeWhole) {
+  Start();
+  if (HasFatalFailure()) return;
+  CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom, u"Label");
+  Model().BeginChange(false);
+  box.GetTextBlockIfAny()->NormaliseFormatCounts(nullptr);  // shown, so that it takes clicks
+  box.SetLinePattern(nullptr, 0);
+  box.SetFillPattern(nullptr, 0);
+  (void)Model().EndChange(false);
+  RunLoop();
+  ASSERT_TRUE(box.TextFillsFrame());
+  CMVText* text = box.GetTextBlockIfAny();
+  Command(kTextBoxTool);
+  // Only the text takes clicks: the press goes on its letters, a little
+  // beside the selecting click.
+  const MVDRect letters = text->GetTextBounds();
+  const MVDPoint middle = text->LocalToWorld(MVDPoint{(letters.left + letters.right) / 2, (letters.top + letters.bottom) / 2});
+  const POINT centre = ScreenAt(middle.x, middle.y);
+  Click(centre);
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  const MVDRect boxBounds = box.GetBoundsIn(nullptr);
+  const MVDPoint textPin = text->GetPinWorld();
+  const POINT from{centre.x + 6, centre.y}, to{from.x + 120, from.y + 60};
+  mv::input::MoveTo(from.x, from.y);
+  mv::input::Press();
+  for (int step = 1; step <= 4; ++step)
+    mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+  RunLoop();
+  EXPECT_EQ(m_view->GetMouseOperation(), 47);
+  mv::input::Release();
+  RunLoop();
+  const MVDPoint moved{box.GetBoundsIn(nullptr).left - boxBounds.left, box.GetBoundsIn(nullptr).top - boxBounds.top};
+  const MVDPoint dragged{m_view->GetTool().DeviceToDocX(120), m_view->GetTool().DeviceToDocY(60)};
+  EXPECT_NEAR(moved.x, dragged.x, 15) << "the shape moved";
+  EXPECT_NEAR(moved.y, dragged.y, 15);
+  EXPECT_NEAR(text->GetPinWorld().x - textPin.x, box.GetBoundsIn(nullptr).left - boxBounds.left, 1e-6);
+  EXPECT_TRUE(box.TextFillsFrame()) << "the text stays over the shape";
+  Press({VK_CONTROL, 'Z'});
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).left, boxBounds.left, 1e-6);
+}
+
 // With the text-box tool the handles drawn are the text block's: a side
 // handle resizes the block, a corner turns it, the pin moves its centre of
 // turning; the shape keeps its place, size and angle, and one undo takes
