@@ -653,15 +653,8 @@ TEST_F(DrawingGestures, TextBoxToolMovesATextOnlyShapeWhole) {
   ASSERT_EQ(m_view->GetSelection().size(), 1u);
   const MVDRect boxBounds = box.GetBoundsIn(nullptr);
   const MVDPoint textPin = text->GetPinWorld();
-  const POINT from{centre.x + 6, centre.y}, to{from.x + 120, from.y + 60};
-  mv::input::MoveTo(from.x, from.y);
-  mv::input::Press();
-  for (int step = 1; step <= 4; ++step)
-    mv::input::MoveTo(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-  RunLoop();
-  EXPECT_EQ(m_view->GetMouseOperation(), 47);
-  mv::input::Release();
-  RunLoop();
+  const POINT from{centre.x + 6, centre.y};
+  Drag(from, POINT{from.x + 120, from.y + 60});
   const MVDPoint moved{box.GetBoundsIn(nullptr).left - boxBounds.left, box.GetBoundsIn(nullptr).top - boxBounds.top};
   const MVDPoint dragged{m_view->GetTool().DeviceToDocX(120), m_view->GetTool().DeviceToDocY(60)};
   EXPECT_NEAR(moved.x, dragged.x, 15) << "the shape moved";
