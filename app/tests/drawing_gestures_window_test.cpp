@@ -31,6 +31,11 @@
 #include "platform/afx/afx_status_bar.h"
 #include "platform/base/utf16.h"
 #include "platform/user/display.h"
+#include "uiframework/mvs_customize_ids.h"
+#include "uiframework/mvs_menu_page.h"
+#include "uiframework/mvs_popup_menu.h"
+#include "uiframework/mvs_popup_menu_bar.h"
+#include "uiframework/mvs_toolbar_customize_sheet.h"
 #include "platform/user/headless.h"
 #include "view/core/mavel_view.h"
 #include "view/input/context_menu.h"
@@ -46,6 +51,7 @@ constexpr UINT kConvertPictureToGroup = 35143;
 constexpr UINT kFirstAction = 36567;
 constexpr UINT kCut = 57635;
 constexpr UINT kBold = 35155;
+constexpr UINT kCopy = 35292;
 constexpr int kVectorPictureType = 66;
 
 // The box most tests act on, in page units.
@@ -327,6 +333,78 @@ TEST_F(DrawingGestures, RightButtonAndMenuKeysOpenTheViewsMenus) {
   EXPECT_TRUE(Editor().IsEditing());
 }
 
+// The customize sheet offers the view's menus: an item dragged off the
+// preview of "Shape" is gone from the menu the right button opens, in this
+// run and the next.
+TEST_F(DrawingGestures, ContextMenusEditedOnTheCustomizeSheetAreTheOnesShown) {
+  Start();
+  if (HasFatalFailure()) return;
+  (void)AddBox(kLeft, kTop, kRight, kBottom, u"Box");
+  Command(CMavelinApp::kCmdCustomize);
+  CMVSToolbarCustomize* sheet = CMVSToolbarCustomize::openCustomizeSheet;
+  ASSERT_NE(sheet, nullptr);
+  CMVSMenuPage* page = sheet->GetMenuPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(sheet->SetActivePage(page));
+  RunLoop();
+  HWND combo = ::GetDlgItem(page->GetSafeHwnd(), mv::customize::kMenuContextCombo);
+  EXPECT_TRUE(::IsWindowVisible(combo));
+  EXPECT_TRUE(::IsWindowEnabled(combo));
+  std::vector<std::u16string> names;
+  for (int row = 1; row < static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0)); ++row) {
+    char16_t name[64] = {};
+    ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
+    names.emplace_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Shape", u"Text Editing"}));
+
+  const auto row = ::SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Shape"));
+  ASSERT_GT(row, 0);
+  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(mv::customize::kMenuContextCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  RunLoop();
+  CMVSPopupMenu* preview = page->GetContextPopup();
+  ASSERT_NE(preview, nullptr);
+  CMVSPopupMenuBar& items = *preview->GetMenuBar();
+  const int cut = items.CommandToIndex(kCut);
+  ASSERT_GE(cut, 0);
+  CRect rect = items.GetButton(cut)->rect;
+  items.ClientToScreen(&rect);
+  const POINT from = rect.CenterPoint();
+  CRect previewRect;
+  preview->GetWindowRect(&previewRect);
+  const POINT to{previewRect.right + 300, from.y};  // well off the preview
+  mv::input::MoveTo(from.x, from.y);
+  mv::input::Press();
+  mv::input::MoveTo(from.x, from.y + 30);
+  mv::input::MoveTo(to.x, to.y);
+  mv::input::Release();
+  RunLoop();
+  ASSERT_LT(items.CommandToIndex(kCut), 0) << "Cut left the preview";
+  sheet->DestroyWindow();
+  RunLoop();
+
+  RecordMenus();
+  Click(BoxCentre(), 1);
+  ASSERT_FALSE(m_menus.empty());
+  EXPECT_FALSE(m_menus.back().Has(kCut)) << "the menu shown is the edited one";
+  EXPECT_TRUE(m_menus.back().Has(kCopy));
+
+  // Closing stores the edit with the window layout; the next start has it.
+  m_doc->SetModifiedFlag(FALSE);
+  m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+  RunLoop();
+  Start();
+  if (HasFatalFailure()) return;
+  (void)AddBox(kLeft, kTop, kRight, kBottom, u"Box");
+  m_menus.clear();
+  RecordMenus();
+  Click(BoxCentre(), 1);
+  ASSERT_FALSE(m_menus.empty());
+  EXPECT_FALSE(m_menus.back().Has(kCut)) << "the edit came back";
+  EXPECT_TRUE(m_menus.back().Has(kCopy));
+}
+
 // The real popup opens at a right click: a menu loop runs (Esc, queued
 // after the click, closes it).
 TEST_F(DrawingGestures, RightClickTracksARealPopup) {
@@ -460,6 +538,43 @@ TEST_F(DrawingGestures, TextBoxToolMovesTheTextBlockAsOneUndoStep) {
   Press({VK_CONTROL, 'Z'});
   EXPECT_NEAR(text->GetPinWorld().x, textPin.x, 1e-6);
   EXPECT_NEAR(text->GetPinWorld().y, textPin.y, 1e-6);
+}
+
+// A shape that is nothing but its text (no line, no fill, the text over
+// its whole frame) moves as a whole under the text-box tool: its text stays
+// over it.
+TEST_F(DrawingGestures, TextBoxToolMovesATextOnlyShapeWhole) {
+  Start();
+  if (HasFatalFailure()) return;
+  CMVShape& box = AddBox(kLeft, kTop, kRight, kBottom, u"Label");
+  Model().BeginChange(false);
+  box.GetTextBlockIfAny()->NormaliseFormatCounts(nullptr);  // shown, so that it takes clicks
+  box.SetLinePattern(nullptr, 0);
+  box.SetFillPattern(nullptr, 0);
+  (void)Model().EndChange(false);
+  RunLoop();
+  ASSERT_TRUE(box.TextFillsFrame());
+  CMVText* text = box.GetTextBlockIfAny();
+  Command(kTextBoxTool);
+  // Only the text takes clicks: the press goes on its letters, a little
+  // beside the selecting click.
+  const MVDRect letters = text->GetTextBounds();
+  const MVDPoint middle = text->LocalToWorld(MVDPoint{(letters.left + letters.right) / 2, (letters.top + letters.bottom) / 2});
+  const POINT centre = ScreenAt(middle.x, middle.y);
+  Click(centre);
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  const MVDRect boxBounds = box.GetBoundsIn(nullptr);
+  const MVDPoint textPin = text->GetPinWorld();
+  const POINT from{centre.x + 6, centre.y};
+  Drag(from, POINT{from.x + 120, from.y + 60});
+  const MVDPoint moved{box.GetBoundsIn(nullptr).left - boxBounds.left, box.GetBoundsIn(nullptr).top - boxBounds.top};
+  const MVDPoint dragged{m_view->GetTool().DeviceToDocX(120), m_view->GetTool().DeviceToDocY(60)};
+  EXPECT_NEAR(moved.x, dragged.x, 15) << "the shape moved";
+  EXPECT_NEAR(moved.y, dragged.y, 15);
+  EXPECT_NEAR(text->GetPinWorld().x - textPin.x, box.GetBoundsIn(nullptr).left - boxBounds.left, 1e-6);
+  EXPECT_TRUE(box.TextFillsFrame()) << "the text stays over the shape";
+  Press({VK_CONTROL, 'Z'});
+  EXPECT_NEAR(box.GetBoundsIn(nullptr).left, boxBounds.left, 1e-6);
 }
 
 // With the text-box tool the handles drawn are the text block's: a side

@@ -187,17 +187,19 @@ TEST_F(AppStart, MainFrameWithMenuStatusBarAndMainToolbar) {
   // export palette, the zoom toolbar ends with the zoom box.
   for (int i = 0; i < CMavelinApp::kToolbarCount; ++i) EXPECT_TRUE(m_app->GetToolbar(i)->GetSafeHwnd()) << i;
   CMVSToolBar* main = m_app->GetToolbar(0);
-  ASSERT_EQ(main->GetButtonCount(), 9) << "seven buttons and two separators";
+  // Each bar ends with the chevron that offers the buttons its row squeezes off.
+  ASSERT_EQ(main->GetButtonCount(), 10) << "seven buttons, two separators and the chevron";
+  EXPECT_NE(main->GetCustomizeButton(), nullptr);
   auto* exportButton = dynamic_cast<CMVSDropDownToolbarButton*>(main->GetButton(2));
   ASSERT_NE(exportButton, nullptr);
   EXPECT_EQ(exportButton->paletteBar, frame->GetControlBar(59972));
   EXPECT_EQ(exportButton->command, 33291u) << "it shows the palette's first command, Save as Graphic File";
   EXPECT_TRUE(main->IsWindowVisible());
   CMVSToolBar* tools = m_app->GetToolbar(1);
-  EXPECT_EQ(tools->GetButtonCount(), 12);
+  EXPECT_EQ(tools->GetButtonCount(), 13);
   CMVSToolBar* zoom = m_app->GetToolbar(2);
   ASSERT_GT(zoom->GetButtonCount(), 0);
-  EXPECT_NE(dynamic_cast<CZoomComboBoxButton*>(zoom->GetButton(zoom->GetButtonCount() - 1)), nullptr);
+  EXPECT_NE(dynamic_cast<CZoomComboBoxButton*>(zoom->GetButton(zoom->GetButtonCount() - 2)), nullptr);
   // The format bar carries the styles and layer boxes, the font bar the
   // font-name and font-size boxes.
   CMVSToolBar* format = m_app->GetToolbar(3);

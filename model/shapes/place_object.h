@@ -634,6 +634,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // Non-zero when the drag may go on; the kind is held until EndDrag
   // answers non-zero.
   virtual int BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data);
+  // True when the text-box tool drags the object rather than its text
+  // block: an object that shows nothing but a text covering its frame.
+  bool DragsWholeObject() { return TextFillsFrame(); }
   virtual int Drag(int mode, const mv::DragData& data);
   // Ends the drag; an end drag leaves its end free (owner defaults). 1 when
   // no drag is under way.

@@ -14,6 +14,7 @@
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_string.h"
 #include "platform/user/user.h"
+#include "uiframework/mvs_context_menu_manager.h"
 #include "view/core/mavel_view.h"
 #include "view/input/hover_tip.h"
 #include "view/input/text_editor_view.h"
@@ -90,8 +91,20 @@ HMENU LoadViewMenu(UINT id) {
   return menu;
 }
 
+HMENU LoadShownMenu(UINT id) {
+  if (MVSContextMenuManager* manager = MVSContextMenuManager::Instance())
+    if (HMENU copy = manager->CopyMenu(id)) return copy;
+  return LoadViewMenu(id);
+}
+
 void RegisterContextMenus() {
   if (RegisterContextMenuResources().ok()) mv::RegisterResourcesWithUser(nullptr);
+  // The user edits these two on the customize sheet; the actions menu is
+  // made anew for each shape.
+  if (MVSContextMenuManager* manager = MVSContextMenuManager::Instance()) {
+    (void)manager->AddMenu(u"Shape", CContextMenus::kObjectMenu);
+    (void)manager->AddMenu(u"Text Editing", CContextMenus::kTextEditMenu);
+  }
   RegisterViewExtension(MakeContextMenus);
 }
 
@@ -150,7 +163,7 @@ void CContextMenus::RightButtonDown(POINT client) {
   ::ClientToScreen(m_view.GetSafeHwnd(), &screen);
   if (auto* editor = m_view.FindExtension<CTextEditorView>(); editor != nullptr && editor->IsEditing()) {
     if (editor->GetTextEditTracker().HitTest(editor->ClientToDocument(client))) {
-      HMENU menu = LoadViewMenu(kTextEditMenu);
+      HMENU menu = LoadShownMenu(kTextEditMenu);
       if (HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr) TrackViewPopupMenu(popup, screen.x, screen.y);
       if (menu) ::DestroyMenu(menu);
       return;
@@ -180,7 +193,7 @@ void CContextMenus::SelectForContextMenu(POINT client) {
 void CContextMenus::OnContextMenu(POINT screen) {
   if (m_view.GetMouseOperation() != 0) return;
   if (screen.x != -1 || screen.y != -1) {
-    HMENU menu = LoadViewMenu(kObjectMenu);
+    HMENU menu = LoadShownMenu(kObjectMenu);
     HMENU popup = menu ? ::GetSubMenu(menu, 0) : nullptr;
     if (popup != nullptr) {
       PrepareObjectMenu(popup);
@@ -253,7 +266,11 @@ void CContextMenus::RemoveRouteSubmenus(HMENU menu, int mask) {
   if (mask == 4) {
     const int at = FindSubmenu(menu, kFirstRouteCommand, kLastRouteCommand);
     if (at < 0) return;
-    for (int i = 0; i < 3 && at < ::GetMenuItemCount(menu); ++i) ::DeleteMenu(menu, static_cast<UINT>(at), MF_BYPOSITION);
+    // Each submenu by its commands and the separator only when it is one: a
+    // menu the user edited may have lost or moved some of the three.
+    for (int sub = at; sub >= 0; sub = FindSubmenu(menu, kFirstRouteCommand, kLastRouteCommand))
+      ::DeleteMenu(menu, static_cast<UINT>(sub), MF_BYPOSITION);
+    if (at < ::GetMenuItemCount(menu) && IsSeparatorAt(menu, at)) ::DeleteMenu(menu, static_cast<UINT>(at), MF_BYPOSITION);
     return;
   }
   const int at = mask == 1 ? FindSubmenu(menu, kFirstRouteCommand, kLastBeginRoute)

@@ -65,8 +65,12 @@ class CContextMenus : public CMVViewExtension {
 
 // The view's menu resource `id`; null when it is not registered.
 HMENU LoadViewMenu(UINT id);
+// The view's menu `id` as it is shown, with the user's edits when the
+// context menu manager holds it; the caller owns it; null when neither has it.
+HMENU LoadShownMenu(UINT id);
 // Registers the menus (and the connector items' short texts) unless they
 // are registered already; resources cleared by a test come back.
 mv::Status RegisterContextMenuResources();
-// The menus, and the extension for every drawing view made from now on.
+// The menus, their registration with the context menu manager when there
+// is one, and the extension for every drawing view made from now on.
 void RegisterContextMenus();

@@ -56,14 +56,14 @@ CMVPlaceObject* SeparateTextBlock(CMVPlaceObject* placed) {
 
 // What a drag of `kind` begun on a selected shape acts on: with the
 // text-box tool the shape's text block, with the kind's text member (the
-// odd one), so that the handles the tool shows edit the block; otherwise
-// the shape itself.
+// odd one), so that the handles the tool shows edit the block, unless the
+// shape is nothing but its text; otherwise the shape itself.
 struct DragTarget {
   CMVPlaceObject* object;
   int kind;
 };
 DragTarget TargetOf(CMavelView& view, CMVPlaceObject* placed, int kind) {
-  if (view.GetToolMode() == kToolTextBox)
+  if (view.GetToolMode() == kToolTextBox && !placed->DragsWholeObject())
     if (CMVPlaceObject* block = SeparateTextBlock(placed)) return DragTarget{block, kind + 1};
   return DragTarget{placed, kind};
 }
@@ -246,11 +246,12 @@ void VerticesStep(CMavelView& view, const MVDPoint& delta) {
 }
 
 // The object a text-block move drags: the pressed shape's text block,
-// or the shape itself when it has no block of its own.
+// or the shape itself when it has no block of its own or is nothing but
+// its text.
 CMVPlaceObject* TextBlockTarget(CMavelView& view) {
   CMVPlaceObject* pressed = view.m_hitStart.object;
   CMVPlaceObject* block = SeparateTextBlock(pressed);
-  return block != nullptr ? block : pressed;
+  return block != nullptr && !pressed->DragsWholeObject() ? block : pressed;
 }
 
 void StartTextBlockMove(CMavelView& view) {
