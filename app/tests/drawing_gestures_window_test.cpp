@@ -340,7 +340,7 @@ TEST_F(DrawingGestures, ContextMenusEditedOnTheCustomizeSheetAreTheOnesShown) {
   Start();
   if (HasFatalFailure()) return;
   (void)AddBox(kLeft, kTop, kRight, kBottom, u"Box");
-  Command(CMavelinApp::kCmdCustomize);
+  ChooseMenuCommand(CMavelinApp::kCmdCustomize);
   CMVSToolbarCustomize* sheet = CMVSToolbarCustomize::openCustomizeSheet;
   ASSERT_NE(sheet, nullptr);
   CMVSMenuPage* page = sheet->GetMenuPage();
@@ -555,7 +555,7 @@ TEST_F(DrawingGestures, TextBoxToolMovesATextOnlyShapeWhole) {
   RunLoop();
   ASSERT_TRUE(box.TextFillsFrame());
   CMVText* text = box.GetTextBlockIfAny();
-  Command(kTextBoxTool);
+  ChooseMenuCommand(kTextBoxTool);
   // Only the text takes clicks: the press goes on its letters, a little
   // beside the selecting click.
   const MVDRect letters = text->GetTextBounds();
