@@ -1,10 +1,11 @@
 #include "app/blank_template.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "app/app_texts.h"
 #include "docwindows/doc_classes.h"
-#include "docwindows/mavel_doc.h"
 #include "fileformat/binary/bin_arch.h"
 #include "model/document/mv_document.h"
 
@@ -12,7 +13,9 @@ namespace mv {
 
 Status WriteBlankTemplate(const std::string& path) {
   CMVDocument document;
-  document.AddPage(DocText(174) + u"-1");
+  // The build writes it without the running program's texts: the page is
+  // named from the program's own table, not the (empty) document host's.
+  document.AddPage(std::u16string(GetAppString(174)) + u"-1");
   if (document.GetLayerCount() == 0) (void)document.AddLayer(nullptr);
   document.SetModified(false);
   std::error_code ignored;
