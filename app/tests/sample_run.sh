@@ -16,6 +16,7 @@
 # Exit code 77 (a skip) when the samples are missing outside CI.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+arguments=("$@")
 program=$1 samples=$2 output=$3 shard=$4 shards=$5 app_tests=${6:-}
 formats=(pdf eps svg html ppt swf dxf vdx emf png jpg mvx)
 
@@ -215,6 +216,17 @@ cp "$work/program.log" "$output/program.log"
 [ -f "$work/keys.log" ] && cp "$work/keys.log" "$output/keys.log"
 echo "shard $shard/$shards: ${#names[@]} samples; script $((script_end - start)) s, keys $((end - script_end)) s"
 grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$work/program.log" && fail "the sanitizers reported a fault"
+# The leak checker's own thread now and then dies while it stops the program
+# at exit, before looking at a single block. That says nothing of the
+# program, whose run is then done once more; a second failure stands.
+if [ "$rc" != 0 ] && [ -z "${MV_SAMPLE_RUN_AGAIN:-}" ] &&
+  grep -q 'LeakSanitizer has encountered a fatal error' "$work/program.log"; then
+  grep "Tracer caught" "$work/program.log" || true
+  echo "the leak checker failed at exit (not a leak report); running the shard again"
+  cleanup
+  trap - EXIT
+  MV_SAMPLE_RUN_AGAIN=1 exec "$0" "${arguments[@]}"
+fi
 [ "$rc" = 0 ] || fail "the program ended with exit code $rc"
 grep -E 'not opened| FALSE$' "$work/run.log" && fail "a step of the script failed"
 [ -n "$app_tests" ] && MV_SAMPLE_RUN_FILES="$output/files" "$app_tests" \
