@@ -30,6 +30,7 @@
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
 #include "model/text/text_object.h"
+#include "core/dc/mv_tool.h"
 #include "core/mv_property.h"
 
 namespace {
@@ -318,6 +319,11 @@ TEST_F(VisioMastersTest, LibraryMastersCarryTheLineAndFillTheirStylesGive) {
     EXPECT_EQ(paint->GetCell(47, 0, 0)->GetDouble(), 4);  // LineEnd
     EXPECT_EQ(paint->GetCell(49, 0, 0)->GetDouble(), 1);  // FillPattern
   }
+  // The dropped line is hit halfway along (1 in, 0.5 in of its 2 x 1 in frame).
+  CMVTool tool(254, 254, nullptr);
+  tool.SetScale(1, 1);
+  const MVDPoint middle = dropped.value()->LocalToWorld(MVDPoint{254, 127});
+  EXPECT_NE(dropped.value()->HitTestPoint(tool, middle), nullptr);
 }
 
 TEST_F(VisioMastersTest, AnEmbeddedObjectInAMastersGroupReachesItsInstances) {
