@@ -139,6 +139,24 @@ void CompileObjectFormulas(CMVDocument* document, const std::vector<CMVPaint*>& 
   if (document != nullptr) (void)document->EndChange(false);
 }
 
+// The formula cells of the objects with a copy of each as written, formula
+// left out: the value it held.
+std::vector<std::pair<CMVProperty*, std::unique_ptr<CMVProperty>>> WrittenValues(const std::vector<CMVPaint*>& roots) {
+  std::vector<FormulaOwner> owners;
+  AddPaintFormulaOwners(owners, TreesOf(roots));
+  std::vector<std::pair<CMVProperty*, std::unique_ptr<CMVProperty>>> values;
+  ForEachFormulaCells(owners, [&values](const FormulaOwner&, std::vector<std::pair<CMVProperty*, int>>& cells) {
+    for (const auto& [cell, number] : cells) {
+      std::unique_ptr<CMVProperty> value = cell->Clone();
+      auto* link = dynamic_cast<CMVLinkProperty*>(value.get());
+      if (link == nullptr) continue;
+      link->ReleaseLink();
+      values.emplace_back(cell, std::move(value));
+    }
+  });
+  return values;
+}
+
 std::span<const std::uint8_t> BlockOf(CMVBinArch& ar) {
   const std::uint8_t* data = nullptr;
   std::int32_t size = 0;
@@ -447,7 +465,15 @@ class NativeObjectFragments final : public IObjectFragments {
     // The copy's identifiers are the library's own.
     for (CMVPaint* paint : PaintTree(*object)) paint->SetId(static_cast<std::uint32_t>(library->NewObjectId()));
     MergeFragmentInto(context, *library, {object.get()});
+    // A library is no document: formulas that name the document's style
+    // sheets cannot be compiled in it and are dropped. Their cells keep the
+    // values they were written with, not the nothing a failed formula leaves
+    // (a shape drawn without line or fill wherever it is dropped).
+    const auto written = WrittenValues({object.get()});
     CompileObjectFormulas(nullptr, {object.get()});
+    for (const auto& [cell, value] : written) {
+      if (!cell->HasFormula()) cell->CopyFrom(*value);
+    }
     return object;
   }
 };

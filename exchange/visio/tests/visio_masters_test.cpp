@@ -13,6 +13,7 @@
 
 #include "exchange/visio/tests/visio_drawing_test.h"
 #include "exchange/visio/visio_import.h"
+#include "fileformat/binary/object_fragment.h"
 #include "fileformat/xml/xml_serializer.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -29,6 +30,7 @@
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_classes.h"
 #include "model/text/text_object.h"
+#include "core/dc/mv_tool.h"
 #include "core/mv_property.h"
 
 namespace {
@@ -290,6 +292,38 @@ TEST_F(VisioMastersTest, MastersTextTakesItsStyleAndInstancesFrameTheirOwnSize) 
                                            {32, 2 * 127}, {29, 3 * 127}, {30, 2 * 127}};
   for (const auto& [number, expected] : kFrame)
     EXPECT_NEAR(text->GetCell(number, 0, 0)->GetDouble(), expected, 1e-6) << number;
+}
+
+TEST_F(VisioMastersTest, LibraryMastersCarryTheLineAndFillTheirStylesGive) {
+  // Line and fill cells the master's shape takes from its style sheets
+  // ("Inh") have their values in the library master, and a copy dropped
+  // from the library is drawn with them: a line with its arrowhead, a fill.
+  const mv::VisioImportReport report = ReadText(
+      "<VisioDocument><StyleSheets><StyleSheet ID='0' NameU='No Style'><Line><LineWeight>0.01</LineWeight>"
+      "<LinePattern>1</LinePattern><EndArrow>0</EndArrow></Line><Fill><FillPattern>1</FillPattern></Fill>"
+      "</StyleSheet><StyleSheet ID='3' NameU='Connector' LineStyle='0' FillStyle='0' TextStyle='0'><Line>"
+      "<LinePattern F='Inh'>1</LinePattern><EndArrow F='4'>4</EndArrow></Line></StyleSheet></StyleSheets>"
+      "<Masters><Master ID='0' NameU='Arrow'><Shapes><Shape ID='5' Type='Shape' LineStyle='3' FillStyle='3' "
+      "TextStyle='3'><XForm><PinX>1</PinX><PinY>1</PinY><Width>2</Width><Height>1</Height></XForm>"
+      "<Line><LinePattern F='Inh'>1</LinePattern><EndArrow F='Inh'>4</EndArrow></Line>"
+      "<Fill><FillPattern F='Inh'>1</FillPattern></Fill><Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo>"
+      "<LineTo IX='2'><X>2</X><Y>1</Y></LineTo></Geom></Shape></Shapes></Master></Masters></VisioDocument>");
+  EXPECT_EQ(report.messages, "");
+  ASSERT_NE(report.library, nullptr);
+  CMVMasterObject* master = report.library->FindMasterById(1);
+  ASSERT_TRUE(master && master->GetShape());
+  auto dropped = mv::DropMaster(*master, doc, *doc.GetPageAt(0), MVDPoint{500, 500});
+  ASSERT_TRUE(dropped.ok()) << dropped.error().message;
+  for (CMVPaint* paint : {master->GetShape(), dropped.value()}) {
+    EXPECT_EQ(paint->GetCell(43, 0, 0)->GetDouble(), 1);  // LinePattern
+    EXPECT_EQ(paint->GetCell(47, 0, 0)->GetDouble(), 4);  // LineEnd
+    EXPECT_EQ(paint->GetCell(49, 0, 0)->GetDouble(), 1);  // FillPattern
+  }
+  // The dropped line is hit halfway along (1 in, 0.5 in of its 2 x 1 in frame).
+  CMVTool tool(254, 254, nullptr);
+  tool.SetScale(1, 1);
+  const MVDPoint middle = dropped.value()->LocalToWorld(MVDPoint{254, 127});
+  EXPECT_NE(dropped.value()->HitTestPoint(tool, middle), nullptr);
 }
 
 TEST_F(VisioMastersTest, AnEmbeddedObjectInAMastersGroupReachesItsInstances) {
