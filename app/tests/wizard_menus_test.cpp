@@ -1,13 +1,16 @@
 // The wizards a user reaches from the menu bar: the scripts the program
 // ships put them there, and each one, chosen from its menu item and
-// answered as a user answers it, ends in the drawing it wrote, open in the
-// program. The web wizards crawl servers the test runs on 127.0.0.1. (The
-// network diagram needs a network to browse; the network scanner's own
-// tests give it a fixed one.)
+// answered as a user answers it, ends in the drawing it wrote or drew, open
+// in the program, or in the files it builds. The web wizards crawl servers
+// the test runs on 127.0.0.1. (The network diagram and the network
+// structure browse the network, which a test must not reach; the network
+// scanner's own tests give them a fixed one.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +24,9 @@
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/place_object.h"
+#include "model/text/text_object.h"
+#include "platform/afx/afx_property_sheet.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -29,6 +35,9 @@
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_menu_bar.h"
+#include "wizards/legacy/legacy_templates.h"
+#include "wizards/orgchart/orgchart_wizard.h"
+#include "wizards/planning/task_dialog.h"
 #include "wizards/tests/dialog_script.h"
 #include "wizards/web/tests/web_fixture_server.h"
 #include "wizards/web/web_wizard_dialog.h"
@@ -128,17 +137,21 @@ class WizardMenusOnDisplay : public ::testing::Test {
   // dialogs; the drawing the wizard opened, or null when none opened within
   // `seconds`.
   CMavelDoc* RunWizard(const std::u16string& caption, std::vector<Step> steps, int seconds = 60) {
+    const std::size_t before = m_app->Documents().size();
+    RunWizardUntil(caption, std::move(steps), [&] { return m_app->Documents().size() > before; }, seconds);
+    return m_app->Documents().size() > before ? m_app->Documents().back() : nullptr;
+  }
+  // The same for a wizard whose end `done` tells.
+  void RunWizardUntil(const std::u16string& caption, std::vector<Step> steps, const std::function<bool()>& done,
+                      int seconds = 60) {
     const UINT command = WizardCommand(caption);
     EXPECT_NE(command, 0u) << "no menu item " << mv::Utf16ToUtf8(caption);
-    if (command == 0) return nullptr;
-    const std::size_t before = m_app->Documents().size();
+    if (command == 0) return;
     DialogScript::Current().Start(std::move(steps), seconds * 100);
     m_app->m_pMainWnd->PostMessage(WM_COMMAND, command, 0);
-    for (int round = 0; round < seconds * 10 && m_app->Documents().size() == before; ++round)
-      mv::apptest::SettleOnDisplay(4);
+    for (int round = 0; round < seconds * 10 && !done(); ++round) mv::apptest::SettleOnDisplay(4);
     EXPECT_TRUE(DialogScript::Current().Stop()) << "the wizard's dialogs were answered";
     mv::apptest::SettleOnDisplay(10);
-    return m_app->Documents().size() > before ? m_app->Documents().back() : nullptr;
   }
 
   // The objects of the drawing's first page.
@@ -146,6 +159,37 @@ class WizardMenusOnDisplay : public ::testing::Test {
     CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
     return page ? page->GetMembers().size() : 0;
   }
+  // The texts of the first page's objects, in page order; empty ones left out.
+  static std::vector<std::string> Texts(CMavelDoc& doc) {
+    std::vector<std::string> texts;
+    CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
+    if (page == nullptr) return texts;
+    for (CMVPaint* paint : page->GetMembers()) {
+      const CMVText* text = paint->GetTextBlockIfAny();
+      if (text != nullptr && !text->GetString().empty()) texts.push_back(mv::Utf16ToUtf8(text->GetString()));
+    }
+    return texts;
+  }
+  // The first page's objects joined at both ends to other objects.
+  static int GluedConnectors(CMavelDoc& doc) {
+    CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
+    int glued = 0;
+    if (page == nullptr) return glued;
+    for (CMVPaint* paint : page->GetMembers()) {
+      CMVConnectCells* cells = paint->GetConnectCellsIfAny();
+      if (cells != nullptr && cells->objBegin.GetLong() > 0 && cells->objEnd.GetLong() > 0) ++glued;
+    }
+    return glued;
+  }
+  // The names of the first page's objects.
+  static std::vector<std::string> Names(CMavelDoc& doc) {
+    std::vector<std::string> names;
+    CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
+    if (page == nullptr) return names;
+    for (CMVPaint* paint : page->GetMembers()) names.push_back(mv::Utf16ToUtf8(paint->NameCell().GetText()));
+    return names;
+  }
+
   // The wizard's result file, in the temporary folder (a folder of the
   // library's own inside it).
   void ExpectResultFile(CMavelDoc& doc) {
@@ -192,11 +236,14 @@ TEST_F(WizardMenusOnDisplay, TheWebSiteMapOfALocalSite) {
                               }});
   ASSERT_NE(doc, nullptr) << "the map opened";
   ExpectResultFile(*doc);
-  // The site's pages and files, each joined to the page linking to it. (The
-  // pages' shapes come from a site-map shape library the program does not
-  // ship yet: opening warns of it, and the warning stands until the
-  // script's time runs out.)
+  // The site's pages and files, each joined to the page linking to it, in
+  // the shapes of the site-map library the program ships: the start page
+  // as a home page.
   EXPECT_GE(ObjectCount(*doc), 10u);
+  const std::vector<std::string> names = Names(*doc);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Home page"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Web page"), names.end());
+  EXPECT_GE(GluedConnectors(*doc), 9);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_web_site_map.png");
 }
@@ -215,6 +262,86 @@ TEST_F(WizardMenusOnDisplay, TheStructureOfALocalFtpSite) {
   EXPECT_GE(ObjectCount(*doc), 6u);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_ftp_site.png");
+}
+
+// The organisation chart of a comma-separated staff list: a box for each
+// person with their name and title, a row a level, and each box joined to
+// the box of the person's manager.
+TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfAStaffList) {
+  const fs::path staff = m_dir / "staff.csv";
+  std::ofstream(staff) << "Name,Title,Reports To,Phone\nAnn,Chief,,100\nBob,Engineer,Ann,101\nCid,Designer,Ann,102\n"
+                          "Dee,Intern,Bob,103\n";
+  auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
+  CMavelDoc* doc =
+      RunWizard(u"Organization Chart...",
+                {WhenShown(mv::wizards::kOrgSourceEdit,
+                           [&] {
+                             ::SendMessageW(Item(mv::wizards::kOrgFileRadio), BM_CLICK, 0, 0);
+                             ::SetWindowTextW(Item(mv::wizards::kOrgSourceEdit), mv::Utf8ToUtf16(staff.string()).c_str());
+                             send(ID_WIZNEXT);
+                           }),
+                 WhenShown(mv::wizards::kOrgNameList, [&] { send(ID_WIZNEXT); }),
+                 WhenShown(mv::wizards::kOrgAvailableList, [&] { send(ID_WIZNEXT); }),
+                 WhenShown(mv::wizards::kOrgFewPagesRadio, [&] { send(ID_WIZFINISH); })});
+  ASSERT_NE(doc, nullptr) << "the chart opened";
+  EXPECT_EQ(ObjectCount(*doc), 7u) << "four boxes and three lines";
+  const std::vector<std::string> texts = Texts(*doc);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Ann\nChief", "Bob\nEngineer", "Cid\nDesigner", "Dee\nIntern"}));
+  EXPECT_EQ(GluedConnectors(*doc), 3);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+  Shot("wizard_org_chart.png");
+}
+
+// Two tasks added in the task list: the list is kept in the documents
+// folder, and the drawing shows each task's title and its bar.
+TEST_F(WizardMenusOnDisplay, TheProjectTasksDrawnFromTheTaskList) {
+  auto click = [](int id) {
+    ::SendMessageW(::GetActiveWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  };
+  CMavelDoc* doc = RunWizard(u"Project Tasks...", {WhenShown(mv::wizards::kTaskInsertButton, [&] {
+                                                     click(mv::wizards::kTaskInsertButton);
+                                                     click(mv::wizards::kTaskInsertButton);
+                                                     click(mv::wizards::kTaskCreateButton);
+                                                   })});
+  ASSERT_NE(doc, nullptr) << "the drawing opened";
+  EXPECT_EQ(ObjectCount(*doc), 4u) << "a title and a bar a task";
+  EXPECT_EQ(Texts(*doc).size(), 2u);
+  bool listed = false;
+  for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+    listed = listed || entry.path().filename() == "Project Tasks.txt";
+  EXPECT_TRUE(listed) << "the task list was written";
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+  Shot("wizard_project_tasks.png");
+}
+
+// A local site crawled into a site map, then built into a local copy of its
+// pages in the folder typed in; the builder says where.
+TEST_F(WizardMenusOnDisplay, TheWebSiteBuilderCopiesALocalSite) {
+  FixtureServer server(FixtureServer::kHttp, MV_WIZARDS_WEB_TEST_DATA);
+  ASSERT_NE(server.Port(), 0) << "the local HTTP server did not start";
+  const fs::path out = m_dir / "copy";
+  auto click = [](int id) {
+    ::PostMessageW(::GetActiveWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  };
+  RunWizardUntil(u"Web Site Builder...",
+                 {WhenShown(mv::wizards::kMapAddress,
+                            [&] {
+                              ::SetWindowTextW(Item(mv::wizards::kMapAddress), server.Url("index.html").c_str());
+                              click(IDOK);
+                            }),
+                  WhenShown(mv::wizards::kBuildFolder,
+                            [&] {
+                              ::SetWindowTextW(Item(mv::wizards::kBuildFolder),
+                                               mv::Utf8ToUtf16(out.string()).c_str());
+                              click(IDOK);
+                            })},
+                 [&] { return !m_boxes.empty(); });
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.front().rfind("Building is complete.", 0), 0u) << m_boxes.front();
+  bool page = false;
+  if (fs::is_directory(out))
+    for (const auto& entry : fs::recursive_directory_iterator(out)) page = page || entry.path().extension() == ".htm";
+  EXPECT_TRUE(page) << "the copy holds the site's pages";
 }
 
 }  // namespace
