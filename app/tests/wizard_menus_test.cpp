@@ -20,6 +20,7 @@
 #include "app/mavelin_app.h"
 #include "app/tests/display_settle.h"
 #include "app/tests/start_without_gallery.h"
+#include "app/tests/wizard_staff_source.h"
 #include "core/util/string_path.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
@@ -290,6 +291,48 @@ TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfAStaffList) {
   EXPECT_EQ(GluedConnectors(*doc), 3);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_org_chart.png");
+}
+
+// The same chart from an ODBC data source: the table chosen, the title and
+// reports-to columns picked by hand; the script reads the rows the wizard's
+// query fetches.
+TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfADatabaseTable) {
+  const std::u16string source = mv::apptest::MakeWizardStaffSource();
+  ASSERT_FALSE(source.empty()) << "the SQLite ODBC data source could not be made (libsqliteodbc)";
+  auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
+  auto pick = [](int list, const char16_t* row) {
+    const LRESULT at = ::SendMessageW(Item(list), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(row));
+    ::SendMessageW(Item(list), CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  };
+  CMavelDoc* doc = RunWizard(
+      u"Organization Chart...",
+      {WhenShown(mv::wizards::kOrgSourceEdit,
+                 [&] {
+                   ::SendMessageW(Item(mv::wizards::kOrgOdbcRadio), BM_CLICK, 0, 0);
+                   ::SetWindowTextW(Item(mv::wizards::kOrgSourceEdit), source.c_str());
+                   send(ID_WIZNEXT);
+                 }),
+       WhenShown(mv::wizards::kOrgTableList,
+                 [&] {
+                   const LRESULT at = ::SendMessageW(Item(mv::wizards::kOrgTableList), LB_FINDSTRINGEXACT,
+                                                     static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Staff"));
+                   ::SendMessageW(Item(mv::wizards::kOrgTableList), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+                   send(ID_WIZNEXT);
+                 }),
+       WhenShown(mv::wizards::kOrgNameList,
+                 [&] {
+                   pick(mv::wizards::kOrgTitleList, u"Post");
+                   pick(mv::wizards::kOrgReportsToList, u"Boss");
+                   send(ID_WIZNEXT);
+                 }),
+       WhenShown(mv::wizards::kOrgAvailableList, [&] { send(ID_WIZNEXT); }),
+       WhenShown(mv::wizards::kOrgFewPagesRadio, [&] { send(ID_WIZFINISH); })});
+  ASSERT_NE(doc, nullptr) << "the chart opened";
+  EXPECT_EQ(ObjectCount(*doc), 7u) << "four boxes and three lines";
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"Ann\nChief", "Bob\nEngineer", "Cid\nDesigner", "Dee\nIntern"}));
+  EXPECT_EQ(GluedConnectors(*doc), 3);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
 
 // Two tasks added in the task list: the list is kept in the documents
