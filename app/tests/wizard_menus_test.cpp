@@ -26,6 +26,7 @@
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
+#include "model/shapes/custom_property.h"
 #include "model/text/text_object.h"
 #include "platform/afx/afx_property_sheet.h"
 #include "platform/base/utf16.h"
@@ -191,6 +192,27 @@ class WizardMenusOnDisplay : public ::testing::Test {
     return names;
   }
 
+  // The org charts' boxes: Ann's and Bob's link to their mail addresses,
+  // Cid's and Dee's to nothing; each carries its phone as a custom property.
+  static void ExpectMailAndPhones(CMavelDoc& doc) {
+    CMVPage* page = doc.GetModel().GetPageAt(0);
+    const char* phones[] = {"100", "101", "102", "103"};
+    for (int i = 0; i < 4; ++i) {
+      CMVPaint* box = page->GetMembers()[static_cast<std::size_t>(i)];
+      ASSERT_EQ(box->GetCustomPropCount(), 1) << i;
+      EXPECT_EQ(mv::Utf16ToUtf8(box->GetCustomPropAt(0)->GetLabel()), "Phone");
+      EXPECT_EQ(mv::Utf16ToUtf8(box->GetCustomPropAt(0)->GetValue()), phones[i]);
+      EXPECT_EQ(box->GetHyperlink() > 0, i < 2) << i;
+    }
+  }
+  // On the wizard's custom-fields page: `column` moved to the chosen list.
+  static void AddCustomColumn(const char16_t* column) {
+    const LRESULT at = ::SendMessageW(Item(mv::wizards::kOrgAvailableList), LB_FINDSTRINGEXACT,
+                                      static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(column));
+    ::SendMessageW(Item(mv::wizards::kOrgAvailableList), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    ::SendMessageW(Item(mv::wizards::kOrgAddButton), BM_CLICK, 0, 0);
+  }
+
   // The wizard's result file, in the temporary folder (a folder of the
   // library's own inside it).
   void ExpectResultFile(CMavelDoc& doc) {
@@ -270,8 +292,8 @@ TEST_F(WizardMenusOnDisplay, TheStructureOfALocalFtpSite) {
 // the box of the person's manager.
 TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfAStaffList) {
   const fs::path staff = m_dir / "staff.csv";
-  std::ofstream(staff) << "Name,Title,Reports To,Phone\nAnn,Chief,,100\nBob,Engineer,Ann,101\nCid,Designer,Ann,102\n"
-                          "Dee,Intern,Bob,103\n";
+  std::ofstream(staff) << "Name,Title,Reports To,Mail,Phone\nAnn,Chief,,ann@example.org,100\n"
+                          "Bob,Engineer,Ann,bob@example.org,101\nCid,Designer,Ann,,102\nDee,Intern,Bob,,103\n";
   auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
   CMavelDoc* doc =
       RunWizard(u"Organization Chart...",
@@ -282,13 +304,18 @@ TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfAStaffList) {
                              send(ID_WIZNEXT);
                            }),
                  WhenShown(mv::wizards::kOrgNameList, [&] { send(ID_WIZNEXT); }),
-                 WhenShown(mv::wizards::kOrgAvailableList, [&] { send(ID_WIZNEXT); }),
+                 WhenShown(mv::wizards::kOrgAvailableList,
+                           [&] {
+                             AddCustomColumn(u"Phone");
+                             send(ID_WIZNEXT);
+                           }),
                  WhenShown(mv::wizards::kOrgFewPagesRadio, [&] { send(ID_WIZFINISH); })});
   ASSERT_NE(doc, nullptr) << "the chart opened";
   EXPECT_EQ(ObjectCount(*doc), 7u) << "four boxes and three lines";
   const std::vector<std::string> texts = Texts(*doc);
   EXPECT_EQ(texts, (std::vector<std::string>{"Ann\nChief", "Bob\nEngineer", "Cid\nDesigner", "Dee\nIntern"}));
   EXPECT_EQ(GluedConnectors(*doc), 3);
+  ExpectMailAndPhones(*doc);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_org_chart.png");
 }
@@ -326,12 +353,17 @@ TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfADatabaseTable) {
                    pick(mv::wizards::kOrgReportsToList, u"Boss");
                    send(ID_WIZNEXT);
                  }),
-       WhenShown(mv::wizards::kOrgAvailableList, [&] { send(ID_WIZNEXT); }),
+       WhenShown(mv::wizards::kOrgAvailableList,
+                 [&] {
+                   AddCustomColumn(u"Phone");
+                   send(ID_WIZNEXT);
+                 }),
        WhenShown(mv::wizards::kOrgFewPagesRadio, [&] { send(ID_WIZFINISH); })});
   ASSERT_NE(doc, nullptr) << "the chart opened";
   EXPECT_EQ(ObjectCount(*doc), 7u) << "four boxes and three lines";
   EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"Ann\nChief", "Bob\nEngineer", "Cid\nDesigner", "Dee\nIntern"}));
   EXPECT_EQ(GluedConnectors(*doc), 3);
+  ExpectMailAndPhones(*doc);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
 

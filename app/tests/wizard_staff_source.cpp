@@ -14,9 +14,10 @@ std::u16string MakeWizardStaffSource() {
   CMVBEngine engine;
   CMVBDatabase* db = engine.CreateWorkspace(u"setup", u"", u"")->OpenDatabase(u"db", false, false, u"DSN=mvtest");
   if (db == nullptr) return {};
-  db->Execute(u"CREATE TABLE Staff (Name TEXT, Post TEXT, Boss TEXT)");
-  db->Execute(u"INSERT INTO Staff VALUES ('Ann', 'Chief', ''), ('Bob', 'Engineer', 'Ann'), "
-              u"('Cid', 'Designer', 'Ann'), ('Dee', 'Intern', 'Bob')");
+  db->Execute(u"CREATE TABLE Staff (Name TEXT, Post TEXT, Boss TEXT, Mail TEXT, Phone TEXT)");
+  db->Execute(u"INSERT INTO Staff VALUES ('Ann', 'Chief', '', 'ann@example.org', '100'), "
+              u"('Bob', 'Engineer', 'Ann', 'bob@example.org', '101'), ('Cid', 'Designer', 'Ann', '', '102'), "
+              u"('Dee', 'Intern', 'Bob', '', '103')");
   return u"DSN=mvtest";
 }
 

@@ -7,7 +7,7 @@
 namespace mv::apptest {
 
 // A fresh SQLite file behind the data source "mvtest" holding the table
-// Staff (Name, Post, Boss) with four people; answers its connect string,
+// Staff (Name, Post, Boss, Mail, Phone) with four people; answers its connect string,
 // empty when the SQLite ODBC driver is missing.
 std::u16string MakeWizardStaffSource();
 
