@@ -287,13 +287,14 @@ TEST_F(WizardMenusOnDisplay, TheStructureOfALocalFtpSite) {
   Shot("wizard_ftp_site.png");
 }
 
-// The organisation chart of a comma-separated staff list: a box for each
-// person with their name and title, a row a level, and each box joined to
-// the box of the person's manager.
+// The organisation chart of a comma-separated staff list, on a page for each
+// person at the top: a box for each person with their name and title, a row
+// a level, and each box joined to the box of the person's manager.
 TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfAStaffList) {
   const fs::path staff = m_dir / "staff.csv";
   std::ofstream(staff) << "Name,Title,Reports To,Mail,Phone\nAnn,Chief,,ann@example.org,100\n"
-                          "Bob,Engineer,Ann,bob@example.org,101\nCid,Designer,Ann,,102\nDee,Intern,Bob,,103\n";
+                          "Bob,Engineer,Ann,bob@example.org,101\nEve,Director,,,104\nCid,Designer,Ann,,102\n"
+                          "Dee,Intern,Bob,,103\nFay,Clerk,Eve,,105\n";
   auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
   CMavelDoc* doc =
       RunWizard(u"Organization Chart...",
@@ -309,9 +310,16 @@ TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfAStaffList) {
                              AddCustomColumn(u"Phone");
                              send(ID_WIZNEXT);
                            }),
-                 WhenShown(mv::wizards::kOrgFewPagesRadio, [&] { send(ID_WIZFINISH); })});
+                 WhenShown(mv::wizards::kOrgFewPagesRadio,
+                           [&] {
+                             ::SendMessageW(Item(mv::wizards::kOrgFewPagesRadio), BM_CLICK, 0, 0);
+                             send(ID_WIZFINISH);
+                           })});
   ASSERT_NE(doc, nullptr) << "the chart opened";
+  // On several pages: Ann's people on the first, Eve's on the second.
+  ASSERT_EQ(doc->GetModel().GetPageCount(), 2);
   EXPECT_EQ(ObjectCount(*doc), 7u) << "four boxes and three lines";
+  EXPECT_EQ(doc->GetModel().GetPageAt(1)->GetMembers().size(), 3u) << "two boxes and a line";
   const std::vector<std::string> texts = Texts(*doc);
   EXPECT_EQ(texts, (std::vector<std::string>{"Ann\nChief", "Bob\nEngineer", "Cid\nDesigner", "Dee\nIntern"}));
   EXPECT_EQ(GluedConnectors(*doc), 3);
