@@ -21,6 +21,7 @@
 #include "app/tests/display_settle.h"
 #include "app/tests/start_without_gallery.h"
 #include "app/tests/wizard_staff_source.h"
+#include "core/property_numbers.h"
 #include "core/util/string_path.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
@@ -39,6 +40,7 @@
 #include "uiframework/mvs_menu_bar.h"
 #include "wizards/legacy/legacy_templates.h"
 #include "wizards/orgchart/orgchart_wizard.h"
+#include "wizards/planning/calendar_dialog.h"
 #include "wizards/planning/task_dialog.h"
 #include "wizards/tests/dialog_script.h"
 #include "wizards/web/tests/web_fixture_server.h"
@@ -147,7 +149,8 @@ class WizardMenusOnDisplay : public ::testing::Test {
   void RunWizardUntil(const std::u16string& caption, std::vector<Step> steps, const std::function<bool()>& done,
                       int seconds = 60) {
     const UINT command = WizardCommand(caption);
-    EXPECT_NE(command, 0u) << "no menu item " << mv::Utf16ToUtf8(caption);
+    EXPECT_NE(command, 0u) << "no menu item " << mv::Utf16ToUtf8(caption) << (m_boxes.empty() ? "" : ": ")
+                           << (m_boxes.empty() ? "" : m_boxes.front());
     if (command == 0) return;
     DialogScript::Current().Start(std::move(steps), seconds * 100);
     m_app->m_pMainWnd->PostMessage(WM_COMMAND, command, 0);
@@ -388,6 +391,8 @@ TEST_F(WizardMenusOnDisplay, TheProjectTasksDrawnFromTheTaskList) {
                                                    })});
   ASSERT_NE(doc, nullptr) << "the drawing opened";
   EXPECT_EQ(ObjectCount(*doc), 4u) << "a title and a bar a task";
+  // Without a calendar, by days: a one-day task's bar is 40 wide.
+  EXPECT_DOUBLE_EQ(doc->GetModel().GetPageAt(0)->GetMembers()[1]->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 40);
   EXPECT_EQ(Texts(*doc).size(), 2u);
   bool listed = false;
   for (const auto& entry : fs::recursive_directory_iterator(m_dir))
@@ -395,6 +400,41 @@ TEST_F(WizardMenusOnDisplay, TheProjectTasksDrawnFromTheTaskList) {
   EXPECT_TRUE(listed) << "the task list was written";
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_project_tasks.png");
+}
+
+// The calendar set to weeks is kept in the documents folder, and the task
+// drawing then gives a day a quarter of the width it has by days.
+TEST_F(WizardMenusOnDisplay, TheProjectCalendarSetsTheTaskDrawingsScale) {
+  auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
+  bool saved = false;
+  RunWizardUntil(u"Project Calendar...", {WhenShown(mv::wizards::kCalendarScaleBox, [&] {
+                   ::SendMessageW(Item(mv::wizards::kCalendarScaleBox), CB_SETCURSEL, 1, 0);  // Week
+                   send(IDOK);
+                 })},
+                 [&] {
+                   for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+                     saved = saved || entry.path().filename() == "Project Calendar.txt";
+                   return saved;
+                 });
+  ASSERT_TRUE(saved) << "the calendar was kept";
+  std::string values;
+  for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+    if (entry.path().filename() == "Project Calendar.txt") std::getline(std::ifstream(entry.path()), values);
+  EXPECT_EQ(values.size() > 2 ? values.substr(values.size() - 2) : values, " 1") << values;
+
+  auto click = [](int id) {
+    ::SendMessageW(::GetActiveWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  };
+  CMavelDoc* doc = RunWizard(u"Project Tasks...", {WhenShown(mv::wizards::kTaskInsertButton, [&] {
+                                                     click(mv::wizards::kTaskInsertButton);
+                                                     click(mv::wizards::kTaskCreateButton);
+                                                   })});
+  ASSERT_NE(doc, nullptr) << "the drawing opened";
+  ASSERT_EQ(ObjectCount(*doc), 2u) << "the task's title and bar";
+  // A new task takes one day from today, the calendar's first day.
+  CMVPaint* bar = doc->GetModel().GetPageAt(0)->GetMembers()[1];
+  EXPECT_DOUBLE_EQ(bar->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 10);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
 }
 
 // A local site crawled into a site map, then built into a local copy of its
