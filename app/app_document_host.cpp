@@ -1,5 +1,6 @@
 #include "app/app_document_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -130,9 +131,28 @@ Status ImportDxf(const std::string& path, CMVDocument& model) {
   return ImportDxfFile(path, model, &progress);
 }
 
+// A shape library a native XML file names, looked for as the program looks
+// for the files documents name, first in the folder of the libraries the
+// program ships; a name that climbs out of its folder is not followed.
+std::string FindNamedLibrary(const std::string& name) {
+  const CMavelinApp* app = GetMavelinApp();
+  if (app == nullptr) return {};
+  const std::u16string wide = Utf8ToUtf16(name);
+  for (std::size_t start = 0; start <= wide.size();) {
+    const std::size_t end = std::min(wide.find_first_of(u"/\\", start), wide.size());
+    if (wide.compare(start, end - start, u"..") == 0) return {};
+    start = end + 1;
+  }
+  const std::u16string shipped = app->InProgramFolder(u"Data");
+  std::u16string found;
+  if (!app->FindFile(wide, found, &shipped, false)) return {};
+  return ToFileSystemPath(found);
+}
+
 // Native XML documents and templates; what the reader stepped over is shown once.
 Status ImportNativeXml(const std::string& path, CMVDocument& model) {
   CMVXmlArch arch;
+  arch.SetLibraryFinder(FindNamedLibrary);
   if (!arch.Read(model, path)) return Error{arch.GetError()};
   ShowOpenWarnings(path, arch.GetWarnings());
   // Read whole first, as the format asks: a file from a later writer is

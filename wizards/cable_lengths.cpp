@@ -1,8 +1,10 @@
 #include "wizards/cable_lengths.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -119,12 +121,14 @@ std::u16string CalculateCableLengths(std::u16string_view items, std::u16string_v
   std::u16string result;
   for (const auto& [item, cable] : cables) {
     if (cable.previous != -1 || cable.next == -1) continue;
-    // A chain that runs into a loop counts each item once.
+    // A chain that runs into a loop counts each item once; a sum past the
+    // largest length stays there, so that the result is still a number.
+    constexpr double kLongest = std::numeric_limits<double>::max();
     double sum = cable.length;
     std::set<std::int32_t> visited;
     for (auto at = cables.find(cable.next); at != cables.end() && visited.insert(at->first).second;
          at = cables.find(at->second.next))
-      sum += at->second.length;
+      sum = std::clamp(sum + at->second.length, -kLongest, kLongest);
     // "%d;%f;" in the C locale whatever the process's.
     char text[512];
     char* end = std::to_chars(text, text + 16, item).ptr;

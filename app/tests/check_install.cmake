@@ -1,6 +1,6 @@
 # Installs the build into PREFIX and checks the program's folder: the
 # program, every help page and texture of the sources, the default template,
-# the scripts it ships and the modules the program loads from beside itself.
+# the scripts and shape libraries it ships and the modules the program loads from beside itself.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE result
                 OUTPUT_QUIET)
@@ -9,7 +9,8 @@ if(NOT result EQUAL 0)
 endif()
 set(program "${PREFIX}/${PROGRAM_DIR}")
 foreach(file mvprime8 libMVRasterLib.so libMVWizards.so "Templates/Blank Drawing.mvt" HTML_Templates
-             Scripts/AppMVBasicScript.mvb Scripts/Wizards.mvb)
+             Scripts/AppMVBasicScript.mvb Scripts/Wizards.mvb Data/PptObjsII.mvl
+             "Data/Site Structure/Web Site Map Shapes.mvl" "Data/Computers and Network/Logical Network Diagram.mvl")
   if(NOT EXISTS "${program}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

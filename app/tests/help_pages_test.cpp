@@ -16,6 +16,8 @@
 #include "panels/dock_form_factory.h"
 #include "panels/panel_framework.h"
 #include "platform/base/utf16.h"
+#include "platform/user/user.h"
+#include "uiframework/mvs_toolbar.h"
 
 namespace {
 
@@ -139,6 +141,77 @@ TEST_F(HelpInTheProgram, F1AndHelpButtonsShowTheirPages) {
   ASSERT_GE(g_dialogHelpSeen.ticks, 3) << "the dialog was shown";
   EXPECT_EQ(g_dialogHelpSeen.afterF1, "DlgMGotoPage.htm");
   EXPECT_EQ(g_dialogHelpSeen.afterButton, "DlgMGotoPage.htm");
+}
+
+constexpr UINT kZoomInCommand = 35211;
+
+// The shown toolbar of the main window that has a button for `command`.
+CMVSToolBar* ShownBarWith(HWND frame, UINT command) {
+  struct Search {
+    UINT command;
+    CMVSToolBar* bar;
+  } search{command, nullptr};
+  ::EnumChildWindows(
+      frame,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        auto* bar = dynamic_cast<CMVSToolBar*>(CWnd::FromHandlePermanent(child));
+        if (bar && ::IsWindowVisible(child) && bar->CommandToIndex(s.command) >= 0) s.bar = bar;
+        return s.bar == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.bar;
+}
+
+// What the timer saw while help mode ran, and where it clicked.
+struct HelpModeClick {
+  CFrameWnd* frame = nullptr;
+  POINT at{};
+  bool inHelpMode = false;
+  int ticks = 0;
+};
+HelpModeClick g_helpModeClick;
+
+// Help mode runs its own loop; the timer clicks from inside it.
+void ClickInHelpMode(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  g_helpModeClick.inHelpMode = g_helpModeClick.frame->m_bHelpMode != FALSE;
+  mv::input::Click(g_helpModeClick.at.x, g_helpModeClick.at.y);
+}
+
+// Shift+F1 turns the pointer into the help pointer; the toolbar button
+// clicked next shows its command's help page in the help pane and does not
+// run the command. Help mode then ends: the next click runs it.
+TEST_F(HelpInTheProgram, ShiftF1ThenAToolbarButtonShowsTheButtonsHelp) {
+  StartProgram({});
+  ASSERT_FALSE(HasFatalFailure());
+  TakeDrawingWindow();
+  ASSERT_FALSE(HasFatalFailure());
+  (void)mv::help::ShowHelpPage(u"Content_reference.htm");
+  ToggleForm(mv::forms::kDynamicHelp, false);
+  RunLoop();
+  auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  CMVSToolBar* bar = ShownBarWith(frame->GetSafeHwnd(), kZoomInCommand);
+  ASSERT_NE(bar, nullptr) << "a toolbar with Zoom In is shown";
+  RECT item{};
+  bar->GetItemRect(bar->CommandToIndex(kZoomInCommand), &item);
+  POINT button{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ::ClientToScreen(bar->GetSafeHwnd(), &button);
+  const double zoom = m_view->GetZoom();
+
+  g_helpModeClick = {frame, button};
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ClickInHelpMode);
+  Press({VK_SHIFT, VK_F1});
+  ::KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_helpModeClick.inHelpMode) << "Shift+F1 started help mode";
+  EXPECT_FALSE(frame->m_bHelpMode) << "the click ended it";
+  EXPECT_TRUE(mv::panels::HelpBar()->IsWindowVisible());
+  EXPECT_EQ(ShownHelpPage(), "tbZoomIn.htm");
+  EXPECT_EQ(m_view->GetZoom(), zoom) << "the button's command did not run";
+
+  Click(button);
+  EXPECT_GT(m_view->GetZoom(), zoom) << "out of help mode the button runs its command";
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The wizards a user reaches from the menu bar: the scripts the program
 // ships put them there, and each one, chosen from its menu item and
-// answered as a user answers it, ends in the drawing it wrote, open in the
-// program. The web wizards crawl servers the test runs on 127.0.0.1. (The
-// network diagram needs a network to browse; the network scanner's own
-// tests give it a fixed one.)
+// answered as a user answers it, ends in the drawing it wrote or drew, open
+// in the program, or in the files it builds. The web wizards crawl servers
+// the test runs on 127.0.0.1. (The network diagram and the network
+// structure browse the network, which a test must not reach; the network
+// scanner's own tests give them a fixed one.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,10 +20,16 @@
 #include "app/mavelin_app.h"
 #include "app/tests/display_settle.h"
 #include "app/tests/start_without_gallery.h"
+#include "app/tests/wizard_staff_source.h"
+#include "core/property_numbers.h"
 #include "core/util/string_path.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/place_object.h"
+#include "model/shapes/custom_property.h"
+#include "model/text/text_object.h"
+#include "platform/afx/afx_property_sheet.h"
 #include "platform/base/utf16.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
@@ -29,6 +38,10 @@
 #include "platform/user/headless.h"
 #include "platform/user/user.h"
 #include "uiframework/mvs_menu_bar.h"
+#include "wizards/legacy/legacy_templates.h"
+#include "wizards/orgchart/orgchart_wizard.h"
+#include "wizards/planning/calendar_dialog.h"
+#include "wizards/planning/task_dialog.h"
 #include "wizards/tests/dialog_script.h"
 #include "wizards/web/tests/web_fixture_server.h"
 #include "wizards/web/web_wizard_dialog.h"
@@ -128,17 +141,22 @@ class WizardMenusOnDisplay : public ::testing::Test {
   // dialogs; the drawing the wizard opened, or null when none opened within
   // `seconds`.
   CMavelDoc* RunWizard(const std::u16string& caption, std::vector<Step> steps, int seconds = 60) {
-    const UINT command = WizardCommand(caption);
-    EXPECT_NE(command, 0u) << "no menu item " << mv::Utf16ToUtf8(caption);
-    if (command == 0) return nullptr;
     const std::size_t before = m_app->Documents().size();
+    RunWizardUntil(caption, std::move(steps), [&] { return m_app->Documents().size() > before; }, seconds);
+    return m_app->Documents().size() > before ? m_app->Documents().back() : nullptr;
+  }
+  // The same for a wizard whose end `done` tells.
+  void RunWizardUntil(const std::u16string& caption, std::vector<Step> steps, const std::function<bool()>& done,
+                      int seconds = 60) {
+    const UINT command = WizardCommand(caption);
+    EXPECT_NE(command, 0u) << "no menu item " << mv::Utf16ToUtf8(caption) << (m_boxes.empty() ? "" : ": ")
+                           << (m_boxes.empty() ? "" : m_boxes.front());
+    if (command == 0) return;
     DialogScript::Current().Start(std::move(steps), seconds * 100);
     m_app->m_pMainWnd->PostMessage(WM_COMMAND, command, 0);
-    for (int round = 0; round < seconds * 10 && m_app->Documents().size() == before; ++round)
-      mv::apptest::SettleOnDisplay(4);
+    for (int round = 0; round < seconds * 10 && !done(); ++round) mv::apptest::SettleOnDisplay(4);
     EXPECT_TRUE(DialogScript::Current().Stop()) << "the wizard's dialogs were answered";
     mv::apptest::SettleOnDisplay(10);
-    return m_app->Documents().size() > before ? m_app->Documents().back() : nullptr;
   }
 
   // The objects of the drawing's first page.
@@ -146,6 +164,58 @@ class WizardMenusOnDisplay : public ::testing::Test {
     CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
     return page ? page->GetMembers().size() : 0;
   }
+  // The texts of the first page's objects, in page order; empty ones left out.
+  static std::vector<std::string> Texts(CMavelDoc& doc) {
+    std::vector<std::string> texts;
+    CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
+    if (page == nullptr) return texts;
+    for (CMVPaint* paint : page->GetMembers()) {
+      const CMVText* text = paint->GetTextBlockIfAny();
+      if (text != nullptr && !text->GetString().empty()) texts.push_back(mv::Utf16ToUtf8(text->GetString()));
+    }
+    return texts;
+  }
+  // The first page's objects joined at both ends to other objects.
+  static int GluedConnectors(CMavelDoc& doc) {
+    CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
+    int glued = 0;
+    if (page == nullptr) return glued;
+    for (CMVPaint* paint : page->GetMembers()) {
+      CMVConnectCells* cells = paint->GetConnectCellsIfAny();
+      if (cells != nullptr && cells->objBegin.GetLong() > 0 && cells->objEnd.GetLong() > 0) ++glued;
+    }
+    return glued;
+  }
+  // The names of the first page's objects.
+  static std::vector<std::string> Names(CMavelDoc& doc) {
+    std::vector<std::string> names;
+    CMVPage* page = doc.GetModel().GetPageCount() > 0 ? doc.GetModel().GetPageAt(0) : nullptr;
+    if (page == nullptr) return names;
+    for (CMVPaint* paint : page->GetMembers()) names.push_back(mv::Utf16ToUtf8(paint->NameCell().GetText()));
+    return names;
+  }
+
+  // The org charts' boxes: Ann's and Bob's link to their mail addresses,
+  // Cid's and Dee's to nothing; each carries its phone as a custom property.
+  static void ExpectMailAndPhones(CMavelDoc& doc) {
+    CMVPage* page = doc.GetModel().GetPageAt(0);
+    const char* phones[] = {"100", "101", "102", "103"};
+    for (int i = 0; i < 4; ++i) {
+      CMVPaint* box = page->GetMembers()[static_cast<std::size_t>(i)];
+      ASSERT_EQ(box->GetCustomPropCount(), 1) << i;
+      EXPECT_EQ(mv::Utf16ToUtf8(box->GetCustomPropAt(0)->GetLabel()), "Phone");
+      EXPECT_EQ(mv::Utf16ToUtf8(box->GetCustomPropAt(0)->GetValue()), phones[i]);
+      EXPECT_EQ(box->GetHyperlink() > 0, i < 2) << i;
+    }
+  }
+  // On the wizard's custom-fields page: `column` moved to the chosen list.
+  static void AddCustomColumn(const char16_t* column) {
+    const LRESULT at = ::SendMessageW(Item(mv::wizards::kOrgAvailableList), LB_FINDSTRINGEXACT,
+                                      static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(column));
+    ::SendMessageW(Item(mv::wizards::kOrgAvailableList), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    ::SendMessageW(Item(mv::wizards::kOrgAddButton), BM_CLICK, 0, 0);
+  }
+
   // The wizard's result file, in the temporary folder (a folder of the
   // library's own inside it).
   void ExpectResultFile(CMavelDoc& doc) {
@@ -192,11 +262,14 @@ TEST_F(WizardMenusOnDisplay, TheWebSiteMapOfALocalSite) {
                               }});
   ASSERT_NE(doc, nullptr) << "the map opened";
   ExpectResultFile(*doc);
-  // The site's pages and files, each joined to the page linking to it. (The
-  // pages' shapes come from a site-map shape library the program does not
-  // ship yet: opening warns of it, and the warning stands until the
-  // script's time runs out.)
+  // The site's pages and files, each joined to the page linking to it, in
+  // the shapes of the site-map library the program ships: the start page
+  // as a home page.
   EXPECT_GE(ObjectCount(*doc), 10u);
+  const std::vector<std::string> names = Names(*doc);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Home page"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Web page"), names.end());
+  EXPECT_GE(GluedConnectors(*doc), 9);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_web_site_map.png");
 }
@@ -215,6 +288,183 @@ TEST_F(WizardMenusOnDisplay, TheStructureOfALocalFtpSite) {
   EXPECT_GE(ObjectCount(*doc), 6u);
   EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
   Shot("wizard_ftp_site.png");
+}
+
+// The organisation chart of a comma-separated staff list, on a page for each
+// person at the top: a box for each person with their name and title, a row
+// a level, and each box joined to the box of the person's manager.
+TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfAStaffList) {
+  const fs::path staff = m_dir / "staff.csv";
+  std::ofstream(staff) << "Name,Title,Reports To,Mail,Phone\nAnn,Chief,,ann@example.org,100\n"
+                          "Bob,Engineer,Ann,bob@example.org,101\nEve,Director,,,104\nCid,Designer,Ann,,102\n"
+                          "Dee,Intern,Bob,,103\nFay,Clerk,Eve,,105\n";
+  auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
+  CMavelDoc* doc =
+      RunWizard(u"Organization Chart...",
+                {WhenShown(mv::wizards::kOrgSourceEdit,
+                           [&] {
+                             ::SendMessageW(Item(mv::wizards::kOrgFileRadio), BM_CLICK, 0, 0);
+                             ::SetWindowTextW(Item(mv::wizards::kOrgSourceEdit), mv::Utf8ToUtf16(staff.string()).c_str());
+                             send(ID_WIZNEXT);
+                           }),
+                 WhenShown(mv::wizards::kOrgNameList, [&] { send(ID_WIZNEXT); }),
+                 WhenShown(mv::wizards::kOrgAvailableList,
+                           [&] {
+                             AddCustomColumn(u"Phone");
+                             send(ID_WIZNEXT);
+                           }),
+                 WhenShown(mv::wizards::kOrgFewPagesRadio,
+                           [&] {
+                             ::SendMessageW(Item(mv::wizards::kOrgFewPagesRadio), BM_CLICK, 0, 0);
+                             send(ID_WIZFINISH);
+                           })});
+  ASSERT_NE(doc, nullptr) << "the chart opened";
+  // On several pages: Ann's people on the first, Eve's on the second.
+  ASSERT_EQ(doc->GetModel().GetPageCount(), 2);
+  EXPECT_EQ(ObjectCount(*doc), 7u) << "four boxes and three lines";
+  EXPECT_EQ(doc->GetModel().GetPageAt(1)->GetMembers().size(), 3u) << "two boxes and a line";
+  const std::vector<std::string> texts = Texts(*doc);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Ann\nChief", "Bob\nEngineer", "Cid\nDesigner", "Dee\nIntern"}));
+  EXPECT_EQ(GluedConnectors(*doc), 3);
+  ExpectMailAndPhones(*doc);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+  Shot("wizard_org_chart.png");
+}
+
+// The same chart from an ODBC data source: the table chosen, the title and
+// reports-to columns picked by hand; the script reads the rows the wizard's
+// query fetches.
+TEST_F(WizardMenusOnDisplay, TheOrganizationChartOfADatabaseTable) {
+  const std::u16string source = mv::apptest::MakeWizardStaffSource();
+  ASSERT_FALSE(source.empty()) << "the SQLite ODBC data source could not be made (libsqliteodbc)";
+  auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
+  auto pick = [](int list, const char16_t* row) {
+    const LRESULT at = ::SendMessageW(Item(list), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(row));
+    ::SendMessageW(Item(list), CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  };
+  CMavelDoc* doc = RunWizard(
+      u"Organization Chart...",
+      {WhenShown(mv::wizards::kOrgSourceEdit,
+                 [&] {
+                   ::SendMessageW(Item(mv::wizards::kOrgOdbcRadio), BM_CLICK, 0, 0);
+                   ::SetWindowTextW(Item(mv::wizards::kOrgSourceEdit), source.c_str());
+                   send(ID_WIZNEXT);
+                 }),
+       WhenShown(mv::wizards::kOrgTableList,
+                 [&] {
+                   const LRESULT at = ::SendMessageW(Item(mv::wizards::kOrgTableList), LB_FINDSTRINGEXACT,
+                                                     static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Staff"));
+                   ::SendMessageW(Item(mv::wizards::kOrgTableList), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+                   send(ID_WIZNEXT);
+                 }),
+       WhenShown(mv::wizards::kOrgNameList,
+                 [&] {
+                   pick(mv::wizards::kOrgTitleList, u"Post");
+                   pick(mv::wizards::kOrgReportsToList, u"Boss");
+                   send(ID_WIZNEXT);
+                 }),
+       WhenShown(mv::wizards::kOrgAvailableList,
+                 [&] {
+                   AddCustomColumn(u"Phone");
+                   send(ID_WIZNEXT);
+                 }),
+       WhenShown(mv::wizards::kOrgFewPagesRadio, [&] { send(ID_WIZFINISH); })});
+  ASSERT_NE(doc, nullptr) << "the chart opened";
+  EXPECT_EQ(ObjectCount(*doc), 7u) << "four boxes and three lines";
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"Ann\nChief", "Bob\nEngineer", "Cid\nDesigner", "Dee\nIntern"}));
+  EXPECT_EQ(GluedConnectors(*doc), 3);
+  ExpectMailAndPhones(*doc);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+}
+
+// Two tasks added in the task list: the list is kept in the documents
+// folder, and the drawing shows each task's title and its bar.
+TEST_F(WizardMenusOnDisplay, TheProjectTasksDrawnFromTheTaskList) {
+  auto click = [](int id) {
+    ::SendMessageW(::GetActiveWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  };
+  CMavelDoc* doc = RunWizard(u"Project Tasks...", {WhenShown(mv::wizards::kTaskInsertButton, [&] {
+                                                     click(mv::wizards::kTaskInsertButton);
+                                                     click(mv::wizards::kTaskInsertButton);
+                                                     click(mv::wizards::kTaskCreateButton);
+                                                   })});
+  ASSERT_NE(doc, nullptr) << "the drawing opened";
+  EXPECT_EQ(ObjectCount(*doc), 4u) << "a title and a bar a task";
+  // Without a calendar, by days: a one-day task's bar is 40 wide.
+  EXPECT_DOUBLE_EQ(doc->GetModel().GetPageAt(0)->GetMembers()[1]->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 40);
+  EXPECT_EQ(Texts(*doc).size(), 2u);
+  bool listed = false;
+  for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+    listed = listed || entry.path().filename() == "Project Tasks.txt";
+  EXPECT_TRUE(listed) << "the task list was written";
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+  Shot("wizard_project_tasks.png");
+}
+
+// The calendar set to weeks is kept in the documents folder, and the task
+// drawing then gives a day a quarter of the width it has by days.
+TEST_F(WizardMenusOnDisplay, TheProjectCalendarSetsTheTaskDrawingsScale) {
+  auto send = [](UINT command) { ::SendMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); };
+  bool saved = false;
+  RunWizardUntil(u"Project Calendar...", {WhenShown(mv::wizards::kCalendarScaleBox, [&] {
+                   ::SendMessageW(Item(mv::wizards::kCalendarScaleBox), CB_SETCURSEL, 1, 0);  // Week
+                   send(IDOK);
+                 })},
+                 [&] {
+                   for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+                     saved = saved || entry.path().filename() == "Project Calendar.txt";
+                   return saved;
+                 });
+  ASSERT_TRUE(saved) << "the calendar was kept";
+  std::string values;
+  for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+    if (entry.path().filename() == "Project Calendar.txt") std::getline(std::ifstream(entry.path()), values);
+  EXPECT_EQ(values.size() > 2 ? values.substr(values.size() - 2) : values, " 1") << values;
+
+  auto click = [](int id) {
+    ::SendMessageW(::GetActiveWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  };
+  CMavelDoc* doc = RunWizard(u"Project Tasks...", {WhenShown(mv::wizards::kTaskInsertButton, [&] {
+                                                     click(mv::wizards::kTaskInsertButton);
+                                                     click(mv::wizards::kTaskCreateButton);
+                                                   })});
+  ASSERT_NE(doc, nullptr) << "the drawing opened";
+  ASSERT_EQ(ObjectCount(*doc), 2u) << "the task's title and bar";
+  // A new task takes one day from today, the calendar's first day.
+  CMVPaint* bar = doc->GetModel().GetPageAt(0)->GetMembers()[1];
+  EXPECT_DOUBLE_EQ(bar->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 10);
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+}
+
+// A local site crawled into a site map, then built into a local copy of its
+// pages in the folder typed in; the builder says where.
+TEST_F(WizardMenusOnDisplay, TheWebSiteBuilderCopiesALocalSite) {
+  FixtureServer server(FixtureServer::kHttp, MV_WIZARDS_WEB_TEST_DATA);
+  ASSERT_NE(server.Port(), 0) << "the local HTTP server did not start";
+  const fs::path out = m_dir / "copy";
+  auto click = [](int id) {
+    ::PostMessageW(::GetActiveWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  };
+  RunWizardUntil(u"Web Site Builder...",
+                 {WhenShown(mv::wizards::kMapAddress,
+                            [&] {
+                              ::SetWindowTextW(Item(mv::wizards::kMapAddress), server.Url("index.html").c_str());
+                              click(IDOK);
+                            }),
+                  WhenShown(mv::wizards::kBuildFolder,
+                            [&] {
+                              ::SetWindowTextW(Item(mv::wizards::kBuildFolder),
+                                               mv::Utf8ToUtf16(out.string()).c_str());
+                              click(IDOK);
+                            })},
+                 [&] { return !m_boxes.empty(); });
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.front().rfind("Building is complete.", 0), 0u) << m_boxes.front();
+  bool page = false;
+  if (fs::is_directory(out))
+    for (const auto& entry : fs::recursive_directory_iterator(out)) page = page || entry.path().extension() == ".htm";
+  EXPECT_TRUE(page) << "the copy holds the site's pages";
 }
 
 }  // namespace

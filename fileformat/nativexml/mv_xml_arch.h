@@ -65,6 +65,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fileformat/binary/revision_notes.h"
@@ -106,6 +107,12 @@ class CMVXmlArch {
   // decoded, that is read; larger ones are dropped with a warning.
   void SetPayloadCap(std::size_t bytes) { m_payloadCap = bytes; }
   static constexpr std::size_t kDefaultPayloadCap = std::size_t{256} << 20;
+  // Reading option: where a shape library that the file names, and that is
+  // neither open nor a file beside the file, is found; given the name (a
+  // ".mvl" file name, with folders as the file wrote them), the path of the
+  // library file, or empty when there is none.
+  using LibraryFinder = std::function<std::string(const std::string& name)>;
+  void SetLibraryFinder(LibraryFinder finder) { m_libraryFinder = std::move(finder); }
 
   const std::string& GetError() const { return m_error; }
   // One warning a line, capped at kWarningCap characters.
@@ -132,4 +139,5 @@ class CMVXmlArch {
   RevisionNoteMap m_writeNotes;
   std::size_t m_payloadCap = kDefaultPayloadCap;
   std::string m_readFolder;  // of the file Read is reading
+  LibraryFinder m_libraryFinder;
 };

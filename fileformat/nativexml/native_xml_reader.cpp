@@ -44,6 +44,7 @@
 #include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/sx_streams.h"
+#include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/nearby_connectors.h"
 #include "model/document/doc_props.h"
@@ -1114,22 +1115,26 @@ class NativeXmlReader : private XmlSaxStream::Handler {
 
   // An open library of that name, else a library file of that name beside
   // the file being read (a plain file name only: a file never reaches into
-  // other folders); null when neither is found.
+  // other folders), else the one the library finder names; null when none
+  // is found.
   CMVLibrary* FindLibrary(const std::string& name) {
     const std::u16string wide = mv::Utf8ToUtf16(name);
     if (CMVLibrary* open = CMVLibList::GetOpenLibraries().FindByName(wide)) return open;
     for (const auto& [opened, library] : m_openedLibraries) {
       if (opened == name) return library.get();
     }
-    if (m_folder.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") {
-      return nullptr;
-    }
     std::string file = name;
     std::string extension = file.size() >= 4 ? file.substr(file.size() - 4) : std::string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension != ".mvl") file += ".mvl";
-    auto opened = mv::OpenLibraryFile(m_folder + "/" + file);
+    const bool plain = name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
+    mv::Result<std::unique_ptr<CMVLibrary>> opened = mv::Error{"not beside the file"};
+    if (plain && !m_folder.empty()) opened = mv::OpenLibraryFile(m_folder + "/" + file);
+    if (!opened.ok() && m_arch.m_libraryFinder) {
+      const std::string found = m_arch.m_libraryFinder(file);
+      if (!found.empty()) opened = mv::OpenLibraryFile(found);
+    }
     if (!opened.ok()) return nullptr;
     m_openedLibraries.emplace_back(name, std::move(opened.value()));
     return m_openedLibraries.back().second.get();
@@ -1418,6 +1423,9 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       if (meaning.kind == Kind::kGeometries || meaning.kind == Kind::kGeom) {
         if (paint == nullptr) continue;
         auto* shape = dynamic_cast<CMVShape*>(paint);
+        // A connector routes itself between the shapes it joins: the bends
+        // a file gives it (as the wizards' diagrams do) are passed over.
+        if (shape == nullptr && paint->IsKindOf(CMVConnector::kTypeCode)) continue;
         if (shape == nullptr) {
           Warn("\"CMVXmlArch::AddGeomSegment\" : Can not add segments to non shape object", child);
           continue;

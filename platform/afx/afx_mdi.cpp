@@ -711,8 +711,10 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (CMDIChildWnd* active = MDIGetActive())
-    if (active->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  // Context help is the frame's own: its help mode spans every window of
+  // the frame, its bars included, not only the active document's.
+  CMDIChildWnd* active = nID != ID_CONTEXT_HELP ? MDIGetActive() : nullptr;
+  if (active && active->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

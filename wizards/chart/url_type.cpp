@@ -6,14 +6,6 @@ UrlType* g_urlType = nullptr;
 
 namespace {
 
-struct UrlTypeRow {
-  std::int32_t code;
-  const char16_t* master;
-  std::int32_t width;
-  std::int32_t height;
-  bool network;
-};
-
 constexpr UrlTypeRow kUrlTypeRows[] = {
     {1, u"Home page", 127, 159, false},  {2, u"Web page", 127, 159, false},   {3, u"FTP", 137, 95, false},
     {4, u"Mail", 137, 95, false},        {5, u"Script", 127, 95, false},      {6, u"JavaScript", 127, 95, false},
@@ -37,9 +29,10 @@ std::u16string InFolder(const char16_t* folder, const char16_t* name) {
 
 }  // namespace
 
+std::span<const UrlTypeRow> UrlTypeRows() { return kUrlTypeRows; }
+
 UrlType::UrlType(const char16_t* libraryFolder)
-    : webLibrary(InFolder(libraryFolder, u"Site Structure\\Web Site Map Shapes.mvl")),
-      networkLibrary(InFolder(libraryFolder, u"Computers and Network\\Logical Network Diagram.mvl")) {
+    : webLibrary(InFolder(libraryFolder, kWebLibraryName)), networkLibrary(InFolder(libraryFolder, kNetworkLibraryName)) {
   for (const UrlTypeRow& row : kUrlTypeRows)
     m_entries[row.code] = {row.width, row.height, row.master, row.network ? &networkLibrary : &webLibrary};
 }

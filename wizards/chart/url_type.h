@@ -3,11 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "wizards/chart/garbage.h"
 
 namespace mv::wizards {
+
+// The two shape libraries, relative to the libraries folder.
+inline constexpr char16_t kWebLibraryName[] = u"Site Structure\\Web Site Map Shapes.mvl";
+inline constexpr char16_t kNetworkLibraryName[] = u"Computers and Network\\Logical Network Diagram.mvl";
+
+// One master of the table: the item type it stands for, its name, its
+// nominal size and whether it is in the network library (else the web one).
+struct UrlTypeRow {
+  std::int32_t code;
+  const char16_t* master;
+  std::int32_t width;
+  std::int32_t height;
+  bool network;
+};
+
+// Every row, in code order; the build draws the two libraries from it.
+std::span<const UrlTypeRow> UrlTypeRows();
 
 struct UrlTypeEntry {
   std::int32_t width = 0;   // nominal size, scaled by the XML writer

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -61,6 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
         CableCase{"RepeatedItem", u"1;2;1;", u"0;0;0;", u"2;-1;2;", u"-1;-1;-1;", u"10000;5000;30000;", 2,
                   u"1;3.500000;"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lengths whose sum passes the largest number still give a number in every
+// unit, not "inf" or "nan".
+TEST(CableLengths, HugeSumsStayNumbers) {
+  for (int unit : {kCableFeet, kCableFeetAndInches, kCableMetres}) {
+    const std::string text = Utf16ToUtf8(CalculateCableLengths(u"4;5;", u"0;0;", u"5;-1;", u"-1;-1;",
+                                                               u"1.7e308;1.7e308;", unit));
+    ASSERT_EQ(text.rfind("4;", 0), 0u) << text;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str() + 2, &end);
+    EXPECT_TRUE(std::isfinite(value)) << unit << ": " << text;
+    EXPECT_GT(value, 1e300) << unit << ": " << text;
+    EXPECT_STREQ(end, ";") << text;
+  }
+}
 
 // Scripts call it by name; the text is theirs to keep (and the program's
 // to free).

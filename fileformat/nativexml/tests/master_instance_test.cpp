@@ -133,10 +133,9 @@ TEST_F(MasterInstanceTest, WizardFileOpensWithItsInstancesFromTheLibraryBesideIt
   CMVDocument document;
   ASSERT_TRUE(arch.Read(document, path)) << arch.GetError();
   // "Cabling" is nowhere: that instance fails, and so does the next, which
-  // names no library of its own. The connector's geometry rows are refused:
-  // its route is its own.
+  // names no library of its own. The connector's geometry rows are passed
+  // over without a word: its route is its own.
   EXPECT_EQ(arch.GetWarnings(),
-            "Line 98: \"CMVXmlArch::AddGeomSegment\" : Can not add segments to non shape object\n"
             "Line 105: Can not find object or library\n"
             "Line 106: Can not find object or library\n");
   ASSERT_EQ(document.GetPageCount(), 1);

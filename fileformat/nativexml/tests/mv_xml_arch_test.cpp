@@ -285,6 +285,10 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
        true, "Invalid item index."},
       {"geometry on a group", Wrap("<Shape ID='1' Type='Group'><Geom IX='1'/></Shape>"), true,
        "Can not add segments to non shape object"},
+      // A connector routes itself: the bends a file gives it are no fault.
+      {"bends of a connector", Wrap("<Shape ID='1' Type='SmartConnector'><Geometries><Geom IX='1'><Start><X>1</X>"
+                                    "<Y>2</Y></Start></Geom></Geometries></Shape>"),
+       true, ""},
       {"geometry section out of order", Wrap("<Shape ID='1' Type='Shape'><Geom IX='5'/></Shape>"), true,
        "Invalid item index."},
       {"formula naming nothing", Wrap("<Shape ID='1' Type='Shape'><Width F='ShapeID99.Nothing+'>1</Width></Shape>"),
