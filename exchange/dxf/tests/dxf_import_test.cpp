@@ -806,7 +806,7 @@ TEST(DxfImport, SplineCurves) {
   EXPECT_TRUE(NearPoint(coarse.back(), 19999, 1));
 
   // A SPLINE entity is drawn as one open curve through its end points; one
-  // with fit points only runs through them.
+  // with fit points only runs smoothly through them.
   const Drawn drawn = ImportAndRead(Drawing({{0, "SPLINE"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"},
                                              {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"},
                                              {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"},
@@ -817,7 +817,56 @@ TEST(DxfImport, SplineCurves) {
   ASSERT_EQ(drawn.figures.size(), 2u);
   EXPECT_GT(drawn.figures[0].size(), 10u);
   EXPECT_FALSE(drawn.filled[0]);
-  EXPECT_EQ(drawn.figures[1].size(), 3u);
+  EXPECT_GT(drawn.figures[1].size(), 3u);
+}
+
+// A spline given by fit points only is the smooth cubic through them, not
+// the polygon: points every 30 degrees on a half circle give a curve that
+// keeps to the circle, where the chords fall 3.4 % inside it.
+TEST(DxfImport, FitPointSplinesAreSmooth) {
+  const double kPi = 3.14159265358979323846;
+  std::vector<mv::dxf::Vec3> half;
+  for (int k = 0; k <= 6; ++k) half.push_back({100 * std::cos(k * kPi / 6), 100 * std::sin(k * kPi / 6), 0});
+  auto worst = [](const std::vector<mv::dxf::Vec3>& pts) {
+    double off = 0;
+    for (const mv::dxf::Vec3& p : pts) off = std::max(off, std::fabs(std::hypot(p.x, p.y) - 100));
+    return off;
+  };
+  auto passes = [](const std::vector<mv::dxf::Vec3>& pts, const mv::dxf::Vec3& q) {
+    for (const mv::dxf::Vec3& p : pts)
+      if (NearPoint(p, q.x, q.y, 1e-9)) return true;
+    return false;
+  };
+  const std::vector<mv::dxf::Vec3> curve = mv::dxf::FitSplinePoints(half);
+  EXPECT_GT(curve.size(), 6 * 8u);
+  for (const mv::dxf::Vec3& q : half) EXPECT_TRUE(passes(curve, q)) << q.x << "," << q.y;
+  EXPECT_LT(worst(curve), 0.6);
+  // The circle's own end tangents, given, bring it closer still; a repeated
+  // point changes nothing.
+  const mv::dxf::Vec3 up{0, 1, 0}, down{0, -1, 0};
+  std::vector<mv::dxf::Vec3> repeated = half;
+  repeated.insert(repeated.begin() + 3, half[3]);
+  const std::vector<mv::dxf::Vec3> tangent = mv::dxf::FitSplinePoints(repeated, &up, &down);
+  EXPECT_LT(worst(tangent), 0.1);
+  EXPECT_EQ(tangent.size(), curve.size());
+  // Two points are the line between them; one, or a broken value, no curve.
+  EXPECT_EQ(mv::dxf::FitSplinePoints({{0, 0, 0}, {5, 5, 0}}).size(), 2u);
+  EXPECT_TRUE(mv::dxf::FitSplinePoints({{1, 1, 0}, {1, 1, 0}}).empty());
+  EXPECT_TRUE(mv::dxf::FitSplinePoints({{0, 0, 0}, {std::nan(""), 1, 0}, {2, 0, 0}}).empty());
+
+  // In a drawing: the SPLINE entity with its tangents (12, 13), and a hatch
+  // boundary's spline edge that has fit points only.
+  Groups spline = {{0, "SPLINE"}, {71, "3"}, {74, "7"}, {12, "0"}, {22, "1"}, {13, "0"}, {23, "-1"}};
+  Groups hatch = {{0, "HATCH"}, {10, "0"}, {20, "0"}, {30, "0"}, {2, "SOLID"}, {70, "1"}, {91, "1"},
+                  {92, "1"}, {93, "1"}, {72, "4"}, {94, "3"}, {73, "0"}, {74, "0"}, {95, "0"}, {96, "0"}, {97, "7"}};
+  for (const mv::dxf::Vec3& q : half)
+    for (Groups* g : {&spline, &hatch}) g->insert(g->end(), {{11, std::to_string(q.x)}, {21, std::to_string(q.y)}});
+  spline.insert(spline.end(), hatch.begin(), hatch.end());
+  const Drawn drawn = ImportAndRead(Drawing(spline));
+  ASSERT_EQ(drawn.figures.size(), 2u);
+  EXPECT_EQ(drawn.figures[0].size(), tangent.size());
+  // The edge's last point is left to the next edge; the outline closes.
+  EXPECT_EQ(drawn.figures[1].size(), curve.size());
 }
 
 // Hatch boundaries are read field by field: line, arc, elliptic-arc and
