@@ -272,10 +272,33 @@ void Drawer::DrawRich(const Text3D& t) {
     if (!current.text.empty()) lines.back().push_back(current);
     current.text.clear();
   };
+  // A format set inside braces holds to the closing brace. Groups nested
+  // deeper than any drawing needs are read as plain braces.
+  constexpr std::size_t kMaxGroupDepth = 64;
+  std::vector<Run> groups;
+  std::size_t flatBraces = 0;
   const std::string& s = t.text;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char ch = s[i];
-    if (ch == '{' || ch == '}') continue;
+    if (ch == '{') {
+      if (groups.size() < kMaxGroupDepth) {
+        push();
+        groups.push_back(current);
+      } else {
+        ++flatBraces;
+      }
+      continue;
+    }
+    if (ch == '}') {
+      if (flatBraces > 0) {
+        --flatBraces;
+      } else if (!groups.empty()) {
+        push();
+        current = std::move(groups.back());
+        groups.pop_back();
+      }
+      continue;
+    }
     if (ch == '\n') {  // a line feed written as "^J" breaks the line as \P does
       push();
       lines.emplace_back();

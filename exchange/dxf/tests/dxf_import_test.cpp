@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -290,11 +291,13 @@ struct Drawn {
   std::vector<bool> filled;
   std::vector<VF_TEXT> texts;
   std::vector<double> fontSizes, fontAngles;
+  std::vector<VF_FONT> textFonts;  // the font each text was written in
 };
 
 Drawn Read(const CMVVectorFormat& vf) {
   Drawn d;
   bool fill = false;
+  VF_FONT font;
   for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
     const VF_RECORD& r = vf.Record(i);
     switch (r.GetType()) {
@@ -306,8 +309,12 @@ Drawn Read(const CMVVectorFormat& vf) {
       case kVFLine:
         if (!d.figures.empty()) d.figures.back().push_back(static_cast<const VF_LINE&>(r).m_point);
         break;
-      case kVFText: d.texts.push_back(static_cast<const VF_TEXT&>(r)); break;
+      case kVFText:
+        d.texts.push_back(static_cast<const VF_TEXT&>(r));
+        d.textFonts.push_back(font);
+        break;
       case kVFFont:
+        font.CopyFrom(r);
         d.fontSizes.push_back(static_cast<const VF_FONT&>(r).m_size);
         d.fontAngles.push_back(static_cast<const VF_FONT&>(r).m_angle);
         break;
@@ -668,6 +675,36 @@ TEST(DxfImport, MTextTrailingBlanksHangOutsideTheBox) {
   std::vector<std::u16string> rows;
   for (const VF_TEXT& t : fitted.texts) rows.push_back(t.m_text);
   EXPECT_EQ(rows, (std::vector<std::u16string>{u"abc de ", u"f"}));
+}
+
+// A format set inside braces ends at the closing brace; one set outside
+// them holds on. Each run is written in its own font.
+TEST(DxfImport, MTextFormatGroupsEndAtTheirBrace) {
+  const Drawn drawn = ImportAndRead(
+      Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "1000"}, {71, "1"},
+               {1, "{\\C1;red}black {\\fArial|b1;{\\H2x;big}bold}plain \\C3;green{\\C5;blue}green"}}));
+  std::map<std::u16string, VF_FONT> by;
+  for (std::size_t i = 0; i < drawn.texts.size(); ++i) by[drawn.texts[i].m_text] = drawn.textFonts[i];
+  ASSERT_EQ(by.size(), 7u);
+  auto colour = [&](const char16_t* run) { return by[run].m_color.GetCode() & 0xFFFFFF; };
+  EXPECT_EQ(colour(u"red"), 0x0000FFu);
+  EXPECT_EQ(colour(u"black "), 0u);
+  EXPECT_EQ(colour(u"plain "), 0u);
+  EXPECT_EQ(colour(u"green"), 0x00FF00u);
+  EXPECT_EQ(colour(u"blue"), 0xFF0000u);
+  EXPECT_EQ(by[u"bold"].m_style & 1, 1);
+  EXPECT_EQ(by[u"big"].m_style & 1, 1);
+  EXPECT_EQ(by[u"plain "].m_style & 1, 0);
+  EXPECT_NEAR(by[u"big"].m_size, 2 * by[u"bold"].m_size, 1e-9);
+  EXPECT_NEAR(by[u"plain "].m_size, by[u"bold"].m_size, 1e-9);
+  // Braces left open, closed too often, or nested past any need draw the
+  // text all the same.
+  std::string deep(200, '{');
+  const Drawn odd = ImportAndRead(Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "1000"}, {71, "1"},
+                                           {1, "}}a{\\C1;b" + deep + "c"}}));
+  std::u16string all;
+  for (const VF_TEXT& t : odd.texts) all += t.m_text;
+  EXPECT_EQ(all, u"abc");
 }
 
 // MTEXT and TEXT of one height are drawn at one size (the height is that of
