@@ -337,14 +337,60 @@ void Drawer::DrawRich(const Text3D& t) {
       }
       case 'H': {
         push();
-        const double x = std::atof(argument().c_str());
-        if (std::isfinite(x) && x > 0 && x < 100) current.size *= x;
+        // "2x" is twice the height in force, "2" a height of 2 units.
+        const std::string arg = argument();
+        const double x = std::atof(arg.c_str());
+        const bool relative = arg.find_first_of("xX") != std::string::npos;
+        if (std::isfinite(x) && x > 0 && x < 100 * (relative ? 1 : h)) current.size = relative ? current.size * x : x;
+        break;
+      }
+      case 'c': {
+        // A true colour, red in the low byte.
+        push();
+        const long long v = std::atoll(argument().c_str());
+        if (v >= 0) current.colour = static_cast<std::uint32_t>(v) & 0xFFFFFF;
         break;
       }
       case 'L':
       case 'l':
         push();
         current.style = code == 'L' ? (current.style | 4) : (current.style & ~4);
+        break;
+      case 'K':
+      case 'k':
+        push();
+        current.style = code == 'K' ? (current.style | 8) : (current.style & ~8);
+        break;
+      case 'A':
+      case 'Q':
+      case 'T':
+      case 'W':
+      case 'p':
+        // Alignment, slant, tracking, width and paragraph settings: their
+        // values are not shown as text.
+        (void)argument();
+        break;
+      case 'S': {
+        // A stacked fraction, written on the line: "1/2" for 1/2 and 1#2,
+        // "1 2" for the tolerance form 1^2.
+        const std::string arg = argument();
+        const std::size_t split = arg.find_first_of("/#^");
+        std::string shown = arg;
+        if (split != std::string::npos) shown[split] = arg[split] == '^' ? ' ' : '/';
+        for (char c : shown) current.text += static_cast<char16_t>(static_cast<unsigned char>(c));
+        break;
+      }
+      case 'N':
+        // A column break: the next column is drawn as the next line.
+        push();
+        lines.emplace_back();
+        break;
+      case '~':
+        current.text += u' ';
+        break;
+      case '{':
+      case '}':
+        current.text += static_cast<char16_t>(code);
         break;
       case 'f':
       case 'F': {

@@ -707,6 +707,45 @@ TEST(DxfImport, MTextFormatGroupsEndAtTheirBrace) {
   EXPECT_EQ(all, u"abc");
 }
 
+// Codes that carry a value keep it out of the text: paragraph alignment,
+// slant, width and tracking are not shown, a stacked fraction is written on
+// the line, a true colour and an absolute height apply to what follows.
+TEST(DxfImport, MTextCodesWithValues) {
+  auto mtext = [](const std::string& text) {
+    return ImportAndRead(Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "1000"}, {71, "1"}, {1, text}}));
+  };
+  auto shown = [](const Drawn& d) {
+    std::u16string all;
+    for (const VF_TEXT& t : d.texts) all += t.m_text;
+    return all;
+  };
+  const std::pair<const char*, const char16_t*> cases[] = {
+      {"\\A1;abc", u"abc"},
+      {"\\Q15;\\W0.8;\\T1.1;\\pxqc;abc", u"abc"},
+      {"x\\S1/2;y", u"x1/2y"},
+      {"\\S3#4;", u"3/4"},
+      {"\\S+0.1^-0.2;", u"+0.1 -0.2"},
+      {"a\\~b", u"a b"},
+      {"\\{x\\}", u"{x}"},
+      {"\\c255;\\Kab\\k\\H10;cd", u"abcd"},
+  };
+  for (const auto& [text, want] : cases) EXPECT_TRUE(shown(mtext(text)) == want) << text;
+
+  const Drawn d = mtext("pl\\c16711680;\\Kst\\kru\\H10;abs\\H0.5x;rel");
+  std::map<std::u16string, VF_FONT> by;
+  for (std::size_t i = 0; i < d.texts.size(); ++i) by[d.texts[i].m_text] = d.textFonts[i];
+  ASSERT_EQ(by.size(), 5u);
+  EXPECT_EQ(by[u"st"].m_color.GetCode() & 0xFFFFFF, 0xFF0000u);  // blue: red in the low byte
+  EXPECT_EQ(by[u"st"].m_style & 8, 8);
+  EXPECT_EQ(by[u"ru"].m_style & 8, 0);
+  EXPECT_NEAR(by[u"abs"].m_size, 2 * by[u"pl"].m_size, 1e-9);  // 10 units at a height of 5
+  EXPECT_NEAR(by[u"rel"].m_size, by[u"pl"].m_size, 1e-9);
+  // A column break starts the next column's text on a line of its own.
+  const Drawn columns = mtext("a\\Nb");
+  ASSERT_EQ(columns.texts.size(), 2u);
+  EXPECT_GT(std::fabs(columns.texts[1].m_point.y - columns.texts[0].m_point.y), 1);
+}
+
 // MTEXT and TEXT of one height are drawn at one size (the height is that of
 // the capitals in both), and MTEXT lines lie 5/3 of the height apart times
 // their spacing factor.
