@@ -202,6 +202,8 @@ class DxfImport {
   } m_flat;
   CSpace3D m_model;
   std::map<std::u16string, std::unique_ptr<CSpace3D>> m_blocks;
+  // Each block's base point: the point of the block that an insert places.
+  std::map<std::u16string, Vec3> m_blockBases;
   std::vector<DxfInsertRecord> m_pending;
   std::u16string m_currentBlock;
   std::vector<DxfVPort> m_views;

@@ -549,6 +549,34 @@ TEST(DxfImport, InsertArraysRepeatTheBlock) {
   EXPECT_EQ(ImportAndRead(Drawing({{0, "INSERT"}, {2, "b"}}, {}, selfBlocks)).figures.size(), 4u);
 }
 
+// An insert puts the block's base point at its insertion point, whatever
+// the turn and scale: each placed line lies on a line drawn where it should.
+TEST(DxfImport, InsertsPlaceTheBlocksBasePoint) {
+  const Groups blocks = {{0, "BLOCK"}, {2, "b"}, {10, "10"}, {20, "5"}, {30, "0"},
+                         {0, "LINE"}, {10, "10"}, {20, "5"}, {11, "20"}, {21, "5"}, {0, "ENDBLK"}};
+  struct Case {
+    const char* name;
+    Groups insert;
+    const char* x1;
+    const char* y1;
+  };
+  const Case cases[] = {
+      {"plain", {{0, "INSERT"}, {2, "b"}, {10, "100"}, {20, "100"}}, "110", "100"},
+      {"turned and scaled", {{0, "INSERT"}, {2, "b"}, {10, "100"}, {20, "100"}, {50, "90"}, {41, "2"}, {42, "2"}},
+       "100", "120"},
+  };
+  for (const Case& c : cases) {
+    Groups entities = c.insert;
+    entities.insert(entities.end(), {{0, "LINE"}, {10, "100"}, {20, "100"}, {11, c.x1}, {21, c.y1}});
+    const Drawn d = ImportAndRead(Drawing(entities, {}, blocks));
+    ASSERT_EQ(d.figures.size(), 2u) << c.name;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(d.figures[0][k].x, d.figures[1][k].x, 1e-6) << c.name;
+      EXPECT_NEAR(d.figures[0][k].y, d.figures[1][k].y, 1e-6) << c.name;
+    }
+  }
+}
+
 // MTEXT's direction: the entity's own 11 (the embedded object newer writers
 // append repeats 10 and 11 with other meanings), else its rotation.
 TEST(DxfImport, MTextDirection) {
