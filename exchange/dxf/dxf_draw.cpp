@@ -463,7 +463,6 @@ void Drawer::DrawRich(const Text3D& t) {
   const double lineHeight = kLinePitch * t.lineSpacing * h * viewScale;
   const double face = kFaceScale * h * viewScale;
   const double Hb = lineHeight * static_cast<double>(lines.size() - 1) + kArialCapHeight * face;
-  const double lift = (kArialAscent - kArialCapHeight) * face;
   double ox = 0, oy = 0;
   const int att = t.attachment;
   if (att == 2 || att == 5 || att == 8) ox -= W / 2 * std::cos(a), oy -= W / 2 * std::sin(a);
@@ -485,8 +484,11 @@ void Drawer::DrawRich(const Text3D& t) {
     if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
     if (att == 3 || att == 6 || att == 9) x = W - width;
     if (W == 0) x = 0;
-    const double y = lineHeight * static_cast<double>(li) - lift;
+    // Runs of other sizes share the line's baseline: each text record's
+    // point is the top of its own face's ascent.
+    const double baseline = lineHeight * static_cast<double>(li) + kArialCapHeight * face;
     for (const Run& r : lines[li]) {
+      const double y = baseline - kArialAscent * kFaceScale * r.size * viewScale;
       artist.m_faceName = r.face.empty() ? u"Arial" : r.face;
       artist.m_size = kFaceScale * r.size * viewScale / kPointsToDocUnits;
       artist.m_textColor = MV_COLOR(kColorRgb | r.colour);

@@ -768,6 +768,14 @@ TEST(DxfImport, MTextCodesWithValues) {
   EXPECT_EQ(by[u"ru"].m_style & 8, 0);
   EXPECT_NEAR(by[u"abs"].m_size, 2 * by[u"pl"].m_size, 1e-9);  // 10 units at a height of 5
   EXPECT_NEAR(by[u"rel"].m_size, by[u"pl"].m_size, 1e-9);
+  // A run twice the size stands on the same baseline: its point, the top of
+  // its face's ascent (0.905 of the size), lies higher by the difference.
+  const Drawn sizes = mtext("ab{\\H2x;cd}ef");
+  ASSERT_EQ(sizes.texts.size(), 3u);
+  const double grown = (sizes.textFonts[1].m_size - sizes.textFonts[0].m_size) * 254 / 72;
+  EXPECT_GT(grown, 1);
+  EXPECT_NEAR(sizes.texts[0].m_point.y - sizes.texts[1].m_point.y, 0.905 * grown, 1e-6);
+  EXPECT_NEAR(sizes.texts[2].m_point.y, sizes.texts[0].m_point.y, 1e-9);
   // A column break starts the next column's text on a line of its own.
   const Drawn columns = mtext("a\\Nb");
   ASSERT_EQ(columns.texts.size(), 2u);
