@@ -264,6 +264,10 @@ void Drawer::DrawRich(const Text3D& t) {
     std::uint8_t style = 0;
   };
   std::vector<std::vector<Run>> lines(1);
+  // Each line's paragraph alignment (0 left, 1 centred, 2 right), -1 where
+  // the attachment point decides; a setting holds for the paragraphs after.
+  std::vector<int> aligns(1, -1);
+  int paragraphAlign = -1;
   Run current;
   current.size = h;
   const auto& palette = doc.GetIndexDecoder().GetPalette();
@@ -302,6 +306,7 @@ void Drawer::DrawRich(const Text3D& t) {
     if (ch == '\n') {  // a line feed written as "^J" breaks the line as \P does
       push();
       lines.emplace_back();
+      aligns.push_back(paragraphAlign);
       continue;
     }
     if (ch != '\\' || i + 1 >= s.size()) {
@@ -319,6 +324,7 @@ void Drawer::DrawRich(const Text3D& t) {
       case 'P':
         push();
         lines.emplace_back();
+        aligns.push_back(paragraphAlign);
         break;
       case 'U':
       case 'u': {
@@ -361,12 +367,23 @@ void Drawer::DrawRich(const Text3D& t) {
         push();
         current.style = code == 'K' ? (current.style | 8) : (current.style & ~8);
         break;
+      case 'p': {
+        // Paragraph settings: of them the alignment "q" and a letter is
+        // applied (justified and distributed lines are drawn left-aligned).
+        const std::string arg = argument();
+        const std::size_t q = arg.find('q');
+        if (q != std::string::npos && q + 1 < arg.size()) {
+          const char how = arg[q + 1];
+          paragraphAlign = how == 'c' ? 1 : how == 'r' ? 2 : how == '*' ? -1 : 0;
+          aligns.back() = paragraphAlign;
+        }
+        break;
+      }
       case 'A':
       case 'Q':
       case 'T':
       case 'W':
-      case 'p':
-        // Alignment, slant, tracking, width and paragraph settings: their
+        // Alignment of runs in their line, slant, tracking and width: their
         // values are not shown as text.
         (void)argument();
         break;
@@ -384,6 +401,7 @@ void Drawer::DrawRich(const Text3D& t) {
         // A column break: the next column is drawn as the next line.
         push();
         lines.emplace_back();
+        aligns.push_back(paragraphAlign);
         break;
       case '~':
         current.text += u' ';
@@ -426,8 +444,11 @@ void Drawer::DrawRich(const Text3D& t) {
   };
   if (W > 0) {
     std::vector<std::vector<Run>> wrapped;
-    for (const std::vector<Run>& line : lines) {
+    std::vector<int> wrappedAligns;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::vector<Run>& line = lines[k];
       wrapped.emplace_back();
+      wrappedAligns.push_back(aligns[k]);
       double used = 0;
       for (const Run& r : line) {
         std::size_t at = 0;
@@ -442,6 +463,7 @@ void Drawer::DrawRich(const Text3D& t) {
           while (stem > at && r.text[stem - 1] == u' ') --stem;
           if (used > 0 && used + advance(r, at, stem) > W * 1.0001) {
             wrapped.emplace_back();
+            wrappedAligns.push_back(aligns[k]);
             used = 0;
           }
           std::vector<Run>& out = wrapped.back();
@@ -457,6 +479,7 @@ void Drawer::DrawRich(const Text3D& t) {
       }
     }
     lines = std::move(wrapped);
+    aligns = std::move(wrappedAligns);
   }
   // The block runs from the first line's capitals to the last line's
   // baseline; each run is advanced by its measured width.
@@ -480,9 +503,10 @@ void Drawer::DrawRich(const Text3D& t) {
       width -= advance(*r, shown, r->text.size());
       if (shown > 0) break;
     }
+    const int column = aligns[li] >= 0 ? aligns[li] : att >= 1 && att <= 9 ? (att - 1) % 3 : 0;
     double x = 0;
-    if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
-    if (att == 3 || att == 6 || att == 9) x = W - width;
+    if (column == 1) x = (W - width) / 2;
+    if (column == 2) x = W - width;
     if (W == 0) x = 0;
     // Runs of other sizes share the line's baseline: each text record's
     // point is the top of its own face's ascent.

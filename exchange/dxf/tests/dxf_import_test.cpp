@@ -776,6 +776,16 @@ TEST(DxfImport, MTextCodesWithValues) {
   EXPECT_GT(grown, 1);
   EXPECT_NEAR(sizes.texts[0].m_point.y - sizes.texts[1].m_point.y, 0.905 * grown, 1e-6);
   EXPECT_NEAR(sizes.texts[2].m_point.y, sizes.texts[0].m_point.y, 1e-9);
+  // Paragraph alignment: centred, then right for this paragraph and the
+  // next, then left again, in a box attached at its top left.
+  const Drawn paragraphs = mtext("ab\\P\\pxqc;ab\\P\\pxi2,qr;ab\\Pab\\P\\pxql;ab");
+  ASSERT_EQ(paragraphs.texts.size(), 5u);
+  std::vector<double> xs;
+  for (const VF_TEXT& t : paragraphs.texts) xs.push_back(t.m_point.x);
+  EXPECT_GT(xs[2] - xs[0], 100);
+  EXPECT_NEAR(xs[1] - xs[0], (xs[2] - xs[0]) / 2, 1e-6);
+  EXPECT_NEAR(xs[3], xs[2], 1e-9);
+  EXPECT_NEAR(xs[4], xs[0], 1e-9);
   // A column break starts the next column's text on a line of its own.
   const Drawn columns = mtext("a\\Nb");
   ASSERT_EQ(columns.texts.size(), 2u);
