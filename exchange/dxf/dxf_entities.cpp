@@ -379,6 +379,8 @@ void DxfImport::Spline(const Record& r) {
     // A spline given by its fit points only runs smoothly through them.
     Vec3 start, end;
     const bool hasStart = r.Point(2, 0, start), hasEnd = r.Point(3, 0, end);
+    // A closed one returns to its first point.
+    if ((r.Int(70) & 1) != 0 && fit.size() > 2 && Length(fit.back() - fit.front()) > 0) fit.push_back(fit.front());
     if (!CheckRoom(fit.size() * 12)) return;
     pts = FitSplinePoints(fit, hasStart ? &start : nullptr, hasEnd ? &end : nullptr);
   }

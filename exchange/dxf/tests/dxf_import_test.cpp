@@ -989,6 +989,13 @@ TEST(DxfImport, FitPointSplinesAreSmooth) {
   EXPECT_EQ(drawn.figures[0].size(), tangent.size());
   // The edge's last point is left to the next edge; the outline closes.
   EXPECT_EQ(drawn.figures[1].size(), curve.size());
+  // A closed spline of fit points returns to its first point.
+  const Drawn closed = ImportAndRead(Drawing({{0, "SPLINE"}, {70, "1"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"},
+                                              {11, "100"}, {21, "0"}, {11, "50"}, {21, "80"}}));
+  ASSERT_EQ(closed.figures.size(), 1u);
+  EXPECT_NEAR(closed.figures[0].back().x, closed.figures[0].front().x, 1e-9);
+  EXPECT_NEAR(closed.figures[0].back().y, closed.figures[0].front().y, 1e-9);
+  EXPECT_EQ(closed.figures[0].size(), 3 * 12 + 1u);
 }
 
 // Hatch boundaries are read field by field: line, arc, elliptic-arc and
