@@ -264,6 +264,10 @@ void Drawer::DrawRich(const Text3D& t) {
     std::uint8_t style = 0;
   };
   std::vector<std::vector<Run>> lines(1);
+  // Each line's paragraph alignment (0 left, 1 centred, 2 right), -1 where
+  // the attachment point decides; a setting holds for the paragraphs after.
+  std::vector<int> aligns(1, -1);
+  int paragraphAlign = -1;
   Run current;
   current.size = h;
   const auto& palette = doc.GetIndexDecoder().GetPalette();
@@ -272,13 +276,37 @@ void Drawer::DrawRich(const Text3D& t) {
     if (!current.text.empty()) lines.back().push_back(current);
     current.text.clear();
   };
+  // A format set inside braces holds to the closing brace. Groups nested
+  // deeper than any drawing needs are read as plain braces.
+  constexpr std::size_t kMaxGroupDepth = 64;
+  std::vector<Run> groups;
+  std::size_t flatBraces = 0;
   const std::string& s = t.text;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char ch = s[i];
-    if (ch == '{' || ch == '}') continue;
+    if (ch == '{') {
+      if (groups.size() < kMaxGroupDepth) {
+        push();
+        groups.push_back(current);
+      } else {
+        ++flatBraces;
+      }
+      continue;
+    }
+    if (ch == '}') {
+      if (flatBraces > 0) {
+        --flatBraces;
+      } else if (!groups.empty()) {
+        push();
+        current = std::move(groups.back());
+        groups.pop_back();
+      }
+      continue;
+    }
     if (ch == '\n') {  // a line feed written as "^J" breaks the line as \P does
       push();
       lines.emplace_back();
+      aligns.push_back(paragraphAlign);
       continue;
     }
     if (ch != '\\' || i + 1 >= s.size()) {
@@ -296,6 +324,7 @@ void Drawer::DrawRich(const Text3D& t) {
       case 'P':
         push();
         lines.emplace_back();
+        aligns.push_back(paragraphAlign);
         break;
       case 'U':
       case 'u': {
@@ -314,14 +343,72 @@ void Drawer::DrawRich(const Text3D& t) {
       }
       case 'H': {
         push();
-        const double x = std::atof(argument().c_str());
-        if (std::isfinite(x) && x > 0 && x < 100) current.size *= x;
+        // "2x" is twice the height in force, "2" a height of 2 units.
+        const std::string arg = argument();
+        const double x = std::atof(arg.c_str());
+        const bool relative = arg.find_first_of("xX") != std::string::npos;
+        if (std::isfinite(x) && x > 0 && x < 100 * (relative ? 1 : h)) current.size = relative ? current.size * x : x;
+        break;
+      }
+      case 'c': {
+        // A true colour, red in the low byte.
+        push();
+        const long long v = std::atoll(argument().c_str());
+        if (v >= 0) current.colour = static_cast<std::uint32_t>(v) & 0xFFFFFF;
         break;
       }
       case 'L':
       case 'l':
         push();
         current.style = code == 'L' ? (current.style | 4) : (current.style & ~4);
+        break;
+      case 'K':
+      case 'k':
+        push();
+        current.style = code == 'K' ? (current.style | 8) : (current.style & ~8);
+        break;
+      case 'p': {
+        // Paragraph settings: of them the alignment "q" and a letter is
+        // applied (justified and distributed lines are drawn left-aligned).
+        const std::string arg = argument();
+        const std::size_t q = arg.find('q');
+        if (q != std::string::npos && q + 1 < arg.size()) {
+          const char how = arg[q + 1];
+          paragraphAlign = how == 'c' ? 1 : how == 'r' ? 2 : how == '*' ? -1 : 0;
+          aligns.back() = paragraphAlign;
+        }
+        break;
+      }
+      case 'A':
+      case 'Q':
+      case 'T':
+      case 'W':
+        // Alignment of runs in their line, slant, tracking and width: their
+        // values are not shown as text.
+        (void)argument();
+        break;
+      case 'S': {
+        // A stacked fraction, written on the line: "1/2" for 1/2 and 1#2,
+        // "1 2" for the tolerance form 1^2.
+        const std::string arg = argument();
+        const std::size_t split = arg.find_first_of("/#^");
+        std::string shown = arg;
+        if (split != std::string::npos) shown[split] = arg[split] == '^' ? ' ' : '/';
+        for (char c : shown) current.text += static_cast<char16_t>(static_cast<unsigned char>(c));
+        break;
+      }
+      case 'N':
+        // A column break: the next column is drawn as the next line.
+        push();
+        lines.emplace_back();
+        aligns.push_back(paragraphAlign);
+        break;
+      case '~':
+        current.text += u' ';
+        break;
+      case '{':
+      case '}':
+        current.text += static_cast<char16_t>(code);
         break;
       case 'f':
       case 'F': {
@@ -357,8 +444,11 @@ void Drawer::DrawRich(const Text3D& t) {
   };
   if (W > 0) {
     std::vector<std::vector<Run>> wrapped;
-    for (const std::vector<Run>& line : lines) {
+    std::vector<int> wrappedAligns;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::vector<Run>& line = lines[k];
       wrapped.emplace_back();
+      wrappedAligns.push_back(aligns[k]);
       double used = 0;
       for (const Run& r : line) {
         std::size_t at = 0;
@@ -373,6 +463,7 @@ void Drawer::DrawRich(const Text3D& t) {
           while (stem > at && r.text[stem - 1] == u' ') --stem;
           if (used > 0 && used + advance(r, at, stem) > W * 1.0001) {
             wrapped.emplace_back();
+            wrappedAligns.push_back(aligns[k]);
             used = 0;
           }
           std::vector<Run>& out = wrapped.back();
@@ -388,13 +479,13 @@ void Drawer::DrawRich(const Text3D& t) {
       }
     }
     lines = std::move(wrapped);
+    aligns = std::move(wrappedAligns);
   }
   // The block runs from the first line's capitals to the last line's
   // baseline; each run is advanced by its measured width.
   const double lineHeight = kLinePitch * t.lineSpacing * h * viewScale;
   const double face = kFaceScale * h * viewScale;
   const double Hb = lineHeight * static_cast<double>(lines.size() - 1) + kArialCapHeight * face;
-  const double lift = (kArialAscent - kArialCapHeight) * face;
   double ox = 0, oy = 0;
   const int att = t.attachment;
   if (att == 2 || att == 5 || att == 8) ox -= W / 2 * std::cos(a), oy -= W / 2 * std::sin(a);
@@ -412,12 +503,16 @@ void Drawer::DrawRich(const Text3D& t) {
       width -= advance(*r, shown, r->text.size());
       if (shown > 0) break;
     }
+    const int column = aligns[li] >= 0 ? aligns[li] : att >= 1 && att <= 9 ? (att - 1) % 3 : 0;
     double x = 0;
-    if (att == 2 || att == 5 || att == 8) x = (W - width) / 2;
-    if (att == 3 || att == 6 || att == 9) x = W - width;
+    if (column == 1) x = (W - width) / 2;
+    if (column == 2) x = W - width;
     if (W == 0) x = 0;
-    const double y = lineHeight * static_cast<double>(li) - lift;
+    // Runs of other sizes share the line's baseline: each text record's
+    // point is the top of its own face's ascent.
+    const double baseline = lineHeight * static_cast<double>(li) + kArialCapHeight * face;
     for (const Run& r : lines[li]) {
+      const double y = baseline - kArialAscent * kFaceScale * r.size * viewScale;
       artist.m_faceName = r.face.empty() ? u"Arial" : r.face;
       artist.m_size = kFaceScale * r.size * viewScale / kPointsToDocUnits;
       artist.m_textColor = MV_COLOR(kColorRgb | r.colour);

@@ -132,6 +132,56 @@ std::vector<Vec3> SplinePoints(std::int32_t degree, std::vector<double> knots, c
   return pts;
 }
 
+std::vector<Vec3> FitSplinePoints(const std::vector<Vec3>& fit, const Vec3* startTangent, const Vec3* endTangent) {
+  std::vector<Vec3> q;
+  for (const Vec3& p : fit) {
+    if (!Finite(p.x) || !Finite(p.y) || !Finite(p.z)) return {};
+    if (q.empty() || Length(p - q.back()) > 0) q.push_back(p);
+  }
+  const std::size_t n = q.size();
+  if (n < 3) return n == 2 ? q : std::vector<Vec3>{};
+  // Chord lengths between the points: the spans of the parameter.
+  std::vector<double> h(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) h[i] = Length(q[i + 1] - q[i]);
+  auto slope = [&](std::size_t i) { return (q[i + 1] - q[i]) * (1 / h[i]); };
+  // End tangents: given ones as unit vectors, else the parabola's.
+  const auto unitOr = [](const Vec3* given, Vec3 estimate) {
+    return given != nullptr && Length(*given) > 0 && Finite(Length(*given)) ? Unit(*given) : estimate;
+  };
+  const Vec3 d0 = unitOr(startTangent, slope(0) - (slope(1) - slope(0)) * (h[0] / (h[0] + h[1])));
+  const Vec3 dn = unitOr(endTangent, slope(n - 2) + (slope(n - 2) - slope(n - 3)) * (h[n - 2] / (h[n - 2] + h[n - 3])));
+  // Second derivatives at the points of the C2 cubic with those end
+  // tangents: a tridiagonal system, solved by elimination.
+  std::vector<double> diag(n), upper(n);
+  std::vector<Vec3> rhs(n), m(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double left = i > 0 ? h[i - 1] : 0, right = i + 1 < n ? h[i] : 0;
+    diag[i] = 2 * (left + right);
+    upper[i] = right;
+    if (i == 0) rhs[i] = (slope(0) - d0) * 6;
+    else if (i + 1 == n) rhs[i] = (dn - slope(n - 2)) * 6;
+    else rhs[i] = (slope(i) - slope(i - 1)) * 6;
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const double k = h[i - 1] / diag[i - 1];
+    diag[i] -= k * upper[i - 1];
+    rhs[i] = rhs[i] - rhs[i - 1] * k;
+  }
+  m[n - 1] = rhs[n - 1] * (1 / diag[n - 1]);
+  for (std::size_t i = n - 1; i-- > 0;) m[i] = (rhs[i] - m[i + 1] * upper[i]) * (1 / diag[i]);
+  constexpr int kSteps = 12;
+  std::vector<Vec3> pts;
+  pts.reserve((n - 1) * kSteps + 1);
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    for (int k = 0; k < kSteps; ++k) {
+      const double u = static_cast<double>(k) / kSteps, t = h[i] * u, s = h[i] - t;
+      pts.push_back(m[i] * (s * s * s / (6 * h[i])) + m[i + 1] * (t * t * t / (6 * h[i])) +
+                    (q[i] * (1 / h[i]) - m[i] * (h[i] / 6)) * s + (q[i + 1] * (1 / h[i]) - m[i + 1] * (h[i] / 6)) * t);
+    }
+  pts.push_back(q[n - 1]);
+  return pts;
+}
+
 namespace {
 
 // The points of segment i (its arc when it bulges), its end point left out.
@@ -325,8 +375,15 @@ void DxfImport::Spline(const Record& r) {
   }
   if (!CheckRoom(control.size() + fit.size())) return;
   std::vector<Vec3> pts = SplinePoints(r.Int(71), std::move(knots), control, weights);
-  // A spline given by its fit points only runs through them.
-  if (pts.size() < 2) pts = fit;
+  if (pts.size() < 2) {
+    // A spline given by its fit points only runs smoothly through them.
+    Vec3 start, end;
+    const bool hasStart = r.Point(2, 0, start), hasEnd = r.Point(3, 0, end);
+    // A closed one returns to its first point.
+    if ((r.Int(70) & 1) != 0 && fit.size() > 2 && Length(fit.back() - fit.front()) > 0) fit.push_back(fit.front());
+    if (!CheckRoom(fit.size() * 12)) return;
+    pts = FitSplinePoints(fit, hasStart ? &start : nullptr, hasEnd ? &end : nullptr);
+  }
   for (const Vec3& p : pts)
     if (!Finite(p.x) || !Finite(p.y) || !Finite(p.z)) return;
   if (pts.size() < 2) return;
@@ -866,12 +923,11 @@ bool ReadEdge(BoundaryCursor& c, std::vector<Vec3>& out) {
       std::vector<Vec3> fit;
       if (c.TakeInt(97, fitCount))
         for (std::int32_t k = 0; k < fitCount && c.TakePoint(11, other); ++k) fit.push_back(other);
-      for (std::int32_t code : {12, 13}) {
-        Vec3 tangent;
-        c.TakePoint(code, tangent);
-      }
+      Vec3 tangents[2];
+      bool given[2] = {false, false};
+      for (int k = 0; k < 2; ++k) given[k] = c.TakePoint(12 + k, tangents[k]);
       std::vector<Vec3> pts = SplinePoints(degree, std::move(knots), control, weights);
-      if (pts.size() < 2) pts = fit;
+      if (pts.size() < 2) pts = FitSplinePoints(fit, given[0] ? &tangents[0] : nullptr, given[1] ? &tangents[1] : nullptr);
       if (!pts.empty()) pts.pop_back();  // the next edge starts there
       out.insert(out.end(), pts.begin(), pts.end());
       return true;

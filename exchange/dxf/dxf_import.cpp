@@ -395,7 +395,11 @@ void DxfImport::OnBlockStart(const Record& r) {
   m_inBlock = true;
   m_currentBlock = DecodeDxfText(r.Text(2));
   auto& space = m_blocks[m_currentBlock];
-  if (!space) space = std::make_unique<CSpace3D>();
+  if (!space) {
+    space = std::make_unique<CSpace3D>();
+    const Vec3 base = r.PointOr(0, 0, {});
+    if (std::isfinite(base.x) && std::isfinite(base.y) && std::isfinite(base.z)) m_blockBases[m_currentBlock] = base;
+  }
 }
 
 void DxfImport::OnInsert(const Record& r) {
@@ -428,6 +432,8 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
   auto it = m_blocks.find(insert.block);
   if (it == m_blocks.end()) return;
   const CSpace3D& block = *it->second;
+  const auto baseAt = m_blockBases.find(insert.block);
+  const Vec3 base = baseAt == m_blockBases.end() ? Vec3{} : baseAt->second;
   // Every copy then counts against the limits, however many cells.
   if (block.Primitives().empty()) return;
   // Every cell copies what the block held before this insert, also when the
@@ -447,6 +453,7 @@ void DxfImport::ExpandInsert(const DxfInsertRecord& insert) {
       if (row != 0 || column != 0) target.Top().Translate(column * insert.columnSpacing, row * insert.rowSpacing, 0);
       if (insert.scale.x != 1 || insert.scale.y != 1 || insert.scale.z != 1)
         target.Top().Scale(insert.scale.x, insert.scale.y, insert.scale.z);
+      if (base.x != 0 || base.y != 0 || base.z != 0) target.Top().Translate(-base.x, -base.y, -base.z);
       const std::size_t before = target.Cost();
       const std::size_t first = target.CopyFrom(block, blockCount);
       m_totalPoints += target.Cost() - before + (target.Primitives().size() - first);

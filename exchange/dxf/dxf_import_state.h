@@ -109,6 +109,12 @@ inline constexpr std::int32_t kMaxSplineDegree = 15;
 // or above the limit, or fewer than two points.
 std::vector<Vec3> SplinePoints(std::int32_t degree, std::vector<double> knots, const std::vector<Vec3>& control,
                                const std::vector<double>& weights);
+// Points along the smooth cubic curve through `fit` (a spline given by its
+// fit points only): parametrised by chord length, leaving its ends along the
+// tangents given, or along those of the parabola through the three points at
+// each end. Two points give the straight line; repeated points count once.
+std::vector<Vec3> FitSplinePoints(const std::vector<Vec3>& fit, const Vec3* startTangent = nullptr,
+                                  const Vec3* endTangent = nullptr);
 
 // Limits that keep a hostile drawing from taking the machine's memory. Each
 // point ends as a geometry row of a shape, so a few million points already
@@ -196,6 +202,8 @@ class DxfImport {
   } m_flat;
   CSpace3D m_model;
   std::map<std::u16string, std::unique_ptr<CSpace3D>> m_blocks;
+  // Each block's base point: the point of the block that an insert places.
+  std::map<std::u16string, Vec3> m_blockBases;
   std::vector<DxfInsertRecord> m_pending;
   std::u16string m_currentBlock;
   std::vector<DxfVPort> m_views;

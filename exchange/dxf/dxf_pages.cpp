@@ -123,6 +123,7 @@ bool DxfImport::AssemblePages() {
   }
   m_paperBlocks.clear();
   m_blocks.clear();
+  m_blockBases.clear();
   m_model = CSpace3D();
   for (int i = 0; i < oldPages; ++i) (void)m_doc.DeletePage(0, nullptr);
   return true;

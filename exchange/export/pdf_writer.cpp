@@ -462,7 +462,9 @@ void CPDFWriter::WriteHatchAndGradientPatterns(const std::vector<std::int32_t>& 
     m_out.Eol().Line("/TilingType 1").Line("/BBox [0 0 1 1]").Line("/XStep 1").Line("/YStep 1").Text("/Length ");
     Ref(h + 1);
     m_out.Eol().Line(">>");
-    const std::string body = "q 1 0 0 -1 0 1 cm /MVPd" + std::to_string(hatch) + " Do Q\r\n";
+    // An image's first row is its top, in the page's upward pattern space too:
+    // the bitmap's rows run down the page as they do on the screen.
+    const std::string body = "q /MVPd" + std::to_string(hatch) + " Do Q\r\n";
     WriteStreamBody(h, {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, kPdfFilterNone);
 
     BeginObject(h + 2);

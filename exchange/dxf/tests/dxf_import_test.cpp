@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -290,11 +291,13 @@ struct Drawn {
   std::vector<bool> filled;
   std::vector<VF_TEXT> texts;
   std::vector<double> fontSizes, fontAngles;
+  std::vector<VF_FONT> textFonts;  // the font each text was written in
 };
 
 Drawn Read(const CMVVectorFormat& vf) {
   Drawn d;
   bool fill = false;
+  VF_FONT font;
   for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
     const VF_RECORD& r = vf.Record(i);
     switch (r.GetType()) {
@@ -306,8 +309,12 @@ Drawn Read(const CMVVectorFormat& vf) {
       case kVFLine:
         if (!d.figures.empty()) d.figures.back().push_back(static_cast<const VF_LINE&>(r).m_point);
         break;
-      case kVFText: d.texts.push_back(static_cast<const VF_TEXT&>(r)); break;
+      case kVFText:
+        d.texts.push_back(static_cast<const VF_TEXT&>(r));
+        d.textFonts.push_back(font);
+        break;
       case kVFFont:
+        font.CopyFrom(r);
         d.fontSizes.push_back(static_cast<const VF_FONT&>(r).m_size);
         d.fontAngles.push_back(static_cast<const VF_FONT&>(r).m_angle);
         break;
@@ -542,6 +549,34 @@ TEST(DxfImport, InsertArraysRepeatTheBlock) {
   EXPECT_EQ(ImportAndRead(Drawing({{0, "INSERT"}, {2, "b"}}, {}, selfBlocks)).figures.size(), 4u);
 }
 
+// An insert puts the block's base point at its insertion point, whatever
+// the turn and scale: each placed line lies on a line drawn where it should.
+TEST(DxfImport, InsertsPlaceTheBlocksBasePoint) {
+  const Groups blocks = {{0, "BLOCK"}, {2, "b"}, {10, "10"}, {20, "5"}, {30, "0"},
+                         {0, "LINE"}, {10, "10"}, {20, "5"}, {11, "20"}, {21, "5"}, {0, "ENDBLK"}};
+  struct Case {
+    const char* name;
+    Groups insert;
+    const char* x1;
+    const char* y1;
+  };
+  const Case cases[] = {
+      {"plain", {{0, "INSERT"}, {2, "b"}, {10, "100"}, {20, "100"}}, "110", "100"},
+      {"turned and scaled", {{0, "INSERT"}, {2, "b"}, {10, "100"}, {20, "100"}, {50, "90"}, {41, "2"}, {42, "2"}},
+       "100", "120"},
+  };
+  for (const Case& c : cases) {
+    Groups entities = c.insert;
+    entities.insert(entities.end(), {{0, "LINE"}, {10, "100"}, {20, "100"}, {11, c.x1}, {21, c.y1}});
+    const Drawn d = ImportAndRead(Drawing(entities, {}, blocks));
+    ASSERT_EQ(d.figures.size(), 2u) << c.name;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(d.figures[0][k].x, d.figures[1][k].x, 1e-6) << c.name;
+      EXPECT_NEAR(d.figures[0][k].y, d.figures[1][k].y, 1e-6) << c.name;
+    }
+  }
+}
+
 // MTEXT's direction: the entity's own 11 (the embedded object newer writers
 // append repeats 10 and 11 with other meanings), else its rotation.
 TEST(DxfImport, MTextDirection) {
@@ -668,6 +703,93 @@ TEST(DxfImport, MTextTrailingBlanksHangOutsideTheBox) {
   std::vector<std::u16string> rows;
   for (const VF_TEXT& t : fitted.texts) rows.push_back(t.m_text);
   EXPECT_EQ(rows, (std::vector<std::u16string>{u"abc de ", u"f"}));
+}
+
+// A format set inside braces ends at the closing brace; one set outside
+// them holds on. Each run is written in its own font.
+TEST(DxfImport, MTextFormatGroupsEndAtTheirBrace) {
+  const Drawn drawn = ImportAndRead(
+      Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "1000"}, {71, "1"},
+               {1, "{\\C1;red}black {\\fArial|b1;{\\H2x;big}bold}plain \\C3;green{\\C5;blue}green"}}));
+  std::map<std::u16string, VF_FONT> by;
+  for (std::size_t i = 0; i < drawn.texts.size(); ++i) by[drawn.texts[i].m_text] = drawn.textFonts[i];
+  ASSERT_EQ(by.size(), 7u);
+  auto colour = [&](const char16_t* run) { return by[run].m_color.GetCode() & 0xFFFFFF; };
+  EXPECT_EQ(colour(u"red"), 0x0000FFu);
+  EXPECT_EQ(colour(u"black "), 0u);
+  EXPECT_EQ(colour(u"plain "), 0u);
+  EXPECT_EQ(colour(u"green"), 0x00FF00u);
+  EXPECT_EQ(colour(u"blue"), 0xFF0000u);
+  EXPECT_EQ(by[u"bold"].m_style & 1, 1);
+  EXPECT_EQ(by[u"big"].m_style & 1, 1);
+  EXPECT_EQ(by[u"plain "].m_style & 1, 0);
+  EXPECT_NEAR(by[u"big"].m_size, 2 * by[u"bold"].m_size, 1e-9);
+  EXPECT_NEAR(by[u"plain "].m_size, by[u"bold"].m_size, 1e-9);
+  // Braces left open, closed too often, or nested past any need draw the
+  // text all the same.
+  std::string deep(200, '{');
+  const Drawn odd = ImportAndRead(Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "1000"}, {71, "1"},
+                                           {1, "}}a{\\C1;b" + deep + "c"}}));
+  std::u16string all;
+  for (const VF_TEXT& t : odd.texts) all += t.m_text;
+  EXPECT_EQ(all, u"abc");
+}
+
+// Codes that carry a value keep it out of the text: paragraph alignment,
+// slant, width and tracking are not shown, a stacked fraction is written on
+// the line, a true colour and an absolute height apply to what follows.
+TEST(DxfImport, MTextCodesWithValues) {
+  auto mtext = [](const std::string& text) {
+    return ImportAndRead(Drawing({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "5"}, {41, "1000"}, {71, "1"}, {1, text}}));
+  };
+  auto shown = [](const Drawn& d) {
+    std::u16string all;
+    for (const VF_TEXT& t : d.texts) all += t.m_text;
+    return all;
+  };
+  const std::pair<const char*, const char16_t*> cases[] = {
+      {"\\A1;abc", u"abc"},
+      {"\\Q15;\\W0.8;\\T1.1;\\pxqc;abc", u"abc"},
+      {"x\\S1/2;y", u"x1/2y"},
+      {"\\S3#4;", u"3/4"},
+      {"\\S+0.1^-0.2;", u"+0.1 -0.2"},
+      {"a\\~b", u"a b"},
+      {"\\{x\\}", u"{x}"},
+      {"\\c255;\\Kab\\k\\H10;cd", u"abcd"},
+  };
+  for (const auto& [text, want] : cases) EXPECT_TRUE(shown(mtext(text)) == want) << text;
+
+  const Drawn d = mtext("pl\\c16711680;\\Kst\\kru\\H10;abs\\H0.5x;rel");
+  std::map<std::u16string, VF_FONT> by;
+  for (std::size_t i = 0; i < d.texts.size(); ++i) by[d.texts[i].m_text] = d.textFonts[i];
+  ASSERT_EQ(by.size(), 5u);
+  EXPECT_EQ(by[u"st"].m_color.GetCode() & 0xFFFFFF, 0xFF0000u);  // blue: red in the low byte
+  EXPECT_EQ(by[u"st"].m_style & 8, 8);
+  EXPECT_EQ(by[u"ru"].m_style & 8, 0);
+  EXPECT_NEAR(by[u"abs"].m_size, 2 * by[u"pl"].m_size, 1e-9);  // 10 units at a height of 5
+  EXPECT_NEAR(by[u"rel"].m_size, by[u"pl"].m_size, 1e-9);
+  // A run twice the size stands on the same baseline: its point, the top of
+  // its face's ascent (0.905 of the size), lies higher by the difference.
+  const Drawn sizes = mtext("ab{\\H2x;cd}ef");
+  ASSERT_EQ(sizes.texts.size(), 3u);
+  const double grown = (sizes.textFonts[1].m_size - sizes.textFonts[0].m_size) * 254 / 72;
+  EXPECT_GT(grown, 1);
+  EXPECT_NEAR(sizes.texts[0].m_point.y - sizes.texts[1].m_point.y, 0.905 * grown, 1e-6);
+  EXPECT_NEAR(sizes.texts[2].m_point.y, sizes.texts[0].m_point.y, 1e-9);
+  // Paragraph alignment: centred, then right for this paragraph and the
+  // next, then left again, in a box attached at its top left.
+  const Drawn paragraphs = mtext("ab\\P\\pxqc;ab\\P\\pxi2,qr;ab\\Pab\\P\\pxql;ab");
+  ASSERT_EQ(paragraphs.texts.size(), 5u);
+  std::vector<double> xs;
+  for (const VF_TEXT& t : paragraphs.texts) xs.push_back(t.m_point.x);
+  EXPECT_GT(xs[2] - xs[0], 100);
+  EXPECT_NEAR(xs[1] - xs[0], (xs[2] - xs[0]) / 2, 1e-6);
+  EXPECT_NEAR(xs[3], xs[2], 1e-9);
+  EXPECT_NEAR(xs[4], xs[0], 1e-9);
+  // A column break starts the next column's text on a line of its own.
+  const Drawn columns = mtext("a\\Nb");
+  ASSERT_EQ(columns.texts.size(), 2u);
+  EXPECT_GT(std::fabs(columns.texts[1].m_point.y - columns.texts[0].m_point.y), 1);
 }
 
 // MTEXT and TEXT of one height are drawn at one size (the height is that of
@@ -806,7 +928,7 @@ TEST(DxfImport, SplineCurves) {
   EXPECT_TRUE(NearPoint(coarse.back(), 19999, 1));
 
   // A SPLINE entity is drawn as one open curve through its end points; one
-  // with fit points only runs through them.
+  // with fit points only runs smoothly through them.
   const Drawn drawn = ImportAndRead(Drawing({{0, "SPLINE"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"},
                                              {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"},
                                              {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"},
@@ -817,7 +939,63 @@ TEST(DxfImport, SplineCurves) {
   ASSERT_EQ(drawn.figures.size(), 2u);
   EXPECT_GT(drawn.figures[0].size(), 10u);
   EXPECT_FALSE(drawn.filled[0]);
-  EXPECT_EQ(drawn.figures[1].size(), 3u);
+  EXPECT_GT(drawn.figures[1].size(), 3u);
+}
+
+// A spline given by fit points only is the smooth cubic through them, not
+// the polygon: points every 30 degrees on a half circle give a curve that
+// keeps to the circle, where the chords fall 3.4 % inside it.
+TEST(DxfImport, FitPointSplinesAreSmooth) {
+  const double kPi = 3.14159265358979323846;
+  std::vector<mv::dxf::Vec3> half;
+  for (int k = 0; k <= 6; ++k) half.push_back({100 * std::cos(k * kPi / 6), 100 * std::sin(k * kPi / 6), 0});
+  auto worst = [](const std::vector<mv::dxf::Vec3>& pts) {
+    double off = 0;
+    for (const mv::dxf::Vec3& p : pts) off = std::max(off, std::fabs(std::hypot(p.x, p.y) - 100));
+    return off;
+  };
+  auto passes = [](const std::vector<mv::dxf::Vec3>& pts, const mv::dxf::Vec3& q) {
+    for (const mv::dxf::Vec3& p : pts)
+      if (NearPoint(p, q.x, q.y, 1e-9)) return true;
+    return false;
+  };
+  const std::vector<mv::dxf::Vec3> curve = mv::dxf::FitSplinePoints(half);
+  EXPECT_GT(curve.size(), 6 * 8u);
+  for (const mv::dxf::Vec3& q : half) EXPECT_TRUE(passes(curve, q)) << q.x << "," << q.y;
+  EXPECT_LT(worst(curve), 0.6);
+  // The circle's own end tangents, given, bring it closer still; a repeated
+  // point changes nothing.
+  const mv::dxf::Vec3 up{0, 1, 0}, down{0, -1, 0};
+  std::vector<mv::dxf::Vec3> repeated = half;
+  repeated.insert(repeated.begin() + 3, half[3]);
+  const std::vector<mv::dxf::Vec3> tangent = mv::dxf::FitSplinePoints(repeated, &up, &down);
+  EXPECT_LT(worst(tangent), 0.1);
+  EXPECT_EQ(tangent.size(), curve.size());
+  // Two points are the line between them; one, or a broken value, no curve.
+  EXPECT_EQ(mv::dxf::FitSplinePoints({{0, 0, 0}, {5, 5, 0}}).size(), 2u);
+  EXPECT_TRUE(mv::dxf::FitSplinePoints({{1, 1, 0}, {1, 1, 0}}).empty());
+  EXPECT_TRUE(mv::dxf::FitSplinePoints({{0, 0, 0}, {std::nan(""), 1, 0}, {2, 0, 0}}).empty());
+
+  // In a drawing: the SPLINE entity with its tangents (12, 13), and a hatch
+  // boundary's spline edge that has fit points only.
+  Groups spline = {{0, "SPLINE"}, {71, "3"}, {74, "7"}, {12, "0"}, {22, "1"}, {13, "0"}, {23, "-1"}};
+  Groups hatch = {{0, "HATCH"}, {10, "0"}, {20, "0"}, {30, "0"}, {2, "SOLID"}, {70, "1"}, {91, "1"},
+                  {92, "1"}, {93, "1"}, {72, "4"}, {94, "3"}, {73, "0"}, {74, "0"}, {95, "0"}, {96, "0"}, {97, "7"}};
+  for (const mv::dxf::Vec3& q : half)
+    for (Groups* g : {&spline, &hatch}) g->insert(g->end(), {{11, std::to_string(q.x)}, {21, std::to_string(q.y)}});
+  spline.insert(spline.end(), hatch.begin(), hatch.end());
+  const Drawn drawn = ImportAndRead(Drawing(spline));
+  ASSERT_EQ(drawn.figures.size(), 2u);
+  EXPECT_EQ(drawn.figures[0].size(), tangent.size());
+  // The edge's last point is left to the next edge; the outline closes.
+  EXPECT_EQ(drawn.figures[1].size(), curve.size());
+  // A closed spline of fit points returns to its first point.
+  const Drawn closed = ImportAndRead(Drawing({{0, "SPLINE"}, {70, "1"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"},
+                                              {11, "100"}, {21, "0"}, {11, "50"}, {21, "80"}}));
+  ASSERT_EQ(closed.figures.size(), 1u);
+  EXPECT_NEAR(closed.figures[0].back().x, closed.figures[0].front().x, 1e-9);
+  EXPECT_NEAR(closed.figures[0].back().y, closed.figures[0].front().y, 1e-9);
+  EXPECT_EQ(closed.figures[0].size(), 3 * 12 + 1u);
 }
 
 // Hatch boundaries are read field by field: line, arc, elliptic-arc and

@@ -39,7 +39,8 @@ struct Document {
   std::vector<std::uint8_t> tile = std::vector<std::uint8_t>(16 * 16 * 4);
   std::vector<PdfImageEntry> images, textureImages;
   std::vector<PdfGradientEntry> gradients;
-  std::vector<std::int32_t> hatches = {22};
+  std::int32_t hatch = 22;
+  std::vector<std::int32_t> hatches = {hatch};
   std::vector<PdfOpacityEntry> opacities = {{50, 1}, {0, 1}};
   std::vector<PdfTextureEntry> textures;
   std::vector<PdfLinkEntry> links;
@@ -95,7 +96,7 @@ struct Document {
     w.BeginPage(0);
     w.SetColor(1, 0, 0, 0, 0, true);
     Rect(w, 10, 10, 60, 60);
-    w.SetHatchPattern(0, 0.5f, 0, 0, 0, 22);
+    w.SetHatchPattern(0, 0.5f, 0, 0, 0, hatch);
     Rect(w, 70, 10, 130, 60);
     w.SetGradient(gradients[0]);
     Rect(w, 140, 10, 190, 60);
@@ -190,6 +191,39 @@ TEST(PdfDocumentTest, FullPageChecksAndRendersAsDrawn) {
   ASSERT_EQ(RunCommand("pdffonts '" + path + "'", &output), 0) << output;
   EXPECT_NE(output.find("CID TrueType"), std::string::npos) << output;
   EXPECT_NE(output.find("Identity-H       yes"), std::string::npos) << output;  // embedded
+}
+
+// A hatch's bitmap rows run top to bottom on the page, as on the screen: the
+// diagonal of pattern 4 falls to the right, that of pattern 5 rises.
+TEST(PdfDocumentTest, HatchRowsRunDownThePage) {
+  for (const auto& [hatch, fallsRight] : {std::pair{4, true}, std::pair{5, false}}) {
+    SCOPED_TRACE(hatch);
+    const std::string dir = TempDir("hatch" + std::to_string(hatch));
+    const std::string path = dir + "/doc.pdf";
+    Document doc(u"Test Face");
+    doc.hatch = hatch;
+    doc.hatches = {hatch};
+    {
+      CPDFWriter writer(path);
+      ASSERT_TRUE(writer.IsOpen());
+      doc.Write(writer);
+      ASSERT_TRUE(writer.Close());
+    }
+    std::string output;
+    ASSERT_EQ(RunCommand("pdftoppm -r 72 '" + path + "' '" + dir + "/page'", &output), 0) << output;
+    Image page;
+    ASSERT_TRUE(mv::test::ReadPpm(dir + "/page-1.ppm", page));
+    auto ink = [&](int x, int y) { return PixelAt(page, x, y)[0] < 100 && PixelAt(page, x, y)[1] < 200; };
+    int falling = 0, rising = 0;  // ink beside ink one point lower, to the right or to the left
+    for (int y = 16; y < 54; ++y)
+      for (int x = 76; x < 124; ++x) {
+        if (!ink(x, y)) continue;
+        falling += ink(x + 1, y - 1);
+        rising += ink(x - 1, y - 1);
+      }
+    EXPECT_GT(fallsRight ? falling : rising, 100);
+    EXPECT_EQ(fallsRight ? rising : falling, 0);
+  }
 }
 
 TEST(PdfDocumentTest, FontFallsBackWhenItsMapIsUnusable) {
