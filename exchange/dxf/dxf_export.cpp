@@ -241,7 +241,7 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
       const std::int32_t rgb = colour ? ColourToRgb(seen) : -1;
       for (std::size_t s = sections.size(); s-- > 0;) {
         const CMVGeometrySection& section = *sections[s];
-        if (!section.IsVisible() || !section.IsClosed(false)) continue;
+        if (!section.IsVisible() || !section.IsFilled()) continue;
         std::vector<MVDPoint> points;
         (void)section.AppendPagePoints(points, *drawn);
         std::vector<double> flat;

@@ -9,6 +9,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/progress_interface.h"
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/value_rows.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/vf_resource.h"
 #include "model/text/text_document.h"
@@ -99,13 +100,21 @@ class GeometryConverter {
     if (section == nullptr) return;
     if (filled && section->GetSegmentCount() > 1 && !section->IsClosed(true)) {
       const MVDPoint start = section->GetSegment(0)->GetEndPoint();
-      (void)m_shape.AppendLineTo(start.x, start.y);
+      (void)mv::AppendLineValues(m_shape, start.x, start.y);
     }
     section->SetFilledValue(filled ? 1 : 0);
   }
 
   void Line(MVDPoint p) {
-    (void)m_shape.AppendLineTo(p.x, p.y);
+    // A row closing its figure is not bound to the start: fitting the frame
+    // moves the start, the bound row follows it and is then moved once more.
+    const CMVGeometrySection* section = m_shape.GetSection(m_shape.GetSectionCount() - 1);
+    const CMVSegment* first = section ? section->GetSegment(0) : nullptr;
+    const MVDPoint start = first ? first->GetEndPoint() : MVDPoint{};
+    if (first && section->GetSegmentCount() > 1 && std::fabs(start.x - p.x) < 1e-6 && std::fabs(start.y - p.y) < 1e-6)
+      (void)mv::AppendLineValues(m_shape, p.x, p.y);
+    else
+      (void)m_shape.AppendLineTo(p.x, p.y);
     Grow(p);
   }
 

@@ -234,4 +234,42 @@ TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   EXPECT_EQ(made[1]->GetTextBlockIfAny(), nullptr);
 }
 
+// Broken up far from the page's corner, a closed figure's last row ends on
+// its start: bound to the start, it was moved twice when the frame was fitted.
+TEST_F(ShapeToPicture, ClosedFiguresBreakUpInPlace) {
+  auto vf = std::make_unique<CMVVectorFormat>(1.0);
+  vf->SetSize(100, 50);
+  vf->BeginBuild();
+  vf->MoveTo(10, 10);
+  vf->LineTo(90, 10);
+  vf->LineTo(50, 40);
+  vf->LineTo(10, 10);
+  vf->EndGeometry(true, true, true);
+  vf->EndBuild();
+  auto data = std::make_unique<CMVResDataVF>();
+  data->SetVectorFormat(std::move(vf));
+  CMVVFPicture picture(&page, 8, &document.table);
+  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture.GetInterface());
+  ASSERT_NE(ifc, nullptr);
+  (void)document.table.AddAndAttach(std::move(data), *ifc);
+  picture.SetSizeFromResource(MVDPoint{300, 300});
+  picture.WidthCell().SetDouble(100);
+  picture.HeightCell().SetDouble(50);
+  picture.PinXCell().SetDouble(5000);
+  picture.PinYCell().SetDouble(4000);
+  picture.RecalcBounds();
+
+  std::vector<std::unique_ptr<CMVPaint>> made;
+  ASSERT_TRUE(picture.ConvertToShapes(page, made, nullptr));
+  ASSERT_EQ(made.size(), 1u);
+  const CMVShape& triangle = dynamic_cast<CMVShape&>(*made[0]);
+  const CMVGeometrySection& outline = *triangle.GetSection(0);
+  ASSERT_EQ(outline.GetSegmentCount(), 4);
+  const MVDPoint start = triangle.LocalToWorld(outline.GetSegment(0)->GetEndPoint());
+  const MVDPoint end = triangle.LocalToWorld(outline.GetSegment(3)->GetEndPoint());
+  EXPECT_NEAR(end.x, start.x, 1e-6);
+  EXPECT_NEAR(end.y, start.y, 1e-6);
+  EXPECT_NEAR(start.x, 5000 - 50 + 10, 1e-6);
+}
+
 }  // namespace
