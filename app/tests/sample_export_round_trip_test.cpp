@@ -45,12 +45,11 @@ struct KnownDifference {
 constexpr const char* kPresentationDxf = "presentation text moves and changes size; backgrounds and placeholders differ";
 constexpr const char* kVisioDxf = "text sizes and places change; see-through text backgrounds, arrowheads and dashes";
 constexpr KnownDifference kKnownDifferences[] = {
-    {"dxf", "3dface", "faces the page fills come back as outlines"},
-    {"dxf", "colors", "text written letter by letter comes back stacked down the page"},
+    {"dxf", "colors", "text comes back stacked down the page, a letter a line"},
+    {"dxf", "hatches_2", "text comes back stacked down the page, a letter a line; the drawing reaches past its page"},
+    {"dxf", "text", "drawn a few pixels high on its page, too small to compare"},
     {"dxf", "pictures", "raster pictures are not written"},
     {"dxf", "54541_cropped_bitmap", "raster pictures are not written"},
-    {"dxf", "41071", kPresentationDxf},
-    {"dxf", "42485", kPresentationDxf},
     {"dxf", "45537_Footer", kPresentationDxf},
     {"dxf", "57272_corrupted_usereditatom", kPresentationDxf},
     {"dxf", "SampleShow", kPresentationDxf},
@@ -58,7 +57,6 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "WithComments", kPresentationDxf},
     {"dxf", "WithLinks", kPresentationDxf},
     {"dxf", "WithMaster", kPresentationDxf},
-    {"dxf", "basic_test_ppt_file", kPresentationDxf},
     {"dxf", "bug46441", kPresentationDxf},
     {"dxf", "bug55902-mixedFontChineseCharacters", kPresentationDxf},
     {"dxf", "bug58516", kPresentationDxf},
@@ -79,6 +77,7 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "curve_tests", kVisioDxf},
     {"dxf", "pattern_tests", kVisioDxf},
     {"dxf", "render-test-vdx-from-svg", kVisioDxf},
+    {"dxf", "sample_btm_top", kVisioDxf},
     {"dxf", "sample_left_right", kVisioDxf},
     {"dxf", "seq_test", kVisioDxf},
     {"dxf", "text_tests", kVisioDxf},
@@ -179,12 +178,24 @@ double Mismatch(const PagePixels& expected, const Box& from, const PagePixels& a
   return inked == 0 ? 0 : static_cast<double>(missed) / static_cast<double>(inked);
 }
 
-// The picture as a PPM beside the test's output, for a look when it fails.
-void Keep(const PagePixels& picture, const fs::path& path) {
+// The page drawn so that its inked part is about kSide pixels across (a
+// drawing small on its page is drawn larger), and where that part lies.
+Box InkedPart(CMVDocument& doc, CMVPage& page, PagePixels& picture) {
+  picture = mv::apptest::RenderPage(doc, page, kSide);
+  Box ink = InkBox(picture, PageArea(picture));
+  const int across = std::max(ink.Width(), ink.Height());
+  if (ink.Empty() || across * 2 > kSide) return ink;
+  picture = mv::apptest::RenderPage(doc, page, std::min(kSide * kSide / across, 8 * kSide));
+  return InkBox(picture, PageArea(picture));
+}
+
+// The compared part of the picture as a PPM beside the test's output, for
+// a look when it fails.
+void Keep(const PagePixels& picture, const Box& part, const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
+  out << "P6\n" << part.Width() << ' ' << part.Height() << "\n255\n";
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x) {
       const std::uint8_t* p = picture.At(x, y);
       out.put(static_cast<char>(p[2])).put(static_cast<char>(p[1])).put(static_cast<char>(p[0]));
     }
@@ -211,8 +222,8 @@ class SampleExportRoundTrip : public ::testing::Test {
              const std::string& name, const KnownDifference* known) {
     const double share = Mismatch(expected, from, actual, to);
     if (share <= kTolerance) return true;
-    Keep(expected, out / (name + "-page.ppm"));
-    Keep(actual, out / (name + "-read-back.ppm"));
+    if (!from.Empty()) Keep(expected, from, out / (name + "-page.ppm"));
+    if (!to.Empty()) Keep(actual, to, out / (name + "-read-back.ppm"));
     const std::string what = name + ": " + std::to_string(static_cast<int>(share * 100)) +
                              "% of the inked pixels differ; the pictures are kept in " + out.string();
     if (known == nullptr)
@@ -253,9 +264,8 @@ TEST_F(SampleExportRoundTrip, DxfShowsEveryPageAsItWas) {
       const mv::Status read = mv::ImportDxfFile(path, back);
       ASSERT_TRUE(read.ok()) << name << ": " << read.error().message;
       ASSERT_EQ(back.GetPageCount(), 1) << name;
-      const PagePixels expected = mv::apptest::RenderPage(imported, page, kSide);
-      const PagePixels actual = mv::apptest::RenderPage(back, *back.GetPageAt(0), kSide);
-      const Box from = InkBox(expected, PageArea(expected)), to = InkBox(actual, PageArea(actual));
+      PagePixels expected, actual;
+      const Box from = InkedPart(imported, page, expected), to = InkedPart(back, *back.GetPageAt(0), actual);
       differs |= !Shows(expected, from, actual, to, "dxf-" + name, known);
     }
     ExpectStillDiffers(known, differs);

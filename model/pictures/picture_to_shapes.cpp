@@ -231,7 +231,11 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertTextRun(CMVPaintOwner& target, std:
   const double sx = vf.GetWidth() != 0 ? GetWidth() / vf.GetWidth() : 1;
   const double sy = vf.GetHeight() != 0 ? GetHeight() / vf.GetHeight() : 1;
   const VF_TEXT* text = nullptr;
+  // The font set last stays in force: a text written letter by letter sets
+  // it once, before its first letter.
   const VF_FONT* font = nullptr;
+  for (std::size_t i = std::min(first, vf.RecordCount()); font == nullptr && i-- > 0;)
+    if (vf.Record(i).GetType() == kVFFont) font = &static_cast<const VF_FONT&>(vf.Record(i));
   for (std::size_t i = first; i <= last && i < vf.RecordCount(); ++i) {
     Step(progress);
     const VF_RECORD& record = vf.Record(i);

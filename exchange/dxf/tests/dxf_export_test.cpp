@@ -499,6 +499,34 @@ TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
   EXPECT_EQ(yellows, 0) << "the shape of the hidden layer is drawn";
 }
 
+// A section the page fills is written filled, closed or not: the page
+// closes it to fill it. One it does not fill writes no hatch.
+TEST_F(DxfExport, SectionsThePageFillsAreFilled) {
+  CMVPage& page = doc.AddPage(u"Plan");
+  doc.BeginChange(false);
+  for (const bool filled : {true, false}) {
+    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 100, 100);
+    (void)shape->SetSectionStart(0, 100, 100);
+    (void)shape->AppendLineTo(600, 100);
+    (void)shape->AppendLineTo(600, 400);
+    shape->GetSection(0)->SetFilledValue(filled ? 1 : 0);
+    shape->SetShadowPattern(nullptr, 0);
+    shape->FitToGeometryNoUndo();
+    CMVShape& added = static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
+    added.SetFillRGB(nullptr, filled ? RGB(0, 0, 255) : RGB(255, 0, 0));
+  }
+  (void)doc.EndChange(false);
+  ASSERT_FALSE(page.GetPaintAt(0)->AsShape()->GetSection(0)->IsClosed(false));
+  const std::string path = Path("open_filled.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  std::ifstream in(path);
+  std::string code, value;
+  int hatches = 0;
+  while (std::getline(in, code) && std::getline(in, value))
+    if (code.find_first_not_of(' ') != std::string::npos && std::stoi(code) == 0 && value == "HATCH") ++hatches;
+  EXPECT_EQ(hatches, 1);
+}
+
 // The bar counts the shapes written, the background page's included.
 TEST_F(DxfExport, ProgressCountsTheShapes) {
   CMVPage& frame = doc.AddPage(u"Frame");

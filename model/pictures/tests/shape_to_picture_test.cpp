@@ -195,7 +195,8 @@ TEST_F(ShapeToPicture, ArrowheadsCutTheLineAndFollowAsShapes) {
   EXPECT_EQ(Count(Types(*closed.GetVectorFormat()), kVFShapeBegin), 1u) << "no heads on a closed outline";
 }
 
-// Text records come back as text shapes, tested before raster and geometry.
+// Text records come back as text shapes, tested before raster and geometry,
+// each in the font in force when it was written.
 TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   auto vf = std::make_unique<CMVVectorFormat>(1.0);
   vf->SetSize(100, 50);
@@ -205,6 +206,8 @@ TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   font.m_faceName = u"Arial";
   font.m_style = 1;
   vf->DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{10, 20}, u"Hi"));
+  // The same font again is not written again: it stays in force.
+  vf->DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{10, 30}, u"Ho"));
   vf->MoveTo({0, 0});
   vf->LineTo({100, 50});
   vf->EndGeometry(false, true, true);
@@ -222,7 +225,7 @@ TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
 
   std::vector<std::unique_ptr<CMVPaint>> made;
   ASSERT_TRUE(picture.ConvertToShapes(page, made, nullptr));
-  ASSERT_EQ(made.size(), 2u);
+  ASSERT_EQ(made.size(), 3u);
   CMVText* text = made[0]->GetTextBlockIfAny();
   ASSERT_NE(text, nullptr) << "the text run first, as a text shape";
   EXPECT_EQ(text->GetString(), u"Hi");
@@ -231,7 +234,12 @@ TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   EXPECT_EQ(text->GetCharacter(0)->GetStyle(), 1);
   EXPECT_EQ(made[0]->GetFillPattern(), 0);
   EXPECT_EQ(made[0]->GetLinePattern(), 0);
-  EXPECT_EQ(made[1]->GetTextBlockIfAny(), nullptr);
+  CMVText* second = made[1]->GetTextBlockIfAny();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->GetCharacter(0), nullptr);
+  EXPECT_EQ(second->GetCharacter(0)->GetSize(), 12) << "the font in force";
+  EXPECT_EQ(second->GetCharacter(0)->GetStyle(), 1);
+  EXPECT_EQ(made[2]->GetTextBlockIfAny(), nullptr);
 }
 
 // Broken up far from the page's corner, a closed figure's last row ends on
