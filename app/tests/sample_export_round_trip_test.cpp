@@ -45,9 +45,6 @@ struct KnownDifference {
 constexpr const char* kPresentationDxf = "presentation text moves and changes size; backgrounds and placeholders differ";
 constexpr const char* kVisioDxf = "text sizes and places change; see-through text backgrounds, arrowheads and dashes";
 constexpr KnownDifference kKnownDifferences[] = {
-    {"dxf", "colors", "text comes back stacked down the page, a letter a line"},
-    {"dxf", "hatches_2", "text comes back stacked down the page, a letter a line; the drawing reaches past its page"},
-    {"dxf", "text", "drawn a few pixels high on its page, too small to compare"},
     {"dxf", "pictures", "raster pictures are not written"},
     {"dxf", "54541_cropped_bitmap", "raster pictures are not written"},
     {"dxf", "45537_Footer", kPresentationDxf},
@@ -82,16 +79,9 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "seq_test", kVisioDxf},
     {"dxf", "text_tests", kVisioDxf},
     {"vdx", "3dface", "a DXF drawing's picture comes back otherwise"},
-    {"vdx", "colors", "a DXF drawing's picture comes back otherwise"},
     {"vdx", "text", "a DXF drawing's picture comes back otherwise"},
-    {"vdx", "45537_Footer", "presentation paragraphs come back further apart"},
-    {"vdx", "SampleShow", "presentation paragraphs come back further apart"},
-    {"vdx", "Single_Coloured_Page", "presentation paragraphs come back further apart"},
-    {"vdx", "basic_test_ppt_file", "presentation paragraphs come back further apart"},
-    {"vdx", "bug55902-mixedFontChineseCharacters", "presentation paragraphs come back further apart"},
-    {"vdx", "bug58516", "presentation paragraphs come back further apart"},
-    {"vdx", "bug61881", "presentation paragraphs come back further apart"},
-    {"vdx", "bullets", "presentation paragraphs come back further apart"},
+    {"vdx", "45537_Footer", "the title comes back lower"},
+    {"vdx", "bug55902-mixedFontChineseCharacters", "a line of two wide characters comes back broken in two"},
 };
 
 const KnownDifference* Known(const std::string& form, const fs::path& sample) {

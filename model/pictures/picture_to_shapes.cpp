@@ -277,6 +277,16 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertTextRun(CMVPaintOwner& target, std:
   shape->MoveLocPin(shape->GetWidth() / 2, shape->GetHeight() / 2, nullptr);
   shape->LineGroup().linePattern.SetLong(0);
   shape->FillGroup().pattern.SetLong(0);
+  // The block's frame as its default formulas give it: the shape's own box.
+  // Exports write the shapes without a recalculation, and a block left
+  // without width wrapped its text a letter to a line.
+  const double w = shape->GetWidth(), h = shape->GetHeight();
+  made.WidthCell().SetDouble(w);
+  made.HeightCell().SetDouble(h);
+  made.PinXCell().SetDouble(w / 2);
+  made.PinYCell().SetDouble(h / 2);
+  made.LocPinXCell().SetDouble(w / 2);
+  made.LocPinYCell().SetDouble(h / 2);
   shape->RecalcBounds();
   return shape;
 }

@@ -232,6 +232,10 @@ TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   ASSERT_NE(text->GetCharacter(0), nullptr);
   EXPECT_EQ(text->GetCharacter(0)->GetSize(), 12) << "11.5 points rounds up";
   EXPECT_EQ(text->GetCharacter(0)->GetStyle(), 1);
+  EXPECT_NEAR(text->GetWidth(), made[0]->GetWidth(), 1e-9) << "the block is the shape's box, not left to a recalculation";
+  EXPECT_NEAR(text->GetHeight(), made[0]->GetHeight(), 1e-9);
+  EXPECT_NEAR(text->GetPinX(), made[0]->GetWidth() / 2, 1e-9);
+  EXPECT_GT(text->GetWidth(), 0);
   EXPECT_EQ(made[0]->GetFillPattern(), 0);
   EXPECT_EQ(made[0]->GetLinePattern(), 0);
   CMVText* second = made[1]->GetTextBlockIfAny();
