@@ -39,54 +39,60 @@ constexpr double kTolerance = 0.05;
 struct KnownDifference {
   const char* form;
   const char* sample;  // file name without extension
+  int page;            // kEveryPage for the whole sample
   const char* what;
 };
+constexpr int kEveryPage = -1;
 
 constexpr const char* kPresentationDxf = "presentation text moves and changes size; backgrounds and placeholders differ";
 constexpr const char* kVisioDxf = "text sizes and places change; see-through text backgrounds, arrowheads and dashes";
 constexpr KnownDifference kKnownDifferences[] = {
-    {"dxf", "pictures", "raster pictures are not written"},
-    {"dxf", "54541_cropped_bitmap", "raster pictures are not written"},
-    {"dxf", "45537_Footer", kPresentationDxf},
-    {"dxf", "57272_corrupted_usereditatom", kPresentationDxf},
-    {"dxf", "SampleShow", kPresentationDxf},
-    {"dxf", "Single_Coloured_Page", kPresentationDxf},
-    {"dxf", "WithComments", kPresentationDxf},
-    {"dxf", "WithLinks", kPresentationDxf},
-    {"dxf", "WithMaster", kPresentationDxf},
-    {"dxf", "bug46441", kPresentationDxf},
-    {"dxf", "bug55902-mixedFontChineseCharacters", kPresentationDxf},
-    {"dxf", "bug58516", kPresentationDxf},
-    {"dxf", "bug61881", kPresentationDxf},
-    {"dxf", "bullets", kPresentationDxf},
-    {"dxf", "empty_textbox", kPresentationDxf},
-    {"dxf", "incorrect_slide_order", kPresentationDxf},
-    {"dxf", "master_text", kPresentationDxf},
-    {"dxf", "text-margins", kPresentationDxf},
-    {"dxf", "ApplyCustomStyleSheets_Out", kVisioDxf},
-    {"dxf", "ConnectSubShapes", kVisioDxf},
-    {"dxf", "EditDataConAndRefreshRecords_Out", kVisioDxf},
-    {"dxf", "ExportToXML_Out", kVisioDxf},
-    {"dxf", "Hyperlinks", kVisioDxf},
-    {"dxf", "VisioShapeProtection_Out", kVisioDxf},
-    {"dxf", "animation_tests", kVisioDxf},
-    {"dxf", "basic_tests", kVisioDxf},
-    {"dxf", "curve_tests", kVisioDxf},
-    {"dxf", "pattern_tests", kVisioDxf},
-    {"dxf", "render-test-vdx-from-svg", kVisioDxf},
-    {"dxf", "sample_btm_top", kVisioDxf},
-    {"dxf", "sample_left_right", kVisioDxf},
-    {"dxf", "seq_test", kVisioDxf},
-    {"dxf", "text_tests", kVisioDxf},
-    {"vdx", "3dface", "a DXF drawing's picture comes back otherwise"},
-    {"vdx", "text", "a DXF drawing's picture comes back otherwise"},
-    {"vdx", "45537_Footer", "the title comes back lower"},
-    {"vdx", "bug55902-mixedFontChineseCharacters", "a line of two wide characters comes back broken in two"},
+    {"dxf", "pictures", 0, "raster pictures are not written"},
+    {"dxf", "pictures", 1, "raster pictures are not written"},
+    {"dxf", "54541_cropped_bitmap", kEveryPage, "raster pictures are not written"},
+    {"dxf", "45537_Footer", kEveryPage, kPresentationDxf},
+    {"dxf", "57272_corrupted_usereditatom", kEveryPage, kPresentationDxf},
+    {"dxf", "SampleShow", kEveryPage, kPresentationDxf},
+    {"dxf", "Single_Coloured_Page", kEveryPage, kPresentationDxf},
+    {"dxf", "WithComments", kEveryPage, kPresentationDxf},
+    {"dxf", "WithLinks", kEveryPage, kPresentationDxf},
+    {"dxf", "WithMaster", kEveryPage, kPresentationDxf},
+    {"dxf", "bug46441", kEveryPage, kPresentationDxf},
+    {"dxf", "bug55902-mixedFontChineseCharacters", kEveryPage, kPresentationDxf},
+    {"dxf", "bug58516", kEveryPage, kPresentationDxf},
+    {"dxf", "bug61881", kEveryPage, kPresentationDxf},
+    {"dxf", "bullets", kEveryPage, kPresentationDxf},
+    {"dxf", "empty_textbox", kEveryPage, kPresentationDxf},
+    {"dxf", "incorrect_slide_order", kEveryPage, kPresentationDxf},
+    {"dxf", "master_text", kEveryPage, kPresentationDxf},
+    {"dxf", "text-margins", kEveryPage, kPresentationDxf},
+    {"dxf", "ApplyCustomStyleSheets_Out", kEveryPage, kVisioDxf},
+    {"dxf", "ConnectSubShapes", kEveryPage, kVisioDxf},
+    {"dxf", "EditDataConAndRefreshRecords_Out", kEveryPage, kVisioDxf},
+    {"dxf", "ExportToXML_Out", kEveryPage, kVisioDxf},
+    {"dxf", "Hyperlinks", kEveryPage, kVisioDxf},
+    {"dxf", "VisioShapeProtection_Out", kEveryPage, kVisioDxf},
+    {"dxf", "animation_tests", kEveryPage, kVisioDxf},
+    {"dxf", "basic_tests", kEveryPage, kVisioDxf},
+    {"dxf", "curve_tests", kEveryPage, kVisioDxf},
+    {"dxf", "pattern_tests", kEveryPage, kVisioDxf},
+    {"dxf", "render-test-vdx-from-svg", kEveryPage, kVisioDxf},
+    {"dxf", "sample_btm_top", kEveryPage, kVisioDxf},
+    {"dxf", "sample_left_right", kEveryPage, kVisioDxf},
+    {"dxf", "seq_test", kEveryPage, kVisioDxf},
+    {"dxf", "text_tests", kEveryPage, kVisioDxf},
+    {"vdx", "3dface", kEveryPage, "a DXF drawing's picture comes back otherwise"},
+    {"vdx", "text", kEveryPage, "a DXF drawing's picture comes back otherwise"},
+    {"vdx", "45537_Footer", kEveryPage, "the title comes back lower"},
+    {"vdx", "bug55902-mixedFontChineseCharacters", kEveryPage, "a line of two wide characters comes back broken in two"},
 };
 
-const KnownDifference* Known(const std::string& form, const fs::path& sample) {
+// The listed difference of the page, or of the whole sample for kEveryPage.
+const KnownDifference* Known(const std::string& form, const fs::path& sample, int page) {
   for (const KnownDifference& known : kKnownDifferences)
-    if (form == known.form && sample.stem().string() == known.sample) return &known;
+    if (form == known.form && sample.stem().string() == known.sample &&
+        (known.page == page || (known.page == kEveryPage && page != kEveryPage)))
+      return &known;
   return nullptr;
 }
 
@@ -223,10 +229,22 @@ class SampleExportRoundTrip : public ::testing::Test {
     return false;
   }
 
-  // A listed sample every page of which came back is taken off the list.
-  static void ExpectStillDiffers(const KnownDifference* known, bool differs) {
-    if (known != nullptr && !differs)
-      ADD_FAILURE() << known->sample << " comes back whole as " << known->form << ": take it off the list";
+  // Compares the page and says whether a difference listed for the whole
+  // sample showed; a listed page that came back is taken off the list.
+  bool Differs(const PagePixels& expected, const Box& from, const PagePixels& actual, const Box& to,
+               const std::string& form, const fs::path& sample, int page) {
+    const KnownDifference* known = Known(form, sample, page);
+    const bool shows = Shows(expected, from, actual, to, form + "-" + sample.stem().string() + "-" +
+                             std::to_string(page), known);
+    if (shows && known != nullptr && known->page != kEveryPage)
+      ADD_FAILURE() << "page " << page << " comes back as " << form << ": take it off the list";
+    return !shows && known != nullptr && known->page == kEveryPage;
+  }
+
+  // A sample listed as a whole every page of which came back is taken off the list.
+  static void ExpectStillDiffers(const std::string& form, const fs::path& sample, bool differs) {
+    if (Known(form, sample, kEveryPage) != nullptr && !differs)
+      ADD_FAILURE() << sample.stem().string() << " comes back whole as " << form << ": take it off the list";
   }
 
   std::vector<fs::path> samples;
@@ -241,7 +259,6 @@ TEST_F(SampleExportRoundTrip, DxfShowsEveryPageAsItWas) {
     SCOPED_TRACE(sample.filename().string());
     CMVDocument imported;
     ASSERT_TRUE(mv::apptest::ImportSample(sample, imported).ok());
-    const KnownDifference* known = Known("dxf", sample);
     bool differs = false;
     for (int p = 0; p < imported.GetPageCount(); ++p) {
       CMVPage& page = *imported.GetPageAt(p);
@@ -256,9 +273,9 @@ TEST_F(SampleExportRoundTrip, DxfShowsEveryPageAsItWas) {
       ASSERT_EQ(back.GetPageCount(), 1) << name;
       PagePixels expected, actual;
       const Box from = InkedPart(imported, page, expected), to = InkedPart(back, *back.GetPageAt(0), actual);
-      differs |= !Shows(expected, from, actual, to, "dxf-" + name, known);
+      differs |= Differs(expected, from, actual, to, "dxf", sample, p);
     }
-    ExpectStillDiffers(known, differs);
+    ExpectStillDiffers("dxf", sample, differs);
   }
 }
 
@@ -276,17 +293,15 @@ TEST_F(SampleExportRoundTrip, VisioXmlShowsEveryPageAsItWas) {
     const auto read = mv::ImportVisioFile(path, back);
     ASSERT_TRUE(read.ok()) << read.error().message;
     ASSERT_EQ(back.GetPageCount(), imported.GetPageCount());
-    const KnownDifference* known = Known("vdx", sample);
     bool differs = false;
     for (int p = 0; p < imported.GetPageCount(); ++p) {
       const PagePixels expected = mv::apptest::RenderPage(imported, *imported.GetPageAt(p), kSide);
       const PagePixels actual = mv::apptest::RenderPage(back, *back.GetPageAt(p), kSide);
       const Box area = PageArea(expected);
       EXPECT_EQ(area.Width(), PageArea(actual).Width()) << "page " << p << " changed its size";
-      const std::string name = "vdx-" + sample.stem().string() + "-" + std::to_string(p);
-      differs |= !Shows(expected, area, actual, PageArea(actual), name, known);
+      differs |= Differs(expected, area, actual, PageArea(actual), "vdx", sample, p);
     }
-    ExpectStillDiffers(known, differs);
+    ExpectStillDiffers("vdx", sample, differs);
   }
 }
 
