@@ -73,7 +73,6 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "Hyperlinks", kEveryPage, kVisioDxf},
     {"dxf", "VisioShapeProtection_Out", kEveryPage, kVisioDxf},
     {"dxf", "animation_tests", kEveryPage, kVisioDxf},
-    {"dxf", "basic_tests", kEveryPage, kVisioDxf},
     {"dxf", "curve_tests", kEveryPage, kVisioDxf},
     {"dxf", "pattern_tests", kEveryPage, kVisioDxf},
     {"dxf", "render-test-vdx-from-svg", kEveryPage, kVisioDxf},

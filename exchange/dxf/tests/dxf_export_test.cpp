@@ -444,7 +444,8 @@ TEST_F(DxfExport, ReadBackKeepsTheWayUp) {
 
 // The drawing read back shows what the page shows: a see-through fill in
 // the colour it has on white, a pattern over its solid fill in both their
-// colours, and nothing of a layer that is off.
+// colours (the fill showing between the pattern's lines), and nothing of a
+// layer that is off.
 TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
   CMVPage& frame = doc.AddPage(u"Frame");
   CMVPage& page = doc.AddPage(u"Plan");
@@ -480,7 +481,7 @@ TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
   // Colour codes hold red in their low byte.
   const std::uint32_t pale = kColorRgb | 0xFF9999, red = kColorRgb | 0x0000FF, green = kColorRgb | 0x00A000,
                       yellow = kColorRgb | 0x00FFFF;
-  int paleFills = 0, redFills = 0, greenPatterns = 0, yellows = 0;
+  int paleFills = 0, redFills = 0, greenPatterns = 0, patternsOnRed = 0, yellows = 0;
   for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
     if (vf.Record(i).GetType() != kVFBrush) continue;
     const auto& brush = static_cast<const VF_BRUSH&>(vf.Record(i));
@@ -490,12 +491,14 @@ TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
       redFills += back_ == red;
     } else {
       greenPatterns += fore == green;
+      patternsOnRed += fore == green && back_ == red;
     }
     yellows += back_ == yellow || fore == yellow;
   }
   EXPECT_EQ(paleFills, 1) << "the see-through blue is not the pale blue it looks";
   EXPECT_EQ(redFills, 1) << "the solid fill under the pattern is lost";
   EXPECT_EQ(greenPatterns, 1) << "the pattern lost its colour";
+  EXPECT_EQ(patternsOnRed, 1) << "the pattern hides the solid fill under it";
   EXPECT_EQ(yellows, 0) << "the shape of the hidden layer is drawn";
 }
 
