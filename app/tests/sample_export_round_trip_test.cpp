@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/document_services.h"
 #include "app/tests/page_pictures.h"
 #include "app/tests/shared_samples.h"
 #include "exchange/dxf/dxf_export.h"
@@ -24,7 +23,6 @@
 #include "exchange/visio/visio_import.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
-#include "model/text/installed_fonts.h"
 
 namespace {
 
@@ -196,13 +194,8 @@ void Keep(const PagePixels& picture, const Box& part, const fs::path& path) {
     }
 }
 
-class SampleExportRoundTrip : public ::testing::Test {
+class SampleExportRoundTrip : public mv::apptest::SampleDocumentsTest {
  protected:
-  static void SetUpTestSuite() {
-    mv::InstallDocumentServices();
-    CIndexDecoder::SetInstalledFonts(MachineFontList());
-  }
-  static void TearDownTestSuite() { CIndexDecoder::SetInstalledFonts(nullptr); }
 
   void SetUp() override {
     samples = mv::apptest::SharedSamples();

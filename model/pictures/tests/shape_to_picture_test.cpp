@@ -43,6 +43,18 @@ class ShapeToPicture : public ::testing::Test {
   static std::size_t Count(const std::vector<std::int32_t>& types, std::int32_t type) {
     return static_cast<std::size_t>(std::count(types.begin(), types.end(), type));
   }
+  // A picture (id 8) of the records of `vf`, sized as its frame; null when
+  // the data could not be attached.
+  std::unique_ptr<CMVVFPicture> PictureOf(std::unique_ptr<CMVVectorFormat> vf) {
+    auto data = std::make_unique<CMVResDataVF>();
+    data->SetVectorFormat(std::move(vf));
+    auto picture = std::make_unique<CMVVFPicture>(&page, 8, &document.table);
+    auto* ifc = dynamic_cast<CMVResIfcVF*>(picture->GetInterface());
+    if (ifc == nullptr) return nullptr;
+    (void)document.table.AddAndAttach(std::move(data), *ifc);
+    picture->SetSizeFromResource(MVDPoint{300, 300});
+    return picture;
+  }
 
   ShapePictureDocument document;
   mv::testing::PaintPage page{&document};
@@ -212,13 +224,9 @@ TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   vf->LineTo({100, 50});
   vf->EndGeometry(false, true, true);
   vf->EndBuild();
-  auto data = std::make_unique<CMVResDataVF>();
-  data->SetVectorFormat(std::move(vf));
-  CMVVFPicture picture(&page, 8, &document.table);
-  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture.GetInterface());
-  ASSERT_NE(ifc, nullptr);
-  (void)document.table.AddAndAttach(std::move(data), *ifc);
-  picture.SetSizeFromResource(MVDPoint{300, 300});
+  const std::unique_ptr<CMVVFPicture> owned = PictureOf(std::move(vf));
+  ASSERT_NE(owned, nullptr);
+  CMVVFPicture& picture = *owned;
   picture.WidthCell().SetDouble(200);  // twice the frame: min(sx, sy) = 2
   picture.HeightCell().SetDouble(100);
   picture.RecalcBounds();
@@ -258,13 +266,9 @@ TEST_F(ShapeToPicture, ClosedFiguresBreakUpInPlace) {
   vf->LineTo(10, 10);
   vf->EndGeometry(true, true, true);
   vf->EndBuild();
-  auto data = std::make_unique<CMVResDataVF>();
-  data->SetVectorFormat(std::move(vf));
-  CMVVFPicture picture(&page, 8, &document.table);
-  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture.GetInterface());
-  ASSERT_NE(ifc, nullptr);
-  (void)document.table.AddAndAttach(std::move(data), *ifc);
-  picture.SetSizeFromResource(MVDPoint{300, 300});
+  const std::unique_ptr<CMVVFPicture> owned = PictureOf(std::move(vf));
+  ASSERT_NE(owned, nullptr);
+  CMVVFPicture& picture = *owned;
   picture.WidthCell().SetDouble(100);
   picture.HeightCell().SetDouble(50);
   picture.PinXCell().SetDouble(5000);
