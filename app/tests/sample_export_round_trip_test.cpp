@@ -42,8 +42,11 @@ struct KnownDifference {
 };
 constexpr int kEveryPage = -1;
 
-constexpr const char* kPresentationDxf = "presentation text moves and changes size; backgrounds and placeholders differ";
-constexpr const char* kVisioDxf = "text sizes and places change; see-through text backgrounds, arrowheads and dashes";
+// Seen on some pages of each; the others not yet looked at one by one.
+constexpr const char* kPresentationDxf =
+    "text comes back in Arial (a TEXT names no face), gradients as solid fills, some outlines not at all";
+constexpr const char* kVisioDxf =
+    "text comes back in Arial; see-through text backgrounds come back opaque; dashes and arrowheads are lost";
 constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "pictures", 0, "raster pictures are not written"},
     {"dxf", "pictures", 1, "raster pictures are not written"},
