@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/document_services.h"
 #include "app/tests/page_pictures.h"
 #include "app/tests/shared_samples.h"
 #include "core/dependency_graph.h"
@@ -24,7 +23,6 @@
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/place_object.h"
-#include "model/text/installed_fonts.h"
 #include "platform/base/utf16.h"
 
 namespace {
@@ -57,14 +55,7 @@ void ExpectSamePixels(const std::vector<mv::apptest::PagePixels>& expected,
   }
 }
 
-class SampleRoundTrip : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    mv::InstallDocumentServices();
-    CIndexDecoder::SetInstalledFonts(MachineFontList());
-  }
-  static void TearDownTestSuite() { CIndexDecoder::SetInstalledFonts(nullptr); }
-};
+using SampleRoundTrip = mv::apptest::SampleDocumentsTest;
 
 TEST_F(SampleRoundTrip, NativeBinaryAndXmlGiveBackTheImportedDocument) {
   const std::vector<fs::path> samples = mv::apptest::SharedSamples();

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "app/document_services.h"
 #include "exchange/dxf/dxf_import.h"
 #include "exchange/powerpoint/presentation_import.h"
 #include "exchange/visio/visio_import.h"
 #include "model/document/mv_document.h"
+#include "model/text/installed_fonts.h"
 #include "platform/base/result.h"
 
 namespace mv::apptest {
@@ -41,5 +45,16 @@ inline std::vector<std::filesystem::path> SharedSamples() {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+// Tests over the samples read and draw them as the program does: with its
+// document services and the machine's fonts.
+class SampleDocumentsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mv::InstallDocumentServices();
+    CIndexDecoder::SetInstalledFonts(MachineFontList());
+  }
+  static void TearDownTestSuite() { CIndexDecoder::SetInstalledFonts(nullptr); }
+};
 
 }  // namespace mv::apptest

@@ -785,6 +785,7 @@ void DxfImport::Hatch(const Record& r) {
   ApplyExtrusion(r);
   const Vec3 elevation = r.PointOr(0, 0, {});
   space.Top().Translate(elevation.x, elevation.y, elevation.z);
+  const std::int32_t solidStyle = HatchPatternRow("SOLID") - 4096;
   auto add = [&](std::vector<Vec3> pts) {
     auto h = std::make_unique<Hatch3D>();
     h->m_points = std::move(pts);
@@ -792,7 +793,15 @@ void DxfImport::Hatch(const Record& r) {
     h->patternAngle = angle;
     h->pen = pen;
     h->brush = brush;
-    AddPrimitive(std::move(h));
+    const auto& before = space.Primitives();
+    const CPrimitive3D* under = before.empty() ? nullptr : before.back().get();
+    CPrimitive3D* made = AddPrimitive(std::move(h));
+    // A pattern laid over a solid fill of the same outline (a patterned
+    // fill written as two hatches) shows that fill between its lines, not
+    // the page: the drawn brush has one ground for both.
+    if (made != nullptr && under != nullptr && brush.style < 0 && brush.style != solidStyle && under->Kind() == PrimitiveKind::kHatch &&
+        under->brush && under->brush->style == solidStyle && under->m_points == made->m_points)
+      made->brush->colour2 = under->brush->colour1;
   };
   std::vector<Vec3> edgePoints;
   for (HatchPath& path : HatchBoundaries(r.Raw())) {

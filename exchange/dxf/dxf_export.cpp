@@ -20,6 +20,8 @@
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/picture_shapes_group.h"
+#include "model/pictures/resource_table.h"
+#include "model/pictures/vector_stand_in.h"
 #include "model/pictures/vf_picture.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_font_cache.h"
@@ -241,7 +243,7 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
       const std::int32_t rgb = colour ? ColourToRgb(seen) : -1;
       for (std::size_t s = sections.size(); s-- > 0;) {
         const CMVGeometrySection& section = *sections[s];
-        if (!section.IsVisible() || !section.IsClosed(false)) continue;
+        if (!section.IsVisible() || !section.IsFilled()) continue;
         std::vector<MVDPoint> points;
         (void)section.AppendPagePoints(points, *drawn);
         std::vector<double> flat;
@@ -295,14 +297,24 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
     DxfPolylineRecord record{aci >= 0 ? aci : 256, m_layer, lineColour ? ColourToRgb(*lineColour) : -1};
     m_library.drawPolyline(m_context, &record, flat.data(), static_cast<std::int32_t>(route.size()));
   } else if (auto* picture = dynamic_cast<CMVVFPicture*>(&shape)) {
-    CMVPaintOwner* owner = picture->GetOwner();
-    std::vector<std::unique_ptr<CMVPaint>> made;
-    if (owner && picture->ConvertToShapes(*owner, made, nullptr))
-      for (auto& member : made) WriteShape(*member);
-    for (auto& member : made) mv::LeaveFormulaGraph(*member);
+    WritePictureShapes(*picture);
+  } else {
+    // A metafile or PICT picture, or an embedded object, goes out as the
+    // shapes of its vector picture.
+    CMVResourceTable table;
+    if (const std::unique_ptr<CMVVFPicture> standIn = mv::MakeVectorStandIn(shape, table))
+      WritePictureShapes(*standIn);
   }
   if (shape.Misc().showText.GetBool()) WriteText(shape);
   m_layer = enclosing;
+}
+
+void CMVExportDxf::WritePictureShapes(CMVVFPicture& picture) {
+  CMVPaintOwner* owner = picture.GetOwner();
+  std::vector<std::unique_ptr<CMVPaint>> made;
+  if (owner && picture.ConvertToShapes(*owner, made, nullptr))
+    for (auto& member : made) WriteShape(*member);
+  for (auto& member : made) mv::LeaveFormulaGraph(*member);
 }
 
 void CMVExportDxf::WriteText(CMVPaint& shape) {

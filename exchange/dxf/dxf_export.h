@@ -18,6 +18,7 @@ class CharFormatSet;
 class CMVDocument;
 class CMVPage;
 class CMVPaint;
+class CMVVFPicture;
 class CMVProgressInterface;
 
 
@@ -57,6 +58,8 @@ class CMVExportDxf {
 
  private:
   void WriteShape(CMVPaint& shape);
+  // The picture's records as the shapes they make, each written and gone.
+  void WritePictureShapes(CMVVFPicture& picture);
   void WriteText(CMVPaint& shape);
   // One TEXT of `characters` in `run`'s size, style and colour, its
   // baseline starting at `baseline` along the page direction `unit`.

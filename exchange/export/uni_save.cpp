@@ -19,7 +19,6 @@
 #include "model/pictures/vector_stand_in.h"
 #include "model/pictures/vf_picture.h"
 #include "model/text/text_object.h"
-#include "platform/gdi/emf.h"
 
 namespace {
 
@@ -44,24 +43,7 @@ CMVVFPicture* CUniSave::StandInFor(CMVPaint& object) {
   if (auto found = m_standIns.find(&object); found != m_standIns.end()) return found->second.get();
   if (!m_standInTable) m_standInTable = std::make_unique<CMVResourceTable>();
   std::unique_ptr<CMVVFPicture>& picture = m_standIns[&object];
-  if (CMVOlePaint* embedded = object.AsOlePaint()) {
-    picture = embedded->MakeVectorStandIn(*m_standInTable);
-  } else if (auto* metafile = dynamic_cast<CMVMFPicture*>(&object)) {
-    const CMVResIfcMF* ifc = metafile->GetMFInterface();
-    const CMVResDataMF* data = ifc != nullptr ? ifc->GetMFData() : nullptr;
-    HENHMETAFILE emf = data != nullptr ? data->GetMetafile() : nullptr;
-    const UINT size = emf != nullptr ? GetEnhMetaFileBits(emf, 0, nullptr) : 0;
-    if (size > 0) {
-      std::vector<std::uint8_t> bytes(size);
-      if (GetEnhMetaFileBits(emf, size, bytes.data()) == size)
-        picture = mv::MakeVectorStandIn(object, bytes, *m_standInTable);
-    }
-  } else if (CMVPictPicture* pict = object.AsPictPicture()) {
-    const CMVResIfcPICT* ifc = pict->GetPICTInterface();
-    const CMVResDataPICT* data = ifc != nullptr ? ifc->GetPICTData() : nullptr;
-    if (const CMVResDataVF* rendering = data != nullptr ? data->GetRendering() : nullptr)
-      picture = mv::MakeVectorStandIn(object, *rendering, *m_standInTable);
-  }
+  picture = mv::MakeVectorStandIn(object, *m_standInTable);
   return picture.get();
 }
 

@@ -13,9 +13,6 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/bitmap_record.h"
-#include "model/pictures/mf_picture.h"
-#include "model/pictures/mf_resource.h"
-#include "model/pictures/ole_paint.h"
 #include "model/pictures/picture_shapes_group.h"
 #include "model/pictures/picture.h"
 #include "model/pictures/raster_picture.h"
@@ -125,20 +122,7 @@ void CFlashExport::ExportPaints(const std::vector<CMVPaint*>& paints) {
         // The metafile, or the embedded object's presentation, as a vector
         // picture made for this walk only.
         CMVResourceTable table;
-        std::unique_ptr<CMVVFPicture> standIn;
-        if (CMVOlePaint* embedded = paint->AsOlePaint()) {
-          standIn = embedded->MakeVectorStandIn(table);
-        } else if (auto* metafile = dynamic_cast<CMVMFPicture*>(paint)) {
-          const CMVResIfcMF* ifc = metafile->GetMFInterface();
-          const CMVResDataMF* data = ifc != nullptr ? ifc->GetMFData() : nullptr;
-          HENHMETAFILE emf = data != nullptr ? data->GetMetafile() : nullptr;
-          const UINT size = emf != nullptr ? GetEnhMetaFileBits(emf, 0, nullptr) : 0;
-          if (size > 0) {
-            std::vector<std::uint8_t> bytes(size);
-            if (GetEnhMetaFileBits(emf, size, bytes.data()) == size)
-              standIn = mv::MakeVectorStandIn(*paint, bytes, table);
-          }
-        }
+        const std::unique_ptr<CMVVFPicture> standIn = mv::MakeVectorStandIn(*paint, table);
         if (standIn) ExportPictureAsShapes(*standIn);
         // An embedded object exports no text block.
         m_shape = paint->GetObjectKind() == CMVCommonObj::kKindOle ? nullptr : paint;

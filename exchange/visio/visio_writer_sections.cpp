@@ -551,8 +551,9 @@ void CVisioXmlWriter::WriteParas(CMVText& text) {
     Value("IndRight", Number(text, 96, j) / kInch);
     const double s = Number(text, 101, j);
     Value("SpLine", s > 0 ? s / kInch : (s > -0.01 ? -1.0 : s * 0.01));
-    Value("SpBefore", Number(text, 99, j) / 72.0);
-    Value("SpAfter", Number(text, 100, j) / 72.0);
+    // Spaces are lengths like the indents: in points they came back 254/72 times as large.
+    Value("SpBefore", Number(text, 99, j) / kInch);
+    Value("SpAfter", Number(text, 100, j) / kInch);
     ValueInt("HorzAlign", Int(text, 97, j));
     // The bullet as the reader takes it back: kind 1, its character, font 0
     // for the text's own, size -1 for the text's.

@@ -9,6 +9,7 @@
 #include "core/dc/index_decoder.h"
 #include "core/progress_interface.h"
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/value_rows.h"
 #include "model/pictures/raster_picture.h"
 #include "model/pictures/vf_resource.h"
 #include "model/text/text_document.h"
@@ -99,13 +100,21 @@ class GeometryConverter {
     if (section == nullptr) return;
     if (filled && section->GetSegmentCount() > 1 && !section->IsClosed(true)) {
       const MVDPoint start = section->GetSegment(0)->GetEndPoint();
-      (void)m_shape.AppendLineTo(start.x, start.y);
+      (void)mv::AppendLineValues(m_shape, start.x, start.y);
     }
     section->SetFilledValue(filled ? 1 : 0);
   }
 
   void Line(MVDPoint p) {
-    (void)m_shape.AppendLineTo(p.x, p.y);
+    // A row closing its figure is not bound to the start: fitting the frame
+    // moves the start, the bound row follows it and is then moved once more.
+    const CMVGeometrySection* section = m_shape.GetSection(m_shape.GetSectionCount() - 1);
+    const CMVSegment* first = section ? section->GetSegment(0) : nullptr;
+    const MVDPoint start = first ? first->GetEndPoint() : MVDPoint{};
+    if (first && section->GetSegmentCount() > 1 && std::fabs(start.x - p.x) < 1e-6 && std::fabs(start.y - p.y) < 1e-6)
+      (void)mv::AppendLineValues(m_shape, p.x, p.y);
+    else
+      (void)m_shape.AppendLineTo(p.x, p.y);
     Grow(p);
   }
 
@@ -222,7 +231,11 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertTextRun(CMVPaintOwner& target, std:
   const double sx = vf.GetWidth() != 0 ? GetWidth() / vf.GetWidth() : 1;
   const double sy = vf.GetHeight() != 0 ? GetHeight() / vf.GetHeight() : 1;
   const VF_TEXT* text = nullptr;
+  // The font set last stays in force: a text written letter by letter sets
+  // it once, before its first letter.
   const VF_FONT* font = nullptr;
+  for (std::size_t i = std::min(first, vf.RecordCount()); font == nullptr && i-- > 0;)
+    if (vf.Record(i).GetType() == kVFFont) font = &static_cast<const VF_FONT&>(vf.Record(i));
   for (std::size_t i = first; i <= last && i < vf.RecordCount(); ++i) {
     Step(progress);
     const VF_RECORD& record = vf.Record(i);
@@ -264,6 +277,16 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertTextRun(CMVPaintOwner& target, std:
   shape->MoveLocPin(shape->GetWidth() / 2, shape->GetHeight() / 2, nullptr);
   shape->LineGroup().linePattern.SetLong(0);
   shape->FillGroup().pattern.SetLong(0);
+  // The block's frame as its default formulas give it: the shape's own box.
+  // Exports write the shapes without a recalculation, and a block left
+  // without width wrapped its text a letter to a line.
+  const double w = shape->GetWidth(), h = shape->GetHeight();
+  made.WidthCell().SetDouble(w);
+  made.HeightCell().SetDouble(h);
+  made.PinXCell().SetDouble(w / 2);
+  made.PinYCell().SetDouble(h / 2);
+  made.LocPinXCell().SetDouble(w / 2);
+  made.LocPinYCell().SetDouble(h / 2);
   shape->RecalcBounds();
   return shape;
 }

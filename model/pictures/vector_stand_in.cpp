@@ -1,10 +1,15 @@
 #include "model/pictures/vector_stand_in.h"
 
 #include <utility>
+#include <vector>
 
-#include "model/pictures/vf_picture.h"
+#include "model/pictures/mf_picture.h"
+#include "model/pictures/ole_paint.h"
+#include "model/pictures/pict_picture.h"
 #include "model/pictures/resource_table.h"
+#include "model/pictures/vf_picture.h"
 #include "model/pictures/vf_resource.h"
+#include "platform/gdi/emf.h"
 
 namespace mv {
 
@@ -53,6 +58,27 @@ std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& framed, const CMVResDa
   copy->CopyFrom(rendering);
   (void)table.AddAndAttach(std::move(copy), *ifc);
   return Framed(std::move(picture), framed);
+}
+
+std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& object, CMVResourceTable& table) {
+  if (CMVOlePaint* embedded = object.AsOlePaint()) return embedded->MakeVectorStandIn(table);
+  if (auto* metafile = dynamic_cast<CMVMFPicture*>(&object)) {
+    const CMVResIfcMF* ifc = metafile->GetMFInterface();
+    const CMVResDataMF* data = ifc != nullptr ? ifc->GetMFData() : nullptr;
+    HENHMETAFILE emf = data != nullptr ? data->GetMetafile() : nullptr;
+    const UINT size = emf != nullptr ? GetEnhMetaFileBits(emf, 0, nullptr) : 0;
+    if (size == 0) return nullptr;
+    std::vector<std::uint8_t> bytes(size);
+    if (GetEnhMetaFileBits(emf, size, bytes.data()) != size) return nullptr;
+    return MakeVectorStandIn(object, bytes, table);
+  }
+  if (CMVPictPicture* pict = object.AsPictPicture()) {
+    const CMVResIfcPICT* ifc = pict->GetPICTInterface();
+    const CMVResDataPICT* data = ifc != nullptr ? ifc->GetPICTData() : nullptr;
+    const CMVResDataVF* rendering = data != nullptr ? data->GetRendering() : nullptr;
+    return rendering != nullptr ? MakeVectorStandIn(object, *rendering, table) : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace mv

@@ -23,5 +23,8 @@ std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& framed, std::span<cons
 // The same over a copy of a vector rendering; null when it holds nothing.
 std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& framed, const CMVResDataVF& rendering,
                                                 CMVResourceTable& table);
+// The stand-in for an embedded object, a metafile picture or a PICT
+// picture; null for any other object and for one that gives no picture.
+std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVPaint& object, CMVResourceTable& table);
 
 }  // namespace mv

@@ -444,7 +444,8 @@ TEST_F(DxfExport, ReadBackKeepsTheWayUp) {
 
 // The drawing read back shows what the page shows: a see-through fill in
 // the colour it has on white, a pattern over its solid fill in both their
-// colours, and nothing of a layer that is off.
+// colours (the fill showing between the pattern's lines), and nothing of a
+// layer that is off.
 TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
   CMVPage& frame = doc.AddPage(u"Frame");
   CMVPage& page = doc.AddPage(u"Plan");
@@ -480,7 +481,7 @@ TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
   // Colour codes hold red in their low byte.
   const std::uint32_t pale = kColorRgb | 0xFF9999, red = kColorRgb | 0x0000FF, green = kColorRgb | 0x00A000,
                       yellow = kColorRgb | 0x00FFFF;
-  int paleFills = 0, redFills = 0, greenPatterns = 0, yellows = 0;
+  int paleFills = 0, redFills = 0, greenPatterns = 0, patternsOnRed = 0, yellows = 0;
   for (std::size_t i = 0; i < vf.RecordCount(); ++i) {
     if (vf.Record(i).GetType() != kVFBrush) continue;
     const auto& brush = static_cast<const VF_BRUSH&>(vf.Record(i));
@@ -490,13 +491,43 @@ TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
       redFills += back_ == red;
     } else {
       greenPatterns += fore == green;
+      patternsOnRed += fore == green && back_ == red;
     }
     yellows += back_ == yellow || fore == yellow;
   }
   EXPECT_EQ(paleFills, 1) << "the see-through blue is not the pale blue it looks";
   EXPECT_EQ(redFills, 1) << "the solid fill under the pattern is lost";
   EXPECT_EQ(greenPatterns, 1) << "the pattern lost its colour";
+  EXPECT_EQ(patternsOnRed, 1) << "the pattern hides the solid fill under it";
   EXPECT_EQ(yellows, 0) << "the shape of the hidden layer is drawn";
+}
+
+// A section the page fills is written filled, closed or not: the page
+// closes it to fill it. One it does not fill writes no hatch.
+TEST_F(DxfExport, SectionsThePageFillsAreFilled) {
+  CMVPage& page = doc.AddPage(u"Plan");
+  doc.BeginChange(false);
+  for (const bool filled : {true, false}) {
+    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 100, 100);
+    (void)shape->SetSectionStart(0, 100, 100);
+    (void)shape->AppendLineTo(600, 100);
+    (void)shape->AppendLineTo(600, 400);
+    shape->GetSection(0)->SetFilledValue(filled ? 1 : 0);
+    shape->SetShadowPattern(nullptr, 0);
+    shape->FitToGeometryNoUndo();
+    CMVShape& added = static_cast<CMVShape&>(doc.AddObject(std::move(shape), page, -1, nullptr));
+    added.SetFillRGB(nullptr, filled ? RGB(0, 0, 255) : RGB(255, 0, 0));
+  }
+  (void)doc.EndChange(false);
+  ASSERT_FALSE(page.GetPaintAt(0)->AsShape()->GetSection(0)->IsClosed(false));
+  const std::string path = Path("open_filled.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  std::ifstream in(path);
+  std::string code, value;
+  int hatches = 0;
+  while (std::getline(in, code) && std::getline(in, value))
+    if (code.find_first_not_of(' ') != std::string::npos && std::stoi(code) == 0 && value == "HATCH") ++hatches;
+  EXPECT_EQ(hatches, 1);
 }
 
 // The bar counts the shapes written, the background page's included.

@@ -330,4 +330,27 @@ TEST_F(VisioExportTest, ParagraphBulletsAreReadAndWrittenBack) {
   check(again);
 }
 
+// A paragraph's indents and spaces are lengths: read from inches, written
+// back in inches, so that a drawing read again lays its lines out alike.
+TEST_F(VisioExportTest, ParagraphSpacesAndIndentsKeepTheirLengths) {
+  CMVDocument doc;
+  Read("<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1' Type='Shape'>"
+       "<XForm><Width>2</Width><Height>1</Height></XForm>"
+       "<Para IX='0'><IndLeft>0.5</IndLeft><SpBefore>0.25</SpBefore><SpAfter>0.125</SpAfter></Para>"
+       "<Text><pp IX='0'/>a</Text></Shape></Shapes></Page></Pages></VisioDocument>",
+       doc);
+  const auto check = [](CMVDocument& d) {
+    CMVText* text = d.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    const CMVParaProps& para = *text->GetParagraph(0);
+    EXPECT_NEAR(para.leftIndent.GetDouble(), 127, 1e-3);
+    EXPECT_NEAR(para.spaceBefore.GetDouble(), 63.5, 1e-3);
+    EXPECT_NEAR(para.spaceAfter.GetDouble(), 31.75, 1e-3);
+  };
+  check(doc);
+  CMVDocument again;
+  Read(Write(doc), again);
+  check(again);
+}
+
 }  // namespace

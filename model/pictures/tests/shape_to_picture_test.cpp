@@ -43,6 +43,18 @@ class ShapeToPicture : public ::testing::Test {
   static std::size_t Count(const std::vector<std::int32_t>& types, std::int32_t type) {
     return static_cast<std::size_t>(std::count(types.begin(), types.end(), type));
   }
+  // A picture (id 8) of the records of `vf`, sized as its frame; null when
+  // the data could not be attached.
+  std::unique_ptr<CMVVFPicture> PictureOf(std::unique_ptr<CMVVectorFormat> vf) {
+    auto data = std::make_unique<CMVResDataVF>();
+    data->SetVectorFormat(std::move(vf));
+    auto picture = std::make_unique<CMVVFPicture>(&page, 8, &document.table);
+    auto* ifc = dynamic_cast<CMVResIfcVF*>(picture->GetInterface());
+    if (ifc == nullptr) return nullptr;
+    (void)document.table.AddAndAttach(std::move(data), *ifc);
+    picture->SetSizeFromResource(MVDPoint{300, 300});
+    return picture;
+  }
 
   ShapePictureDocument document;
   mv::testing::PaintPage page{&document};
@@ -195,7 +207,8 @@ TEST_F(ShapeToPicture, ArrowheadsCutTheLineAndFollowAsShapes) {
   EXPECT_EQ(Count(Types(*closed.GetVectorFormat()), kVFShapeBegin), 1u) << "no heads on a closed outline";
 }
 
-// Text records come back as text shapes, tested before raster and geometry.
+// Text records come back as text shapes, tested before raster and geometry,
+// each in the font in force when it was written.
 TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   auto vf = std::make_unique<CMVVectorFormat>(1.0);
   vf->SetSize(100, 50);
@@ -205,33 +218,74 @@ TEST_F(ShapeToPicture, TextRecordsBecomeTextShapes) {
   font.m_faceName = u"Arial";
   font.m_style = 1;
   vf->DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{10, 20}, u"Hi"));
+  // The same font again is not written again: it stays in force.
+  vf->DrawText(font, std::make_unique<VF_TEXT>(MVDPoint{10, 30}, u"Ho"));
   vf->MoveTo({0, 0});
   vf->LineTo({100, 50});
   vf->EndGeometry(false, true, true);
   vf->EndBuild();
-  auto data = std::make_unique<CMVResDataVF>();
-  data->SetVectorFormat(std::move(vf));
-  CMVVFPicture picture(&page, 8, &document.table);
-  auto* ifc = dynamic_cast<CMVResIfcVF*>(picture.GetInterface());
-  ASSERT_NE(ifc, nullptr);
-  (void)document.table.AddAndAttach(std::move(data), *ifc);
-  picture.SetSizeFromResource(MVDPoint{300, 300});
+  const std::unique_ptr<CMVVFPicture> owned = PictureOf(std::move(vf));
+  ASSERT_NE(owned, nullptr);
+  CMVVFPicture& picture = *owned;
   picture.WidthCell().SetDouble(200);  // twice the frame: min(sx, sy) = 2
   picture.HeightCell().SetDouble(100);
   picture.RecalcBounds();
 
   std::vector<std::unique_ptr<CMVPaint>> made;
   ASSERT_TRUE(picture.ConvertToShapes(page, made, nullptr));
-  ASSERT_EQ(made.size(), 2u);
+  ASSERT_EQ(made.size(), 3u);
   CMVText* text = made[0]->GetTextBlockIfAny();
   ASSERT_NE(text, nullptr) << "the text run first, as a text shape";
   EXPECT_EQ(text->GetString(), u"Hi");
   ASSERT_NE(text->GetCharacter(0), nullptr);
   EXPECT_EQ(text->GetCharacter(0)->GetSize(), 12) << "11.5 points rounds up";
   EXPECT_EQ(text->GetCharacter(0)->GetStyle(), 1);
+  EXPECT_NEAR(text->GetWidth(), made[0]->GetWidth(), 1e-9) << "the block is the shape's box, not left to a recalculation";
+  EXPECT_NEAR(text->GetHeight(), made[0]->GetHeight(), 1e-9);
+  EXPECT_NEAR(text->GetPinX(), made[0]->GetWidth() / 2, 1e-9);
+  EXPECT_GT(text->GetWidth(), 0);
   EXPECT_EQ(made[0]->GetFillPattern(), 0);
   EXPECT_EQ(made[0]->GetLinePattern(), 0);
-  EXPECT_EQ(made[1]->GetTextBlockIfAny(), nullptr);
+  CMVText* second = made[1]->GetTextBlockIfAny();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->GetCharacter(0), nullptr);
+  EXPECT_EQ(second->GetCharacter(0)->GetSize(), 12) << "the font in force";
+  EXPECT_EQ(second->GetCharacter(0)->GetStyle(), 1);
+  EXPECT_EQ(made[2]->GetTextBlockIfAny(), nullptr);
+}
+
+// Broken up far from the page's corner, a closed figure's last row ends on
+// its start: bound to the start, it was moved twice when the frame was fitted.
+TEST_F(ShapeToPicture, ClosedFiguresBreakUpInPlace) {
+  auto vf = std::make_unique<CMVVectorFormat>(1.0);
+  vf->SetSize(100, 50);
+  vf->BeginBuild();
+  vf->MoveTo(10, 10);
+  vf->LineTo(90, 10);
+  vf->LineTo(50, 40);
+  vf->LineTo(10, 10);
+  vf->EndGeometry(true, true, true);
+  vf->EndBuild();
+  const std::unique_ptr<CMVVFPicture> owned = PictureOf(std::move(vf));
+  ASSERT_NE(owned, nullptr);
+  CMVVFPicture& picture = *owned;
+  picture.WidthCell().SetDouble(100);
+  picture.HeightCell().SetDouble(50);
+  picture.PinXCell().SetDouble(5000);
+  picture.PinYCell().SetDouble(4000);
+  picture.RecalcBounds();
+
+  std::vector<std::unique_ptr<CMVPaint>> made;
+  ASSERT_TRUE(picture.ConvertToShapes(page, made, nullptr));
+  ASSERT_EQ(made.size(), 1u);
+  const CMVShape& triangle = dynamic_cast<CMVShape&>(*made[0]);
+  const CMVGeometrySection& outline = *triangle.GetSection(0);
+  ASSERT_EQ(outline.GetSegmentCount(), 4);
+  const MVDPoint start = triangle.LocalToWorld(outline.GetSegment(0)->GetEndPoint());
+  const MVDPoint end = triangle.LocalToWorld(outline.GetSegment(3)->GetEndPoint());
+  EXPECT_NEAR(end.x, start.x, 1e-6);
+  EXPECT_NEAR(end.y, start.y, 1e-6);
+  EXPECT_NEAR(start.x, 5000 - 50 + 10, 1e-6);
 }
 
 }  // namespace
