@@ -637,6 +637,21 @@ BOOL CMavelinApp::InitInstance() {
     if (dialog.DoModal() != IDOK) return std::nullopt;
     return dialog.GetChosenPath();
   });
+  mv::SetObjectFileChooser([this]() -> std::optional<std::u16string> {
+    char16_t file[1024] = {};
+    static constexpr char16_t kFilter[] = u"All Files (*.*)\0*.*\0\0";
+    OPENFILENAMEW open{};
+    open.lStructSize = sizeof(open);
+    open.hwndOwner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    open.lpstrFilter = kFilter;
+    open.nFilterIndex = 1;
+    open.lpstrFile = file;
+    open.nMaxFile = 1024;
+    open.lpstrTitle = u"Insert Object from File";
+    open.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!::GetOpenFileNameW(&open)) return std::nullopt;
+    return std::u16string(file);
+  });
   SetUpDrawingViewCommands();
   mv::InstallHyperlinkDialog(m_histories);
   CSplashWnd::EnableSplashScreen(m_commandLine.m_bShowSplash);

@@ -1,5 +1,6 @@
-// Flat tabs: layout of the strip, its arrows and the view scroll bar,
-// painting, switching pages by mouse and keyboard, the splitter.
+// Tabbed panes: layout of the strip, its arrows and the view scroll bar,
+// raised and flat painting, switching pages by mouse and keyboard, the
+// splitter, the tooltips of shortened raised tabs.
 #include "uiframework/mvs_tabbed_pane.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_frame.h"
+#include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
 #include "uiframework/mvs_ui_data.h"
 
@@ -27,6 +29,7 @@ BEGIN_MESSAGE_MAP(MVSTabbedPane, CWnd)
   ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
   ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMessage)
   ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMessage)
+  ON_MESSAGE(WM_NOTIFY, OnNotifyMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -81,26 +84,45 @@ MVSTabbedPane::~MVSTabbedPane() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL MVSTabbedPane::CreatePane(int kind, const RECT& rect, CWnd* parent, UINT id, BOOL) {
-  // The raised kind (tooltips, images) has no user in this program.
-  if (kind != kFlat && kind != kFlatWithViewScrollBar) return FALSE;
-  m_flat = TRUE;
+BOOL MVSTabbedPane::CreatePane(int kind, const RECT& rect, CWnd* parent, UINT id, BOOL tabsOnTop) {
+  if (kind != kRaised && kind != kFlat && kind != kFlatWithViewScrollBar) return FALSE;
+  m_flat = kind != kRaised ? TRUE : FALSE;
   m_viewScrollBar = kind == kFlatWithViewScrollBar ? TRUE : FALSE;
+  m_tabsOnTop = kind == kRaised ? tabsOnTop : FALSE;
   ActiveTabChangedMessage();
   HScrollMessage();
-  InitCommonControls();  // the arrows and the view scroll bar are scroll-bar controls
+  InitCommonControls();  // the arrows, the view scroll bar and the tooltips
   return CWnd::Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id);
+}
+
+void MVSTabbedPane::SetImageList(HIMAGELIST images) {
+  m_images = images;
+  m_imageWidth = m_imageHeight = 0;
+  if (images) ImageList_GetIconSize(images, &m_imageWidth, &m_imageHeight);
+  if (!m_hWnd) return;
+  ChooseTabFonts();
+  LayoutPane();
 }
 
 LRESULT MVSTabbedPane::OnCreateMessage(WPARAM wParam, LPARAM lParam) {
   if (DefWindowProc(WM_CREATE, wParam, lParam) == -1) return -1;
-  m_tabScroll = CreateWindowExW(0, WC_SCROLLBAR, u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, m_hWnd,
+  if (m_flat) {
+    m_tabScroll = CreateWindowExW(0, WC_SCROLLBAR, u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, m_hWnd,
+                                  nullptr, nullptr, nullptr);
+    m_activeBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  } else {
+    // Shown for inactive windows too, over everything.
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASS, u"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hWnd,
                                 nullptr, nullptr, nullptr);
+    if (m_tooltip) {
+      ::SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
+      ::SetWindowPos(m_tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
   if (m_viewScrollBar) {
     m_viewScroll = CreateWindowExW(0, WC_SCROLLBAR, u"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, m_hWnd,
                                    nullptr, nullptr, nullptr);
   }
-  m_activeBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
   ChooseTabFonts();
   return 0;
 }
@@ -120,6 +142,10 @@ LRESULT MVSTabbedPane::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void MVSTabbedPane::ChooseTabFonts() {
+  if (!m_flat) {
+    m_tabHeight = std::max(m_imageHeight + 8, MVSUiData::Instance().textHeight + 2);
+    return;
+  }
   m_tabHeight = GetSystemMetrics(SM_CYHSCROLL) + 2;
   LOGFONTW font{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
@@ -143,11 +169,21 @@ void MVSTabbedPane::ChooseTabFonts() {
   m_boldFont = CreateFontIndirectW(&font);
 }
 
-void MVSTabbedPane::InsertPage(CWnd* window, const char16_t* label, int index, int) {
+void MVSTabbedPane::InsertPage(CWnd* window, const char16_t* label, int index, int image) {
   if (index < 0 || index > GetPageCount()) index = GetPageCount();
   auto item = std::make_unique<MVSTabbedPaneItem>();
   item->label = label ? label : u"";
+  item->image = m_flat ? -1 : image;
   item->window = window;
+  if (m_tooltip) {
+    // Its rectangle stays empty until the label has to be shortened.
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hWnd;
+    tool.uId = static_cast<UINT_PTR>(GetPageCount() + 1);
+    tool.lpszText = const_cast<LPWSTR>(item->label.GetString());
+    ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   m_items.insert(m_items.begin() + index, std::move(item));
   const int oldActive = m_active;
   if (m_active >= index) ++m_active;  // the active page moved along
@@ -210,6 +246,10 @@ void MVSTabbedPane::LayoutPane() {
   GetClientRect(&client);
   m_tabArea = client;
   m_tabArea.DeflateRect(kBorder, 0);
+  if (!m_flat) {
+    LayoutRaisedPane(client);
+    return;
+  }
   m_tabArea.bottom -= kBorder - 1;
   m_tabArea.top = m_tabArea.bottom - m_tabHeight;
   const int arrows = 2 * TabArrowWidth();
@@ -233,6 +273,29 @@ void MVSTabbedPane::LayoutPane() {
   m_pageArea = client;
   m_pageArea.DeflateRect(kBorder + 1, kBorder + 1);
   m_pageArea.bottom = m_tabArea.top;
+  PlacePagesAndTabs();
+}
+
+void MVSTabbedPane::LayoutRaisedPane(const CRect& client) {
+  if (m_tabsOnTop) {
+    m_tabArea.top = client.top;
+    m_tabArea.bottom = client.top + m_tabHeight;
+  } else {
+    m_tabArea.bottom = client.bottom;
+    m_tabArea.top = client.bottom - m_tabHeight;
+  }
+  m_tabArea.right -= 2 * kBorder;
+  m_viewScrollRight = m_tabArea.right - GetSystemMetrics(SM_CXVSCROLL);
+  m_pageArea = client;
+  m_pageArea.DeflateRect(kBorder + 1, kBorder + 1);
+  if (m_tabsOnTop)
+    m_pageArea.top = m_tabArea.bottom + 2 * kBorder - 1;
+  else
+    m_pageArea.bottom = m_tabArea.top - 2 * kBorder + 1;
+  PlacePagesAndTabs();
+}
+
+void MVSTabbedPane::PlacePagesAndTabs() {
   for (const auto& item : m_items) {
     if (item->window && item->window->GetSafeHwnd()) {
       item->window->SetWindowPos(nullptr, m_pageArea.left, m_pageArea.top, m_pageArea.Width() - 1,
@@ -263,20 +326,75 @@ void MVSTabbedPane::PlaceViewScrollBar() {
 void MVSTabbedPane::LayoutTabs() {
   if (!m_hWnd) return;
   CClientDC dc(this);
-  HGDIOBJ old = SelectObject(dc.GetSafeHdc(), m_boldFont);
+  HGDIOBJ old = SelectObject(dc.GetSafeHdc(), m_flat ? m_boldFont : MVSUiData::Instance().menuFont);
   int x = m_tabArea.left - m_scrollOffset;
+  const int drop = (!m_flat && m_tabsOnTop) ? 2 : 0;
   m_totalWidth = 0;
   for (const auto& item : m_items) {
-    item->fullWidth = TabTextWidth(dc.GetSafeHdc(), item->label) + 12;
-    item->rect = CRect(x, m_tabArea.top, x + item->fullWidth, m_tabArea.bottom - 2);
+    item->fullWidth = m_imageWidth + TabTextWidth(dc.GetSafeHdc(), item->label) + 12;
+    item->rect = CRect(x, m_tabArea.top + drop, x + item->fullWidth, m_tabArea.bottom - 2 + drop);
     x += item->fullWidth + 1;
     m_totalWidth += item->fullWidth + 1;
     // Neighbouring trapezoids overlap by their slanted sides.
-    item->rect.right += m_tabHeight / 2;
+    if (m_flat) item->rect.right += m_tabHeight / 2;
     item->displayText = item->label;
+    item->tipRect.SetRectEmpty();
   }
-  m_totalWidth += m_tabHeight / 2;
+  if (m_flat || x < m_tabArea.right)
+    m_totalWidth += m_tabHeight / 2;
+  else
+    ShareTabWidths(&dc);
   SelectObject(dc.GetSafeHdc(), old);
+  UpdateToolRects();
+}
+
+void MVSTabbedPane::ShareTabWidths(CDC* dc) {
+  const int count = GetPageCount();
+  if (count == 0) return;
+  int share = m_tabArea.Width() / count;
+  int leftover = 0, wider = 0;
+  for (const auto& item : m_items) {
+    if (item->fullWidth < share)
+      leftover += share - item->fullWidth;
+    else
+      ++wider;
+  }
+  if (wider > 0) share += leftover / wider;
+  const int drop = m_tabsOnTop ? 2 : 0;
+  int x = m_tabArea.left;
+  for (const auto& item : m_items) {
+    int width = item->fullWidth;
+    bool shortened = false;
+    if (item->fullWidth > share) {
+      shortened = true;
+      width = share;
+      item->displayText = item->label;
+      FitTextToWidth(dc, item->displayText, share - m_imageWidth - 8);
+      if (share < m_imageWidth + 4) {
+        width = (m_tabArea.Width() + 2 * kBorder) / count;
+        item->displayText.Empty();
+      }
+    }
+    if (item->displayText.IsEmpty()) width = m_imageWidth + 8;
+    item->rect = CRect(x, m_tabArea.top + drop, x + width, m_tabArea.bottom - 2 + drop);
+    item->tipRect = shortened ? item->rect : CRect();
+    x += width + 1;
+  }
+}
+
+void MVSTabbedPane::UpdateToolRects() {
+  if (!m_tooltip) return;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    MVSTabbedPaneItem& item = *m_items[static_cast<std::size_t>(i)];
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hWnd;
+    tool.uId = static_cast<UINT_PTR>(i + 1);
+    tool.rect = item.tipRect;
+    ::SendMessageW(m_tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = const_cast<LPWSTR>(item.label.GetString());
+    ::SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 void MVSTabbedPane::UpdateArrows() {
@@ -289,6 +407,10 @@ void MVSTabbedPane::UpdateArrows() {
 }
 
 void MVSTabbedPane::UpdateTabScroll() {
+  if (!m_flat) {
+    m_scrollOffset = 0;
+    return;
+  }
   if (m_items.empty()) {
     if (m_tabScroll) EnableScrollBar(m_tabScroll, SB_CTL, ESB_DISABLE_BOTH);
     m_maxScrollOffset = 0;
@@ -308,7 +430,7 @@ void MVSTabbedPane::UpdateTabScroll() {
 
 BOOL MVSTabbedPane::ScrollActiveTabIntoView(int index) {
   if (index < 0 || index >= GetPageCount()) return FALSE;
-  if (m_tabArea.IsRectEmpty()) return TRUE;
+  if (!m_flat || m_tabArea.IsRectEmpty()) return TRUE;
   const CRect& tab = m_items[static_cast<std::size_t>(index)]->rect;
   if (tab.left < m_tabArea.left) {
     m_scrollOffset -= m_tabArea.left - tab.left;
@@ -382,10 +504,20 @@ LRESULT MVSTabbedPane::OnSettingChangeMessage(WPARAM wParam, LPARAM lParam) {
 
 LRESULT MVSTabbedPane::OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam) {
   DefWindowProc(WM_SYSCOLORCHANGE, wParam, lParam);
-  if (m_activeBrush) DeleteObject(m_activeBrush);
-  m_activeBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  if (m_flat) {
+    if (m_activeBrush) DeleteObject(m_activeBrush);
+    m_activeBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  }
   Invalidate();
   return 0;
+}
+
+LRESULT MVSTabbedPane::OnNotifyMessage(WPARAM wParam, LPARAM lParam) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  // Each tip shows over everything, the pane's own top-level window too.
+  if (header && m_tooltip && header->hwndFrom == m_tooltip && header->code == TTN_SHOW)
+    ::SetWindowPos(m_tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return DefWindowProc(WM_NOTIFY, wParam, lParam);
 }
 
 LRESULT MVSTabbedPane::OnEraseBkgndMessage(WPARAM dc, LPARAM) {
@@ -394,6 +526,54 @@ LRESULT MVSTabbedPane::OnEraseBkgndMessage(WPARAM dc, LPARAM) {
   GetClientRect(&client);
   FillRect(reinterpret_cast<HDC>(dc), &client, MVSUiData::Instance().buttonFaceBrush);
   return TRUE;
+}
+
+void MVSTabbedPane::PaintRaisedTab(CDC* dc, MVSTabbedPaneItem* item, BOOL active) {
+  HDC hdc = dc->GetSafeHdc();
+  const MVSUiData& ui = MVSUiData::Instance();
+  CRect r = item->rect;
+  // An inactive tab stands back from the pages by two pixels.
+  if (!active) {
+    if (m_tabsOnTop)
+      r.top += 2;
+    else
+      r.bottom -= 2;
+  }
+  auto line = [hdc](COLORREF colour, int x0, int y0, int x1, int y1) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(hdc, pen);
+    MoveToEx(hdc, x0, y0, nullptr);
+    LineTo(hdc, x1, y1);
+    SelectObject(hdc, old);
+    DeleteObject(pen);
+  };
+  FillRect(hdc, &r, ui.buttonFaceBrush);
+  // Bevelled corners of two pixels: light on the left and top, black and
+  // shadow on the right (and along the bottom of tabs below the pages).
+  line(ui.buttonHighlightColor, r.left, r.bottom - (m_tabsOnTop ? 1 : 3), r.left, r.top + 2);
+  line(ui.buttonHighlightColor, r.left, r.top + 2, r.left + 2, r.top);
+  line(ui.buttonHighlightColor, r.left + 2, r.top, r.right - 3, r.top);
+  line(RGB(0, 0, 0), r.right - 3, r.top, r.right - 1, r.top + 2);
+  line(RGB(0, 0, 0), r.right - 1, r.top + 2, r.right - 1, r.bottom - (m_tabsOnTop ? 0 : 2));
+  line(ui.buttonShadowColor, r.right - 2, r.top + 2, r.right - 2, r.bottom - (m_tabsOnTop ? 0 : 2));
+  if (!m_tabsOnTop) {
+    line(RGB(0, 0, 0), r.right - 1, r.bottom - 3, r.right - 3, r.bottom - 1);
+    line(RGB(0, 0, 0), r.right - 3, r.bottom - 1, r.left + 2, r.bottom - 1);
+    line(ui.buttonShadowColor, r.right - 3, r.bottom - 2, r.left + 2, r.bottom - 2);
+    line(ui.buttonHighlightColor, r.left, r.bottom - 3, r.left + 2, r.bottom - 1);
+  }
+  if (active) {
+    // Joined to the pages: their frame line does not cross the tab.
+    CRect join = m_tabsOnTop ? CRect(r.left + 1, r.bottom - 1, r.right - 2, r.bottom + 2)
+                             : CRect(r.left + 1, r.top - 2, r.right - 2, r.top + 1);
+    FillRect(hdc, &join, ui.buttonFaceBrush);
+  }
+  if (r.Width() < m_imageWidth + 4) return;
+  HIMAGELIST images = m_images;
+  if (images && item->image >= 0)
+    ImageList_Draw(images, item->image, hdc, r.left + 4, r.top + (r.Height() - m_imageHeight) / 2, ILD_TRANSPARENT);
+  CRect text(r.left + m_imageWidth + 8, r.top, r.right, r.bottom);
+  DrawTextW(hdc, item->displayText, item->displayText.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 }
 
 void MVSTabbedPane::PaintFlatTab(CDC* dc, MVSTabbedPaneItem* item, BOOL) {
@@ -414,15 +594,22 @@ LRESULT MVSTabbedPane::OnPaintMessage(WPARAM, LPARAM) {
   CRect client;
   GetClientRect(&client);
 
+  const bool raisedOnTop = !m_flat && m_tabsOnTop;
   CRect band(client.left, m_tabArea.top - kBorder, client.right, client.bottom);
+  if (raisedOnTop) band = CRect(client.left, client.top, client.right, m_tabArea.bottom + kBorder);
   FillRect(dc, &band, ui.buttonFaceBrush);
   HPEN darkPen = CreatePen(PS_SOLID, 1, ui.darkShadowColor);
   HGDIOBJ oldPen = SelectObject(dc, darkPen);
-  MoveToEx(dc, client.left, m_tabArea.top, nullptr);
-  LineTo(dc, client.right, m_tabArea.top);
-
   CRect frame = client;
-  frame.bottom = m_tabArea.top;
+  if (m_flat) {
+    MoveToEx(dc, client.left, m_tabArea.top, nullptr);
+    LineTo(dc, client.right, m_tabArea.top);
+    frame.bottom = m_tabArea.top;
+  } else if (raisedOnTop) {
+    frame.top = m_tabArea.bottom;
+  } else {
+    frame.bottom = m_tabArea.top;
+  }
   Draw3dRect(dc, &frame, ui.buttonHighlightColor, ui.darkShadowColor);
   frame.DeflateRect(1, 1);
   Draw3dRect(dc, &frame, ui.lightColor, ui.buttonShadowColor);
@@ -433,7 +620,13 @@ LRESULT MVSTabbedPane::OnPaintMessage(WPARAM, LPARAM) {
   }
   Draw3dRect(dc, &frame, ui.darkShadowColor, ui.buttonHighlightColor);
 
-  if (m_tabArea.Width() > 2 * kBorder + 1 && m_tabArea.Height() > 2 * kBorder + 1) {
+  if (!m_flat && m_tabArea.Width() > 2 * kBorder + 1 && m_tabArea.Height() > 2 * kBorder + 1) {
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, ui.menuFont);
+    SetTextColor(dc, ui.buttonTextColor);
+    for (int i = 0; i < GetPageCount(); ++i) PaintRaisedTab(&paint, m_items[static_cast<std::size_t>(i)].get(), i == m_active);
+    SelectObject(dc, oldFont);
+  } else if (m_tabArea.Width() > 2 * kBorder + 1 && m_tabArea.Height() > 2 * kBorder + 1) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, m_tabArea.left, m_tabArea.top, m_tabArea.right, m_tabArea.bottom);
     SetBkMode(dc, TRANSPARENT);
@@ -610,6 +803,9 @@ LRESULT MVSTabbedPane::OnHScrollMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL MVSTabbedPane::PreTranslateMessage(MSG* msg) {
+  const bool mouse = (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) ||
+                     (msg->message >= WM_NCMOUSEMOVE && msg->message <= WM_NCMBUTTONDBLCLK);
+  if (m_tooltip && mouse) ::SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
   if (msg->message == WM_KEYDOWN && m_active >= 0 && (GetKeyState(VK_CONTROL) & 0x8000) &&
       (msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT)) {
     const int count = GetPageCount();

@@ -1,14 +1,18 @@
 // MVSTabbedPane: a child window holding page windows of which one shows at
-// a time, chosen by flat trapezoid tabs along the bottom that scroll with
-// two arrows when they do not fit. The second flat kind also takes the
-// visible page's horizontal scroll bar into the tab strip, beside the tabs
-// behind a draggable splitter, as sheet tabs do.
+// a time, chosen by a strip of tabs. Raised tabs stand above or below the
+// pages with an image each, share the width when they do not fit and show
+// a shortened label's whole text as a tooltip. Flat trapezoid tabs run
+// along the bottom and scroll with two arrows when they do not fit; the
+// second flat kind also takes the visible page's horizontal scroll bar into
+// the tab strip, beside the tabs behind a draggable splitter, as sheet tabs
+// do.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/afx/afx_wnd.h"
+#include "platform/controls/common_controls_ext.h"
 
 class CDC;
 
@@ -17,6 +21,7 @@ struct MVSTabbedPaneItem {
   CString displayText;  // the label, or a shortened form of it
   int image = -1;
   CRect rect;
+  CRect tipRect;  // raised tabs: the tab, when its label was shortened
   CWnd* window = nullptr;  // not owned
   int fullWidth = 0;
 };
@@ -29,7 +34,6 @@ class MVSTabbedPane : public CWnd {
   DECLARE_DYNAMIC(MVSTabbedPane)
 
  public:
-  // Kinds of pane; only the flat kinds are built.
   enum Kind { kRaised = 0, kFlat = 1, kFlatWithViewScrollBar = 2 };
   static constexpr int kBorder = 3;
   static constexpr int kSplitterWidth = 5;
@@ -38,8 +42,10 @@ class MVSTabbedPane : public CWnd {
   MVSTabbedPane() = default;
   ~MVSTabbedPane() override;
 
-  // A visible child without a title; FALSE for the raised kind.
+  // A visible child without a title; `tabsOnTop` counts for raised tabs.
   BOOL CreatePane(int kind, const RECT& rect, CWnd* parent, UINT id, BOOL tabsOnTop = FALSE);
+  // The images of raised tabs (not owned); the tab height follows them.
+  void SetImageList(HIMAGELIST images);
   void InsertPage(CWnd* window, const char16_t* label, int index = -1, int image = -1);
   void AppendPage(CWnd* window, const char16_t* label, int image = -1) { InsertPage(window, label, -1, image); }
   BOOL ActivatePage(int index);
@@ -60,7 +66,9 @@ class MVSTabbedPane : public CWnd {
   HWND GetTabScrollBar() const { return m_tabScroll; }
   HWND GetViewScrollBar() const { return m_viewScroll; }
   int GetTabHeight() const { return m_tabHeight; }
+  HWND GetToolTip() const { return m_tooltip; }
 
+  virtual void PaintRaisedTab(CDC* dc, MVSTabbedPaneItem* item, BOOL active);
   virtual void PaintFlatTab(CDC* dc, MVSTabbedPaneItem* item, BOOL active);
 
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -84,11 +92,17 @@ class MVSTabbedPane : public CWnd {
   LRESULT OnSetCursorMessage(WPARAM, LPARAM);
   LRESULT OnSysColorChangeMessage(WPARAM, LPARAM);
   LRESULT OnSettingChangeMessage(WPARAM, LPARAM);
+  LRESULT OnNotifyMessage(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
   void LayoutPane();
+  void LayoutRaisedPane(const CRect& client);
+  void PlacePagesAndTabs();
   void LayoutTabs();
+  // Raised tabs too wide together share the tab area.
+  void ShareTabWidths(CDC* dc);
+  void UpdateToolRects();
   void UpdateTabScroll();
   BOOL ScrollActiveTabIntoView(int index);
   void PlaceViewScrollBar();
@@ -102,6 +116,10 @@ class MVSTabbedPane : public CWnd {
 
   BOOL m_flat = TRUE;
   BOOL m_viewScrollBar = FALSE;
+  BOOL m_tabsOnTop = FALSE;
+  HIMAGELIST m_images = nullptr;
+  int m_imageWidth = 0, m_imageHeight = 0;
+  HWND m_tooltip = nullptr;
   std::vector<std::unique_ptr<MVSTabbedPaneItem>> m_items;
   int m_active = -1;
   int m_viewScrollRight = 0;

@@ -7,6 +7,7 @@
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_exception.h"
 #include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_rebar.h"
 #include "platform/afx/afx_resource.h"
 #include "uiframework/mvs_customize_button.h"
 #include "uiframework/mvs_toolbar_customize_sheet.h"
@@ -216,6 +217,7 @@ BEGIN_MESSAGE_MAP(CMVSToolBar, CControlBar)
   ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
   ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
   ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChangedMessage)
+  ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingMessage)
   ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
   ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
   ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChange)
@@ -295,6 +297,13 @@ void CMVSToolBar::TellSheetVisibility(BOOL visible) {
 LRESULT CMVSToolBar::OnShowWindowMessage(WPARAM wParam, LPARAM lParam) {
   const LRESULT result = Default();
   if (lParam == 0) TellSheetVisibility(wParam ? TRUE : FALSE);
+  return result;
+}
+
+LRESULT CMVSToolBar::OnWindowPosChangingMessage(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  // A band's child is moved by its rebar, not laid out by the frame.
+  if (DYNAMIC_DOWNCAST(CReBar, GetParent())) PlaceButtons();
   return result;
 }
 

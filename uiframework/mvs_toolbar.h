@@ -202,6 +202,9 @@ class CMVSToolBar : public CControlBar {
   virtual int MeasureLabelHeight();
   virtual void PlaceButtons();
   virtual void AdjustLayout();
+  // In a rebar: gives the bar's band the bar's height and ideal width;
+  // FALSE when the bar is not a rebar's band.
+  BOOL FitRebarBand();
   virtual int HitTest(CPoint point) const;
   // The tip of the button under the point: the record the button fills
   // (FillToolTipInfo), else its command's short name, or its own text; -1
@@ -282,6 +285,7 @@ class CMVSToolBar : public CControlBar {
   LRESULT OnContextMenu(WPARAM, LPARAM);
   LRESULT OnShowWindowMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnWindowPosChangedMessage(WPARAM, LPARAM lParam);
+  LRESULT OnWindowPosChangingMessage(WPARAM, LPARAM);
   void TellSheetVisibility(BOOL visible);
   LRESULT OnNcHitTest(WPARAM, LPARAM);
   LRESULT OnSysColorChange(WPARAM, LPARAM);

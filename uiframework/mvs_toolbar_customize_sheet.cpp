@@ -4,6 +4,7 @@
 #include "platform/afx/afx_doc_template.h"
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_rebar.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/afx/afx_win_app.h"
 #include "uiframework/mvs_customize_ids.h"
@@ -161,7 +162,8 @@ void CMVSToolbarCustomize::EnableCustomizeMode(BOOL on) {
         }
         continue;
       }
-      if (dynamic_cast<CMVSToolBar*>(wnd)) continue;
+      // Toolbars, and rebars holding them, stay usable for dragging buttons.
+      if (dynamic_cast<CMVSToolBar*>(wnd) || dynamic_cast<CReBar*>(wnd)) continue;
       ::EnableWindow(child, on ? FALSE : TRUE);
     }
   }

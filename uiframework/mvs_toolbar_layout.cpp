@@ -6,6 +6,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_frame.h"
+#include "platform/afx/afx_rebar.h"
 #include "uiframework/mvs_customize_button.h"
 #include "uiframework/mvs_toolbar.h"
 #include "uiframework/mvs_ui_data.h"
@@ -376,12 +377,45 @@ void CMVSToolBar::AdjustLayout() {
   for (const auto& button : m_buttons) {
     button->textBelow = (!button->IsSeparator() && m_textLabels && horizontal) ? TRUE : FALSE;
   }
-  if (CFrameWnd* frame = AfxGetParentFrame(this)) {
-    if (frame->GetSafeHwnd()) frame->RecalcLayout();
+  if (!FitRebarBand()) {
+    if (CFrameWnd* frame = AfxGetParentFrame(this)) {
+      if (frame->GetSafeHwnd()) frame->RecalcLayout();
+    }
   }
   PlaceButtons();
   Invalidate(FALSE);
   UpdateWindow();
+}
+
+BOOL CMVSToolBar::FitRebarBand() {
+  HWND rebar = ::GetParent(m_hWnd);
+  if (!DYNAMIC_DOWNCAST(CReBar, CWnd::FromHandlePermanent(rebar))) return FALSE;
+  const int count = static_cast<int>(::SendMessageW(rebar, RB_GETBANDCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    REBARBANDINFOW band{};
+    band.cbSize = sizeof band;
+    band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
+    if (!::SendMessageW(rebar, RB_GETBANDINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&band)) ||
+        band.hwndChild != m_hWnd)
+      continue;
+    m_labelRowHeight = MeasureLabelHeight();
+    CSize size = CalcSize(FALSE);
+    CRect inside;
+    CalcInsideRect(inside, TRUE);  // negative insets of an empty rectangle
+    size.cx -= inside.Width();
+    size.cy -= inside.Height();
+    const CSize fixed = CControlBar::CalcFixedLayout(FALSE, TRUE);
+    size.cx = std::max(size.cx, fixed.cx);
+    size.cy = std::max(size.cy, fixed.cy);
+    // The band may shrink to one button; its chevron offers the rest.
+    band.fMask = RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
+    band.cxMinChild = static_cast<UINT>(s_defaultButtonSize.cx);
+    band.cyMinChild = static_cast<UINT>(size.cy);
+    band.cxIdeal = static_cast<UINT>(size.cx);
+    ::SendMessageW(rebar, RB_SETBANDINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&band));
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void CMVSToolBar::OnSize(UINT type, int cx, int cy) {

@@ -7,6 +7,7 @@
 #include "uiframework/mvs_frame_support.h"
 #include "uiframework/mvs_keyboard_manager.h"
 #include "uiframework/mvs_mouse_manager.h"
+#include "uiframework/mvs_rebar_state.h"
 #include "uiframework/mvs_registry.h"
 #include "uiframework/mvs_sizing_control_bar.h"
 #include "uiframework/mvs_tear_off_id_pool.h"
@@ -104,6 +105,7 @@ BOOL CMVSWorkspace::LoadUiState(const char16_t* section, CFrameWnd* frame) {
 
   CMVSToolBar::LoadToolbarOptions(profile);
   if (frame) {
+    mv::LoadRebarStates(frame, profile);
     // Copied: loading a bar may rebuild buttons but never adds or removes bars.
     const std::list<CMVSToolBar*> bars = CMVSToolBar::GetLiveToolbars();
     for (CMVSToolBar* bar : bars)
@@ -162,6 +164,7 @@ BOOL CMVSWorkspace::SaveUiState(const char16_t* section, CFrameWnd* frame) {
       support->SaveUserBars(m_onlyFrameBars);
       support->SaveTearOffBars(m_onlyFrameBars);
     }
+    mv::SaveRebarStates(frame, profile);
   }
   if (CMVSImageStrip* images = CMVSToolBar::userImages; images && images->IsModified()) images->Save();
   if (CMVSMouseManager* mouse = CMVSMouseManager::Instance()) mouse->SaveToRegistry(profile);

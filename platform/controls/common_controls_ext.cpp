@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/controls/common_controls_internal.h"
+#include "platform/controls/rebar.h"
 #include "platform/gdi/dib32.h"
 
 namespace mv::controls_detail {
@@ -25,6 +26,7 @@ void RegisterCommonControlsExt() {
   RegisterListViewClass();
   RegisterTreeViewClass();
   RegisterDateTimePickerClass();
+  RegisterRebarClass();
 }
 
 int CopyText(std::u16string_view text, LPWSTR buffer, int capacity) {

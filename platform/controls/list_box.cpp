@@ -27,7 +27,17 @@ struct ListState {
   bool focused = false;
   bool tracking = false;
   bool scrollBar = false;  // created with WS_VSCROLL (the bar itself hides while nothing scrolls)
+  bool hScrollBar = false;  // created with WS_HSCROLL
+  int extent = 0;           // LB_SETHORIZONTALEXTENT: how wide the lines may be
+  int left = 0;             // pixels scrolled to the left
+  LONG width = -1;          // client width at the last size change
 };
+
+LONG ListClientWidth(HWND hwnd) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  return client.right;
+}
 
 bool IsMultiple(HWND hwnd) { return (StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool OwnerDraw(HWND hwnd) { return (StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
@@ -109,6 +119,29 @@ void UpdateScrollBar(HWND hwnd, const ListState* s) {
   si.nPage = static_cast<UINT>(VisibleCount(hwnd, s, s->top));
   si.nPos = s->top;
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+// The horizontal bar keeps its state even while someone took its style
+// away: whoever shows the list's scrolling elsewhere reads it there.
+void UpdateHScrollBar(HWND hwnd, const ListState* s) {
+  if (!s->hScrollBar) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = std::max(0, s->extent - 1);
+  si.nPage = static_cast<UINT>(std::max<LONG>(0, ListClientWidth(hwnd)));
+  si.nPos = s->left;
+  SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+}
+
+void SetLeft(HWND hwnd, ListState* s, int left) {
+  left = std::clamp(left, 0, std::max(0, s->extent - static_cast<int>(ListClientWidth(hwnd))));
+  if (left != s->left) {
+    s->left = left;
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  UpdateHScrollBar(hwnd, s);
 }
 
 void SetTop(HWND hwnd, ListState* s, int top) {
@@ -338,7 +371,7 @@ void Paint(HWND hwnd, ListState* s, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT) : it.selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
     RECT textRect = r;
-    textRect.left += 2;
+    textRect.left += 2 - s->left;
     DrawTextW(dc, it.text.c_str(), static_cast<int>(it.text.size()), &textRect,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | ((StyleOf(hwnd) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0));
     if (hasFocus) DrawFocusRect(dc, &r);
@@ -367,6 +400,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       s = AttachState(hwnd, std::make_unique<ListState>());
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       s->scrollBar = cs && (cs->style & WS_VSCROLL);
+      s->hScrollBar = cs && (cs->style & WS_HSCROLL);
       if (cs && cs->lpCreateParams) {
         const auto* params = static_cast<const ListCreateParams*>(cs->lpCreateParams);
         if (params->magic == ListCreateParams::kListCreateMagic) SetNotifyTarget(hwnd, params->notify);
@@ -601,7 +635,38 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetTop(hwnd, s, top);
       return 0;
     }
-    case WM_SIZE: SetTop(hwnd, s, s->top); return 0;
+    case WM_HSCROLL: {
+      const int page = static_cast<int>(ListClientWidth(hwnd));
+      const int step = std::max(1, s->itemHeight / 2);
+      int left = s->left;
+      switch (LOWORD(wParam)) {
+        case SB_LINELEFT: left -= step; break;
+        case SB_LINERIGHT: left += step; break;
+        case SB_PAGELEFT: left -= page; break;
+        case SB_PAGERIGHT: left += page; break;
+        case SB_LEFT: left = 0; break;
+        case SB_RIGHT: left = s->extent; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: left = HIWORD(wParam); break;
+        default: break;
+      }
+      SetLeft(hwnd, s, left);
+      return 0;
+    }
+    case LB_SETHORIZONTALEXTENT:
+      s->extent = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF));
+      SetLeft(hwnd, s, s->left);
+      return 0;
+    case LB_GETHORIZONTALEXTENT: return s->extent;
+    case WM_SIZE:
+      SetTop(hwnd, s, s->top);
+      // Only a new width changes the horizontal range: a scroll bar coming
+      // or going changes the height alone.
+      if (ListClientWidth(hwnd) != s->width) {
+        s->width = ListClientWidth(hwnd);
+        SetLeft(hwnd, s, s->left);
+      }
+      return 0;
     case WM_SETFOCUS:
       s->focused = true;
       if (s->caret < 0 && Count(s) > 0 && IsMultiple(hwnd)) s->caret = 0;

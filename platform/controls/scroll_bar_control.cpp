@@ -116,9 +116,11 @@ void Paint(HWND hwnd, BarState* s, HDC dc) {
   };
   const bool enabled = IsWindowEnabled(hwnd) && s->max > s->min;
   RECT back = span(0, g.arrow), forward = span(g.length - g.arrow, g.arrow);
-  DrawFrameControl(dc, &back, DFC_BUTTON, DFCS_BUTTONPUSH | (s->pressed == Part::ArrowBack ? DFCS_PUSHED : 0) |
+  // Arrow buttons: up and down (0, 1) or left and right (2, 3).
+  const UINT backKind = vert ? 0 : 2, forwardKind = vert ? 1 : 3;
+  DrawFrameControl(dc, &back, DFC_SCROLL, backKind | (s->pressed == Part::ArrowBack ? DFCS_PUSHED : 0) |
                                               (enabled && !ArrowDisabled(s, Part::ArrowBack) ? 0 : DFCS_INACTIVE));
-  DrawFrameControl(dc, &forward, DFC_BUTTON, DFCS_BUTTONPUSH | (s->pressed == Part::ArrowForward ? DFCS_PUSHED : 0) |
+  DrawFrameControl(dc, &forward, DFC_SCROLL, forwardKind | (s->pressed == Part::ArrowForward ? DFCS_PUSHED : 0) |
                                                  (enabled && !ArrowDisabled(s, Part::ArrowForward) ? 0 : DFCS_INACTIVE));
   if (enabled && g.thumbLength > 0) {
     RECT thumb = span(g.thumbStart, g.thumbLength);

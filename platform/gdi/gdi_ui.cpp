@@ -30,7 +30,7 @@ void UiLine(HDC dc, int x0, int y0, int x1, int y1) {
 }
 
 // Caption, scroll and menu glyphs drawn with the current pen inside r.
-void Glyph(HDC dc, const RECT& r, UINT type, UINT kind) {
+void Glyph(HDC dc, const RECT& r, UINT type, UINT kind, bool inactive) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   const int s = std::max(3, std::min(w, h) * 5 / 10);  // glyph box size
   const int x = r.left + (w - s) / 2, y = r.top + (h - s) / 2;
@@ -70,8 +70,9 @@ void Glyph(HDC dc, const RECT& r, UINT type, UINT kind) {
     }
     return;
   }
-  // Scroll arrows and the combo-box arrow: a filled triangle.
-  HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BTNTEXT));
+  // Scroll arrows and the combo-box arrow: a filled triangle, grey while
+  // it cannot be used.
+  HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
   const int m = s / 2;
   POINT tri[3];
   switch (kind) {
@@ -179,7 +180,7 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
       UiLine(dc, x + 2, y + 2 + d, x + 7, y - 3 + d);
     }
   } else {
-    Glyph(dc, r, type, kind);
+    Glyph(dc, r, type, kind, inactive);
   }
   SelectObject(dc, old);
   DeleteObject(pen);

@@ -8,6 +8,7 @@
 #include "platform/base/shared_library.h"
 #include "platform/base/utf16.h"
 #include "platform/net/net_enum.h"
+#include "platform/net/server_answers.h"
 
 namespace mv::net {
 
@@ -188,6 +189,15 @@ std::optional<std::vector<NetResourceInfo>> SmbNetworkProvider::Children(const N
   }
 }
 
-std::optional<ServerInformation> SmbNetworkProvider::ServerInfo(const std::u16string&) { return std::nullopt; }
+std::optional<ServerInformation> SmbNetworkProvider::ServerInfo(const std::u16string& serverName) {
+  const std::u16string bare = serverName.rfind(u"\\\\", 0) == 0 ? serverName.substr(2) : serverName;
+  const std::string host = Utf16ToUtf8(bare);
+  if (!IsPlainHostName(host)) return std::nullopt;
+  // The server itself answers: its names for the type, its SMB server for
+  // the version.
+  for (const Ipv4Address& address : HostAddresses(host))
+    if (std::optional<ServerInformation> info = AskServer(address, kAskTimeoutMilliseconds)) return info;
+  return std::nullopt;
+}
 
 }  // namespace mv::net

@@ -22,6 +22,7 @@ struct SmbClientApi;
 class SmbNetworkProvider : public NetworkProvider {
  public:
   static constexpr int kTimeoutMilliseconds = 5000;
+  static constexpr int kAskTimeoutMilliseconds = 1500;
   static constexpr char16_t kProviderName[] = u"SMB Network";
 
   SmbNetworkProvider();
@@ -32,7 +33,8 @@ class SmbNetworkProvider : public NetworkProvider {
   // The SMB client could be loaded and set up (it is on first use).
   bool Available();
   std::optional<std::vector<NetResourceInfo>> Children(const NetResourceInfo* parent) override;
-  // Browsing reports neither server types nor versions: nothing is known.
+  // Asked of the server on the network (server_answers.h); nothing when it
+  // does not answer.
   std::optional<ServerInformation> ServerInfo(const std::u16string& serverName) override;
 
  private:

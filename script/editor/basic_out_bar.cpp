@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "core/util/clipboard_writer.h"
 #include "script/editor/editor_menus.h"
+#include "uiframework/mvs_tabbed_pane.h"
 
 IMPLEMENT_DYNAMIC(CBasicOutBar, CMVSSizingControlBar)
 
@@ -26,13 +27,18 @@ BOOL CBasicOutBar::CreateOn(CFrameWnd* frame, UINT barId) {
   const CSize size(std::max<LONG>(400, client.right - client.left), 130);
   if (!Create(u"Output", frame, size, TRUE, barId, WS_CHILD | CBRS_BOTTOM)) return FALSE;
   ::InitCommonControls();  // the list box class
-  // No horizontal scroll bar: the extent only keeps long lines reachable by keyboard.
-  constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-  m_list = ::CreateWindowExW(0, u"ListBox", u"", kListStyle, 0, 0, 0, 0, m_hWnd,
-                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kListId)), nullptr, nullptr);
-  if (!m_list) return FALSE;
+  CRect inside;
+  GetClientRect(&inside);
+  m_pane = std::make_unique<MVSTabbedPane>();
+  if (!m_pane->CreatePane(MVSTabbedPane::kFlatWithViewScrollBar, inside, this, kPaneId)) return FALSE;
+  constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  m_listWindow = std::make_unique<COutputList>();
+  if (!m_listWindow->CreateEx(0, u"ListBox", u"", kListStyle, CRect(0, 0, 0, 0), m_pane.get(), kListId)) return FALSE;
+  m_list = m_listWindow->GetSafeHwnd();
+  m_listWindow->onDoubleClick = [this] { NavigateFrom(SelectedLine()); };
   m_font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  m_pane->AppendPage(m_listWindow.get(), u"Output");
   EnableDocking(CBRS_ALIGN_ANY);
   frame->DockControlBar(this, AFX_IDW_DOCKBAR_BOTTOM);
   frame->ShowControlBar(this, FALSE, FALSE);
@@ -103,11 +109,22 @@ void CBasicOutBar::NavigateFrom(int index) {
   if (place && place->level && onNavigate) onNavigate(*place);
 }
 
-LRESULT CBasicOutBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND && LOWORD(wParam) == kListId && HIWORD(wParam) == LBN_DBLCLK) {
-    NavigateFrom(SelectedLine());
-    return 0;
+LRESULT COutputList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+  // After every move or size the list's own horizontal bar goes again.
+  if (message == WM_WINDOWPOSCHANGED && (GetStyle() & WS_HSCROLL)) ::ShowScrollBar(m_hWnd, SB_HORZ, FALSE);
+  return result;
+}
+
+BOOL COutputList::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK && onDoubleClick) {
+    onDoubleClick();
+    return TRUE;
   }
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+LRESULT CBasicOutBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The list's context menu: copy the selected line, clear the bar.
   if (message == WM_CONTEXTMENU) {
     mv::ShowEditorMenu(kContextMenu, m_list ? m_list : m_hWnd, lParam);
@@ -122,10 +139,10 @@ LRESULT CBasicOutBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CBasicOutBar::FitList() {
-  if (!m_list) return;
+  if (!m_pane || !m_pane->GetSafeHwnd()) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  ::MoveWindow(m_list, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+  m_pane->MoveWindow(0, 0, client.right - client.left, client.bottom - client.top, TRUE);
 }
 
 void CBasicOutBar::UpdateHorizontalExtent() {
@@ -143,6 +160,7 @@ void CBasicOutBar::UpdateHorizontalExtent() {
     ::ReleaseDC(m_list, dc);
   }
   ::SendMessageW(m_list, LB_SETHORIZONTALEXTENT, count > 0 ? static_cast<WPARAM>(widest + kExtentMargin) : 0, 0);
+  if (m_pane) m_pane->SyncViewScrollBar(nullptr);
 }
 
 void CBasicOutBar::ForgetLevel(const CMVScriptLevel* level) {

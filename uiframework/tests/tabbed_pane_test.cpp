@@ -10,13 +10,55 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <algorithm>
 
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_frame.h"
 #include "platform/user/headless.h"
+#include "uiframework/mvs_ui_data.h"
 #include "uiframework/tests/ui_test_support.h"
 
 namespace {
+
+// The pane as the screen shows it, compared pixel for pixel with the
+// reference picture `name` (MV_UPDATE_REFERENCES=1 writes it instead).
+void ExpectMatchesReference(const CWnd& pane, const std::string& name) {
+  CRect shot;
+  pane.GetWindowRect(&shot);
+  cairo_surface_t* screen = mv::ComposeScreen();
+  ASSERT_NE(screen, nullptr);
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shot.Width(), shot.Height());
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_surface(cr, screen, -shot.left, -shot.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(part);
+  const std::filesystem::path out = std::filesystem::path(MV_TEST_BINARY_DIR) / "test-output";
+  std::filesystem::create_directories(out);
+  cairo_surface_write_to_png(part, (out / (name + ".png")).string().c_str());
+  const std::string ref = std::string(MV_TEST_DATA_DIR) + "/" + name + ".png";
+  if (const char* update = std::getenv("MV_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+    cairo_surface_write_to_png(part, ref.c_str());
+  } else {
+    cairo_surface_t* want = cairo_image_surface_create_from_png(ref.c_str());
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference " << ref << " missing";
+    ASSERT_EQ(cairo_image_surface_get_width(want), shot.Width());
+    ASSERT_EQ(cairo_image_surface_get_height(want), shot.Height());
+    cairo_surface_flush(want);
+    long bad = 0;
+    for (int y = 0; y < shot.Height(); ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(part) +
+                                                              y * cairo_image_surface_get_stride(part));
+      const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(want) +
+                                                              y * cairo_image_surface_get_stride(want));
+      for (int x = 0; x < shot.Width(); ++x) bad += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+    }
+    cairo_surface_destroy(want);
+    EXPECT_EQ(bad, 0) << name << " differs from the reference";
+  }
+  cairo_surface_destroy(part);
+  cairo_surface_destroy(screen);
+}
 
 class TabHostFrame : public CFrameWnd {
  public:
@@ -118,41 +160,7 @@ TEST_F(FlatTabs, ClicksSwitchPagesAndTheActiveTabIsDrawnJoinedToItsPage) {
   EXPECT_EQ(inside(2), GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(inside(0), GetSysColor(COLOR_BTNFACE));
 
-  CRect shot;
-  pane.GetWindowRect(&shot);
-  cairo_surface_t* screen = mv::ComposeScreen();
-  ASSERT_NE(screen, nullptr);
-  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shot.Width(), shot.Height());
-  cairo_t* cr = cairo_create(part);
-  cairo_set_source_surface(cr, screen, -shot.left, -shot.top);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(part);
-  const std::filesystem::path out = std::filesystem::path(MV_TEST_BINARY_DIR) / "test-output";
-  std::filesystem::create_directories(out);
-  cairo_surface_write_to_png(part, (out / "flat_tabs.png").string().c_str());
-  const std::string ref = std::string(MV_TEST_DATA_DIR) + "/flat_tabs.png";
-  if (const char* update = std::getenv("MV_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-    cairo_surface_write_to_png(part, ref.c_str());
-  } else {
-    cairo_surface_t* want = cairo_image_surface_create_from_png(ref.c_str());
-    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference " << ref << " missing";
-    ASSERT_EQ(cairo_image_surface_get_width(want), shot.Width());
-    ASSERT_EQ(cairo_image_surface_get_height(want), shot.Height());
-    cairo_surface_flush(want);
-    long bad = 0;
-    for (int y = 0; y < shot.Height(); ++y) {
-      const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(part) +
-                                                              y * cairo_image_surface_get_stride(part));
-      const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(want) +
-                                                              y * cairo_image_surface_get_stride(want));
-      for (int x = 0; x < shot.Width(); ++x) bad += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
-    }
-    cairo_surface_destroy(want);
-    EXPECT_EQ(bad, 0) << "flat tabs differ from the reference";
-  }
-  cairo_surface_destroy(part);
-  cairo_surface_destroy(screen);
+  ExpectMatchesReference(pane, "flat_tabs");
 }
 
 TEST_F(FlatTabs, InsertingAtTheActiveIndexReplacesTheVisiblePage) {
@@ -306,6 +314,104 @@ TEST_F(FlatTabs, TheViewScrollBarStandsInForThePagesOwn) {
   EXPECT_FALSE(::IsWindowEnabled(pane.GetViewScrollBar()));
   EXPECT_FALSE(MVSTabbedPane().SyncViewScrollBar(nullptr)) << "no view scroll bar, nothing to show";
   frame.DestroyWindow();
+}
+
+// Raised tabs: above or below the pages, with an image each; labels too
+// wide together are shortened and shown whole in a tooltip.
+class RaisedTabs : public FlatTabs {
+ protected:
+  void MakeRaised(BOOL onTop, int width, std::initializer_list<const char16_t*> labels) {
+    ASSERT_TRUE(pane.CreatePane(MVSTabbedPane::kRaised, CRect(10, 10, 10 + width, 170), &frame, 100, onTop));
+    // A red square of 16 pixels for every tab.
+    images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    CClientDC screen(nullptr);
+    HDC dc = CreateCompatibleDC(screen.GetSafeHdc());
+    HBITMAP red = CreateCompatibleBitmap(screen.GetSafeHdc(), 16, 16);
+    HGDIOBJ old = SelectObject(dc, red);
+    RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_Add(images, red, nullptr);
+    DeleteObject(red);
+    pane.SetImageList(images);
+    int i = 0;
+    for (const char16_t* label : labels) {
+      auto page = std::make_unique<CWnd>();
+      EXPECT_TRUE(page->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &pane, 200 + i++));
+      pane.AppendPage(page.get(), label, 0);
+      pages.push_back(std::move(page));
+    }
+    mv::PumpMessages();
+  }
+  void TearDown() override {
+    FlatTabs::TearDown();
+    if (images) ImageList_Destroy(images);
+  }
+  COLORREF PixelAt(CPoint point) {
+    pane.ClientToScreen(&point);
+    return mv::ScreenPixel(point.x, point.y);
+  }
+  HIMAGELIST images = nullptr;
+};
+
+TEST_F(RaisedTabs, TabsOnTopStandOverThePagesWithTheirImagesAndSwitchThemByClicks) {
+  MakeRaised(TRUE, 360, {u"General", u"View", u"Print"});
+  EXPECT_EQ(pane.GetTabHeight(), std::max(16 + 8, MVSUiData::Instance().textHeight + 2));
+  EXPECT_EQ(pane.GetTabArea().top, 0);
+  EXPECT_EQ(pane.GetPageArea().top, pane.GetTabArea().bottom + 2 * MVSTabbedPane::kBorder - 1);
+  EXPECT_EQ(pane.GetItem(0).rect.top, 2) << "the tabs drop by two onto the pages";
+  EXPECT_EQ(pane.GetToolTip() != nullptr, true);
+  const CRect first = pane.GetItem(0).rect;
+  EXPECT_EQ(first.Width(), pane.GetItem(0).fullWidth);
+  EXPECT_EQ(PixelAt(CPoint(first.left + 4 + 8, first.CenterPoint().y)), RGB(255, 0, 0)) << "the tab's image";
+
+  // The second tab clicked: it becomes active, its page shows.
+  const CRect second = pane.GetItem(1).rect;
+  CPoint at(second.left + 20, second.top + 6);
+  pane.ClientToScreen(&at);
+  mv::input::Click(at.x, at.y);
+  mv::PumpMessages();
+  EXPECT_EQ(pane.GetActivePage(), 1);
+  EXPECT_TRUE(Visible(1));
+  EXPECT_FALSE(Visible(0));
+  EXPECT_EQ(frame.changes, std::vector<int>{1});
+  // The active tab is joined to the pages: no frame line under it; an
+  // inactive one stands two pixels lower and the frame runs beneath it.
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const int edge = pane.GetTabArea().bottom;
+  EXPECT_EQ(PixelAt(CPoint(second.CenterPoint().x + 10, edge)), face);
+  EXPECT_NE(PixelAt(CPoint(first.CenterPoint().x + 10, edge)), face);
+  EXPECT_EQ(PixelAt(CPoint(first.CenterPoint().x + 10, first.top + 1)), face) << "above an inactive tab";
+  ExpectMatchesReference(pane, "raised_tabs");
+}
+
+TEST_F(RaisedTabs, TabsTooWideTogetherShareTheStripAndTipTheirWholeLabels) {
+  MakeRaised(FALSE, 220, {u"A", u"A label much too long to fit its share", u"Another long label here"});
+  EXPECT_EQ(pane.GetTabArea().bottom, 160);
+  EXPECT_LT(pane.GetPageArea().bottom, pane.GetTabArea().top);
+  const MVSTabbedPaneItem& small = pane.GetItem(0);
+  const MVSTabbedPaneItem& wide = pane.GetItem(1);
+  EXPECT_EQ(small.displayText, CString(u"A")) << "a narrow tab keeps its label";
+  EXPECT_TRUE(small.tipRect.IsRectEmpty());
+  ASSERT_GT(wide.displayText.GetLength(), 3);
+  EXPECT_EQ(wide.displayText.Right(3), CString(u"..."));
+  EXPECT_EQ(wide.tipRect, wide.rect);
+  EXPECT_LE(pane.GetItem(2).rect.right, pane.GetTabArea().right + 2) << "the tabs share the strip";
+  // The tooltip holds the shortened tab's whole label over the tab.
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = pane.GetSafeHwnd();
+  tool.uId = 2;
+  char16_t text[80] = {};
+  tool.lpszText = text;
+  ASSERT_TRUE(::SendMessageW(pane.GetToolTip(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_EQ(CRect(tool.rect), wide.rect);
+  ::SendMessageW(pane.GetToolTip(), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::u16string(text), u"A label much too long to fit its share");
+  ExpectMatchesReference(pane, "raised_tabs_below");
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ constexpr UINT kSelectNext = 33169;
 constexpr UINT kSelectPrevious = 33204;
 constexpr UINT kSelectConnected = 36528;
 constexpr UINT kInsertPicture = 35290;
+constexpr UINT kInsertObject = 35291;
 constexpr UINT kUndo = 57643;
 constexpr UINT kRedo = 57644;
 

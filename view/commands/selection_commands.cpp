@@ -8,7 +8,9 @@
 #include "model/connectors/mv_group.h"
 #include "dialogs/app_message_box.h"
 #include "model/document/mv_page.h"
+#include "model/pictures/embedded_file.h"
 #include "model/pictures/mf_picture.h"
+#include "model/pictures/ole_paint.h"
 #include "model/pictures/raster_picture.h"
 #include "model/text/text_object.h"
 #include "view/commands/editing_command_ids.h"
@@ -16,6 +18,7 @@
 #include "view/commands/text_format_commands.h"
 #include "view/core/mavel_view.h"
 #include "view/input/text_edit_tracker.h"
+#include "platform/base/utf16.h"
 
 using namespace mv::editing;
 
@@ -25,6 +28,7 @@ BEGIN_MESSAGE_MAP(CSelectionCommands, CMVViewExtension)
   ON_COMMAND(mv::cmd::kSelectPrevious, OnSelectPrevious)
   ON_COMMAND(mv::cmd::kSelectConnected, OnSelectConnected)
   ON_COMMAND(mv::cmd::kInsertPicture, OnInsertPicture)
+  ON_COMMAND(mv::cmd::kInsertObject, OnInsertObject)
   ON_COMMAND(mv::cmd::kUndo, OnUndo)
   ON_COMMAND(mv::cmd::kRedo, OnRedo)
   ON_UPDATE_COMMAND_UI(mv::cmd::kSelectAll, OnUpdateSelectAll)
@@ -106,18 +110,62 @@ mv::PictureFileChooser& Chooser() {
   return chooser;
 }
 
+mv::PictureFileChooser& ObjectChooser() {
+  static mv::PictureFileChooser chooser;
+  return chooser;
+}
+
+MVDPoint WindowCentre(CMavelView& view) {
+  const RECT client = view.GetClientArea();
+  return view.GetTool().DeviceToDoc(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2}, true);
+}
+
 }  // namespace
 
 void mv::SetPictureFileChooser(PictureFileChooser chooser) { Chooser() = std::move(chooser); }
+void mv::SetObjectFileChooser(PictureFileChooser chooser) { ObjectChooser() = std::move(chooser); }
 
 void CSelectionCommands::OnInsertPicture() {
   if (!Chooser()) return;
   const std::optional<std::u16string> path = Chooser()();
   if (!path || path->empty()) return;
-  const RECT client = m_view.GetClientArea();
-  const MVDPoint centre =
-      m_view.GetTool().DeviceToDoc(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2}, true);
-  if (!InsertPictureFile(*path, centre)) AppMessageBox(u"The file could not be read as a picture.", MB_OK | MB_ICONEXCLAMATION);
+  if (!InsertPictureFile(*path, WindowCentre(m_view)))
+    AppMessageBox(u"The file could not be read as a picture.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CSelectionCommands::OnInsertObject() {
+  if (!ObjectChooser()) return;
+  const std::optional<std::u16string> path = ObjectChooser()();
+  if (!path || path->empty()) return;
+  if (const std::optional<std::string> error = InsertObjectFile(*path, WindowCentre(m_view)))
+    AppMessageBox(u"The file could not be inserted as an object: " + mv::Utf8ToUtf16(*error) + u".", MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::optional<std::string> CSelectionCommands::InsertObjectFile(const std::u16string& path, const MVDPoint& point) {
+  CMVDocument* model = m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (model == nullptr || page == nullptr) return "no page to insert into";
+  mv::Result<mv::EmbeddedFile> file = mv::EmbedFile(mv::Utf16ToUtf8(path));
+  if (!file) return file.error().message;
+  // The object's natural size comes from a first item; the shape then
+  // takes a copy of it.
+  CMVCntrItem natural(nullptr);
+  if (!natural.SetObject(file->className, std::move(file->data), file->picture)) return "its picture could not be made";
+  const auto id = static_cast<std::uint32_t>(model->NewObjectId());
+  std::unique_ptr<CMVOlePaint> shape = CMVOlePaint::CreateOlePaintFrom(page, id, &natural, point.x, point.y);
+  if (!shape) return "the object could not be placed";
+  (void)m_view.DeselectAll();
+  DocumentChange change(m_view);
+  change.Open();
+  CMVPaint& added = model->AddObject(std::move(shape), *page, -1, RecordingUndo(m_view));
+  constexpr std::uint8_t kActivateObject = 5;
+  added.SetDoubleClick(RecordingUndo(m_view), kActivateObject);
+  added.RecalcBounds();
+  m_view.ClickSelect(&added, true);
+  m_view.RefreshObject(&added);
+  change.Close();
+  m_view.FlushInvalidRegions();
+  return std::nullopt;
 }
 
 bool CSelectionCommands::InsertPictureFile(const std::u16string& path, const MVDPoint& point) {

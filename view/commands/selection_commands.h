@@ -1,5 +1,6 @@
 // Selection walking and extending (Select all, next, previous, connected),
-// Undo and Redo, and inserting a picture file into the drawing view.
+// Undo and Redo, and inserting a picture file or a file as an embedded
+// object into the drawing view.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,11 @@ class CSelectionCommands : public CMVViewExtension {
   // and joined to the previously selected object by the connection mode.
   // False, with nothing changed, when the file is no picture.
   bool InsertPictureFile(const std::u16string& path, const MVDPoint& point);
+  void OnInsertObject();
+  // The file embedded as a stored object with its picture, centred on the
+  // page point, added on top and selected; the error says why not, with
+  // nothing changed.
+  std::optional<std::string> InsertObjectFile(const std::u16string& path, const MVDPoint& point);
   void OnUndo();
   void OnRedo();
   void OnUpdateSelectAll(CCmdUI* ui);
@@ -50,4 +56,6 @@ namespace mv {
 // program installs its import dialog; without one Insert picture does nothing.
 using PictureFileChooser = std::function<std::optional<std::u16string>()>;
 void SetPictureFileChooser(PictureFileChooser chooser);
+// Asks for any file to embed as an object (Insert Object); none when cancelled.
+void SetObjectFileChooser(PictureFileChooser chooser);
 }  // namespace mv

@@ -185,5 +185,33 @@ TEST_F(ListBoxF, KeyboardScrollingKeepsTheSelectionInView) {
   EXPECT_EQ(HIWORD(hit), 0);
 }
 
+TEST_F(ListBoxF, AHorizontalExtentScrollsTheLinesSideways) {
+  HWND list = List(WS_HSCROLL, {u"a line much wider than the list"});
+  RECT client;
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.right, 150) << "nothing to scroll: no bar";
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 400, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nMax, 399);
+  EXPECT_EQ(info.nPage, 150u);
+  SendMessageW(list, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 150);
+  SendMessageW(list, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 250) << "the last page ends at the extent";
+  // The bar taken away by an owner: the list still keeps its place, and a
+  // narrower extent brings it back within reach.
+  ShowScrollBar(list, SB_HORZ, FALSE);
+  SendMessageW(list, WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_LT(GetScrollPos(list, SB_HORZ), 250);
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 100, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0);
+  EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
+}
+
 }  // namespace
 }  // namespace mv::testing

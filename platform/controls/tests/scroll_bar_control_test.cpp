@@ -91,5 +91,26 @@ TEST_F(ScrollBarControl, KeysReportLinePagesAndEnds) {
                                       SB_LEFT, SB_ENDSCROLL}));
 }
 
+TEST_F(ScrollBarControl, ArrowButtonsShowWhichWayTheyScrollGreyWhereTheyCannot) {
+  HWND bar = Make(WC_SCROLLBAR, SBS_HORZ, 30, 10, 10, 200, 17);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  EnableScrollBar(bar, SB_CTL, ESB_DISABLE_LEFT);
+  UpdateWindow(bar);
+  // Counts the pixels of `colour` in the button that starts at `left`.
+  auto count = [&](int left, int colour) {
+    HDC desk = GetDC(nullptr);
+    int n = 0;
+    for (int y = 12; y < 25; ++y)
+      for (int x = left + 2; x < left + 15; ++x) n += GetPixel(desk, x, y) == GetSysColor(colour) ? 1 : 0;
+    ReleaseDC(nullptr, desk);
+    return n;
+  };
+  // The parent sits at the screen's origin; the bar at (10, 10).
+  EXPECT_EQ(count(10, COLOR_BTNTEXT), 0);
+  EXPECT_GT(count(10, COLOR_GRAYTEXT), 3) << "a grey left arrow where the bar is at its start";
+  EXPECT_GT(count(10 + 200 - 17, COLOR_BTNTEXT), 3) << "a dark right arrow";
+}
+
 }  // namespace
 }  // namespace mv::testing
