@@ -60,6 +60,7 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   void ShowOutput() override;
   CDocument* DocumentOfLevel(CMVScriptLevel& level) override;
   bool IsApplicationLevel(const CMVScriptLevel& level) const override;
+  CMVScriptLevel* ApplicationLevel() override;
   void SaveApplicationScript() override;
   std::u16string AppText(int number) const override;
   bool MayRun(CMVScriptLevel& level, std::u16string& reason) override;
@@ -70,6 +71,9 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   void BeginRun(CMVScriptLevel& level) override;
   void EndRun() override;
   void ScriptViewClosing(CBasicView& view) override;
+  void CopyPrinter(HGLOBAL& devMode, HGLOBAL& devNames) override;
+  void AdoptPrinter(HGLOBAL devMode, HGLOBAL devNames) override;
+  void RunApplicationPageSetup() override;
 
  protected:
   void OnEditApplicationScript();

@@ -24,6 +24,7 @@
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "platform/afx/afx_resource.h"
+#include "platform/controls/print_provider.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -33,6 +34,7 @@
 #include "script/editor/basic_view.h"
 #include "script/editor/editor_menus.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/printing/printer_handles.h"
 #include "view/core/view_window.h"
 #include "app/tests/start_without_gallery.h"
 
@@ -294,6 +296,111 @@ TEST_F(ScriptEditorTest, AnErrorInAnIncludedFileLeadsIntoTheFile) {
   mv::PumpMessages();
   EXPECT_EQ(windowsOfFile().size(), 1u) << "the open window is found again";
   EXPECT_EQ(opened.front()->CaretLine(), 1);
+}
+
+// A run-time error inside an included file names the file's line, not the
+// line of that number in the level's own text, and leads into the file.
+TEST_F(ScriptEditorTest, ARunTimeErrorInAnIncludedFileLeadsIntoTheFile) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  const fs::path helpers = m_dir / "divide.mvb";
+  {
+    std::ofstream out(helpers, std::ios::binary);
+    out << "Sub Divide()\nDim z\nz = 0\nPrint 1 / z\nEnd Sub\n";
+  }
+  const std::u16string file = mv::Utf8ToUtf16(helpers.string());
+  // The main text has a line 4 of its own, which must not be the answer.
+  Type(*view, u"#INCLUDE \"" + file + u"\"\nPrint 1\nPrint 2\nCall Divide()\nPrint 3\n");
+  Command(kRun);
+  const std::vector<std::u16string> lines = Lines();
+  int errorLine = -1;
+  for (int i = 0; i < Bar().LineCount(); ++i)
+    if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i)) {
+      errorLine = i;
+      EXPECT_EQ(place->file, file);
+      EXPECT_EQ(place->line, 4);
+    }
+  ASSERT_GE(errorLine, 0) << "the run-time error leads somewhere";
+  EXPECT_EQ(lines[static_cast<std::size_t>(errorLine)].rfind(u"Runtime error 11", 0), 0u)
+      << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(errorLine)]);
+  EXPECT_EQ(lines.back(), u"Done.");
+
+  view->SetSelection(0, 0);
+  Bar().NavigateFrom(errorLine);
+  mv::PumpMessages();
+  CBasicView* opened = nullptr;
+  for (CMavelDoc* drawing : m_app->Documents())
+    for (CView* candidate : drawing->Views())
+      if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate); editor && !editor->GetScriptLevel())
+        opened = editor->GetPath() == file ? editor : opened;
+  ASSERT_NE(opened, nullptr) << "a window of the included file opened";
+  EXPECT_EQ(opened->CaretLine(), 3);
+  EXPECT_EQ(view->CaretLine(), 0) << "the level's own text stays where it was";
+}
+
+// Two printers, the first the default; the next `emptyQueries` queries
+// find none, as before the print service answers.
+class TwoPrinters : public mv::PrintProvider {
+ public:
+  int emptyQueries = 0;
+  std::vector<mv::PrinterInfo> Printers() override {
+    if (emptyQueries > 0) {
+      --emptyQueries;
+      return {};
+    }
+    std::vector<mv::PrinterInfo> printers(2);
+    printers[0].name = u"Desk";
+    printers[0].isDefault = true;
+    printers[1].name = u"Hall";
+    for (mv::PrinterInfo& printer : printers) printer.papers = {mv::PaperInfo{DMPAPER_A4, u"A4", 2100, 2970}};
+    return printers;
+  }
+  mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+    return mv::Status::Ok();
+  }
+};
+
+// Page setup in the editor chooses the program's printer, which later jobs
+// start from; when its dialog cannot run, the program's own page setup
+// runs instead.
+TEST_F(ScriptEditorTest, PageSetupChoosesTheProgramsPrinter) {
+  auto owned = std::make_unique<TwoPrinters>();
+  TwoPrinters& printers = *owned;
+  mv::SetPrintProvider(std::move(owned));
+  mv::ResetCurrentPrinterHandles();
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  const auto chosenPrinter = [] { return mv::DeviceNameOf(mv::CurrentPrinterHandles().devNames); };
+  ASSERT_EQ(chosenPrinter(), u"Desk");
+  const auto choosePrinter = [](UINT arrow) {
+    mv::input::KeyDown(VK_MENU);
+    mv::input::Key('P');
+    mv::input::KeyUp(VK_MENU);
+    mv::input::Key(arrow);
+    mv::input::Key(VK_RETURN);
+  };
+
+  choosePrinter(VK_DOWN);
+  Command(ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(chosenPrinter(), u"Hall");
+  EXPECT_EQ(m_app->GetPrinterName().Str(), u"Hall") << "print jobs and previews start from it";
+
+  // No printer found by the editor's dialog: the program's page setup asks.
+  printers.emptyQueries = 1;
+  choosePrinter(VK_UP);
+  Command(ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(printers.emptyQueries, 0);
+  EXPECT_EQ(chosenPrinter(), u"Desk");
+  EXPECT_EQ(m_app->GetPrinterName().Str(), u"Desk");
+
+  // Cancelled, nothing changes.
+  mv::input::Key(VK_ESCAPE);
+  Command(ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(chosenPrinter(), u"Desk");
+  mv::SetPrintProvider(nullptr);
+  mv::ResetCurrentPrinterHandles();
 }
 
 // The MVBasic reference opens from the editor at its first topic, while
