@@ -31,6 +31,8 @@ BEGIN_MESSAGE_MAP(AppScriptEditor, CCmdTarget)
   ON_COMMAND(kStopScripts, OnStopScripts)
   ON_COMMAND(kEditPageScript, OnEditPageScript)
   ON_COMMAND(kRemovePageScript, OnRemovePageScript)
+  ON_COMMAND(kRemoveDocumentScript, OnRemoveDocumentScript)
+  ON_UPDATE_COMMAND_UI(kRemoveDocumentScript, OnUpdateRemoveDocumentScript)
   ON_COMMAND(kEditShapeScript, OnEditShapeScript)
   ON_COMMAND(kRemoveShapeScript, OnRemoveShapeScript)
   ON_UPDATE_COMMAND_UI(kEditPageScript, OnUpdateEditPageScript)
@@ -378,6 +380,17 @@ void AppScriptEditor::EditLevel(CMVScriptLevel& level) {
 void AppScriptEditor::RemoveScript(CMVScriptLevel& level) {
   ForgetLevel(level);
   (void)level.Clear();
+}
+
+void AppScriptEditor::OnRemoveDocumentScript() {
+  if (CMavelDoc* document = m_app.GetActiveDrawing())
+    if (CMVScriptLevel* level = m_scripts.FindDocumentLevel(document->GetModel())) RemoveScript(*level);
+}
+
+void AppScriptEditor::OnUpdateRemoveDocumentScript(CCmdUI* ui) {
+  const CMavelDoc* document = m_app.GetActiveDrawing();
+  const CMVScriptLevel* level = document ? m_scripts.FindDocumentLevel(document->GetModel()) : nullptr;
+  ui->Enable(level && level->HasCode());
 }
 
 void AppScriptEditor::OnEditPageScript() {

@@ -30,7 +30,8 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   ~AppScriptEditor() override;
 
   // Commands.
-  static constexpr UINT kEditApplicationScript = 33274, kEditDocumentScript = 33275, kStopScripts = 35236;
+  static constexpr UINT kEditApplicationScript = 33274, kEditDocumentScript = 33275, kRemoveDocumentScript = 33272,
+                        kStopScripts = 35236;
   static constexpr UINT kEditPageScript = 36598, kRemovePageScript = 36599, kEditShapeScript = 33276,
                         kRemoveShapeScript = 33273;
   static constexpr UINT kOutputBarId = 0xE840 + 22;
@@ -78,6 +79,8 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
  protected:
   void OnEditApplicationScript();
   void OnEditDocumentScript();
+  void OnRemoveDocumentScript();
+  void OnUpdateRemoveDocumentScript(CCmdUI* ui);
   void OnEditPageScript();
   void OnRemovePageScript();
   void OnEditShapeScript();

@@ -640,6 +640,40 @@ TEST_F(ScriptEditorTest, PageAndShapeScriptsHaveEditorsOfTheirOwn) {
   EXPECT_FALSE(page.HasCode());
 }
 
+// The document's script goes with its command from the Tools menu: its
+// editor closes and the script is empty; with no code left the command is
+// off.
+TEST_F(ScriptEditorTest, RemovingTheDocumentScriptClosesItsEditorAndEmptiesIt) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  CMVScriptLevel* level = view->GetScriptLevel();
+  ASSERT_NE(level, nullptr);
+  const auto removable = [&] {
+    struct Probe : CCmdUI {
+      bool enabled = false;
+      void Enable(BOOL on) override { enabled = on != FALSE, m_bEnableChanged = TRUE; }
+    } probe;
+    probe.m_nID = mv::AppScriptEditor::kRemoveDocumentScript;
+    probe.DoUpdate(m_app->ScriptEditor(), TRUE);
+    return probe.enabled;
+  };
+  ActivateDrawing(*doc);
+  EXPECT_FALSE(removable()) << "nothing to remove yet";
+  view = OpenDocumentScript(*doc);
+  ASSERT_NE(view, nullptr);
+  Type(*view, u"Print 1\n");
+  Command(kCompile);
+  ASSERT_TRUE(level->HasCode());
+  ActivateDrawing(*doc);
+  EXPECT_TRUE(removable());
+  Command(mv::AppScriptEditor::kRemoveDocumentScript);
+  mv::PumpMessages();
+  EXPECT_EQ(EditorOf(*doc, *level), nullptr);
+  EXPECT_FALSE(level->HasCode());
+  EXPECT_FALSE(removable());
+}
+
 class ScriptEditorOnDisplay : public ScriptEditorTest {
  protected:
   void StartWindowSystem() override {
