@@ -16,9 +16,11 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/tests/display_settle.h"
+#include "app/tests/file_drag.h"
 #include "dialogs/app_message_box.h"
 #include "core/script_context.h"
 #include "app/mavelin_app.h"
+#include "app/splash_wnd.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
@@ -337,6 +339,59 @@ TEST_F(ScriptEditorTest, ARunTimeErrorInAnIncludedFileLeadsIntoTheFile) {
   ASSERT_NE(opened, nullptr) << "a window of the included file opened";
   EXPECT_EQ(opened->CaretLine(), 3);
   EXPECT_EQ(view->CaretLine(), 0) << "the level's own text stays where it was";
+}
+
+// Script files dragged from the file manager onto the editor open in
+// windows of their own; other files, a folder named like a script and a
+// missing file open nothing, and the editor's own text and selection stay
+// as they were.
+TEST_F(ScriptEditorTest, DroppedScriptFilesOpenInWindowsOfTheirOwn) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  // The start-up picture would take the drag.
+  if (CSplashWnd* splash = CSplashWnd::Current()) splash->HideSplashScreen();
+  mv::PumpMessages();
+  const auto write = [&](const char* name, const char* text) {
+    std::ofstream(m_dir / name, std::ios::binary) << text;
+    return m_dir / name;
+  };
+  const fs::path script = write("first.mvb", "Print \"first\"\n");
+  const fs::path notes = write("NOTES.TXT", "Print \"notes\"\n");
+  const fs::path xml = write("drawing.mvx", "<x/>");
+  const fs::path picture = write("picture.png", "not a script");
+  fs::create_directories(m_dir / "folder.mvb");
+
+  RECT area{};
+  ::GetWindowRect(view->GetSafeHwnd(), &area);
+  const POINT centre{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ASSERT_EQ(::WindowFromPoint(centre), view->GetEditWindow()) << "nothing stands over the editor";
+  std::u16string before;
+  const apptest::FileDragResult drop = apptest::DragFiles(
+      centre, POINT{centre.x + 8, centre.y + 6},
+      {script, picture, m_dir / "folder.mvb", m_dir / "missing.mvb", notes, xml}, [&] {
+        view->SetText(u"Print 1\r\nPrint 2\r\n");
+        view->SetSelection(2, 5);
+        before = view->GetText();
+      });
+  EXPECT_TRUE(drop.dropped);
+  EXPECT_EQ(drop.effect, static_cast<DWORD>(DROPEFFECT_COPY));
+
+  std::vector<std::u16string> opened;
+  for (CView* candidate : doc->Views())
+    if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate); editor && !editor->GetScriptLevel()) {
+      opened.push_back(editor->GetPath());
+      if (editor->GetPath() == script.u16string()) {
+        EXPECT_EQ(editor->GetText().rfind(u"Print \"first\"", 0), 0u) << mv::Utf16ToUtf8(editor->GetText());
+      }
+    }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{script.u16string(), notes.u16string(), xml.u16string()}))
+      << "script kinds by their lower-cased names, regular files only";
+  EXPECT_EQ(view->GetText(), before);
+  int start = -1, end = -1;
+  view->GetSelection(start, end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 5);
 }
 
 // Two printers, the first the default; the next `emptyQueries` queries
