@@ -156,6 +156,28 @@ class ScriptEditorTest : public ::testing::Test {
     return lines;
   }
 
+  // A script file in the test's folder.
+  fs::path WriteScriptFile(const char* name, const char* text) {
+    std::ofstream(m_dir / name, std::ios::binary) << text;
+    return m_dir / name;
+  }
+  // The editors of any drawing that show the file (no level).
+  std::vector<CBasicView*> FileEditors(const std::u16string& path) {
+    std::vector<CBasicView*> found;
+    for (CMavelDoc* drawing : m_app->Documents())
+      for (CView* candidate : drawing->Views())
+        if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate);
+            editor && !editor->GetScriptLevel() && editor->GetPath() == path)
+          found.push_back(editor);
+    return found;
+  }
+  // The first output line that leads somewhere; -1 when none does.
+  int FirstPlacedLine() {
+    for (int i = 0; i < Bar().LineCount(); ++i)
+      if (Bar().PlaceOf(i)) return i;
+    return -1;
+  }
+
   std::string MakePlan() {
     CMVDocument doc;
     doc.AddPage(u"Ground");
@@ -258,45 +280,28 @@ TEST_F(ScriptEditorTest, AnErrorInAnIncludedFileLeadsIntoTheFile) {
   CMavelDoc* doc = nullptr;
   CBasicView* view = NewDrawingWithScriptEditor(doc);
   ASSERT_NE(view, nullptr);
-  const fs::path helpers = m_dir / "helpers.mvb";
-  {
-    std::ofstream out(helpers, std::ios::binary);
-    out << "Sub Helper()\nPrint 1 +\nEnd Sub\n";
-  }
-  Type(*view, u"#INCLUDE \"" + mv::Utf8ToUtf16(helpers.string()) + u"\"\nPrint 2\n");
+  const std::u16string file =
+      mv::Utf8ToUtf16(WriteScriptFile("helpers.mvb", "Sub Helper()\nPrint 1 +\nEnd Sub\n").string());
+  Type(*view, u"#INCLUDE \"" + file + u"\"\nPrint 2\n");
   Command(kCompile);
   const std::vector<std::u16string> lines = Lines();
-  int errorLine = -1;
-  for (int i = 0; i < Bar().LineCount(); ++i)
-    if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i); place && errorLine < 0) {
-      errorLine = i;
-      EXPECT_EQ(place->file, mv::Utf8ToUtf16(helpers.string()));
-      EXPECT_EQ(place->line, 2);
-    }
+  const int errorLine = FirstPlacedLine();
   ASSERT_GE(errorLine, 0) << "the included file's error leads somewhere";
-  EXPECT_NE(lines[static_cast<std::size_t>(errorLine)].find(mv::Utf8ToUtf16(helpers.string()) + u" : Compile error"),
-            std::u16string::npos)
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->file, file);
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->line, 2);
+  EXPECT_NE(lines[static_cast<std::size_t>(errorLine)].find(file + u" : Compile error"), std::u16string::npos)
       << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(errorLine)]);
 
-  const auto windowsOfFile = [&] {
-    std::vector<CBasicView*> found;
-    for (CMavelDoc* drawing : m_app->Documents())
-      for (CView* candidate : drawing->Views())
-        if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate);
-            editor && !editor->GetScriptLevel() && editor->GetPath() == mv::Utf8ToUtf16(helpers.string()))
-          found.push_back(editor);
-    return found;
-  };
   Bar().NavigateFrom(errorLine);
   mv::PumpMessages();
-  std::vector<CBasicView*> opened = windowsOfFile();
+  std::vector<CBasicView*> opened = FileEditors(file);
   ASSERT_EQ(opened.size(), 1u) << "a window of the file opened";
   EXPECT_EQ(opened.front()->CaretLine(), 1);
   EXPECT_NE(opened.front()->GetText().find(u"Sub Helper"), std::u16string::npos);
   opened.front()->SetSelection(0, 0);
   Bar().NavigateFrom(errorLine);
   mv::PumpMessages();
-  EXPECT_EQ(windowsOfFile().size(), 1u) << "the open window is found again";
+  EXPECT_EQ(FileEditors(file).size(), 1u) << "the open window is found again";
   EXPECT_EQ(opened.front()->CaretLine(), 1);
 }
 
@@ -306,24 +311,16 @@ TEST_F(ScriptEditorTest, ARunTimeErrorInAnIncludedFileLeadsIntoTheFile) {
   CMavelDoc* doc = nullptr;
   CBasicView* view = NewDrawingWithScriptEditor(doc);
   ASSERT_NE(view, nullptr);
-  const fs::path helpers = m_dir / "divide.mvb";
-  {
-    std::ofstream out(helpers, std::ios::binary);
-    out << "Sub Divide()\nDim z\nz = 0\nPrint 1 / z\nEnd Sub\n";
-  }
-  const std::u16string file = mv::Utf8ToUtf16(helpers.string());
+  const std::u16string file = mv::Utf8ToUtf16(
+      WriteScriptFile("divide.mvb", "Sub Divide()\nDim z\nz = 0\nPrint 1 / z\nEnd Sub\n").string());
   // The main text has a line 4 of its own, which must not be the answer.
   Type(*view, u"#INCLUDE \"" + file + u"\"\nPrint 1\nPrint 2\nCall Divide()\nPrint 3\n");
   Command(kRun);
   const std::vector<std::u16string> lines = Lines();
-  int errorLine = -1;
-  for (int i = 0; i < Bar().LineCount(); ++i)
-    if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i)) {
-      errorLine = i;
-      EXPECT_EQ(place->file, file);
-      EXPECT_EQ(place->line, 4);
-    }
+  const int errorLine = FirstPlacedLine();
   ASSERT_GE(errorLine, 0) << "the run-time error leads somewhere";
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->file, file);
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->line, 4);
   EXPECT_EQ(lines[static_cast<std::size_t>(errorLine)].rfind(u"Runtime error 11", 0), 0u)
       << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(errorLine)]);
   EXPECT_EQ(lines.back(), u"Done.");
@@ -331,13 +328,9 @@ TEST_F(ScriptEditorTest, ARunTimeErrorInAnIncludedFileLeadsIntoTheFile) {
   view->SetSelection(0, 0);
   Bar().NavigateFrom(errorLine);
   mv::PumpMessages();
-  CBasicView* opened = nullptr;
-  for (CMavelDoc* drawing : m_app->Documents())
-    for (CView* candidate : drawing->Views())
-      if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate); editor && !editor->GetScriptLevel())
-        opened = editor->GetPath() == file ? editor : opened;
-  ASSERT_NE(opened, nullptr) << "a window of the included file opened";
-  EXPECT_EQ(opened->CaretLine(), 3);
+  const std::vector<CBasicView*> opened = FileEditors(file);
+  ASSERT_EQ(opened.size(), 1u) << "a window of the included file opened";
+  EXPECT_EQ(opened.front()->CaretLine(), 3);
   EXPECT_EQ(view->CaretLine(), 0) << "the level's own text stays where it was";
 }
 
@@ -352,14 +345,10 @@ TEST_F(ScriptEditorTest, DroppedScriptFilesOpenInWindowsOfTheirOwn) {
   // The start-up picture would take the drag.
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->HideSplashScreen();
   mv::PumpMessages();
-  const auto write = [&](const char* name, const char* text) {
-    std::ofstream(m_dir / name, std::ios::binary) << text;
-    return m_dir / name;
-  };
-  const fs::path script = write("first.mvb", "Print \"first\"\n");
-  const fs::path notes = write("NOTES.TXT", "Print \"notes\"\n");
-  const fs::path xml = write("drawing.mvx", "<x/>");
-  const fs::path picture = write("picture.png", "not a script");
+  const fs::path script = WriteScriptFile("first.mvb", "Print \"first\"\n");
+  const fs::path notes = WriteScriptFile("NOTES.TXT", "Print \"notes\"\n");
+  const fs::path xml = WriteScriptFile("drawing.mvx", "<x/>");
+  const fs::path picture = WriteScriptFile("picture.png", "not a script");
   fs::create_directories(m_dir / "folder.mvb");
 
   RECT area{};
