@@ -21,6 +21,7 @@
 #include "library/library_layout.h"
 #include "library/library_menus.h"
 #include "model/document/mv_library.h"
+#include "model/document/mv_master_object.h"
 #include "model/pictures/picture_resource_loader.h"
 #include "model/pictures/raster_lib_calls.h"
 #include "platform/base/utf16.h"
@@ -269,6 +270,33 @@ void CMavelinApp::OnLibraryItemProperties() {
   if (dialog.DoModal() != IDOK) return;
   library->SetModified(true);
   bar->RepaintContent();
+}
+
+namespace {
+
+CMVMasterObject* SelectedMaster() {
+  const CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(CLibraryBar::GetActiveLibrary());
+  return bar != nullptr ? bar->GetSelectedMaster() : nullptr;
+}
+
+}  // namespace
+
+void CMavelinApp::OnOpenSourceLibrary() {
+  const CMVMasterObject* master = SelectedMaster();
+  if (master == nullptr || master->GetSourcePath().empty()) return;
+  // Copied now: showing another library may change the selection.
+  const std::u16string path = master->GetSourcePath();
+  std::u16string name = master->GetName();
+  name.resize(std::min(name.size(), name.find(u'[')));
+  CMVLibrary* library = Libraries().OpenLibrary(path);
+  if (library == nullptr || !ShowLibrary(library, false, nullptr)) return;
+  if (CLibraryBar* bar = CLibraryBar::FindBarOfLibrary(library))
+    if (CMVMasterObject* found = library->FindMasterByName(name)) bar->SetSelectedMaster(found);
+}
+
+void CMavelinApp::OnUpdateOpenSourceLibrary(CCmdUI* ui) {
+  const CMVMasterObject* master = SelectedMaster();
+  ui->Enable(master != nullptr && !master->GetSourcePath().empty());
 }
 
 void CMavelinApp::OnUpdateSelectedItem(CCmdUI* ui) {

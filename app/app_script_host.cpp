@@ -9,7 +9,7 @@ void mv::AppScriptHost::Output(const std::u16string& text) {
   else CBScriptHost::Output(text);
 }
 
-void mv::AppScriptHost::ReportRuntimeError(const std::u16string& message, int line) {
-  if (errorSink) errorSink(message, line);
-  else CBScriptHost::ReportRuntimeError(message, line);
+void mv::AppScriptHost::ReportRuntimeError(const std::u16string& message, int line, const std::u16string& file) {
+  if (errorSink) errorSink(message, line, file);
+  else CBScriptHost::ReportRuntimeError(message, line, file);
 }

@@ -23,7 +23,7 @@ class AppScriptHost final : public CBScriptHost {
   // Printed text and unhandled run-time errors go to the sinks when set
   // (the script editor's output bar), else where the engine sends them.
   void Output(const std::u16string& text) override;
-  void ReportRuntimeError(const std::u16string& message, int line) override;
+  void ReportRuntimeError(const std::u16string& message, int line, const std::u16string& file) override;
 
   // Lets the interface run while a script runs (the application's message
   // dispatch, whose command filter refuses what may not run meanwhile).
@@ -33,7 +33,7 @@ class AppScriptHost final : public CBScriptHost {
   std::function<void()> pump;
 
   std::function<void(const std::u16string&)> printSink;
-  std::function<void(const std::u16string&, int)> errorSink;
+  std::function<void(const std::u16string&, int, const std::u16string&)> errorSink;
 
  private:
   const CMVPreferences& m_preferences;

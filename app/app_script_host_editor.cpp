@@ -15,6 +15,8 @@
 #include "script/basic_program.h"
 #include "script/editor/basic_out_bar.h"
 #include "script/editor/basic_view.h"
+#include "view/printing/print_setup.h"
+#include "view/printing/printer_handles.h"
 // Last: its MessageBox macro must not rename the script host's member.
 #include "platform/controls/message_box.h"
 
@@ -29,6 +31,8 @@ BEGIN_MESSAGE_MAP(AppScriptEditor, CCmdTarget)
   ON_COMMAND(kStopScripts, OnStopScripts)
   ON_COMMAND(kEditPageScript, OnEditPageScript)
   ON_COMMAND(kRemovePageScript, OnRemovePageScript)
+  ON_COMMAND(kRemoveDocumentScript, OnRemoveDocumentScript)
+  ON_UPDATE_COMMAND_UI(kRemoveDocumentScript, OnUpdateRemoveDocumentScript)
   ON_COMMAND(kEditShapeScript, OnEditShapeScript)
   ON_COMMAND(kRemoveShapeScript, OnRemoveShapeScript)
   ON_UPDATE_COMMAND_UI(kEditPageScript, OnUpdateEditPageScript)
@@ -97,11 +101,11 @@ AppScriptEditor::AppScriptEditor(CMavelinApp& app, AppScriptApplication& scripts
     m_printed.erase(0, last + 1);
     ForEachLine(complete, [this](const std::u16string& line) { AddOutputLine(line, nullptr); });
   };
-  m_host.errorSink = [this](const std::u16string& message, int line) {
+  m_host.errorSink = [this](const std::u16string& message, int line, const std::u16string& file) {
     FlushPrinted();
     bool first = true;
     ForEachLine(message, [&](const std::u16string& text) {
-      const ScriptErrorPlace place{m_running, line, {}};
+      const ScriptErrorPlace place{m_running, line, file};
       AddOutputLine(text, first && m_running && line > 0 ? &place : nullptr);
       first = false;
     });
@@ -160,6 +164,8 @@ CDocument* AppScriptEditor::DocumentOfLevel(CMVScriptLevel& level) {
 }
 
 bool AppScriptEditor::IsApplicationLevel(const CMVScriptLevel& level) const { return &level == &m_scripts.Level(); }
+
+CMVScriptLevel* AppScriptEditor::ApplicationLevel() { return &m_scripts.Level(); }
 
 void AppScriptEditor::SaveApplicationScript() { m_scripts.SaveApplicationScript(); }
 
@@ -316,6 +322,20 @@ void AppScriptEditor::FlushPrinted() {
   AddOutputLine(rest, nullptr);
 }
 
+void AppScriptEditor::CopyPrinter(HGLOBAL& devMode, HGLOBAL& devNames) {
+  const PrinterHandles current = CurrentPrinterHandles();
+  devMode = CopyPrinterBlock(current.devMode);
+  devNames = CopyPrinterBlock(current.devNames);
+}
+
+void AppScriptEditor::AdoptPrinter(HGLOBAL devMode, HGLOBAL devNames) { AdoptApplicationPrinter(devMode, devNames); }
+
+void AppScriptEditor::RunApplicationPageSetup() {
+  // Straight to the application: the editor view would take the command
+  // back if it went through the frame.
+  m_app.OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr);
+}
+
 void AppScriptEditor::ScriptViewClosing(CBasicView& view) {
   if (m_appEditor == &view) m_appEditor = nullptr;
 }
@@ -360,6 +380,17 @@ void AppScriptEditor::EditLevel(CMVScriptLevel& level) {
 void AppScriptEditor::RemoveScript(CMVScriptLevel& level) {
   ForgetLevel(level);
   (void)level.Clear();
+}
+
+void AppScriptEditor::OnRemoveDocumentScript() {
+  if (CMavelDoc* document = m_app.GetActiveDrawing())
+    if (CMVScriptLevel* level = m_scripts.FindDocumentLevel(document->GetModel())) RemoveScript(*level);
+}
+
+void AppScriptEditor::OnUpdateRemoveDocumentScript(CCmdUI* ui) {
+  const CMavelDoc* document = m_app.GetActiveDrawing();
+  const CMVScriptLevel* level = document ? m_scripts.FindDocumentLevel(document->GetModel()) : nullptr;
+  ui->Enable(level && level->HasCode());
 }
 
 void AppScriptEditor::OnEditPageScript() {

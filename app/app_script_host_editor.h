@@ -30,7 +30,8 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   ~AppScriptEditor() override;
 
   // Commands.
-  static constexpr UINT kEditApplicationScript = 33274, kEditDocumentScript = 33275, kStopScripts = 35236;
+  static constexpr UINT kEditApplicationScript = 33274, kEditDocumentScript = 33275, kRemoveDocumentScript = 33272,
+                        kStopScripts = 35236;
   static constexpr UINT kEditPageScript = 36598, kRemovePageScript = 36599, kEditShapeScript = 33276,
                         kRemoveShapeScript = 33273;
   static constexpr UINT kOutputBarId = 0xE840 + 22;
@@ -60,6 +61,7 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   void ShowOutput() override;
   CDocument* DocumentOfLevel(CMVScriptLevel& level) override;
   bool IsApplicationLevel(const CMVScriptLevel& level) const override;
+  CMVScriptLevel* ApplicationLevel() override;
   void SaveApplicationScript() override;
   std::u16string AppText(int number) const override;
   bool MayRun(CMVScriptLevel& level, std::u16string& reason) override;
@@ -70,10 +72,15 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   void BeginRun(CMVScriptLevel& level) override;
   void EndRun() override;
   void ScriptViewClosing(CBasicView& view) override;
+  void CopyPrinter(HGLOBAL& devMode, HGLOBAL& devNames) override;
+  void AdoptPrinter(HGLOBAL devMode, HGLOBAL devNames) override;
+  void RunApplicationPageSetup() override;
 
  protected:
   void OnEditApplicationScript();
   void OnEditDocumentScript();
+  void OnRemoveDocumentScript();
+  void OnUpdateRemoveDocumentScript(CCmdUI* ui);
   void OnEditPageScript();
   void OnRemovePageScript();
   void OnEditShapeScript();

@@ -330,9 +330,16 @@ class CMavelinApp : public CWinApp, public CMVSWorkspace {
   // library modified. Enabled as 36595.
   void OnLibraryItemProperties();
   void OnUpdateSelectedItem(CCmdUI* ui);
+  // Command 37655: the library the selected item was copied from opens (a
+  // file that cannot be read is reported) with that item selected: the
+  // master named as the item up to its first "[". Enabled while the
+  // selected item names the library it came from.
+  void OnOpenSourceLibrary();
+  void OnUpdateOpenSourceLibrary(CCmdUI* ui);
   static constexpr UINT kCmdCloseLibrary = 36582, kCmdCloseAllLibraries = 36583, kCmdSaveLibrary = 36584,
                         kCmdSaveLibraryAs = 36585, kCmdLibraryProperties = 36586, kCmdNewLibrary = 37449,
-                        kCmdChangeItemIcon = 36595, kCmdLibraryItemProperties = 36596;
+                        kCmdChangeItemIcon = 36595, kCmdLibraryItemProperties = 36596,
+                        kCmdOpenSourceLibrary = 37655;
 
   // Commands 37402 and 37473: the preferences sheet on its first or its
   // script page. After OK the preferences are written to the registry and

@@ -385,6 +385,8 @@ void CLibContentWindow::ShowContextMenu(POINT screen) {
   EnableMenuItem(items, lib::kCmdPasteMaster, MF_BYCOMMAND | (pastable ? MF_ENABLED : MF_GRAYED));
   for (UINT command : {lib::kCmdChangeItemIcon, lib::kCmdItemProperties})
     EnableMenuItem(items, command, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
+  const bool fromLibrary = selected && !m_bar->GetSelectedMaster()->GetSourcePath().empty();
+  EnableMenuItem(items, lib::kCmdOpenSourceLibrary, MF_BYCOMMAND | (fromLibrary ? MF_ENABLED : MF_GRAYED));
   const UINT modeCommand = m_mode == lib::kNames            ? lib::kCmdShowNames
                            : m_mode == lib::kIconsAndNames ? lib::kCmdShowIconsAndNames
                                                             : lib::kCmdShowIcons;

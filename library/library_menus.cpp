@@ -17,6 +17,7 @@ menu 199
     separator
     item "Change I&con..." 36595
     item "P&roperties..." 36596
+    item "Open &Source Library" 37655
     separator
     item "Show as &Icons" 36587
     item "Show as &Text" 36588
@@ -44,18 +45,19 @@ menu 497
 end
 )";
 
+// Once per set of tables: tests clear the tables between programs.
 mv::Status RegisterLibraryMenus() {
-  static mv::Status registered = mv::RegisterResources(mv::ResourceBundle{
+  if (mv::FindMenuResource(mv::library::kItemMenu) != nullptr) return mv::Status::Ok();
+  return mv::RegisterResources(mv::ResourceBundle{
       "library menus", {reinterpret_cast<const std::uint8_t*>(kLibraryMenus.data()), kLibraryMenus.size()}, {}});
-  return registered;
 }
 
 }  // namespace
 
 HMENU mv::library::LoadLibraryMenu(UINT id) {
   HMENU menu = ::LoadMenuW(nullptr, MAKEINTRESOURCEW(id));
-  // The window system forgets its menus when tests reset it; the tables
-  // still have them.
+  // The window system forgets its menus when tests reset it, and the
+  // tables theirs when tests clear them.
   if (menu == nullptr && RegisterLibraryMenus().ok()) {
     mv::RegisterResourcesWithUser(nullptr);
     menu = ::LoadMenuW(nullptr, MAKEINTRESOURCEW(id));

@@ -16,6 +16,9 @@ inline constexpr UINT kCmdCutMaster = 36591, kCmdCopyMaster = 36592, kCmdPasteMa
 // The application's: a picture file becomes the selected item's icon; the
 // item's name and description.
 inline constexpr UINT kCmdChangeItemIcon = 36595, kCmdItemProperties = 36596;
+// The application's: the library the selected item was copied from opens
+// with that item selected.
+inline constexpr UINT kCmdOpenSourceLibrary = 37655;
 
 // The menu resource `id` of the library windows; null when it is missing.
 HMENU LoadLibraryMenu(UINT id);

@@ -1,6 +1,8 @@
 #include "panels/grid_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "core/undo_manager.h"
 #include "dialogs/app_message_box.h"
@@ -807,6 +809,14 @@ std::uint32_t CGridView::GetVisibleSectionsMask() const {
   for (const auto& s : m_sections)
     if (s->IsVisible()) mask |= s->GetKind();
   return mask;
+}
+
+void CGridView::RestoreZoomAndScroll(double mask, POINT scroll) {
+  // Read from a file: a value that is no mask leaves the sections as they are.
+  if (!(mask >= 0 && mask <= static_cast<double>(UINT32_MAX)) || mask != std::floor(mask)) return;
+  SetVisibleSectionsMask(static_cast<std::uint32_t>(mask));
+  ScrollTo(SB_HORZ, scroll.x);
+  ScrollTo(SB_VERT, scroll.y);
 }
 
 void CGridView::SetVisibleSectionsMask(std::uint32_t mask) {

@@ -112,6 +112,11 @@ class CGridView : public CBaseView {
   void ScrollHorizontally(int delta);
   std::uint32_t GetVisibleSectionsMask() const;
   void SetVisibleSectionsMask(std::uint32_t mask);
+  // The window state a drawing keeps: the visible-sections mask in the
+  // zoom's place and the scroll position.
+  double GetSavedZoom() const override { return static_cast<double>(GetVisibleSectionsMask()); }
+  POINT GetSavedScroll() const override { return POINT{m_scrollX, m_scrollY}; }
+  void RestoreZoomAndScroll(double mask, POINT scroll) override;
   void SetFormulasMode(bool formulas);
   // The cell's text in a mode of mv::TableTextMode; the text the Formula
   // Bar shows for it with the modifier keys held now.

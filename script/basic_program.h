@@ -66,10 +66,12 @@ class CBScriptHost {
   virtual void Beep() {}
   // Shows an unhandled run-time error.
   virtual void ShowRuntimeError(const std::u16string& message);
-  // An unhandled run-time error with the line it happened on (0 unknown);
-  // a host that lists errors by line takes this one, the rest show it.
-  virtual void ReportRuntimeError(const std::u16string& message, int line) {
+  // An unhandled run-time error with the line it happened on (0 unknown)
+  // and the included file that holds the line (empty for the level's own
+  // text); a host that lists errors by line takes this one, the rest show it.
+  virtual void ReportRuntimeError(const std::u16string& message, int line, const std::u16string& file) {
     static_cast<void>(line);
+    static_cast<void>(file);
     ShowRuntimeError(message);
   }
   // Text of Print and Trace statements of programs whose owner does not
@@ -246,6 +248,10 @@ class CBProgram {
   // Stops every running program after its current instruction; safe to call
   // from any thread.
   static void StopAllActivePrograms();
+  // Runs `action` once when the run under way ends: the outermost
+  // execution returns, whether its code ended, was stopped or failed. False,
+  // and nothing kept, when no run is under way.
+  static bool AtRunEnd(std::function<void()> action);
   // Files opened by Basic statements.
   static void CloseAllBasicFiles();
   // The one script mutex, re-entrant for its thread.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,12 @@ std::vector<CBCallFrame>& ActiveLoops() {
 }
 
 std::atomic<bool> g_stop{false};
+
+// What the run under way leaves to its end (CBProgram::AtRunEnd).
+std::vector<std::function<void()>>& RunEndActions() {
+  static std::vector<std::function<void()>> actions;
+  return actions;
+}
 
 // Instructions left to the outermost run under way when the host sets a
 // step limit; none when it does not.
@@ -766,10 +773,13 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
         where = frames[k].returnPc ? frames[k].returnPc - 1 : 0;
       }
       if (found == SIZE_MAX || (found > 0 && foundWhere == 0)) {
-        // A line of an included file is no line of the level's own text.
+        // A line of an included file is a line of that file, not of the
+        // level's own text; a module of neither kind gives no line.
         const CBErrItem& at = error.Current();
         const bool mainText = at.module && at.module->Program() && &at.module->Program()->MainModule() == at.module;
-        CBScriptHost::Current().ReportRuntimeError(error.RuntimeMessage(), mainText ? at.line : 0);
+        const std::u16string file = at.module && !mainText ? at.module->FileName() : std::u16string();
+        CBScriptHost::Current().ReportRuntimeError(error.RuntimeMessage(), mainText || !file.empty() ? at.line : 0,
+                                                   file);
         program.SetActive(false);
         CBProgram::CloseAllBasicFiles();
         break;
@@ -803,7 +813,14 @@ void RunLoop(CBProgram& program, std::size_t startPc, CFunctionItem* entry) {
   stack.Unwind(loopBase);
   if (hasResult) stack.Push() = std::move(result);
   ActiveLoops().pop_back();
-  if (ActiveLoops().empty()) g_stop.store(false);
+  if (ActiveLoops().empty()) {
+    g_stop.store(false);
+    // Taken first: an action may start a run of its own, which keeps what
+    // it registers for its own end.
+    std::vector<std::function<void()>> actions = std::move(RunEndActions());
+    RunEndActions().clear();
+    for (std::function<void()>& action : actions) action();
+  }
 }
 
 }  // namespace mv
@@ -829,3 +846,9 @@ bool CBProgram::IsProgramOrInnerActive(const CBProgram* program) {
 CBProgram* CBProgram::CurrentProgram() { return ActiveLoops().empty() ? nullptr : ActiveLoops().back().program; }
 
 void CBProgram::StopAllActivePrograms() { g_stop.store(true); }
+
+bool CBProgram::AtRunEnd(std::function<void()> action) {
+  if (ActiveLoops().empty() || !action) return false;
+  RunEndActions().push_back(std::move(action));
+  return true;
+}

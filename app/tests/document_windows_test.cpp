@@ -453,6 +453,20 @@ TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
   exportAs(CMavelDoc::kCmdExportOutlineText, "plan.txt");
   exportAs(CMavelDoc::kCmdExportEps, "plan.eps");
   exportAs(CMavelDoc::kCmdToolbarSaveAsGraphic, "plan.dxf");
+  exportAs(CMavelDoc::kCmdExportNativeXml, "plan.mvx");
+  exportAs(CMavelDoc::kCmdExportFlowText, "flow.txt");
+  exportAs(CMavelDoc::kCmdExportSvg, "plan.svg");
+  exportAs(CMavelDoc::kCmdToolbarSaveAsPdf, "plan.pdf");
+  exportAs(CMavelDoc::kCmdToolbarSaveAsSvg, "palette.svg");
+  exportAs(CMavelDoc::kCmdToolbarSaveAsVisioXml, "palette.vdx");
+  // Each file is of its kind.
+  EXPECT_NE(Head(m_dir / "plan.mvx", 4096).find("<?xml"), std::string::npos);
+  EXPECT_NE(Head(m_dir / "flow.txt", 4096).find("Main pump"), std::string::npos);
+  for (const char* svg : {"plan.svg", "palette.svg"})
+    EXPECT_NE(Head(m_dir / svg, 4096).find("<svg"), std::string::npos) << svg;
+  EXPECT_EQ(Head(m_dir / "plan.pdf", 16).rfind("%PDF", 0), 0u);
+  CMVDocument fromPalette;
+  EXPECT_TRUE(mv::ImportVisioFile((m_dir / "palette.vdx").string(), fromPalette).ok());
 
   // The page holding the second page's picture and its image map.
   std::string html = Head(m_dir / "plan.html", 1 << 20);

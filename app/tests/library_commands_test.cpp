@@ -15,6 +15,7 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/mavelin_app.h"
+#include "app/splash_wnd.h"
 #include "docwindows/mavel_doc.h"
 #include "platform/afx/afx_preview.h"
 #include "platform/controls/print_provider.h"
@@ -528,6 +529,61 @@ TEST_F(LibraryCommands, TheLibraryMenuHandsItsChoiceToTheApplication) {
   mv::PumpMessages();
   EXPECT_EQ(bar.Libraries().GetCount(), 2);
   EXPECT_EQ(Active(), bar.Libraries().GetLibraryAt(1));
+}
+
+// An item copied from another library opens that library from the item
+// menu, with the item selected there: the master named as the item up to
+// its first "[". An item made where it is came from no library.
+TEST_F(LibraryCommands, AnItemOpensTheLibraryItCameFromWithItSelected) {
+  const std::string source = (m_dir / "source.mvl").string();
+  {
+    CMVLibrary library;
+    (void)library.SetTitle(u"Source");
+    for (const char16_t* name : {u"Box", u"Circle", u"Circle[2]"})
+      library.AddMaster(std::make_unique<CMVMasterObject>(&library)).SetName(name);
+    ASSERT_TRUE(mv::SaveLibraryFile(library, source).ok());
+  }
+  CMVLibrary* shapes = Active();
+  CLibraryBar& bar = *m_app->LibraryBars().front();
+  CMVMasterObject& own = shapes->AddMaster(std::make_unique<CMVMasterObject>(shapes));
+  own.SetName(u"Mine");
+  CMVMasterObject& copied = shapes->AddMaster(std::make_unique<CMVMasterObject>(shapes));
+  copied.SetName(u"Circle[2]");
+  copied.SetSourcePath(mv::Utf8ToUtf16(source));
+  shapes->SetModified(false);
+  bar.SetSelectedMaster(&own);
+  EXPECT_FALSE(Enabled(CMavelinApp::kCmdOpenSourceLibrary)) << "made here: no library to open";
+  bar.SetSelectedMaster(&copied);
+  EXPECT_TRUE(Enabled(CMavelinApp::kCmdOpenSourceLibrary));
+
+  // Chosen from the item menu by its mnemonic, which the start-up picture
+  // would swallow.
+  if (CSplashWnd* splash = CSplashWnd::Current()) splash->HideSplashScreen();
+  mv::input::Key('S');
+  CLibContentWindow& content = bar.ContentWindow();
+  POINT at{10, 10};
+  content.ClientToScreen(&at);
+  content.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(content.GetSafeHwnd()), MAKELPARAM(at.x, at.y));
+  mv::PumpMessages();
+  CMVLibrary* opened = Active();
+  ASSERT_NE(opened, shapes) << "the source library opened and became active";
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetPathName(), mv::Utf8ToUtf16(source));
+  CLibraryBar* shown = CLibraryBar::FindBarOfLibrary(opened);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->GetSelectedMaster(), nullptr);
+  EXPECT_EQ(shown->GetSelectedMaster()->GetName(), u"Circle") << "the name before its first [";
+  EXPECT_TRUE(m_boxes.empty());
+
+  // A source that is gone is reported; the libraries stay as they were.
+  bar.SetCurrentLibrary(shapes, true);
+  bar.SetSelectedMaster(&copied);
+  copied.SetSourcePath(mv::Utf8ToUtf16((m_dir / "gone.mvl").string()));
+  const int open = CMVLibList::GetOpenLibraries().GetCount();
+  Choose(CMavelinApp::kCmdOpenSourceLibrary);
+  EXPECT_EQ(m_boxes.size(), 1u) << "the unreadable library is reported";
+  EXPECT_EQ(CMVLibList::GetOpenLibraries().GetCount(), open);
+  EXPECT_EQ(Active(), shapes);
 }
 
 TEST_F(LibraryCommands, EndingTheProgramAsksAboutChangedLibrariesFirst) {

@@ -21,6 +21,8 @@
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "library/library_bar.h"
 #include "panels/drag_dlg.h"
+#include "panels/grid_view.h"
+#include "panels/table_cells.h"
 #include "panels/panel_framework.h"
 #include "platform/afx/afx_dock_context.h"
 #include "library/library_layout.h"
@@ -668,6 +670,52 @@ TEST_P(WindowsSavedWithTheDrawing, ReopenedAsLeft) {
   EXPECT_EQ(views[1]->GetShownPageId(), m_doc->GetModel().GetPageAt(1)->GetId());
   EXPECT_EQ(NormalPosition(*views[1]->GetParentFrame()).left, 540);
   EXPECT_TRUE(m_messages.empty());
+}
+
+// A table window comes back with the sections it showed and in formulas
+// mode, while the preference keeps the windows.
+TEST_P(WindowsSavedWithTheDrawing, ATableWindowKeepsItsSections) {
+  const bool kept = GetParam();
+  Store(u"AppPrefsSave", u"SaveWorkspaceWithDoc", kept ? 1 : 0);
+  const std::string path = WriteDrawing(12);
+  Start({path});
+  ASSERT_FALSE(HasFatalFailure());
+  CMVPaint* object = m_doc->GetModel().GetPageAt(0)->GetPaintAt(0);
+  ASSERT_NE(object, nullptr);
+  std::int32_t objectId = 0;
+  ASSERT_TRUE(object->GetObjectId(objectId));
+  auto* table = dynamic_cast<CGridView*>(m_doc->OpenTableWindow(*object));
+  ASSERT_NE(table, nullptr);
+  const std::uint32_t opened = table->GetVisibleSectionsMask();
+  table->SetVisibleSectionsMask(mv::table_kind::kTransform | CGridView::kFormulasBit);
+  const std::uint32_t shown = table->GetVisibleSectionsMask();
+  ASSERT_NE(shown, opened);
+  ASSERT_NE(shown & CGridView::kFormulasBit, 0u);
+  m_app->GetMainFrame()->MDIActivate(m_view->GetParentFrame());
+  RunLoop();
+  m_doc->SetModifiedFlag(TRUE);
+  Press({VK_CONTROL, 'S'});
+  ASSERT_FALSE(m_doc->IsModified()) << "saved";
+  Stop();
+
+  // The table window may be the active one now.
+  StartProgram({path});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  m_doc = m_app->Documents()[0];
+  CGridView* reopened = nullptr;
+  for (CView* view : m_doc->Views())
+    if (auto* grid = dynamic_cast<CGridView*>(view)) reopened = grid;
+  if (!kept) {
+    EXPECT_EQ(reopened, nullptr);
+    return;
+  }
+  ASSERT_NE(reopened, nullptr);
+  std::int32_t shownId = 0;
+  ASSERT_NE(reopened->GetTableObject(), nullptr);
+  EXPECT_TRUE(reopened->GetTableObject()->GetObjectId(shownId));
+  EXPECT_EQ(shownId, objectId);
+  EXPECT_EQ(reopened->GetVisibleSectionsMask(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, WindowsSavedWithTheDrawing, ::testing::Bool(),

@@ -16,14 +16,17 @@
 #include "app/document_services.h"
 #include "app/main_frame.h"
 #include "app/tests/display_settle.h"
+#include "app/tests/file_drag.h"
 #include "dialogs/app_message_box.h"
 #include "core/script_context.h"
 #include "app/mavelin_app.h"
+#include "app/splash_wnd.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "platform/afx/afx_resource.h"
+#include "platform/controls/print_provider.h"
 #include "platform/controls/message_box.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
@@ -33,6 +36,7 @@
 #include "script/editor/basic_view.h"
 #include "script/editor/editor_menus.h"
 #include "uiframework/mvs_toolbar.h"
+#include "view/printing/printer_handles.h"
 #include "view/core/view_window.h"
 #include "app/tests/start_without_gallery.h"
 
@@ -152,6 +156,28 @@ class ScriptEditorTest : public ::testing::Test {
     return lines;
   }
 
+  // A script file in the test's folder.
+  fs::path WriteScriptFile(const char* name, const char* text) {
+    std::ofstream(m_dir / name, std::ios::binary) << text;
+    return m_dir / name;
+  }
+  // The editors of any drawing that show the file (no level).
+  std::vector<CBasicView*> FileEditors(const std::u16string& path) {
+    std::vector<CBasicView*> found;
+    for (CMavelDoc* drawing : m_app->Documents())
+      for (CView* candidate : drawing->Views())
+        if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate);
+            editor && !editor->GetScriptLevel() && editor->GetPath() == path)
+          found.push_back(editor);
+    return found;
+  }
+  // The first output line that leads somewhere; -1 when none does.
+  int FirstPlacedLine() {
+    for (int i = 0; i < Bar().LineCount(); ++i)
+      if (Bar().PlaceOf(i)) return i;
+    return -1;
+  }
+
   std::string MakePlan() {
     CMVDocument doc;
     doc.AddPage(u"Ground");
@@ -254,46 +280,171 @@ TEST_F(ScriptEditorTest, AnErrorInAnIncludedFileLeadsIntoTheFile) {
   CMavelDoc* doc = nullptr;
   CBasicView* view = NewDrawingWithScriptEditor(doc);
   ASSERT_NE(view, nullptr);
-  const fs::path helpers = m_dir / "helpers.mvb";
-  {
-    std::ofstream out(helpers, std::ios::binary);
-    out << "Sub Helper()\nPrint 1 +\nEnd Sub\n";
-  }
-  Type(*view, u"#INCLUDE \"" + mv::Utf8ToUtf16(helpers.string()) + u"\"\nPrint 2\n");
+  const std::u16string file =
+      mv::Utf8ToUtf16(WriteScriptFile("helpers.mvb", "Sub Helper()\nPrint 1 +\nEnd Sub\n").string());
+  Type(*view, u"#INCLUDE \"" + file + u"\"\nPrint 2\n");
   Command(kCompile);
   const std::vector<std::u16string> lines = Lines();
-  int errorLine = -1;
-  for (int i = 0; i < Bar().LineCount(); ++i)
-    if (const mv::ScriptErrorPlace* place = Bar().PlaceOf(i); place && errorLine < 0) {
-      errorLine = i;
-      EXPECT_EQ(place->file, mv::Utf8ToUtf16(helpers.string()));
-      EXPECT_EQ(place->line, 2);
-    }
+  const int errorLine = FirstPlacedLine();
   ASSERT_GE(errorLine, 0) << "the included file's error leads somewhere";
-  EXPECT_NE(lines[static_cast<std::size_t>(errorLine)].find(mv::Utf8ToUtf16(helpers.string()) + u" : Compile error"),
-            std::u16string::npos)
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->file, file);
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->line, 2);
+  EXPECT_NE(lines[static_cast<std::size_t>(errorLine)].find(file + u" : Compile error"), std::u16string::npos)
       << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(errorLine)]);
 
-  const auto windowsOfFile = [&] {
-    std::vector<CBasicView*> found;
-    for (CMavelDoc* drawing : m_app->Documents())
-      for (CView* candidate : drawing->Views())
-        if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate);
-            editor && !editor->GetScriptLevel() && editor->GetPath() == mv::Utf8ToUtf16(helpers.string()))
-          found.push_back(editor);
-    return found;
-  };
   Bar().NavigateFrom(errorLine);
   mv::PumpMessages();
-  std::vector<CBasicView*> opened = windowsOfFile();
+  std::vector<CBasicView*> opened = FileEditors(file);
   ASSERT_EQ(opened.size(), 1u) << "a window of the file opened";
   EXPECT_EQ(opened.front()->CaretLine(), 1);
   EXPECT_NE(opened.front()->GetText().find(u"Sub Helper"), std::u16string::npos);
   opened.front()->SetSelection(0, 0);
   Bar().NavigateFrom(errorLine);
   mv::PumpMessages();
-  EXPECT_EQ(windowsOfFile().size(), 1u) << "the open window is found again";
+  EXPECT_EQ(FileEditors(file).size(), 1u) << "the open window is found again";
   EXPECT_EQ(opened.front()->CaretLine(), 1);
+}
+
+// A run-time error inside an included file names the file's line, not the
+// line of that number in the level's own text, and leads into the file.
+TEST_F(ScriptEditorTest, ARunTimeErrorInAnIncludedFileLeadsIntoTheFile) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  const std::u16string file = mv::Utf8ToUtf16(
+      WriteScriptFile("divide.mvb", "Sub Divide()\nDim z\nz = 0\nPrint 1 / z\nEnd Sub\n").string());
+  // The main text has a line 4 of its own, which must not be the answer.
+  Type(*view, u"#INCLUDE \"" + file + u"\"\nPrint 1\nPrint 2\nCall Divide()\nPrint 3\n");
+  Command(kRun);
+  const std::vector<std::u16string> lines = Lines();
+  const int errorLine = FirstPlacedLine();
+  ASSERT_GE(errorLine, 0) << "the run-time error leads somewhere";
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->file, file);
+  EXPECT_EQ(Bar().PlaceOf(errorLine)->line, 4);
+  EXPECT_EQ(lines[static_cast<std::size_t>(errorLine)].rfind(u"Runtime error 11", 0), 0u)
+      << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(errorLine)]);
+  EXPECT_EQ(lines.back(), u"Done.");
+
+  view->SetSelection(0, 0);
+  Bar().NavigateFrom(errorLine);
+  mv::PumpMessages();
+  const std::vector<CBasicView*> opened = FileEditors(file);
+  ASSERT_EQ(opened.size(), 1u) << "a window of the included file opened";
+  EXPECT_EQ(opened.front()->CaretLine(), 3);
+  EXPECT_EQ(view->CaretLine(), 0) << "the level's own text stays where it was";
+}
+
+// Script files dragged from the file manager onto the editor open in
+// windows of their own; other files, a folder named like a script and a
+// missing file open nothing, and the editor's own text and selection stay
+// as they were.
+TEST_F(ScriptEditorTest, DroppedScriptFilesOpenInWindowsOfTheirOwn) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  // The start-up picture would take the drag.
+  if (CSplashWnd* splash = CSplashWnd::Current()) splash->HideSplashScreen();
+  mv::PumpMessages();
+  const fs::path script = WriteScriptFile("first.mvb", "Print \"first\"\n");
+  const fs::path notes = WriteScriptFile("NOTES.TXT", "Print \"notes\"\n");
+  const fs::path xml = WriteScriptFile("drawing.mvx", "<x/>");
+  const fs::path picture = WriteScriptFile("picture.png", "not a script");
+  fs::create_directories(m_dir / "folder.mvb");
+
+  RECT area{};
+  ::GetWindowRect(view->GetSafeHwnd(), &area);
+  const POINT centre{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  ASSERT_EQ(::WindowFromPoint(centre), view->GetEditWindow()) << "nothing stands over the editor";
+  std::u16string before;
+  const apptest::FileDragResult drop = apptest::DragFiles(
+      centre, POINT{centre.x + 8, centre.y + 6},
+      {script, picture, m_dir / "folder.mvb", m_dir / "missing.mvb", notes, xml}, [&] {
+        view->SetText(u"Print 1\r\nPrint 2\r\n");
+        view->SetSelection(2, 5);
+        before = view->GetText();
+      });
+  EXPECT_TRUE(drop.dropped);
+  EXPECT_EQ(drop.effect, static_cast<DWORD>(DROPEFFECT_COPY));
+
+  std::vector<std::u16string> opened;
+  for (CView* candidate : doc->Views())
+    if (auto* editor = DYNAMIC_DOWNCAST(CBasicView, candidate); editor && !editor->GetScriptLevel()) {
+      opened.push_back(editor->GetPath());
+      if (editor->GetPath() == script.u16string()) {
+        EXPECT_EQ(editor->GetText().rfind(u"Print \"first\"", 0), 0u) << mv::Utf16ToUtf8(editor->GetText());
+      }
+    }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{script.u16string(), notes.u16string(), xml.u16string()}))
+      << "script kinds by their lower-cased names, regular files only";
+  EXPECT_EQ(view->GetText(), before);
+  int start = -1, end = -1;
+  view->GetSelection(start, end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 5);
+}
+
+// Two printers, the first the default; the next `emptyQueries` queries
+// find none, as before the print service answers.
+class TwoPrinters : public mv::PrintProvider {
+ public:
+  int emptyQueries = 0;
+  std::vector<mv::PrinterInfo> Printers() override {
+    if (emptyQueries > 0) {
+      --emptyQueries;
+      return {};
+    }
+    std::vector<mv::PrinterInfo> printers(2);
+    printers[0].name = u"Desk";
+    printers[0].isDefault = true;
+    printers[1].name = u"Hall";
+    for (mv::PrinterInfo& printer : printers) printer.papers = {mv::PaperInfo{DMPAPER_A4, u"A4", 2100, 2970}};
+    return printers;
+  }
+  mv::Status Submit(const std::u16string&, const std::string&, const std::u16string&, int) override {
+    return mv::Status::Ok();
+  }
+};
+
+// Page setup in the editor chooses the program's printer, which later jobs
+// start from; when its dialog cannot run, the program's own page setup
+// runs instead.
+TEST_F(ScriptEditorTest, PageSetupChoosesTheProgramsPrinter) {
+  auto owned = std::make_unique<TwoPrinters>();
+  TwoPrinters& printers = *owned;
+  mv::SetPrintProvider(std::move(owned));
+  mv::ResetCurrentPrinterHandles();
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  const auto chosenPrinter = [] { return mv::DeviceNameOf(mv::CurrentPrinterHandles().devNames); };
+  ASSERT_EQ(chosenPrinter(), u"Desk");
+  const auto choosePrinter = [](UINT arrow) {
+    mv::input::KeyDown(VK_MENU);
+    mv::input::Key('P');
+    mv::input::KeyUp(VK_MENU);
+    mv::input::Key(arrow);
+    mv::input::Key(VK_RETURN);
+  };
+
+  choosePrinter(VK_DOWN);
+  Command(ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(chosenPrinter(), u"Hall");
+  EXPECT_EQ(m_app->GetPrinterName().Str(), u"Hall") << "print jobs and previews start from it";
+
+  // No printer found by the editor's dialog: the program's page setup asks.
+  printers.emptyQueries = 1;
+  choosePrinter(VK_UP);
+  Command(ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(printers.emptyQueries, 0);
+  EXPECT_EQ(chosenPrinter(), u"Desk");
+  EXPECT_EQ(m_app->GetPrinterName().Str(), u"Desk");
+
+  // Cancelled, nothing changes.
+  mv::input::Key(VK_ESCAPE);
+  Command(ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(chosenPrinter(), u"Desk");
+  mv::SetPrintProvider(nullptr);
+  mv::ResetCurrentPrinterHandles();
 }
 
 // The MVBasic reference opens from the editor at its first topic, while
@@ -531,6 +682,40 @@ TEST_F(ScriptEditorTest, PageAndShapeScriptsHaveEditorsOfTheirOwn) {
   EXPECT_EQ(EditorOf(*doc, page), nullptr);
   EXPECT_EQ(shape.GetScriptSource(), u"");
   EXPECT_FALSE(page.HasCode());
+}
+
+// The document's script goes with its command from the Tools menu: its
+// editor closes and the script is empty; with no code left the command is
+// off.
+TEST_F(ScriptEditorTest, RemovingTheDocumentScriptClosesItsEditorAndEmptiesIt) {
+  CMavelDoc* doc = nullptr;
+  CBasicView* view = NewDrawingWithScriptEditor(doc);
+  ASSERT_NE(view, nullptr);
+  CMVScriptLevel* level = view->GetScriptLevel();
+  ASSERT_NE(level, nullptr);
+  const auto removable = [&] {
+    struct Probe : CCmdUI {
+      bool enabled = false;
+      void Enable(BOOL on) override { enabled = on != FALSE, m_bEnableChanged = TRUE; }
+    } probe;
+    probe.m_nID = mv::AppScriptEditor::kRemoveDocumentScript;
+    probe.DoUpdate(m_app->ScriptEditor(), TRUE);
+    return probe.enabled;
+  };
+  ActivateDrawing(*doc);
+  EXPECT_FALSE(removable()) << "nothing to remove yet";
+  view = OpenDocumentScript(*doc);
+  ASSERT_NE(view, nullptr);
+  Type(*view, u"Print 1\n");
+  Command(kCompile);
+  ASSERT_TRUE(level->HasCode());
+  ActivateDrawing(*doc);
+  EXPECT_TRUE(removable());
+  Command(mv::AppScriptEditor::kRemoveDocumentScript);
+  mv::PumpMessages();
+  EXPECT_EQ(EditorOf(*doc, *level), nullptr);
+  EXPECT_FALSE(level->HasCode());
+  EXPECT_FALSE(removable());
 }
 
 class ScriptEditorOnDisplay : public ScriptEditorTest {

@@ -394,8 +394,9 @@ TEST_F(LibraryBarTest, TheItemMenuCutsCopiesPastesAndDeletesMasters) {
   EXPECT_FALSE(content.RunCommand(mv::cmd::kAddToLibrary)) << "not an item command";
   HMENU menu = mv::library::LoadLibraryMenu(mv::library::kItemMenu);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 11)
-      << "four item commands, the application's icon and properties, three view modes, two separators";
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 12)
+      << "four item commands, the application's icon, properties and source library, three view modes, two "
+         "separators";
   DestroyMenu(menu);
 }
 

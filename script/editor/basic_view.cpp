@@ -16,6 +16,7 @@
 #include "platform/controls/rich_edit.h"
 #include "script/basic_program.h"
 #include "script/editor/editor_menus.h"
+#include "script/editor/script_file_drop.h"
 #include "script/editor/script_editor_services.h"
 // Last: its MessageBox macro must not rename the script host's member.
 #include "platform/controls/message_box.h"
@@ -405,6 +406,18 @@ void CBasicView::ResetTextFormat() {
 void CBasicView::OnInitialUpdate() {
   ResetTextFormat();
   CMVRichEditView::OnInitialUpdate();
+  if (!m_fileDrop)
+    m_fileDrop = mv::AcceptScriptFileDrops(m_hWnd, {[this] { return AcceptsDroppedFiles(); },
+                                                    [this](const std::u16string& path) {
+                                                      if (mv::ScriptEditorServices* services = Services())
+                                                        services->OpenScriptFile(path, GetDocument());
+                                                    }});
+}
+
+bool CBasicView::AcceptsDroppedFiles() const {
+  mv::ScriptEditorServices* services = Services();
+  const CMVScriptLevel* level = m_level ? m_level : services ? services->ApplicationLevel() : nullptr;
+  return level != nullptr && level->GetProgram() != nullptr;
 }
 
 LRESULT CBasicView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -419,6 +432,7 @@ LRESULT CBasicView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       else if (!m_level && !m_path.empty()) SaveIfModified(true);
     }
     if (mv::ScriptEditorServices* services = Services()) services->ScriptViewClosing(*this);
+    m_fileDrop.reset();
   }
   return CMVRichEditView::WindowProc(message, wParam, lParam);
 }
@@ -544,6 +558,20 @@ void CBasicView::OnUpdateSaveDocument(CCmdUI* ui) {
 void CBasicView::OnUpdateOpenSource(CCmdUI* ui) { ui->Enable(!GetIncludeNameAtCaret().empty()); }
 
 void CBasicView::OnUpdateExcludeSource(CCmdUI* ui) { ui->Enable(LineHasInclude()); }
+
+void CBasicView::OnPageSetup() {
+  mv::ScriptEditorServices* services = Services();
+  HGLOBAL devMode = nullptr, devNames = nullptr;
+  if (services) services->CopyPrinter(devMode, devNames);
+  const PageSetupResult result = RunPageSetup(devMode, devNames);
+  if (result == PageSetupResult::kChosen && services) {
+    services->AdoptPrinter(devMode, devNames);
+    return;
+  }
+  for (HGLOBAL block : {devMode, devNames})
+    if (block) GlobalFree(block);
+  if (result == PageSetupResult::kFailed && services) services->RunApplicationPageSetup();
+}
 
 void CBasicView::OnScriptReference() { OpenHelpManual(u"MVBasic_Reference/", u"Mavelin Basic Reference"); }
 

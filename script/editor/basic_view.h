@@ -6,6 +6,7 @@
 // its title from the view.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "view/core/view_window.h"
 
 class CMVScriptLevel;
+namespace mv {
+class ScriptFileDrop;
+}
 
 // Scripts reach the editor as a window of kind 4: its frame's placement and
 // nothing of a drawing (no document, page, selection or zoom of its own).
@@ -162,6 +166,10 @@ class CBasicView : public CMVRichEditView, public CMVWindow {
   std::u16string PrintFontFace() const override;
   int PrintFontPoints() const override;
   void OnUpdateAlwaysOn(CCmdUI* ui) { ui->Enable(TRUE); }
+  // Page setup over the application's printer: OK makes the chosen printer
+  // the application's; a dialog that cannot run hands over to the
+  // application's own page setup.
+  void OnPageSetup();
 
   // The script file dialog; none when cancelled.
   std::optional<std::u16string> ChooseScriptFile(bool save, int titleText, const std::u16string& name);
@@ -172,8 +180,13 @@ class CBasicView : public CMVRichEditView, public CMVWindow {
   void SetFrameState(int state);
 
  private:
+  // Script files dropped from the file manager open in windows of their
+  // own, while this view's level (else the application's) has a program.
+  bool AcceptsDroppedFiles() const;
+
   CMVScriptLevel* m_level = nullptr;  // borrowed
   std::u16string m_path;
+  std::unique_ptr<mv::ScriptFileDrop> m_fileDrop;  // while the window exists
 
   DECLARE_MESSAGE_MAP()
 };

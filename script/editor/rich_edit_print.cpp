@@ -127,16 +127,22 @@ void CMVRichEditView::OnPrint(CDC* dc, CPrintInfo* info) {
   }
 }
 
-void CMVRichEditView::OnPageSetup() {
+CMVRichEditView::PageSetupResult CMVRichEditView::RunPageSetup(HGLOBAL& devMode, HGLOBAL& devNames) {
   PAGESETUPDLGW request{};
   request.lStructSize = sizeof(request);
   request.hwndOwner = GetSafeHwnd();
   request.Flags = PSD_INHUNDREDTHSOFMILLIMETERS | PSD_MARGINS;
+  request.hDevMode = devMode;
+  request.hDevNames = devNames;
   const auto toHundredths = [](LONG twips) { return RoundToTen(twips * 2540 / kTwipsPerInch); };
   request.rtMargin = RECT{toHundredths(m_margins.left), toHundredths(m_margins.top), toHundredths(m_margins.right),
                           toHundredths(m_margins.bottom)};
-  if (!::PageSetupDlgW(&request)) return;
+  const BOOL chosen = ::PageSetupDlgW(&request);
+  devMode = request.hDevMode;
+  devNames = request.hDevNames;
+  if (!chosen) return ::CommDlgExtendedError() != 0 ? PageSetupResult::kFailed : PageSetupResult::kCancelled;
   const auto toTwips = [](LONG hundredths) { return RoundToTen(hundredths) * kTwipsPerInch / 2540; };
   m_margins = RECT{toTwips(request.rtMargin.left), toTwips(request.rtMargin.top), toTwips(request.rtMargin.right),
                    toTwips(request.rtMargin.bottom)};
+  return PageSetupResult::kChosen;
 }

@@ -10,6 +10,7 @@
 
 #include "dialogs/find_replace_state.h"
 #include "platform/afx/afx_doc_view.h"
+#include "platform/controls/global_memory.h"
 
 class CMVFindReplaceDlg;
 
@@ -95,8 +96,11 @@ class CMVRichEditView : public CView {
   BOOL OnPreparePrinting(CPrintInfo* info) override;
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
-  // Page setup: the margins in the page-setup dialog, taken on OK.
-  void OnPageSetup();
+  // Page setup: the margins and the printer in the page-setup dialog. On
+  // OK the margins are taken and the blocks (which the dialog may replace)
+  // name the chosen printer; kFailed when the dialog could not run.
+  enum class PageSetupResult { kChosen, kCancelled, kFailed };
+  PageSetupResult RunPageSetup(HGLOBAL& devMode, HGLOBAL& devNames);
   // The print margins in twips (left, top, right, bottom).
   const RECT& GetPrintMargins() const { return m_margins; }
   void SetPrintMargins(const RECT& margins) { m_margins = margins; }

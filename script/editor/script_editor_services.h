@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/controls/global_memory.h"
+
 class CBasicView;
 class CDocument;
 class CMVScriptLevel;
@@ -32,6 +34,8 @@ class ScriptEditorServices {
   // level holds; null for the application's level.
   virtual CDocument* DocumentOfLevel(CMVScriptLevel& level) = 0;
   virtual bool IsApplicationLevel(const CMVScriptLevel& level) const = 0;
+  // The application's level; null before the application made it.
+  virtual CMVScriptLevel* ApplicationLevel() { return nullptr; }
   // Writes the application's script to its file in the data folder.
   virtual void SaveApplicationScript() = 0;
 
@@ -55,6 +59,16 @@ class ScriptEditorServices {
   // the end belong to it.
   virtual void BeginRun(CMVScriptLevel& level) { static_cast<void>(level); }
   virtual void EndRun() {}
+  // The application's printer as copies of its settings blocks (DEVMODE,
+  // DEVNAMES; null without a printer), which the caller frees or hands back.
+  virtual void CopyPrinter(HGLOBAL& devMode, HGLOBAL& devNames) { devMode = devNames = nullptr; }
+  // Makes the blocks, which it takes over, the application's printer.
+  virtual void AdoptPrinter(HGLOBAL devMode, HGLOBAL devNames) {
+    for (HGLOBAL block : {devMode, devNames})
+      if (block) GlobalFree(block);
+  }
+  // The application's own page setup, when the editor's dialog cannot run.
+  virtual void RunApplicationPageSetup() {}
   // The view goes; the application forgets it where it remembers it.
   virtual void ScriptViewClosing(CBasicView& view) { static_cast<void>(view); }
 };

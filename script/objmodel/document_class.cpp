@@ -17,6 +17,7 @@
 #include "model/document/mv_style.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/paint.h"
+#include "script/basic_program.h"
 #include "script/objmodel/objmodel_internal.h"
 #include "script/objmodel/script_object_model.h"
 #include "platform/user/user_types.h"  // the window interface names HWND
@@ -64,6 +65,50 @@ std::size_t& ViewPosition(Doc& d) {
   ViewEnumeration& position = positions[&d];
   if (position.alive.expired()) position = ViewEnumeration{d.LifetimeToken(), 0};
   return position.next;
+}
+
+// Rebuilds the run under way started and has not ended, per document. The
+// run's end ends them: a script that fails, is stopped or forgets its
+// ENDREBUILD must not leave a document whose views never update again.
+struct OpenRebuild {
+  std::weak_ptr<const void> alive;  // the document's lifetime
+  Doc* document = nullptr;
+  int count = 0;
+};
+
+std::vector<OpenRebuild>& OpenRebuilds() {
+  static std::vector<OpenRebuild> open;
+  return open;
+}
+
+void EndOpenRebuilds() {
+  std::vector<OpenRebuild> open = std::move(OpenRebuilds());
+  OpenRebuilds().clear();
+  for (OpenRebuild& entry : open)
+    for (; entry.count > 0 && !entry.alive.expired(); --entry.count) entry.document->EndRebuild();
+}
+
+void StartScriptRebuild(Doc& d) {
+  d.StartRebuild();
+  std::vector<OpenRebuild>& open = OpenRebuilds();
+  std::erase_if(open, [](const OpenRebuild& entry) { return entry.alive.expired(); });
+  for (OpenRebuild& entry : open)
+    if (entry.document == &d) {
+      ++entry.count;
+      return;
+    }
+  // Outside a run (a host calling the member itself) the caller ends it.
+  if (open.empty() && !CBProgram::AtRunEnd(EndOpenRebuilds)) return;
+  open.push_back(OpenRebuild{d.LifetimeToken(), &d, 1});
+}
+
+void EndScriptRebuild(Doc& d) {
+  for (OpenRebuild& entry : OpenRebuilds())
+    if (entry.document == &d && entry.count > 0 && !entry.alive.expired()) {
+      --entry.count;
+      break;
+    }
+  d.EndRebuild();
 }
 
 CMVPage* PageByIndex(Doc& d, std::int32_t i) { return i >= 1 && i <= d.GetPageCount() ? d.GetPageAt(i - 1) : nullptr; }
@@ -538,8 +583,8 @@ void RegisterViews(ClassBuilder& c) {
                const std::vector<CMVWindow*> views = ViewsOf(d);
                StoreObject(r, views.empty() ? nullptr : views.front());
              }));
-  c.Method("STARTREBUILD", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { d.StartRebuild(); }));
-  c.Method("ENDREBUILD", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { d.EndRebuild(); }));
+  c.Method("STARTREBUILD", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { StartScriptRebuild(d); }));
+  c.Method("ENDREBUILD", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { EndScriptRebuild(d); }));
   c.Method("UPDATEALLVIEWS", "N", "", On<Doc>([](Doc& d, Args, CBValue&) { d.RefreshViews(); }));
   c.Method("VIEWSNUM", "L", "", On<Doc>([](Doc& d, Args, CBValue& r) { r.StoreLong(static_cast<std::int32_t>(ViewsOf(d).size())); }));
   auto viewById = [](Doc& d, std::int32_t id) -> CMVWindow* {

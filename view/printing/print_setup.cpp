@@ -69,13 +69,17 @@ bool RunPrintSetup(HWND owner, CMavelDoc* active) {
       if (block) GlobalFree(block);
     return false;
   }
-  AdoptCurrentPrinterHandles(pd.hDevMode, pd.hDevNames);
-  // The print dialog and the print preview start from this printer.
-  PrinterSettings settings;
-  if (CWinApp* app = AfxGetApp(); app && PrinterSettingsFor(pd.hDevNames, pd.hDevMode, settings))
-    app->SetPrinterDeviceDefaults(settings, DeviceNameOf(pd.hDevNames).c_str());
+  AdoptApplicationPrinter(pd.hDevMode, pd.hDevNames);
   if (active) ApplyPrintSetup(*active, pd.hDevMode, pd.hDevNames);
   return true;
+}
+
+void AdoptApplicationPrinter(HGLOBAL devMode, HGLOBAL devNames) {
+  AdoptCurrentPrinterHandles(devMode, devNames);
+  // The print dialog and the print preview start from this printer.
+  PrinterSettings settings;
+  if (CWinApp* app = AfxGetApp(); app && PrinterSettingsFor(devNames, devMode, settings))
+    app->SetPrinterDeviceDefaults(settings, DeviceNameOf(devNames).c_str());
 }
 
 }  // namespace mv

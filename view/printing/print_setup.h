@@ -24,6 +24,10 @@ SIZE ChosenPaperSize(const DEVMODEW& devMode, std::u16string_view device);
 // The blocks stay the caller's.
 void ApplyPrintSetup(CMavelDoc& doc, HGLOBAL devMode, HGLOBAL devNames);
 
+// Makes the blocks (taken over) the application's printer: the selection
+// print layouts start from and the print dialog's and preview's defaults.
+void AdoptApplicationPrinter(HGLOBAL devMode, HGLOBAL devNames);
+
 // The dialog (setup only) over the current printer selection. On OK the
 // selection becomes the chosen printer, paper and orientation and `active`
 // (may be null) follows it. False when cancelled or without printers.

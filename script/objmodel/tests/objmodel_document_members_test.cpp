@@ -140,7 +140,8 @@ TEST(DocumentMembersTest, StyleChangesComeBackWithUndo) {
 }
 
 // A rebuild holds back every refresh until its last end, which refreshes
-// once; an end without a start changes nothing.
+// once; an end without a start changes nothing. The run's end ends what the
+// script left open, however the run ended.
 TEST(DocumentMembersTest, RebuildHoldsTheViewsUntilItsLastEnd) {
   struct Refreshes : IMVDocumentObserver {
     int count = 0;
@@ -152,26 +153,46 @@ TEST(DocumentMembersTest, RebuildHoldsTheViewsUntilItsLastEnd) {
   test::ObjectModelFixture fx;
   CMVDocument& doc = *fx.app.CreateNewDocument();
   doc.AddObserver(&refreshes);
+  // Both updates come inside the outer rebuild: only the last end refreshes.
   EXPECT_EQ(fx.Run(std::string(kMembersDoc) +
                    "d.STARTREBUILD\nd.STARTREBUILD\nDim s As SHAPE\nSet s = d.PAGE(1).DRAWRECT(0, 0, 200, 100)\n"
-                   "s.WIDTH = 50\nd.UPDATEALLVIEWS\nd.ENDREBUILD\nPrint s.WIDTH\n"),
+                   "s.WIDTH = 50\nd.UPDATEALLVIEWS\nd.ENDREBUILD\nd.UPDATEALLVIEWS\nd.ENDREBUILD\nPrint s.WIDTH\n"),
             "50\n");
-  EXPECT_EQ(refreshes.count, 0) << "still inside the outer rebuild";
-  EXPECT_EQ(doc.GetRebuildCount(), 1);
-  EXPECT_EQ(doc.GetUndoManager().GetGroupCount(), 2) << "each change stays a step of its own";
-  EXPECT_EQ(fx.Run(std::string(kMembersDoc) + "d.ENDREBUILD\n"), "");
   EXPECT_EQ(refreshes.count, 1);
   EXPECT_EQ(doc.GetRebuildCount(), 0);
+  EXPECT_EQ(doc.GetUndoManager().GetGroupCount(), 2) << "each change stays a step of its own";
   EXPECT_EQ(fx.Run(std::string(kMembersDoc) + "d.ENDREBUILD\nd.UPDATEALLVIEWS\n"), "");
   EXPECT_EQ(refreshes.count, 2) << "the lone end refreshes nothing; the update does";
   EXPECT_EQ(doc.GetRebuildCount(), 0);
+
+  // Left open by a script that forgets its end or fails: the run's end
+  // ends it, once per start, and the views update.
+  const struct {
+    const char* script;
+    const char* why;
+  } open[] = {
+      {"d.STARTREBUILD\nd.STARTREBUILD\nd.PAGE(1).SHAPE(1).WIDTH = 60\n", "no end at all"},
+      {"d.STARTREBUILD\nDim z\nz = 0\nPrint 1 / z\nd.ENDREBUILD\n", "a run-time error before the end"},
+  };
+  for (const auto& c : open) {
+    const int before = refreshes.count;
+    (void)fx.Run(std::string(kMembersDoc) + c.script);
+    EXPECT_EQ(doc.GetRebuildCount(), 0) << c.why;
+    EXPECT_EQ(refreshes.count, before + 1) << c.why;
+  }
+  // A rebuild the host started itself is the host's to end.
+  doc.StartRebuild();
+  EXPECT_EQ(fx.Run(std::string(kMembersDoc) + "d.STARTREBUILD\n"), "");
+  EXPECT_EQ(doc.GetRebuildCount(), 1);
+  doc.EndRebuild();
+  EXPECT_EQ(doc.GetPageAt(0)->GetPaintAt(0)->GetWidth(), 60);
 
   // A group left recording outside any change is closed by the start.
   doc.GetUndoManager().Begin();
   EXPECT_EQ(fx.Run(std::string(kMembersDoc) + "d.STARTREBUILD\nd.PAGE(1).SHAPE(1).WIDTH = 70\nd.ENDREBUILD\n"), "");
   EXPECT_FALSE(doc.GetUndoManager().IsRecording());
   ASSERT_TRUE(doc.Undo());
-  EXPECT_EQ(doc.GetPageAt(0)->GetPaintAt(0)->GetWidth(), 50) << "the width change is a step of its own";
+  EXPECT_EQ(doc.GetPageAt(0)->GetPaintAt(0)->GetWidth(), 60) << "the width change is a step of its own";
   doc.RemoveObserver(&refreshes);
 }
 
