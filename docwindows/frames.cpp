@@ -201,6 +201,11 @@ void CBaseView::InvalidateObject(CMVSIOwner&) {
   if (GetSafeHwnd()) Invalidate();
 }
 
+void CBaseView::InvalidateObjects(const std::vector<CMVSIOwner*>& owners) {
+  for (CMVSIOwner* owner : owners)
+    if (owner) InvalidateObject(*owner);
+}
+
 void CBaseView::ShowRulers(bool shown) {
   if (auto* frame = DYNAMIC_DOWNCAST(CPageFrame, GetParentFrame())) frame->ShowRulers(shown);
   RedrawWhole();

@@ -151,8 +151,12 @@ class CBaseView : public CView {
   // After an edit: repaints what the edit invalidated.
   virtual void RepaintChanges() { FlushInvalidRegions(); }
   virtual void RedrawWhole();
+  // After a refresh of the whole document: repaints what the document shows.
+  virtual void RepaintAfterRefresh() { RepaintChanges(); }
   // The object's area needs painting again.
   virtual void InvalidateObject(CMVSIOwner& object);
+  // So do the areas of the objects an edit changed, marked in one pass.
+  virtual void InvalidateObjects(const std::vector<CMVSIOwner*>& owners);
   // The page list or a page's name or kind changed.
   virtual void RefreshPageTabs() {}
   // Shows or hides the rulers of the page window holding the view.

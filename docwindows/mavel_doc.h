@@ -245,6 +245,8 @@ class CMavelDoc : public CBaseDocument {
   // ---- what the model tells the windows (model_callbacks.cpp) ----
   // Drawing views repaint what the last change invalidated.
   void UpdateViewsAfterChange();
+  // The model asked every view to show it again: drawing views repaint in full.
+  void UpdateViewsAfterRefresh();
   void RefreshAllViews();
   void InvalidateObject(CMVSIOwner& object);
   void ShowRulers(bool shown);
@@ -334,6 +336,9 @@ class CMavelDoc : public CBaseDocument {
   bool StartsSlideShow() const { return m_startSlideShow; }
 
  protected:
+  // The shared steps of the two updates above: each drawing view repaints
+  // through `repaintDrawing`, table views show the cells again.
+  void UpdateViews(void (CBaseView::*repaintDrawing)());
   // A fresh model for reading into; replaces the current one.
   CMVDocument& ResetModel();
   // Everything that holds on to the model lets go of it: it is about to go.

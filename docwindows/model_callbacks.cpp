@@ -21,22 +21,25 @@ void CMavelModel::ShowConnectionPoints() {
 void CMavelModel::OnObjectChanged(CMVSIOwner& object) { m_owner.InvalidateObject(object); }
 
 void CMavelModel::OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) {
-  for (CMVSIOwner* owner : owners)
-    if (owner) m_owner.InvalidateObject(*owner);
+  for (CBaseView* view : m_owner.GetDrawingViews()) view->InvalidateObjects(owners);
 }
 
 bool CMavelModel::OnRefresh() {
-  m_owner.UpdateViewsAfterChange();
+  m_owner.UpdateViewsAfterRefresh();
   return true;
 }
 
 void CMavelDoc::OnModelModified(bool modified) { m_bModified = modified ? TRUE : FALSE; }
 
-void CMavelDoc::UpdateViewsAfterChange() {
+void CMavelDoc::UpdateViewsAfterChange() { UpdateViews(&CBaseView::RepaintChanges); }
+
+void CMavelDoc::UpdateViewsAfterRefresh() { UpdateViews(&CBaseView::RepaintAfterRefresh); }
+
+void CMavelDoc::UpdateViews(void (CBaseView::*repaintDrawing)()) {
   // A deleted group takes its windows along.
   CloseOrphanedEditGroupWindows();
   CloseOrphanedTableWindows();
-  for (CBaseView* view : GetDrawingViews()) view->RepaintChanges();
+  for (CBaseView* view : GetDrawingViews()) (view->*repaintDrawing)();
   // Table views show the cells again (and rebuild when rows changed).
   for (CBaseView* view : GetTableViews(nullptr)) view->RepaintChanges();
 }

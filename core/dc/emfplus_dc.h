@@ -36,6 +36,8 @@ class CMVEmfPlusDC : public CMVGdiPlusDC {
 
   CMVFont* SelectFont(CMVFont* font) override;
   int DrawTextChar(int x, int y, int index) override;
+  // A text record per character, as the metafile has always held them.
+  int DrawTextChars(const POINT* at, int first, int count) override { return CMVMetaDC::DrawTextChars(at, first, count); }
   double GetDeviceScale() const override { return m_extents.viewportX / m_extents.windowX; }
   // Fills a recorded path through the device when the fill is a texture.
   void FillPathViaGdi();
@@ -64,6 +66,8 @@ class CMVEmfPlusDC2 : public CMVGdiPlusDC {
   const GpRect& Frame() const { return m_frame; }
 
   int DrawTextChar(int x, int y, int index) override;
+  // A text record per character, as the metafile has always held them.
+  int DrawTextChars(const POINT* at, int first, int count) override { return CMVMetaDC::DrawTextChars(at, first, count); }
   // The device calls are borrowed from the recording, so they land in the metafile too.
   HDC GetCDC() override;
   void ReleaseCDC() override;

@@ -532,6 +532,14 @@ int CMVGdiPlusDC::DrawTextChar(int x, int y, int index) {
   return DrawTextCharLayered(x, y, index);
 }
 
+int CMVGdiPlusDC::DrawTextChars(const POINT* at, int first, int count) {
+  // A turned run would advance along its own baseline, not through the
+  // points the layout rounded.
+  if (count < 2 || m_font == nullptr || m_font->m_transparency != 0 || m_font->m_angle != 0)
+    return CMVMetaDC::DrawTextChars(at, first, count);
+  return DrawTextRunAt(at, first, count) ? count : CMVMetaDC::DrawTextChars(at, first, count);
+}
+
 int CMVGdiPlusDC::DrawTextCharLayered(int x, int y, int index) {
   if (m_font == nullptr) return 0;
   x += m_textOffset.x;

@@ -55,6 +55,8 @@ class CMVGdiPlusDC : public CMVPortDC {
                        double offsetDistance) override;
   void FillPathGradient(const MVGradient& g) override;
   int DrawTextChar(int x, int y, int index) override;
+  // Opaque level text on a raster buffer goes out as one run.
+  int DrawTextChars(const POINT* at, int first, int count) override;
   void PlayMetafile(HENHMETAFILE__* emf, const MVDRect& box, double angle) override;
   void Polygon(const POINT* points, int count) override;
   void Ellipse(int left, int top, int right, int bottom) override;

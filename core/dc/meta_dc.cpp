@@ -598,6 +598,12 @@ void CMVMetaDC::SetTextRun(const char16_t* text, int length) {
   m_textRunLength = length;
 }
 
+int CMVMetaDC::DrawTextChars(const POINT* at, int first, int count) {
+  int drawn = 0;
+  for (int k = 0; k < count; ++k) drawn += DrawTextChar(at[k].x, at[k].y, first + k);
+  return drawn;
+}
+
 // ---------------------------------------------------------------------------
 // Arrowheads
 

@@ -156,6 +156,9 @@ class CMVMetaDC {
 
   virtual void SetTextRun(const char16_t* text, int length);
   virtual int DrawTextChar(int x, int y, int index) = 0;
+  // Characters `first` .. `first + count` of the run, each at its point;
+  // a context that can draws them as one run. The number drawn.
+  virtual int DrawTextChars(const POINT* at, int first, int count);
   virtual int GetTextCharWidth(int index) = 0;
   virtual bool TextOut(int x, int y, const char16_t* text, int count) = 0;
   virtual bool DrawString(int x, int y, const std::u16string& text) = 0;

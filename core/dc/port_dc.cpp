@@ -393,6 +393,27 @@ int CMVPortDC::DrawTextChar(int x, int y, int index) {
   return ::TextOutW(dc.get(), x + m_textOffset.x, y + m_textOffset.y, m_textRun + index, 1);
 }
 
+bool CMVPortDC::DrawTextRunAt(const POINT* at, int first, int count) {
+  if (m_textRun == nullptr || first < 0 || count < 1 || count > m_textRunLength - first) return false;
+  for (int k = 1; k < count; ++k)
+    if (at[k].y != at[0].y) return false;
+  CMVDCAccess dc(*this);
+  if (!dc) return false;
+  const DWORD kind = ::GetObjectType(dc.get());
+  XFORM world{};
+  if ((kind != OBJ_MEMDC && kind != OBJ_DC) || ::GetMapMode(dc.get()) != MM_TEXT ||
+      !::GetWorldTransform(dc.get(), &world) || world.eM11 != 1 || world.eM22 != 1 || world.eM12 != 0 ||
+      world.eM21 != 0 || (::GetTextAlign(dc.get()) & (TA_CENTER | TA_RIGHT | TA_UPDATECP)) != 0 ||
+      ::GetBkMode(dc.get()) != TRANSPARENT) {
+    return false;
+  }
+  // The last advance only sets the run's width, which nothing drawn here uses.
+  std::vector<INT> dx(static_cast<std::size_t>(count), 0);
+  for (int k = 0; k + 1 < count; ++k) dx[static_cast<std::size_t>(k)] = at[k + 1].x - at[k].x;
+  return ::ExtTextOutW(dc.get(), at[0].x + m_textOffset.x, at[0].y + m_textOffset.y, 0, nullptr, m_textRun + first,
+                       static_cast<UINT>(count), dx.data()) != FALSE;
+}
+
 int CMVPortDC::GetTextCharWidth(int index) {
   if (m_textRun == nullptr || index < 0 || index >= m_textRunLength) return 0;
   CMVDCAccess dc(*this);

@@ -91,6 +91,10 @@ class CMVPortDC : public CMVMetaDC {
   void FillPathWithBrush() override;
 
   int DrawTextChar(int x, int y, int index) override;
+  // The characters of DrawTextChars in one call, when that places each glyph
+  // where drawing it alone would: one baseline, a plain raster context, text
+  // aligned at its left without a background. False when it drew nothing.
+  bool DrawTextRunAt(const POINT* at, int first, int count);
   int GetTextCharWidth(int index) override;
   bool TextOut(int x, int y, const char16_t* text, int count) override;
   bool DrawString(int x, int y, const std::u16string& text) override;

@@ -24,6 +24,8 @@ class CMVPrinterDC : public CMVGdiPlusDC {
   bool IsPrinter() const override { return true; }
   CMVFont* SelectFont(CMVFont* font) override;
   int DrawTextChar(int x, int y, int index) override;
+  // A character at a time, as DrawTextChar draws it on paper and in preview.
+  int DrawTextChars(const POINT* at, int first, int count) override { return CMVMetaDC::DrawTextChars(at, first, count); }
   void TransformDeviceRect(RECT& r, bool inverse) override;
   double GetDeviceScale() const override;
   void AlignTextureToBrushOrigin() override {}

@@ -1,10 +1,12 @@
-// Painting of a text: the background of the laid-out lines, every glyph on
-// its own at the position the layout gave it (turned with the text), then
-// underlines and strike-throughs as one-pixel lines or thin filled bands.
+// Painting of a text: the background of the laid-out lines, every glyph at
+// the position the layout gave it (turned with the text), the glyphs of a
+// run on one line handed to the context together, then underlines and
+// strike-throughs as one-pixel lines or thin filled bands.
 #include "model/text/text_object.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
@@ -81,6 +83,14 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   mv::TextRunCursor cursor(*this, length);
   std::int32_t decoratedFrom = -1;  // first character of the current run drawn on this line
   CMVRenderDC& measuring = CMVRenderDC::Shared();
+  // Consecutive glyphs of the current run waiting to be drawn, from
+  // `pendingFirst` (an index into the run).
+  std::vector<POINT> pending;
+  std::int32_t pendingFirst = 0;
+  auto drawPending = [&] {
+    if (!pending.empty()) (void)dc->DrawTextChars(pending.data(), pendingFirst, static_cast<int>(pending.size()));
+    pending.clear();
+  };
 
   auto finishDecorations = [&](std::int32_t line, std::int32_t end) {
     if (run != nullptr && decoratedFrom >= 0 &&
@@ -103,6 +113,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
     const std::int32_t start = m_lines.GetLineStart(li);
     for (std::int32_t i = start; i < std::min(line.end, length); ++i) {
       if (cursor.MoveTo(i)) {
+        drawPending();
         finishDecorations(li, i);
         run = &cursor.Run();
         runStart = cursor.Start();
@@ -120,11 +131,14 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
       const double top = baseline - runMetrics->ascent * f;
       const char16_t c = text[static_cast<std::size_t>(i)];
       if (!skipped && !run->GetColor().IsNone() && c != u'\t' && c != u'\n') {
-        const POINT p = ToDevice(*this, tool, {x, top});
-        dc->DrawTextChar(p.x, p.y, i - runStart);
+        if (pending.empty()) pendingFirst = i - runStart;
+        pending.push_back(ToDevice(*this, tool, {x, top}));
+      } else {
+        drawPending();
       }
       x += m_widths.At(i);
     }
+    drawPending();
     finishDecorations(li, line.end);
   }
   if (selected) dc->SelectFont(previous);

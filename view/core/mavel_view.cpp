@@ -116,11 +116,6 @@ void CMavelView::OnModelReplaced() {
   ObserveModel(nullptr);
 }
 
-bool CMavelView::OnRefresh() {
-  RedrawAll();
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // Window life
 

@@ -117,6 +117,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // A page change ends in-place editing without repainting.
   void EndTextEditing() override { EndTextEditIn(nullptr, TextEditEnd::kQuiet); }
   void InvalidateObject(CMVSIOwner& object) override { RefreshObject(&object); }
+  void InvalidateObjects(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
+  // Everything the window shows is painted again, once.
+  void RepaintAfterRefresh() override { RedrawAll(); }
 
   // ---- virtual operations of the view ----
   virtual int GetModifiers();
@@ -411,12 +414,12 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void CreateExtensions();
   void NotifyPainted(CMVPortDC& window, const RECT& area);
   void NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated);
-  void OnObjectChanged(CMVSIOwner& object) override { RefreshObject(&object); }
-  void OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
+  // Changes and refreshes reach the view once, through its document
+  // (InvalidateObjects, RepaintAfterRefresh); it observes the model itself
+  // only for what is about to leave it.
   // A guide leaving the model leaves the selection and the hit records.
   void OnServiceObjectRemoving(CMVServiceObj& object) override;
   void OnObjectRemoving(CMVPaint& object) override;
-  bool OnRefresh() override;
   void ObserveModel(CMVDocument* model);
   // Ready to paint: the contexts exist over the buffers.
   bool HasBuffers() const { return m_sceneContext && m_scene.dc; }

@@ -1,6 +1,9 @@
 // Drawing throughput of the GDI and GDI+ contexts into a full-HD bitmap.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "core/dc/gdiplus_dc.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/port_dc.h"
@@ -95,5 +98,41 @@ BENCHMARK(BM_GdiPlusRectanglesAndLines)
     ->Args({10000, kAll | kArrows | kVaried})
     ->Args({10000, kAll | kArrows | kVaried | kDistinct})
     ->Unit(benchmark::kMillisecond);
+
+// 1,000 lines of text, each a run of range(0) characters at the places a
+// layout gave them, drawn a character at a time (range(1) 0) or handed over
+// as runs (1), as a text's painting does.
+void BM_GdiPlusTextRuns(benchmark::State& state) {
+  CIndexDecoder tables;
+  CMVBmpDC dc(&tables, RECT{0, 0, 1920, 1080});
+  CMVFont font;
+  font.m_faceName = u"Liberation Sans";
+  font.m_size = 14;
+  dc.SelectFont(&font);
+  (void)dc.SetBkMode(TRANSPARENT);
+  const int length = static_cast<int>(state.range(0));
+  const bool runs = state.range(1) != 0;
+  std::u16string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char16_t>(u'a' + i % 26);
+  dc.SetTextRun(text.c_str(), length);
+  constexpr int kLines = 1000;
+  std::vector<POINT> at(static_cast<std::size_t>(length));
+  for (auto _ : state) {
+    for (int line = 0; line < kLines; ++line) {
+      const int y = line * 13 % 1060;
+      for (int i = 0; i < length; ++i) at[static_cast<std::size_t>(i)] = POINT{(line * 37 % 1500) + i * 8, y};
+      if (runs) {
+        (void)dc.DrawTextChars(at.data(), 0, length);
+      } else {
+        for (int i = 0; i < length; ++i) (void)dc.DrawTextChar(at[static_cast<std::size_t>(i)].x, y, i);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  dc.SetTextRun(nullptr, 0);
+  dc.SelectFont(nullptr);
+  state.SetItemsProcessed(state.iterations() * kLines * length);
+}
+BENCHMARK(BM_GdiPlusTextRuns)->ArgNames({"chars", "runs"})->ArgsProduct({{4, 40}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

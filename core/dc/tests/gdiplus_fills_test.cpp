@@ -294,6 +294,62 @@ TEST(TranslucentText, BlendsWithTheBackground) {
   EXPECT_LT(darkest, 160);
 }
 
+// A run handed over at once lands glyph for glyph where drawing each
+// character alone puts it: the places come from the layout's rounding, and
+// turned, spread or translucent runs are drawn as they always were.
+TEST(TextRuns, DrawTheSamePixelsAsOneCharacterAtATime) {
+  struct Case {
+    const char* name;
+    double angle;        // radians
+    int transparency;    // percent
+    std::vector<POINT> at;
+  };
+  const Case kCases[] = {
+      {"level, layout spacing", 0, 0, {{4, 8}, {19, 8}, {33, 8}, {50, 8}, {62, 8}}},
+      {"level, backwards (mirrored text)", 0, 0, {{90, 8}, {75, 8}, {61, 8}, {44, 8}, {30, 8}}},
+      {"level, overlapping glyphs", 0, 0, {{10, 8}, {12, 8}, {14, 8}, {16, 8}, {18, 8}}},
+      {"on two baselines", 0, 0, {{4, 8}, {19, 8}, {33, 20}, {50, 20}, {62, 20}}},
+      {"turned", 0.5, 0, {{10, 40}, {22, 33}, {34, 26}, {46, 19}, {58, 12}}},
+      {"translucent", 0, 40, {{4, 8}, {19, 8}, {33, 8}, {50, 8}, {62, 8}}},
+  };
+  const std::u16string text = u"Wavy!";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CIndexDecoder tables;
+    CMVBmpDC alone(&tables, RECT{0, 0, 110, 60}), together(&tables, RECT{0, 0, 110, 60});
+    CMVFont fonts[2];
+    CMVBmpDC* const dcs[2] = {&alone, &together};
+    for (int i = 0; i < 2; ++i) {
+      CMVFont& font = fonts[i];
+      font.m_faceName = u"Liberation Sans";
+      font.m_size = 22;
+      font.m_textColor = RGB(20, 30, 160);
+      font.m_angle = c.angle;
+      font.m_transparency = c.transparency;
+      CMVBmpDC* dc = dcs[i];
+      dc->FillSolidRect(0, 0, 110, 60, RGB(255, 255, 255));
+      dc->SelectFont(&font);
+      (void)dc->SetBkMode(TRANSPARENT);
+      dc->SetTextRun(text.c_str(), static_cast<int>(text.size()));
+    }
+    for (int k = 0; k < static_cast<int>(c.at.size()); ++k)
+      (void)alone.DrawTextChar(c.at[static_cast<std::size_t>(k)].x, c.at[static_cast<std::size_t>(k)].y, k);
+    EXPECT_EQ(together.DrawTextChars(c.at.data(), 0, static_cast<int>(c.at.size())), static_cast<int>(c.at.size()));
+    int inked = 0, differing = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 110; ++x) {
+        inked += At(alone, x, y) != RGB(255, 255, 255) ? 1 : 0;
+        differing += At(alone, x, y) != At(together, x, y) ? 1 : 0;
+      }
+    EXPECT_GT(inked, 100) << "the glyphs were drawn";
+    EXPECT_EQ(differing, 0);
+    for (CMVBmpDC* dc : {&alone, &together}) {
+      dc->SetTextRun(nullptr, 0);
+      dc->SelectFont(nullptr);
+    }
+  }
+}
+
 TEST(ImageContext, DeviceCallsBorrowTheImagesContext) {
   GpBitmap* bitmap = nullptr;
   ASSERT_EQ(GdipCreateBitmapFromScan0(20, 20, 0, Gdiplus::PixelFormat32bppARGB, nullptr, &bitmap), Gdiplus::Ok);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
+#include "view/core/view_extension.h"
 #include "view_fixture.h"
 
 namespace viewtests {
@@ -100,6 +103,72 @@ TEST_F(DocumentCallbacks, WholeViewRequestsRepaintEverything) {
     EXPECT_EQ(SceneAt(inBox), RGB(230, 40, 40));
     EXPECT_EQ(SceneAt(outside), face);
   }
+}
+
+// Counts the view's repaints and the area each covered.
+class PaintCounter : public CMVViewExtension {
+ public:
+  using CMVViewExtension::CMVViewExtension;
+  void OnViewPainted(CMVPortDC&, const RECT& area) override { painted.push_back(area); }
+  std::vector<RECT> painted;
+};
+
+std::unique_ptr<CMVViewExtension> MakePaintCounter(CMavelView& view) { return std::make_unique<PaintCounter>(view); }
+
+class RepaintCounts : public DocumentCallbacks {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterViewExtension(MakePaintCounter);
+    DocumentCallbacks::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() { UnregisterViewExtension(MakePaintCounter); }
+  PaintCounter& Counter() { return *m_view->FindExtension<PaintCounter>(); }
+};
+
+TEST_F(RepaintCounts, ARefreshOfTheModelRepaintsTheWholeViewOnce) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  CMVShape& box = Box(200, 200, 900, 700, RGB(230, 40, 40));
+  m_view->RedrawAll();
+  const POINT inBox = Device({550, 450});
+  const POINT outside = Device({1500, 1200});
+  const COLORREF face = SceneAt(outside);
+  Smudge(Around(inBox));
+  Smudge(Around(outside));
+  // A pending change as well: the refresh paints it with the rest.
+  m_doc->InvalidateObject(box);
+  Counter().painted.clear();
+
+  EXPECT_TRUE(Model().RefreshViews());
+  ASSERT_EQ(Counter().painted.size(), 1u) << "one repaint, not a flush followed by a full one";
+  const RECT client = m_view->GetClientArea();
+  const RECT& area = Counter().painted.front();
+  EXPECT_TRUE(area.left <= client.left && area.top <= client.top && area.right >= client.right &&
+              area.bottom >= client.bottom);
+  EXPECT_EQ(SceneAt(inBox), RGB(230, 40, 40));
+  EXPECT_EQ(SceneAt(outside), face);
+  EXPECT_TRUE(m_view->GetTool().IsInvalidEmpty());
+}
+
+TEST_F(RepaintCounts, AnEditRepaintsOnlyTheChangedShapeOnce) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  CMVShape& changed = Box(200, 200, 900, 700, RGB(230, 40, 40));
+  (void)Box(1200, 200, 1900, 700, RGB(40, 40, 230));
+  m_view->RedrawAll();
+  const POINT inChanged = Device({550, 450});
+  const POINT inOther = Device({1550, 450});
+  Smudge(Around(inOther));
+  Counter().painted.clear();
+
+  Model().BeginChange(false);
+  changed.SetFillRGB(nullptr, RGB(40, 200, 40));
+  (void)Model().EndChange(false);
+  EXPECT_EQ(m_view->GetTool().m_invalid.Quads().size(), 1u) << "the changed shape's area waits";
+  EXPECT_TRUE(Counter().painted.empty()) << "nothing painted before the views are updated";
+
+  m_doc->UpdateViewsAfterChange();
+  ASSERT_EQ(Counter().painted.size(), 1u);
+  EXPECT_EQ(SceneAt(inChanged), RGB(40, 200, 40));
+  EXPECT_EQ(SceneAt(inOther), RGB(0, 0, 0)) << "the other shape's area was not repainted";
 }
 
 }  // namespace
