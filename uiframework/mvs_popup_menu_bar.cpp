@@ -432,11 +432,16 @@ void CMVSPopupMenuBar::SetDelayedOpen(CMVSToolbarMenuButton* button) {
   if (button) SetTimer(kOpenTimer, static_cast<UINT>(GetMenuShowDelay()));
 }
 
+void CMVSPopupMenuBar::KeepPendingOpen() {
+  KillTimer(kCloseTimer);
+  if (pendingCloseButton) pendingCloseButton->closePending = FALSE;
+  pendingCloseButton = nullptr;
+}
+
 void CMVSPopupMenuBar::CancelPendingClose() {
   CMVSToolbarMenuButton* button = pendingCloseButton;
   if (!button) return;
-  pendingCloseButton = nullptr;
-  button->closePending = FALSE;
+  KeepPendingOpen();
   const int oldHot = m_hotIndex;
   SetHot(button);
   m_hotIndex = m_menuHotIndex;
@@ -540,7 +545,12 @@ void CMVSPopupMenuBar::OnLButtonDown(UINT flags, CPoint point) {
   GetClientRect(&client);
   if (!client.PtInRect(point)) ForwardMouse(WM_LBUTTONDOWN, flags, point);
   noPressYet = FALSE;
+  const HWND self = m_hWnd;
   CMVSToolBar::OnLButtonDown(flags, point);
+  if (!::IsWindow(self)) return;
+  // The press drops the hot item, which schedules the close of the submenu
+  // it has just opened; the pointer still rests on that item, so it stays.
+  if (pendingCloseButton && pendingCloseButton == GetButton(HitTest(point))) KeepPendingOpen();
 }
 
 void CMVSPopupMenuBar::OnLButtonUp(UINT flags, CPoint point) {

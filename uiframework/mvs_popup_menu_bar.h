@@ -95,6 +95,8 @@ class CMVSPopupMenuBar : public CMVSToolBar {
   // Forwards a mouse message at a client point to the bar under it.
   void ForwardMouse(UINT message, UINT flags, CPoint point);
   void CloseButtonPopup(CMVSToolbarMenuButton* button);
+  // Drops the scheduled close of the pending submenu, leaving the hot item.
+  void KeepPendingOpen();
   int NextItem(int from, int step) const;
   void MoveHot(int index);
 

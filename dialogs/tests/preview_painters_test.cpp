@@ -107,7 +107,7 @@ TEST_F(PreviewPainters, LineWeightBarsHaveTheirThicknessAndColumn) {
 }
 
 // The colour combo's second block shows the palette's last sixteen: item
-// 16 is colour 240, drawn after a three-digit number column.
+// 16 is colour 240, drawn after its three-digit number.
 TEST_F(PreviewPainters, ColourItemsShowPaletteColoursAndLabels) {
   const MV_COLOR_STORAGE* palette = m_document.GetIndexDecoder().GetPalette();
   for (const auto& [item, index, column] : {std::tuple{5, 5, 12}, std::tuple{16, 240, 24}, std::tuple{31, 255, 24}}) {
@@ -118,6 +118,7 @@ TEST_F(PreviewPainters, ColourItemsShowPaletteColoursAndLabels) {
     EXPECT_EQ(At(kWidth - 3, 2), swatch);
     EXPECT_EQ(At(kWidth - 1, kItemHeight / 2), kWhite) << "2 pixels left free at the right";
     EXPECT_EQ(At(column + 4, 1), kWhite) << "2 pixels left free at the top";
+    EXPECT_TRUE(AnyBut(kWhite, RECT{1, 0, column - 1, kItemHeight})) << "the palette number beside the swatch";
   }
   // Custom... over a black colour is written in white, over white in black.
   PreviewPaintContext custom = Item(32);

@@ -309,6 +309,34 @@ TEST_F(PopupMenus, SubmenuOpensAndClosesAfterTheShowDelay) {
   popup->DestroyWindow();
 }
 
+// A user hovers a submenu item and clicks it before the delay: the click
+// opens the submenu at once, and it stays while the pointer rests there,
+// also once the hover's own delay has run out.
+TEST_F(PopupMenus, ASubmenuOpenedByAClickStaysWhileThePointerRests) {
+  CMVSPopupMenu* popup = Open(EditMenu(), 50, 50);
+  ASSERT_NE(popup, nullptr);
+  const int moreIndex = IndexOf(popup, static_cast<UINT>(-1));
+  auto* more = dynamic_cast<CMVSToolbarMenuButton*>(popup->GetMenuBar()->GetButton(moreIndex));
+  ASSERT_NE(more, nullptr);
+  HoverItem(popup, moreIndex);
+  CPoint middle = more->rect.CenterPoint();
+  popup->GetMenuBar()->ClientToScreen(&middle);
+  mv::input::Click(middle.x, middle.y);
+  mv::PumpMessages();
+  ASSERT_TRUE(more->IsPopupOpen()) << "the click opens it";
+  EXPECT_FALSE(more->closePending);
+  m_clock.Advance(2000);
+  mv::PumpMessages();
+  EXPECT_TRUE(more->IsPopupOpen()) << "still open after the show delay";
+
+  // Away to another item, it still closes after the delay.
+  HoverItem(popup, IndexOf(popup, 105));
+  m_clock.Advance(499);
+  mv::PumpMessages();
+  EXPECT_FALSE(more->IsPopupOpen());
+  popup->DestroyWindow();
+}
+
 TEST_F(PopupMenus, EscapeClosesOnlyTheSubmenuAndACommandClosesTheChain) {
   CMVSPopupMenu* popup = Open(EditMenu(), 50, 50);
   ASSERT_NE(popup, nullptr);
