@@ -9,6 +9,7 @@
 
 namespace {
 
+using mv::test::FillRect;
 using mv::test::Image;
 using mv::test::ReadFile;
 using mv::test::RunCommand;
@@ -165,21 +166,12 @@ TEST(EpsWriterTest, GhostscriptRendersWhatWasDrawn) {
     writer.SetFontList(&fonts);
     writer.WriteProlog(200, 200);
     writer.WriteType3Fonts(fonts);
-    const auto rect = [&](double x0, double y0, double x1, double y1) {
-      writer.NewPath();
-      writer.MoveTo(x0, y0);
-      writer.LineTo(x1, y0);
-      writer.LineTo(x1, y1);
-      writer.LineTo(x0, y1);
-      writer.ClosePath();
-      writer.FillEvenOdd();
-    };
     writer.SetColor(1, 0, 0, 0, 0, true);
-    rect(10, 10, 60, 60);
+    FillRect(writer, 10, 10, 60, 60);
     writer.SetHatchPattern(0, 0.5f, 0, 0, 0, 22);
-    rect(70, 10, 130, 60);
+    FillRect(writer, 70, 10, 130, 60);
     writer.SetGradient(gradient);
-    rect(140, 10, 190, 60);
+    FillRect(writer, 140, 10, 190, 60);
     writer.DrawImage(image, 10, 70, 40, 40, 0);
     writer.SetColor(0, 0, 0, 0, 0, true);
     writer.BeginText();
@@ -234,13 +226,7 @@ TEST(EpsWriterTest, HatchTilesLieAsTheirBitmaps) {
       writer.WriteProlog(32, 32);
       writer.WriteType3Fonts({});
       writer.SetHatchPattern(0, 0, 0, 0, 0, hatch);
-      writer.NewPath();
-      writer.MoveTo(0, 0);
-      writer.LineTo(32, 0);
-      writer.LineTo(32, 32);
-      writer.LineTo(0, 32);
-      writer.ClosePath();
-      writer.FillEvenOdd();
+      FillRect(writer, 0, 0, 32, 32);
       writer.WriteEpsEnd();
       ASSERT_TRUE(writer.Close());
     }
