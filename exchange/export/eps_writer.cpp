@@ -87,12 +87,15 @@ void CEpsfWriter::SetHatchPattern(float c1, float c2, float c3, float c4, std::i
   SetColor(c1, c2, c3, c4, model, true);
   m_out.Line("0 setlinewidth");
   if (hatch >= 2 && hatch <= 38) {
+    // The bitmap's first row is its top and its high bit its left edge; the
+    // tile's space runs up and to the right, so row r lands at 7 - r and bit b
+    // at 7 - b, or the tile would come out turned half a circle.
     for (int r = 0; r < 8; ++r) {
       const std::uint8_t row = mv::HatchRow(hatch, r);
       for (int b = 0; b < 8; ++b) {
         if (row & (1u << b)) continue;
-        m_out.Float(static_cast<float>(b)).Text(" ").Float(static_cast<float>(r)).Text(" ").Double(1).Text(" ")
-            .Double(1).Text(" re ");
+        m_out.Float(static_cast<float>(7 - b)).Text(" ").Float(static_cast<float>(7 - r)).Text(" ").Double(1)
+            .Text(" ").Double(1).Text(" re ");
       }
       m_out.Eol();
     }

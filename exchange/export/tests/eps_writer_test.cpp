@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "exchange/export/export_internal.h"
 #include "test_support.h"
 
 namespace {
 
+using mv::test::FillRect;
 using mv::test::Image;
 using mv::test::ReadFile;
 using mv::test::RunCommand;
@@ -35,13 +37,13 @@ std::string Body(const std::function<void(CEpsfWriter&)>& draw) {
   return eps.substr(from, eps.rfind("%%EOF") - from);
 }
 
-// Renders the EPS at `path` at 72 dpi through Ghostscript into `page`.
-void Render(const std::string& path, Image& page) {
+// Renders the EPS at `path` at `dpi` through Ghostscript into `page`.
+void Render(const std::string& path, Image& page, int dpi = 72) {
   std::string output;
   ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "'", &output), 0) << output;
   EXPECT_EQ(output.find("Error"), std::string::npos) << output;
   const std::string ppm = path + ".ppm";
-  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm + "' '" + path + "'",
+  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r" + std::to_string(dpi) + " -sDEVICE=ppmraw -o '" + ppm + "' '" + path + "'",
                 &output),
             0)
       << output;
@@ -78,7 +80,7 @@ TEST(EpsWriterTest, HatchesAndGradients) {
                         "0 setlinewidth\r\n"),
             std::string::npos);
   std::string row;
-  for (int r = 0; r < 8; ++r) row += "4.000 " + std::to_string(r) + ".000 1.0000 1.0000 re \r\n";
+  for (int r = 0; r < 8; ++r) row += "3.000 " + std::to_string(7 - r) + ".000 1.0000 1.0000 re \r\n";
   EXPECT_NE(hatch3.find(row), std::string::npos);
   EXPECT_NE(hatch3.find("makepattern\r\n/cp3 exch def\r\n/Pattern setcolorspace\r\ncp3 setcolor\r\n"), std::string::npos);
   EXPECT_NE(Body([](CEpsfWriter& w) { w.SetHatchPattern(0, 0, 0, 0, 0, 1); }).find("4 4 2.5000 0 360 arc eofill"),
@@ -164,21 +166,12 @@ TEST(EpsWriterTest, GhostscriptRendersWhatWasDrawn) {
     writer.SetFontList(&fonts);
     writer.WriteProlog(200, 200);
     writer.WriteType3Fonts(fonts);
-    const auto rect = [&](double x0, double y0, double x1, double y1) {
-      writer.NewPath();
-      writer.MoveTo(x0, y0);
-      writer.LineTo(x1, y0);
-      writer.LineTo(x1, y1);
-      writer.LineTo(x0, y1);
-      writer.ClosePath();
-      writer.FillEvenOdd();
-    };
     writer.SetColor(1, 0, 0, 0, 0, true);
-    rect(10, 10, 60, 60);
+    FillRect(writer, 10, 10, 60, 60);
     writer.SetHatchPattern(0, 0.5f, 0, 0, 0, 22);
-    rect(70, 10, 130, 60);
+    FillRect(writer, 70, 10, 130, 60);
     writer.SetGradient(gradient);
-    rect(140, 10, 190, 60);
+    FillRect(writer, 140, 10, 190, 60);
     writer.DrawImage(image, 10, 70, 40, 40, 0);
     writer.SetColor(0, 0, 0, 0, 0, true);
     writer.BeginText();
@@ -218,6 +211,40 @@ TEST(EpsWriterTest, GhostscriptRendersWhatWasDrawn) {
     }
   EXPECT_GT(green, 500) << "hatch bands";
   EXPECT_GT(white, 500) << "hatch gaps";
+}
+
+// A hatch tile lies on the page as its bitmap does on the screen: first row
+// at the top, high bit at the left. The patterns here change under a half
+// turn or a mirror, so a tile turned or flipped cannot pass.
+TEST(EpsWriterTest, HatchTilesLieAsTheirBitmaps) {
+  for (const int hatch : {2, 4, 13, 18, 37}) {
+    SCOPED_TRACE(hatch);
+    const std::string path = TempDir("eps_hatch" + std::to_string(hatch)) + "/tile.eps";
+    {
+      CEpsfWriter writer(path);
+      ASSERT_TRUE(writer.IsOpen());
+      writer.WriteProlog(32, 32);
+      writer.WriteType3Fonts({});
+      writer.SetHatchPattern(0, 0, 0, 0, 0, hatch);
+      FillRect(writer, 0, 0, 32, 32);
+      writer.WriteEpsEnd();
+      ASSERT_TRUE(writer.Close());
+    }
+    // Four pixels a point, read at the middle of each cell: the rasteriser
+    // widens every fill by a pixel, which must not decide the test.
+    Image page;
+    ASSERT_NO_FATAL_FAILURE(Render(path, page, 288));
+    ASSERT_EQ(page.height, 128);
+    // The tiles start at the page's bottom edge, a whole number of tiles
+    // below its top: cell row y shows bitmap row y mod 8.
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const bool ink = (mv::HatchRow(hatch, y % 8) & (0x80 >> (x % 8))) == 0;
+        wrong += ink != (page.At(4 * x + 2, 4 * y + 2)[0] < 128);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // A show string holds bytes: characters past a font's 256th go to a further

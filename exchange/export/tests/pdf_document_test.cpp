@@ -23,16 +23,6 @@ mv::FontFileData PdfTestFonts(std::u16string_view face, std::uint8_t, bool) {
   return {};
 }
 
-void Rect(CUniWriter& w, double x0, double y0, double x1, double y1) {
-  w.NewPath();
-  w.MoveTo(x0, y0);
-  w.LineTo(x1, y0);
-  w.LineTo(x1, y1);
-  w.LineTo(x0, y1);
-  w.ClosePath();
-  w.FillEvenOdd();
-}
-
 struct Document {
   std::vector<std::uint8_t> plain = std::vector<std::uint8_t>(16);   // 2x2 BGRA
   std::vector<std::uint8_t> masked = std::vector<std::uint8_t>(16);  // 2x2, bottom row transparent
@@ -95,19 +85,19 @@ struct Document {
     w.WritePages(pages, images, hatches, gradients, fonts, textures, textureImages, opacities, links);
     w.BeginPage(0);
     w.SetColor(1, 0, 0, 0, 0, true);
-    Rect(w, 10, 10, 60, 60);
+    mv::test::FillRect(w, 10, 10, 60, 60);
     w.SetHatchPattern(0, 0.5f, 0, 0, 0, hatch);
-    Rect(w, 70, 10, 130, 60);
+    mv::test::FillRect(w, 70, 10, 130, 60);
     w.SetGradient(gradients[0]);
-    Rect(w, 140, 10, 190, 60);
+    mv::test::FillRect(w, 140, 10, 190, 60);
     w.DrawImage(images[0], 10, 70, 40, 40, 0);
     w.DrawImage(images[1], 60, 70, 40, 40, 0);
     w.SetOpacity(50, true);
     w.SetColor(0, 0, 0, 0, 0, true);
-    Rect(w, 110, 70, 150, 110);
+    mv::test::FillRect(w, 110, 70, 150, 110);
     w.SetOpacity(0, true);
     w.SetTexturePattern(31);
-    Rect(w, 160, 70, 190, 110);
+    mv::test::FillRect(w, 160, 70, 190, 110);
     w.SetColor(0, 0, 0, 0, 0, true);
     w.SetColor(0, 0, 0, 0, 0, false);
     for (const auto& [x, ch] : {std::pair{20.0f, u'A'}, {80.0f, u'C'}}) {

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "exchange/export/uni_writer.h"
+
 namespace mv::test {
 namespace {
 
@@ -324,6 +326,16 @@ std::string StreamOf(const std::string& pdf, unsigned number, bool inflate) {
   if (!inflate) return body;
   const auto bytes = Inflate(body);
   return std::string(bytes.begin(), bytes.end());
+}
+
+void FillRect(CUniWriter& writer, double x0, double y0, double x1, double y1) {
+  writer.NewPath();
+  writer.MoveTo(x0, y0);
+  writer.LineTo(x1, y0);
+  writer.LineTo(x1, y1);
+  writer.LineTo(x0, y1);
+  writer.ClosePath();
+  writer.FillEvenOdd();
 }
 
 }  // namespace mv::test

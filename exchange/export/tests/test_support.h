@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CUniWriter;
+
 namespace mv::test {
 
 // Glyphs of the synthetic font (1000 units per em, short loca):
@@ -47,6 +49,9 @@ struct Image {
   const std::uint8_t* At(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
 };
 bool ReadPpm(const std::string& path, Image& image);
+
+// Fills the rectangle from (x0, y0) to (x1, y1) with the writer's current paint.
+void FillRect(CUniWriter& writer, double x0, double y0, double x1, double y1);
 
 // zlib inflate of a whole buffer.
 std::vector<std::uint8_t> Inflate(const std::string& bytes);
