@@ -71,6 +71,26 @@ bool CMVTableCompiler::BindStoredFormula(CMVLinkProperty* cell, CMVFormula& form
   return Finish(true, cell, formula, owner, number, registerDependencies, true);
 }
 
+bool CMVTableCompiler::BindCopy(const CMVFormula& code, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
+                                bool registerDependencies) {
+  if (cell == nullptr) return false;
+  // Bound aside first, so that code that does not bind leaves the cell as it was.
+  m_copy.Items() = code.Items();
+  m_copy.SetFlags(CMVFormula::kUnbound);
+  if (!Bind(m_copy, owner)) return false;
+  if (CMVDependencyGraph* graph = owner->GetDependencyGraph(); graph != nullptr && cell->HasFormula()) {
+    graph->Unlink(cell, true);
+  }
+  CMVFormula& formula = cell->EnsureLinkState();
+  formula.Items() = std::move(m_copy.Items());
+  m_copy.Items().clear();
+  formula.ClearFlag(CMVFormula::kUnbound);
+  formula.ClearFlag(CMVFormula::kSyntaxError);
+  formula.ClearFlag(CMVFormula::kLocked);
+  if (code.HasFlag(CMVFormula::kLocked)) formula.SetFlag(CMVFormula::kLocked);
+  return Finish(true, cell, formula, owner, number, registerDependencies, true);
+}
+
 bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
                               bool registerDependencies, bool fold) {
   if (!formula.HasFlag(CMVFormula::kGuarded) && owner && cell) owner->FormulaCompiled(cell, number);
