@@ -81,9 +81,12 @@ bool CMVTableCompiler::BindCopy(const CMVFormula& code, CMVLinkProperty* cell, C
   if (CMVDependencyGraph* graph = owner->GetDependencyGraph(); graph != nullptr && cell->HasFormula()) {
     graph->Unlink(cell, true);
   }
+  // Into the room of the formula the cell had, as Run fills it; the copy
+  // keeps its own room for the next.
   CMVFormula& formula = cell->EnsureLinkState();
-  formula.Items() = std::move(m_copy.Items());
-  m_copy.Items().clear();
+  std::vector<MVFormulaItem>& copied = m_copy.Items();
+  formula.Items().assign(std::make_move_iterator(copied.begin()), std::make_move_iterator(copied.end()));
+  copied.clear();
   formula.ClearFlag(CMVFormula::kUnbound);
   formula.ClearFlag(CMVFormula::kSyntaxError);
   formula.ClearFlag(CMVFormula::kLocked);
