@@ -179,6 +179,13 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
   (void)m_owners[dependentOwner].dependents.insert(dependent);
 }
 
+void CMVDependencyGraph::Reserve(std::size_t formulas) {
+  // Most formulas read one or two cells, and most cells read are read by
+  // several: as many sources as formulas is an upper bound in practice.
+  m_readers.reserve(m_readers.size() + formulas);
+  m_sources.reserve(m_sources.size() + formulas);
+}
+
 void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {
   CMVProperty* cell = node->cell;
   while (!node->dependents.empty()) RemoveDependentAt(*node, node->dependents.size() - 1);

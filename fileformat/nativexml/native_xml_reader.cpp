@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/dc/index_decoder.h"
+#include "core/dependency_graph.h"
 #include "core/hyperlink_book.h"
 #include "core/mv_formula.h"
 #include "core/object_factory.h"
@@ -1715,6 +1716,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       (void)m_doc.AddServiceObject(std::move(guide), *container, -1);
     }
     m_pendingGuides.clear();
+    m_doc.GetDependencyGraph()->Reserve(m_formulas.size() + m_styleFormulas.size());
     for (const PendingFormula& f : m_styleFormulas) {
       if (!m_doc.SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
