@@ -9,6 +9,7 @@
 #include "core/mv_value.h"
 #include "formula/formula_code_cache.h"
 #include "formula/formula_compiler.h"
+#include "formula/formula_text_cache.h"
 #include "formula/formula_evaluator.h"
 #include "formula/opcode_table.h"
 #include "formula_fixture.h"
@@ -397,6 +398,31 @@ TEST_F(CompileTest, KeptCodeSetsAsItsTextCompiles) {
     EXPECT_EQ(Targets(kept), Targets(compiled));
     EXPECT_EQ(kept.GetFlags(), compiled.GetFlags());
     EXPECT_EQ(keptLinks, links());
+  }
+}
+
+// Kept texts are handed out only for the same code with the same flags: a
+// formula printed again reads as its owner prints it, whether its code was
+// met before on another shape, differs only in a constant or a text, or
+// only in its leading equals sign.
+TEST_F(CompileTest, KeptTextsPrintAsTheOwnerPrints) {
+  InstallFormulaEngine();
+  const char16_t* texts[] = {u"Width*2+Height", u"=Width*2+Height", u"Width*3+Height", u"ShapeID2.Width&\"a\"",
+                             u"ShapeID2.Width&\"b\"", u"Parent.Height*0.5"};
+  CMVFormulaTextCache cache;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const char16_t* text : texts) {
+      for (testing::TestShape* shape : {fx.first, fx.second}) {
+        SCOPED_TRACE(Narrow(text));
+        ASSERT_TRUE(compiler.Compile(text, &shape->height, shape, 2, false));
+        const std::string bound = Dump(*shape->height.GetFormula());
+        EXPECT_EQ(cache.TextOf(*shape, shape->height), shape->GetCellFormulaText(shape->height));
+        EXPECT_EQ(cache.TextOf(*shape, shape->height), text);
+        // Printed in identifier form, the code is bound again after.
+        EXPECT_EQ(Dump(*shape->height.GetFormula()), bound);
+        EXPECT_FALSE(shape->height.GetFormula()->HasFlag(CMVFormula::kUnbound));
+      }
+    }
   }
 }
 
