@@ -57,8 +57,8 @@ class CMVDependencyGraph {
   void Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   // Every cell one formula cell reads, with their owners.
   void Register(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner);
-  // Room for `formulas` more formula cells and the cells they read, made
-  // at once before a batch of compilations (a file's formulas).
+  // Room for `formulas` formula cells and the cells they read, made at
+  // once before a batch of compilations (a file's formulas).
   void Reserve(std::size_t formulas);
   void Unlink(CMVProperty* cell, bool removeFromQueue);
   void RemoveSource(CMVProperty* cell, CMVUndoManager* undo);
