@@ -70,10 +70,12 @@ std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty&
   const std::optional<std::size_t> hash = HashOf(formula->Items());
   std::vector<Kept>* list = nullptr;
   const Kept* found = nullptr;
+  // A code is kept from its second time on: codes that name objects by
+  // identifier are met once each and cost only their hash.
   if (hash) {
     if (const auto it = m_kept.find(*hash ^ flags); it != m_kept.end()) {
       list = &it->second;
-    } else if (m_count < kMaxCodes) {
+    } else if (m_count < kMaxCodes && m_seen.size() < 4 * kMaxCodes && !m_seen.insert(*hash ^ flags).second) {
       list = &m_kept[*hash ^ flags];
     }
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/mv_formula.h"
@@ -32,5 +33,6 @@ class CMVFormulaTextCache {
   };
   // Kept codes by their hash; codes that hash alike share the list.
   std::unordered_map<std::size_t, std::vector<Kept>> m_kept;
+  std::unordered_set<std::size_t> m_seen;  // hashes of codes met once
   std::size_t m_count = 0;
 };
