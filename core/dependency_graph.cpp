@@ -179,6 +179,16 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
   (void)m_owners[dependentOwner].dependents.insert(dependent);
 }
 
+void CMVDependencyGraph::Reserve(std::size_t formulas) {
+  // A file's formulas mostly replace the defaults its objects were made
+  // with, in the same cells and reading the same ones: the tables grow to
+  // the larger count, not to the sum. Most formulas read one or two cells
+  // and most cells read are read by several: as many sources as formulas
+  // is an upper bound in practice.
+  m_readers.reserve(std::max(m_readers.size(), formulas));
+  m_sources.reserve(std::max(m_sources.size(), formulas));
+}
+
 void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {
   CMVProperty* cell = node->cell;
   while (!node->dependents.empty()) RemoveDependentAt(*node, node->dependents.size() - 1);

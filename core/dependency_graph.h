@@ -57,6 +57,9 @@ class CMVDependencyGraph {
   void Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   // Every cell one formula cell reads, with their owners.
   void Register(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  // Room for `formulas` formula cells and the cells they read, made at
+  // once before a batch of compilations (a file's formulas).
+  void Reserve(std::size_t formulas);
   void Unlink(CMVProperty* cell, bool removeFromQueue);
   void RemoveSource(CMVProperty* cell, CMVUndoManager* undo);
   void RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo);

@@ -76,14 +76,23 @@ std::int64_t LeadingInteger(std::u16string_view text) {
 
 double LeadingReal(std::u16string_view text) {
   // strtod reads bytes: characters outside ASCII cannot be part of a number,
-  // so they end the copy.
-  std::string narrow;
-  narrow.reserve(text.size());
+  // so they end the copy. Files give hundreds of thousands of numbers: a
+  // short one is copied onto the stack.
+  constexpr std::size_t kShort = 64;
+  char buffer[kShort + 1];
+  std::string longer;
+  char* narrow = buffer;
+  if (text.size() > kShort) {
+    longer.resize(text.size());
+    narrow = longer.data();
+  }
+  std::size_t length = 0;
   for (char16_t c : text) {
     if (c == 0 || c > 0x7F) break;
-    narrow.push_back(static_cast<char>(c));
+    narrow[length++] = static_cast<char>(c);
   }
-  return strtod_l(narrow.c_str(), nullptr, CLocale());
+  narrow[length] = '\0';
+  return strtod_l(narrow, nullptr, CLocale());
 }
 
 bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {

@@ -71,6 +71,29 @@ bool CMVTableCompiler::BindStoredFormula(CMVLinkProperty* cell, CMVFormula& form
   return Finish(true, cell, formula, owner, number, registerDependencies, true);
 }
 
+bool CMVTableCompiler::BindCopy(const CMVFormula& code, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
+                                bool registerDependencies) {
+  if (cell == nullptr) return false;
+  // Bound aside first, so that code that does not bind leaves the cell as it was.
+  m_copy.Items() = code.Items();
+  m_copy.SetFlags(CMVFormula::kUnbound);
+  if (!Bind(m_copy, owner)) return false;
+  if (CMVDependencyGraph* graph = owner->GetDependencyGraph(); graph != nullptr && cell->HasFormula()) {
+    graph->Unlink(cell, true);
+  }
+  // Into the room of the formula the cell had, as Run fills it; the copy
+  // keeps its own room for the next.
+  CMVFormula& formula = cell->EnsureLinkState();
+  std::vector<MVFormulaItem>& copied = m_copy.Items();
+  formula.Items().assign(std::make_move_iterator(copied.begin()), std::make_move_iterator(copied.end()));
+  copied.clear();
+  formula.ClearFlag(CMVFormula::kUnbound);
+  formula.ClearFlag(CMVFormula::kSyntaxError);
+  formula.ClearFlag(CMVFormula::kLocked);
+  if (code.HasFlag(CMVFormula::kLocked)) formula.SetFlag(CMVFormula::kLocked);
+  return Finish(true, cell, formula, owner, number, registerDependencies, true);
+}
+
 bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
                               bool registerDependencies, bool fold) {
   if (!formula.HasFlag(CMVFormula::kGuarded) && owner && cell) owner->FormulaCompiled(cell, number);

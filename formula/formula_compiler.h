@@ -63,6 +63,12 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // parsing: the owner's notice, the graph, constant folding.
   bool BindStoredFormula(CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
                          bool registerDependencies);
+  // Sets a copy of `code`, in identifier form, as the formula of `cell` as
+  // compiling its printed text into the cell would (the cell's old links
+  // dropped, the owner's notice, the graph, constant folding). False, the
+  // cell untouched, when the copy does not bind on `owner`.
+  bool BindCopy(const CMVFormula& code, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
+                bool registerDependencies);
 
   void SetError(int code);
   int GetError() const { return m_error; }
@@ -162,6 +168,7 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   };
   std::vector<StoredBinding> m_bindings;
   std::vector<CMVSIOwner*> m_qualified;
+  CMVFormula m_copy;  // BindCopy's code while it binds
   mv::FormulaScanner m_scanner;
 };
 

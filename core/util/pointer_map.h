@@ -95,6 +95,14 @@ class PointerMap {
   }
   void erase(iterator it) { EraseAt(static_cast<std::size_t>(it.m_at - m_slots.data())); }
 
+  // Room for `count` entries without growing: a caller that knows how many
+  // are coming spares the table its doublings.
+  void reserve(std::size_t count) {
+    std::size_t capacity = m_slots.empty() ? kFirstCapacity : m_slots.size();
+    while (count * 4 > capacity * 3) capacity *= 2;
+    if (capacity > m_slots.size()) Rehash(capacity);
+  }
+
   // Frees the slots too: a graph emptied after a large drawing does not keep
   // a large table to sweep.
   void clear() {
@@ -142,9 +150,10 @@ class PointerMap {
     --m_size;
   }
 
-  void Grow() {
+  void Grow() { Rehash(m_slots.empty() ? kFirstCapacity : m_slots.size() * 2); }
+
+  void Rehash(std::size_t capacity) {
     std::vector<Slot> old = std::move(m_slots);
-    const std::size_t capacity = old.empty() ? kFirstCapacity : old.size() * 2;
     m_slots.assign(capacity, Slot{Vacant(), Value()});
     m_shift = 64;
     for (std::size_t c = capacity; c > 1; c >>= 1) --m_shift;

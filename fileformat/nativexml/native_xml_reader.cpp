@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/dc/index_decoder.h"
+#include "core/dependency_graph.h"
 #include "core/hyperlink_book.h"
 #include "core/mv_formula.h"
 #include "core/object_factory.h"
@@ -44,6 +45,7 @@
 #include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/sx_streams.h"
+#include "formula/formula_code_cache.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/nearby_connectors.h"
@@ -1722,6 +1724,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       (void)m_doc.AddServiceObject(std::move(guide), *container, -1);
     }
     m_pendingGuides.clear();
+    m_doc.GetDependencyGraph()->Reserve(m_formulas.size() + m_styleFormulas.size());
     for (const PendingFormula& f : m_styleFormulas) {
       if (!m_doc.SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
@@ -1729,10 +1732,17 @@ class NativeXmlReader : private XmlSaxStream::Handler {
         MarkFormula(f);
       }
     }
+    // Shapes alike share most of their formula texts: each text is parsed
+    // a couple of times, its code then bound for the other cells.
+    CMVFormulaCodeCache codes;
     for (const PendingFormula& f : m_formulas) {
-      if (!f.owner->SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
+      const std::string_view key(f.text, f.length);
+      if (codes.Set(key, *f.owner, f.cell, f.number)) {
+        MarkFormula(f);
+      } else if (!f.owner->SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
       } else {
+        codes.Compiled(key, *f.owner, *f.cell);
         MarkFormula(f);
       }
     }

@@ -24,6 +24,7 @@
 #include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/new_xml_arch.h"
+#include "formula/formula_text_cache.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/doc_props.h"
 #include "model/document/mv_document.h"
@@ -126,13 +127,13 @@ class NativeXmlWriter {
     std::uint8_t flags = 0;
     bool operator==(const CellForm&) const = default;
   };
-  static CellForm FormOf(CMVSIOwner& owner, const CMVProperty& cell) {
+  CellForm FormOf(CMVSIOwner& owner, const CMVProperty& cell) {
     CellForm form;
     form.value = ValueText(cell);
     form.texture = TextureCode(cell);
     if (cell.HasFormula()) {
       form.hasFormula = true;
-      form.formula = owner.GetCellFormulaText(cell);
+      form.formula = m_formulaTexts.TextOf(owner, cell);
       form.flags = static_cast<std::uint8_t>(cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
     }
     return form;
@@ -783,6 +784,7 @@ class NativeXmlWriter {
   CNewXmlArch& m_out;
   CMVXmlArch& m_arch;
   std::map<int, FreshCells> m_fresh;  // by type code
+  CMVFormulaTextCache m_formulaTexts;
   std::unordered_map<std::int64_t, std::string> m_names;
 };
 

@@ -191,6 +191,8 @@ class CNewXmlArch : private CSAXInterface {
   CTagItem* FindTag(const char* name);
   void Indent();
   void Put(std::string_view bytes);
+  // `text` escaped as Escape does it.
+  void PutEscaped(std::u16string_view text, bool quotes);
   void Flush();
 
   std::unique_ptr<mv::SXStream> m_stream;

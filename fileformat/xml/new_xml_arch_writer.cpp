@@ -122,13 +122,20 @@ void CNewXmlArch::WriteRaw(const void* bytes, std::size_t count) {
   if (bytes) Put(std::string_view(static_cast<const char*>(bytes), count));
 }
 
-std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
-  // Plain ASCII that needs no reference is the common case: the encoder
-  // would hand it back unchanged.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
+namespace {
+
+// Plain ASCII that needs no reference is the common case: the encoder
+// would hand it back unchanged.
+bool IsPlain(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) {
     return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"';
   });
-  if (plain) return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
+  if (IsPlain(text)) return std::string(text.begin(), text.end());
   const std::string utf8 = mv::Utf16ToUtf8(ProtectControls(text));
   std::string encoded;
   CXMLParserInterface* binding = m_writeBinding ? m_writeBinding : AcquireXMLParserInterface();
@@ -154,6 +161,21 @@ std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
   return out;
 }
 
+void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
+  if (!IsPlain(text)) {
+    Put(Escape(text, quotes));
+    return;
+  }
+  // Straight into the pending bytes: values and formulas are most of a
+  // drawing's file, and nearly all of them are plain.
+  if (!IsStoring()) return;
+  const std::size_t at = m_out.size();
+  m_out.resize(at + text.size());
+  std::transform(text.begin(), text.end(), m_out.begin() + static_cast<std::ptrdiff_t>(at),
+                 [](char16_t c) { return static_cast<char>(c); });
+  if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
+}
+
 void CNewXmlArch::WriteAttrUnescaped(std::string_view name, std::string_view value) {
   Put(" ");
   Put(name);
@@ -163,7 +185,11 @@ void CNewXmlArch::WriteAttrUnescaped(std::string_view name, std::string_view val
 }
 
 void CNewXmlArch::WriteAttrText(std::string_view name, std::u16string_view value) {
-  WriteAttrUnescaped(name, Escape(value, true));
+  Put(" ");
+  Put(name);
+  Put("='");
+  PutEscaped(value, true);
+  Put("'");
 }
 
 void CNewXmlArch::WriteAttrString(const char* name, const char16_t* value) {
@@ -184,17 +210,17 @@ void CNewXmlArch::WriteAttrLong(std::string_view name, long value) { WriteAttrUn
 void CNewXmlArch::WriteAttrInt(std::string_view name, int value) { WriteAttrUnescaped(name, FormatNumber(value)); }
 
 void CNewXmlArch::WriteTextString(std::u16string_view text) {
-  if (!text.empty()) Put(Escape(text, true));
+  if (!text.empty()) PutEscaped(text, true);
 }
 
 void CNewXmlArch::WriteTextNarrow(std::string_view text) {
   Put(Escape(MultiByteToCString(text.data(), static_cast<int>(text.size()), mv::GetAnsiCodePage()), false));
 }
 
-void CNewXmlArch::WriteTextEscaped(std::u16string_view text) { Put(Escape(text, false)); }
+void CNewXmlArch::WriteTextEscaped(std::u16string_view text) { PutEscaped(text, false); }
 
 void CNewXmlArch::WriteCharacters(const char16_t* text, std::size_t length) {
-  if (text) Put(Escape(std::u16string_view(text, length), false));
+  if (text) PutEscaped(std::u16string_view(text, length), false);
 }
 
 void CNewXmlArch::WriteTextDouble(double value) { Put(FormatFixed16(value)); }

@@ -7,7 +7,9 @@
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
 #include "core/mv_value.h"
+#include "formula/formula_code_cache.h"
 #include "formula/formula_compiler.h"
+#include "formula/formula_text_cache.h"
 #include "formula/formula_evaluator.h"
 #include "formula/opcode_table.h"
 #include "formula_fixture.h"
@@ -338,6 +340,90 @@ TEST_F(CompileTest, StoredFormulaJoinsTheGraphAndFolds) {
   ASSERT_TRUE(compiler.BindStoredFormula(&fx.first->locPinX, constant, fx.first, 8, true));
   EXPECT_FALSE(fx.first->locPinX.HasFormula());
   EXPECT_EQ(fx.first->locPinX.GetDouble(), 7);
+}
+
+// A text compiled twice keeps its code: another shape's cell then takes a
+// copy bound there, exactly as compiling the text into that cell would make
+// it (items, targets, flags, the graph's links); code that names its own
+// object does not bind on another and leaves the cell as it was.
+TEST_F(CompileTest, KeptCodeSetsAsItsTextCompiles) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    bool binds;  // on the second shape, from code kept on the first
+  };
+  const Case cases[] = {
+      {"own cells", u"Width*2+Height", true},
+      {"leading equals sign", u"=Height*0.5", true},
+      {"paths by identifier and parent", u"ShapeID2.Width+Parent.Height", true},
+      {"constant folds: nothing to keep", u"1+2", false},
+      {"object function of its own object", u"_CENTERX()", false},
+  };
+  // What SetFormula does around the compiler: the cell's old links go.
+  const auto compile = [&](const std::u16string& text, CMVLinkProperty* cell, CMVSIOwner* owner, int number) {
+    fx.document.graph.Unlink(cell, true);
+    return compiler.Compile(text, cell, owner, number, true);
+  };
+  CMVFormulaCodeCache cache(compiler);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string key(c.text.begin(), c.text.end());
+    for (CMVLinkProperty* cell : {&fx.first->locPinX, &fx.first->locPinY}) {
+      ASSERT_TRUE(compile(c.text, cell, fx.first, 8));
+      cache.Compiled(key, *fx.first, *cell);
+    }
+    ASSERT_TRUE(compile(u"Width*3", &fx.second->height, fx.second, 2));
+    const std::string before = Dump(*fx.second->height.GetFormula());
+    EXPECT_EQ(cache.Set(key, *fx.second, &fx.second->height, 2), c.binds);
+    // The links of the second shape's height, source by source.
+    const auto links = [&] {
+      std::vector<bool> out;
+      for (const CMVProperty* source : {&fx.second->width, &fx.second->height, &fx.group.height}) {
+        bool reads = false;
+        for (const auto& e : fx.document.graph.GetDependents(source)) reads = reads || e.first == &fx.second->height;
+        out.push_back(reads);
+      }
+      return out;
+    };
+    if (!c.binds) {
+      EXPECT_EQ(Dump(*fx.second->height.GetFormula()), before);
+      EXPECT_EQ(links(), (std::vector<bool>{true, false, false}));
+      continue;
+    }
+    const CMVFormula kept = *fx.second->height.GetFormula();
+    const std::vector<bool> keptLinks = links();
+    ASSERT_TRUE(compile(c.text, &fx.second->height, fx.second, 2));
+    const CMVFormula& compiled = *fx.second->height.GetFormula();
+    EXPECT_EQ(Dump(kept), Dump(compiled));
+    EXPECT_EQ(Targets(kept), Targets(compiled));
+    EXPECT_EQ(kept.GetFlags(), compiled.GetFlags());
+    EXPECT_EQ(keptLinks, links());
+  }
+}
+
+// Kept texts are handed out only for the same code with the same flags: a
+// formula printed again reads as its owner prints it, whether its code was
+// met before on another shape, differs only in a constant or a text, or
+// only in its leading equals sign.
+TEST_F(CompileTest, KeptTextsPrintAsTheOwnerPrints) {
+  InstallFormulaEngine();
+  const char16_t* texts[] = {u"Width*2+Height", u"=Width*2+Height", u"Width*3+Height", u"ShapeID2.Width&\"a\"",
+                             u"ShapeID2.Width&\"b\"", u"Parent.Height*0.5"};
+  CMVFormulaTextCache cache;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const char16_t* text : texts) {
+      for (testing::TestShape* shape : {fx.first, fx.second}) {
+        SCOPED_TRACE(Narrow(text));
+        ASSERT_TRUE(compiler.Compile(text, &shape->height, shape, 2, false));
+        const std::string bound = Dump(*shape->height.GetFormula());
+        EXPECT_EQ(cache.TextOf(*shape, shape->height), shape->GetCellFormulaText(shape->height));
+        EXPECT_EQ(cache.TextOf(*shape, shape->height), text);
+        // Printed in identifier form, the code is bound again after.
+        EXPECT_EQ(Dump(*shape->height.GetFormula()), bound);
+        EXPECT_FALSE(shape->height.GetFormula()->HasFlag(CMVFormula::kUnbound));
+      }
+    }
+  }
 }
 
 TEST(FormulaPrinter, HandBuiltCode) {

@@ -12,7 +12,8 @@ namespace {
 // after every step against an ordered map: every key is found or missed as
 // it should be, with its value, and iteration visits exactly the live
 // entries. A few hundred keys in tables of 8 to 1,024 slots give long runs,
-// erasures that wrap past the table's end and many growths.
+// erasures that wrap past the table's end, many growths and rehashes into
+// room reserved ahead.
 TEST(PointerMap, AgreesWithAReferenceMap) {
   int objects[300];
   std::mt19937 random(7);
@@ -36,6 +37,8 @@ TEST(PointerMap, AgreesWithAReferenceMap) {
       map.erase(map.find(victim));
       reference.erase(victim);
     }
+    // Room made ahead now and then rehashes the live entries.
+    if (step % 501 == 0) map.reserve(map.size() + random() % 400);
     ASSERT_EQ(map.size(), reference.size()) << "step " << step;
     if (step % 97 != 0) continue;
     for (const int& object : objects) {
