@@ -59,7 +59,6 @@
 #include "model/geometry/geometry_section.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
-#include "model/pictures/cntr_item.h"
 #include "model/pictures/ole_paint.h"
 #include "model/pictures/picture.h"
 #include "model/pictures/resource_table.h"
@@ -70,7 +69,6 @@
 #include "model/shapes/paint_rows.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_object.h"
-#include "platform/base/byte_stream.h"
 #include "platform/base/utf16.h"
 
 namespace {
@@ -1242,20 +1240,9 @@ class NativeXmlReader : private XmlSaxStream::Handler {
                child);
           continue;
         }
-        // Read into an item of its own first: a damaged one is not kept.
-        CMVCntrItem probe(nullptr);
-        mv::LeReader in(*bytes);
-        mv::ObjectStream ar(in, mv::kFormatVersionCurrent);
-        if (!probe.Serialize(ar).ok() || !in.AtEnd()) {
-          Warn("Picture source is invalid", child);
-          continue;
-        }
-        CMVCntrItem* item = ole->GetItem() != nullptr ? ole->GetItem() : ole->CreateItem();
-        if (item == nullptr) continue;
-        mv::LeReader again(*bytes);
-        mv::ObjectStream itemAr(again, mv::kFormatVersionCurrent);
-        (void)item->Serialize(itemAr);
-        item->SetOlePaint(ole);
+        // An item this reader cannot follow is kept for writing back.
+        const std::string warning = ole->ReadItemImage(*bytes, mv::kFormatVersionCurrent, false);
+        if (!warning.empty()) Warn(warning, child);
       }
     }
   }

@@ -726,15 +726,16 @@ class NativeXmlWriter {
       WriteInt("Resource", data != nullptr ? data->GetIndex() : 0);
     }
     auto* ole = dynamic_cast<CMVOlePaint*>(&paint);
-    if (ole == nullptr || ole->GetItem() == nullptr) return;
+    if (ole == nullptr) return;
     LeWriter bytes;
     ObjectStream ar(bytes, kFormatVersionCurrent);
-    if (!ole->GetItem()->Serialize(ar).ok()) {
+    if (!ole->WriteItemImage(ar).ok()) {
       m_arch.ReportWarning("The embedded object of object " + std::to_string(paint.GetObjectIdValue()) +
                                " is not written to this format",
                            -1);
       return;
     }
+    if (bytes.Data().empty()) return;
     m_out.WriteStartTag("OleItem");
     m_out.CloseStartTag();
     m_out.WriteRaw(Base64Encode(bytes.Data()));

@@ -135,11 +135,7 @@ mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {
     const std::size_t countAt = out.Size();
     out.I32(0);
     const std::size_t start = out.Size();
-    if (HoldsForeignItem()) {
-      out.Bytes(m_foreignItem);
-    } else if (m_item != nullptr) {
-      if (mv::Status s = m_item->Serialize(ar); !s.ok()) return s;
-    }
+    if (mv::Status s = WriteItemImage(ar); !s.ok()) return s;
     out.PatchU32(countAt, static_cast<std::uint32_t>(out.Size() - start));
     return mv::Status::Ok();
   }
@@ -153,25 +149,41 @@ mv::Status CMVOlePaint::Serialize(mv::ObjectStream& ar) {
   }
   if (mv::Status s = ar.Check(); !s.ok() || count == 0) return s;
   const std::span<const std::uint8_t> image = in.Bytes(static_cast<std::size_t>(count));
-  if (m_item == nullptr && CreateItem() == nullptr) return mv::Status::Ok();
+  if (std::string warning = ReadItemImage(image, ar.Version(), ar.IsEarlierGeneration()); !warning.empty()) {
+    ar.Warn(std::move(warning));
+  }
+  return mv::Status::Ok();
+}
+
+std::string CMVOlePaint::ReadItemImage(std::span<const std::uint8_t> image, std::int32_t version,
+                                       bool earlierGeneration) {
+  if (m_item == nullptr && CreateItem() == nullptr) return {};
   // The item is read into one of its own first: an item this program cannot
-  // follow (another program's layout) is kept as it was and written back,
-  // and costs the document nothing but the object's picture.
+  // follow is kept as it was and written back, and costs the document
+  // nothing but the object's picture.
   CMVCntrItem probe(this);
   mv::LeReader itemIn(image);
-  mv::ObjectStream itemAr(itemIn, ar.Version());
-  itemAr.SetEarlierGeneration(ar.IsEarlierGeneration());
+  mv::ObjectStream itemAr(itemIn, version);
+  itemAr.SetEarlierGeneration(earlierGeneration);
   const mv::Status read = probe.Serialize(itemAr);
   if (!read.ok() || !itemIn.AtEnd()) {
     m_foreignItem.assign(image.begin(), image.end());
-    ar.Warn("embedded object " + std::to_string(GetObjectIdValue()) + " is stored in a layout this program does not know (" +
-            (read.ok() ? std::string("item shorter than its byte count") : read.error().message) + "): shown without its picture");
-    return mv::Status::Ok();
+    return "embedded object " + std::to_string(GetObjectIdValue()) + " is stored in a layout this program does not know (" +
+           (read.ok() ? std::string("item shorter than its byte count") : read.error().message) +
+           "): shown without its picture";
   }
   m_foreignItem.clear();
   (void)m_item->CopyFrom(probe);
   m_item->SetOlePaint(this);
-  return mv::Status::Ok();
+  return {};
+}
+
+mv::Status CMVOlePaint::WriteItemImage(mv::ObjectStream& ar) {
+  if (HoldsForeignItem()) {
+    ar.Out().Bytes(m_foreignItem);
+    return mv::Status::Ok();
+  }
+  return m_item != nullptr ? m_item->Serialize(ar) : mv::Status::Ok();
 }
 
 bool CMVOlePaint::HoldsForeignItem() const {

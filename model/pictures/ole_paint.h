@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "model/pictures/cntr_item.h"
@@ -79,11 +81,18 @@ class CMVOlePaint : public CMVPaint {
   std::unique_ptr<CMVVFPicture> MakeVectorStandIn(CMVResourceTable& table);
 
   // The paint object's data, then i32 byte count (0: no item) and the
-  // item's archive image. An item that cannot be made (no document) is
-  // read past. An image this reader cannot follow is no failure: the
-  // stream is warned, the object stays with an empty item, and the image
-  // is written back as it was until the item is given an object.
+  // item's archive image (ReadItemImage, WriteItemImage); the stream is
+  // warned of an image this reader cannot follow.
   mv::Status Serialize(mv::ObjectStream& ar) override;
+  // Reads the item's archive image. An item that cannot be made (no
+  // document) is read past. An image this reader cannot follow (another
+  // program's layout) is no failure: the object stays with an empty item,
+  // the image is written back as it was until the item is given an object,
+  // and the answer is the warning to give; empty when the image was read.
+  std::string ReadItemImage(std::span<const std::uint8_t> image, std::int32_t version, bool earlierGeneration);
+  // The item's archive image, or the foreign image read in its place;
+  // nothing without either.
+  mv::Status WriteItemImage(mv::ObjectStream& ar);
   // Whether the object holds an item image of an unknown layout.
   bool HoldsForeignItem() const;
 

@@ -395,7 +395,7 @@ TEST_F(EveryKindRoundTripTest, DamagedPayloadsAreWarnedAndTheRestIsKept) {
       {"item not base64", [](std::string& x) { ReplaceElementText(x, "<OleItem>", "not*base64"); }, resources, false,
        "Picture source is invalid"},
       {"item damaged", [](std::string& x) { ReplaceElementText(x, "<OleItem>", mv::Base64Encode(std::vector<std::uint8_t>{1, 2, 3})); },
-       resources, false, "Picture source is invalid"},
+       resources, false, "stored in a layout this program does not know"},
       {"hyperlink data", [](std::string& x) { x.replace(x.find("Data='"), 6, "Data='*"); }, resources, true,
        "Invalid hyperlink data"},
   };

@@ -14,6 +14,7 @@
 
 #include "core/property_numbers.h"
 #include "core/si_owner.h"
+#include "fileformat/binary/document_file.h"
 #include "fileformat/binary/tests/archive_fixture.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -26,6 +27,8 @@
 #include "model/document/mv_style.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/pictures/ole_paint.h"
+#include "model/pictures/picture_classes.h"
 #include "model/shapes/guide.h"
 #include "model/text/text_object.h"
 #include "platform/base/utf16.h"
@@ -63,6 +66,7 @@ class MVXmlArchTest : public ::testing::Test {
     mv::RegisterGeometryClasses();
     mv::RegisterConnectorClasses();
     mv::RegisterGroupClasses();
+    mv::RegisterPictureClasses();
     mv::RegisterGuideClasses();
   }
 
@@ -225,6 +229,49 @@ TEST_F(MVXmlArchTest, GeneratedFileOpensWithItsShapesTextAndGlue) {
   ASSERT_TRUE(line.GetCell(MVPT_BEGINX, 0, 0)->HasFormula());
   EXPECT_NEAR(line.GetCell(MVPT_BEGINX, 0, 0)->GetDouble(), 400, 1e-6);
   EXPECT_NEAR(line.GetCell(MVPT_ENDX, 0, 0)->GetDouble(), 800, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// An embedded object stored in another program's layout, between two
+// shapes: the document opens with all three, the reader says what it
+// passed over, and both formats write the object's item back as it was.
+TEST_F(MVXmlArchTest, EmbeddedObjectOfAnUnknownLayoutIsSkippedWithAWarning) {
+  CMVXmlArch arch;
+  CMVDocument back;
+  ASSERT_TRUE(arch.Read(back, MV_TEST_DATA_DIR "/foreign_embedded_object.mvx")) << arch.GetError();
+  EXPECT_NE(arch.GetWarnings().find("Line 24: embedded object 2 is stored in a layout this program does not know"),
+            std::string::npos)
+      << arch.GetWarnings();
+  CMVPage& page = *back.GetPageAt(0);
+  ASSERT_EQ(page.GetPaintCount(), 3);
+  EXPECT_EQ(page.GetPaintAt(0)->GetTextBlockIfAny()->GetString(), u"before");
+  EXPECT_EQ(page.GetPaintAt(2)->GetTextBlockIfAny()->GetString(), u"after");
+  CMVOlePaint* ole = page.GetPaintAt(1)->AsOlePaint();
+  ASSERT_NE(ole, nullptr);
+  EXPECT_TRUE(ole->HoldsForeignItem());
+  EXPECT_EQ(ole->RenderToMetafile(), nullptr) << "no picture to show";
+  EXPECT_DOUBLE_EQ(ole->GetCell(MVPT_WIDTH, 0, 0)->GetDouble(), 150) << "the object keeps its frame";
+
+  const auto writesTheItemBack = [&](CMVDocument& document) {
+    std::string xml;
+    if (!arch.WriteToString(document, xml)) return false;
+    return xml.find("<OleItem>0M8R4KGxGuEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=</OleItem>") != std::string::npos;
+  };
+  EXPECT_TRUE(writesTheItemBack(back));
+
+  mv::test::ScratchFolder folder;
+  const std::string path = folder.File("foreign.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(back, path).ok());
+  CMVDocument binary;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(mv::LoadDocumentFile(binary, path, false, &warnings).ok());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("embedded object 2"), std::string::npos) << warnings[0];
+  ASSERT_EQ(binary.GetPageAt(0)->GetPaintCount(), 3);
+  EXPECT_TRUE(writesTheItemBack(binary)) << "the binary form kept the item too";
 }
 
 }  // namespace
