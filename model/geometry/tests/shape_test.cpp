@@ -281,7 +281,8 @@ TEST(ShapeFit, FrameBecomesTheGeometryBoundsAndNothingMovesOnThePage) {
 }
 
 // A row bound to another row by formula follows that row when the frame is
-// fitted; moved once more by the fit itself, closed outlines used to open.
+// fitted; skipped by the fit and never computed again, it stayed where it was
+// in the moved frame and closed outlines opened.
 TEST(ShapeFit, RowsBoundToOtherRowsMoveOnce) {
   mv::InstallFormulaEngine();
   TestPage page;
@@ -289,7 +290,8 @@ TEST(ShapeFit, RowsBoundToOtherRowsMoveOnce) {
   CMVGeometrySection& section = *shape->GetSection(0);
   section.GetSegment(0)->SetEndPointValues(10, 20);
   section.GetSegment(0)->ApplyDefaultFormulas(*shape);
-  for (MVDPoint p : {MVDPoint{110, 20}, MVDPoint{60, 70}, MVDPoint{10, 20}}) ASSERT_NE(shape->AppendLineTo(p.x, p.y), nullptr);
+  for (MVDPoint p : {MVDPoint{110, 20}, MVDPoint{60, 70}, MVDPoint{10, 20}})
+    ASSERT_NE(shape->AppendLineTo(p.x, p.y), nullptr);
   ASSERT_EQ(section.GetSegmentCount(), 4);
   ASSERT_TRUE(section.GetSegment(3)->IsBoundTo(section.GetSegment(0)->GetXCell(), section.GetSegment(0)->GetYCell()));
   // A spur back to the apex, bound to it.
