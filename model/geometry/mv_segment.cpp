@@ -161,6 +161,12 @@ void CMVSegment::MoveBy(MVDPoint offset, mv::IGeometryOwner* owner, CMVUndoManag
   }
 }
 
+std::vector<std::pair<CMVDoubleProp*, int>> CMVSegment::FormulaCells() {
+  std::vector<std::pair<CMVDoubleProp*, int>> cells = Cells();
+  std::erase_if(cells, [](const auto& c) { return !c.first->HasActiveFormula(); });
+  return cells;
+}
+
 void CMVSegment::RotateAbout(MVDPoint centre, double angle, mv::IGeometryOwner* owner, CMVUndoManager* undo) {
   if (m_x.HasActiveFormula() || m_y.HasActiveFormula()) return;
   if (owner) {

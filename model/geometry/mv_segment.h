@@ -157,6 +157,9 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   virtual void CollapseToPrevious();
   virtual void ChangeOwner(mv::IGeometryOwner& newOwner, mv::IGeometryOwner& oldOwner);
   virtual void MoveBy(MVDPoint offset, mv::IGeometryOwner* owner, CMVUndoManager* undo, bool notify);
+  // The cells MoveBy leaves alone: those an active formula computes, with
+  // their property numbers.
+  std::vector<std::pair<CMVDoubleProp*, int>> FormulaCells();
   virtual void ApplyDefaultFormulas(mv::IGeometryOwner& owner);
   virtual void RotateAbout(MVDPoint centre, double angle, mv::IGeometryOwner* owner, CMVUndoManager* undo);
   virtual void RemapEllipseFractions(double, double, double, double, MVDPoint, mv::IGeometryOwner&,

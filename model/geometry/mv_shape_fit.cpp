@@ -3,6 +3,7 @@
 // geometry stays where it is on the page.
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "core/mv_command.h"
 #include "model/geometry/placement_cells_internal.h"
@@ -108,8 +109,25 @@ void CMVShape::ApplyFrame(MVDPoint offset, double width, double height, CMVUndoM
 }
 
 void CMVShape::TranslateGeometry(MVDPoint offset, CMVUndoManager* undo, bool notify) {
-  for (const auto& section : m_sections)
-    for (int r = 0; r < section->GetSegmentCount(); ++r) section->GetSegment(r)->MoveBy(offset, this, undo, notify);
+  std::vector<CMVDoubleProp*> computed;
+  for (const auto& section : m_sections) {
+    for (int r = 0; r < section->GetSegmentCount(); ++r) {
+      CMVSegment& row = *section->GetSegment(r);
+      row.MoveBy(offset, this, undo, notify);
+      for (auto [cell, number] : row.FormulaCells()) {
+        if (undo) {
+          if (auto command = NewFormulaCommand(cell, number)) undo->Add(std::move(command));
+        }
+        computed.push_back(cell);
+      }
+    }
+  }
+  // Cells a formula computes are not moved: they follow what they read (a row
+  // bound to another row, the frame's size) at once, without a recalculation
+  // pass, which not every caller runs. All are stale before any is evaluated,
+  // so that one reading another computes it first.
+  for (CMVDoubleProp* cell : computed) cell->Invalidate();
+  for (CMVDoubleProp* cell : computed) cell->Evaluate();
 }
 
 void CMVShape::SetFrameAt(MVDPoint parentPoint, double width, double height, CMVUndoManager* undo) {

@@ -280,6 +280,42 @@ TEST(ShapeFit, FrameBecomesTheGeometryBoundsAndNothingMovesOnThePage) {
   EXPECT_EQ(undo.GetRecordingGroup()->size(), 0u);
 }
 
+// A row bound to another row by formula follows that row when the frame is
+// fitted; skipped by the fit and never computed again, it stayed where it was
+// in the moved frame and closed outlines opened.
+TEST(ShapeFit, RowsBoundToOtherRowsMoveOnce) {
+  mv::InstallFormulaEngine();
+  TestPage page;
+  auto shape = MakeShape(page, {0, 0}, 200, 100);
+  CMVGeometrySection& section = *shape->GetSection(0);
+  section.GetSegment(0)->SetEndPointValues(10, 20);
+  section.GetSegment(0)->ApplyDefaultFormulas(*shape);
+  for (MVDPoint p : {MVDPoint{110, 20}, MVDPoint{60, 70}, MVDPoint{10, 20}})
+    ASSERT_NE(shape->AppendLineTo(p.x, p.y), nullptr);
+  ASSERT_EQ(section.GetSegmentCount(), 4);
+  ASSERT_TRUE(section.GetSegment(3)->IsBoundTo(section.GetSegment(0)->GetXCell(), section.GetSegment(0)->GetYCell()));
+  // A spur back to the apex, bound to it.
+  ASSERT_NE(shape->AppendLineTo(60, 70), nullptr);
+  CMVSegment& spur = *section.GetSegment(4);
+  ASSERT_TRUE(spur.BindEndToVertex(*shape, 0, 2));
+  shape->RebuildGeometryCaches();
+  std::vector<MVDPoint> before;
+  for (int r = 0; r < 5; ++r) before.push_back(shape->LocalToWorld(section.GetSegment(r)->GetEndPoint()));
+
+  CMVUndoManager undo;
+  undo.Begin();
+  shape->FitToGeometry(&undo);
+  EXPECT_DOUBLE_EQ(shape->GetWidth(), 100);
+  EXPECT_DOUBLE_EQ(shape->GetHeight(), 50);
+  for (int r = 0; r < 5; ++r) {
+    const MVDPoint now = shape->LocalToWorld(section.GetSegment(r)->GetEndPoint());
+    EXPECT_NEAR(now.x, before[r].x, 1e-9) << r;
+    EXPECT_NEAR(now.y, before[r].y, 1e-9) << r;
+  }
+  EXPECT_TRUE(section.GetSegment(3)->IsBoundTo(section.GetSegment(0)->GetXCell(), section.GetSegment(0)->GetYCell()));
+  EXPECT_TRUE(spur.IsBoundTo(section.GetSegment(2)->GetXCell(), section.GetSegment(2)->GetYCell()));
+}
+
 TEST(ShapeHitTests, OutlineAreaAndSnapping) {
   TestPage page;
   auto shape = MakeShape(page, {0, 0}, 100, 50);
