@@ -106,8 +106,8 @@ class GeometryConverter {
   }
 
   void Line(MVDPoint p) {
-    // A row closing its figure is not bound to the start: fitting the frame
-    // moves the start, the bound row follows it and is then moved once more.
+    // A row closing its figure keeps the picture's values rather than a
+    // binding to the start: the shapes stand for the picture as it was drawn.
     const CMVGeometrySection* section = m_shape.GetSection(m_shape.GetSectionCount() - 1);
     const CMVSegment* first = section ? section->GetSegment(0) : nullptr;
     const MVDPoint start = first ? first->GetEndPoint() : MVDPoint{};
