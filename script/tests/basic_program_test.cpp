@@ -155,6 +155,8 @@ TEST_F(ProgramTest, ProceduresCalledBeforeTheirDefinition) {
        "Test : Compile error 35: Sub or Function not defined , line 2\n"},
       {"an undefined call statement stays an error at its line", "Print 1\n\nCall Nowhere(1)\n",
        "Test : Compile error 35: Sub or Function not defined , line 3\n"},
+      {"an undefined name with empty parentheses is no syntax error", "Print 1\nCall Nowhere()\nx = Nowhere()\n",
+       "Test : Compile error 35: Sub or Function not defined , line 2\nTest : Compile error 35: Sub or Function not defined , line 3\n"},
       {"a second definition is still a duplicate", "Call Twice(1)\nSub Twice(n)\nEnd Sub\nSub Twice(n)\nEnd Sub\n",
        "Test : Compile error 44: Can't define Sub 'Twice' , line 4\n"},
       {"a header error is reported once, by the definition", "Call F(1)\nSub F(n As Nothing)\nEnd Sub\n",
