@@ -51,7 +51,6 @@ void BasicCompiler::SyntaxError() {
   if (m_syntaxError) return;
   m_syntaxError = true;
   m_abort = true;
-  if (m_prescan) return;
   const std::u16string text = u"Syntax error";
   const int line = m_tok.code == kTokEndOfSource ? m_scanners.back()->scanner->Line() : m_tok.line;
   TheError().RaiseCompileError(1, line, CompileModule(), &text, true);
@@ -67,7 +66,7 @@ constexpr int kMaxNesting = 200;
 
 bool BasicCompiler::EnterNesting() {
   if (++m_nesting <= kMaxNesting) return true;
-  if (!m_abort && !m_prescan) {
+  if (!m_abort) {
     const std::u16string text = u"parser stack overflow";
     TheError().RaiseCompileError(1, m_tok.line, CompileModule(), &text, true);
   }
@@ -82,7 +81,6 @@ bool BasicCompiler::EnterNesting() {
 void BasicCompiler::CompileError(int number, const std::string* name) { CompileErrorAt(number, m_line, name); }
 
 void BasicCompiler::CompileErrorAt(int number, int line, const std::string* name) {
-  if (m_prescan) return;
   if (name) {
     const std::u16string wide = Wide(*name);
     TheError().RaiseCompileError(number, line, CompileModule(), &wide, true);
@@ -95,7 +93,6 @@ void BasicCompiler::CompileErrorAt(int number, int line, const std::string* name
 // Statement lists
 
 int BasicCompiler::Parse() {
-  DeclareLaterProcedures();
   Advance();
   ParseStatementList({});
   if (!m_abort && m_tok.code != kTokEndOfSource) SyntaxError();

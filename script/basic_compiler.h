@@ -79,8 +79,6 @@ class BasicCompiler {
   void ParseSelect();
   void ParseProcedure(bool isFunction);
   void ParseDeclare();
-  void DeclareLaterProcedures();
-  std::unique_ptr<CFunctionItem> ReadProcedureHeader(bool isFunction);
   bool ParseParams(std::vector<std::pair<std::string, CBValue>>* params);
   bool ParseProcedureName(std::string* name);
   bool ParseSignature(bool isFunction, ProcedureSignature* signature);
@@ -140,7 +138,6 @@ class BasicCompiler {
   int m_nesting = 0;  // blocks and parenthesised expressions open
   bool EnterNesting();
   bool m_syntaxError = false;
-  bool m_prescan = false;  // reading headers ahead: errors wait for the real pass
   std::string m_pendingInclude;
   bool m_includePending = false;
 

@@ -2,8 +2,6 @@
 // parameters and Declare.
 #include "script/basic_compiler_internal.h"
 
-#include <set>
-
 using namespace mv;
 using namespace mv::compiling;
 
@@ -202,68 +200,4 @@ void BasicCompiler::ParseDeclare() {
   item->entryName = alias.empty() ? name : alias;
   for (std::size_t i = 0; i < params.size(); ++i) item->SetParam(static_cast<int>(i), params[i].second);
   m_program.Functions()->Add(std::move(item));
-}
-
-// ---------------------------------------------------------------------------
-// Procedures defined later in the module
-
-// Every Sub and Function header of the main module is declared before its
-// code is compiled, as a Declare without Lib would, so that a call may come
-// before the procedure's definition. A name that the module declares itself
-// (Declare, Event) is left to that declaration. Errors in a header wait for
-// the real pass, which reads the header again and reports them at its line.
-void BasicCompiler::DeclareLaterProcedures() {
-  std::vector<std::unique_ptr<ScannerFrame>> module;
-  module.swap(m_scanners);
-  auto frame = std::make_unique<ScannerFrame>();
-  frame->module = module.front()->module;
-  frame->scanner = std::make_unique<BasicScanner>(m_program.MainModule().Text());
-  m_scanners.push_back(std::move(frame));
-  const std::size_t codeSize = m_program.m_code.size();
-  m_prescan = true;
-  std::vector<std::unique_ptr<CFunctionItem>> headers;
-  std::set<std::string> declared;
-  bool statementStart = true;
-  Advance();
-  while (m_tok.code != kTokEndOfSource) {
-    const int code = m_tok.code;
-    if (code == kTokDeclare || code == kTokEvent) {
-      Advance();
-      if (m_tok.code == kTokSub || m_tok.code == kTokFunction) Advance();
-      if (m_tok.code == kTokIdent) declared.insert(NormaliseName(m_tok.name));
-      statementStart = false;
-      continue;
-    }
-    if (statementStart && (code == kTokSub || code == kTokFunction)) {
-      if (auto item = ReadProcedureHeader(code == kTokFunction)) headers.push_back(std::move(item));
-      m_abort = m_syntaxError = false;
-      m_nesting = 0;
-      statementStart = false;
-      continue;
-    }
-    statementStart = code == kTokEol || code == kTokLabelDef;
-    Advance();
-  }
-  m_prescan = false;
-  // Defaults that turned out not to be constants may have left code behind.
-  m_program.m_code.resize(codeSize);
-  m_scanners.swap(module);
-  for (auto& item : headers) {
-    // A name already known (a second definition, a built-in, an outer level's
-    // procedure) is left to the definition, which decides and reports.
-    if (declared.count(item->GetKey()) || m_program.FindSymbol(item->GetKey())) continue;
-    m_program.Functions()->Add(std::move(item));
-  }
-}
-
-std::unique_ptr<CFunctionItem> BasicCompiler::ReadProcedureHeader(bool isFunction) {
-  std::string name;
-  if (!ParseProcedureName(&name)) return nullptr;
-  ProcedureSignature signature;
-  if (!ParseSignature(isFunction, &signature)) return nullptr;
-  const int count = static_cast<int>(signature.params.size());
-  auto item = std::make_unique<CFunctionItem>(NormaliseName(name), kFuncBasic, signature.resultType, count);
-  if (signature.resultClass) item->resultClass = signature.resultClass->GetKey();
-  for (int i = 0; i < count; ++i) item->SetParam(i, signature.params[static_cast<std::size_t>(i)].second);
-  return item;
 }
