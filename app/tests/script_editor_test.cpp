@@ -467,8 +467,9 @@ TEST_F(ScriptEditorTest, TheApplicationScriptAtStartShowsWhyItDidNotCompile) {
   const fs::path script = m_dir / "data" / "Halvard" / "Mavelin" / "AppMVBasicScript.mvb";
   fs::create_directories(script.parent_path());
   const auto write = [&](const char* text) { std::ofstream(script, std::ios::binary) << text; };
-  // A call ahead of its Sub compiles and runs; nothing needs showing.
-  write("Call Greet(\"started\")\nSub Greet(text As String)\n  Print text\nEnd Sub\n");
+  // A script that compiles runs; nothing needs showing.
+  write("Declare Sub Greet(text As String)\nCall Greet(\"started\")\n"
+        "Sub Greet(text As String)\n  Print text\nEnd Sub\n");
   ASSERT_TRUE(Start());
   EXPECT_EQ(Lines(), std::vector<std::u16string>{u"started"});
   EXPECT_FALSE(m_app->ScriptEditor()->IsOutputVisible());

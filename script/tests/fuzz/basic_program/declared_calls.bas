@@ -1,4 +1,9 @@
 Declare Function Half(n As Double) As Double
+Declare Function Twice(n As Long) As Long
+Declare Sub Bump(ByRef n As Long)
+Declare Sub Greet(who As String, times As Integer = 2)
+Declare Function IsEven(n As Long) As Boolean
+Declare Function IsOdd(n As Long) As Boolean
 Dim x As Long
 x = 4
 Bump(x)
