@@ -722,12 +722,17 @@ void CMavelinApp::RunApplicationScript() {
   CMVScriptLevel& level = m_scriptApplication->Level();
   if (!level.HasCode()) return;
   mv::AppScriptEditor* editor = m_scriptEditor.get();
-  (void)level.CompileAndRun([editor, &level](const std::u16string& message, std::int32_t line,
-                                              const std::u16string& file) {
+  bool reported = false;
+  (void)level.CompileAndRun([editor, &level, &reported](const std::u16string& message, std::int32_t line,
+                                                         const std::u16string& file) {
     if (editor == nullptr) return;
     const mv::ScriptErrorPlace place{&level, line, file};
     editor->AddOutputLine(message, &place);
+    reported = true;
   });
+  // The bar starts hidden: a script that failed to compile would otherwise
+  // leave no trace but its missing menus.
+  if (reported) editor->ShowOutput();
 }
 
 int CMavelinApp::ExitInstance() {

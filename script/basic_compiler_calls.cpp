@@ -200,7 +200,8 @@ BasicCompiler::Access BasicCompiler::ParseReference() {
       ParseArguments(proc, access.name, &access.args);
     } else {
       int n = 0;
-      for (;;) {
+      // An unknown name with empty parentheses is reported as unknown, not as a syntax error.
+      while (var || m_tok.code != ')') {
         ParseValue();
         ++n;
         if (!Accept(kTokComma)) break;

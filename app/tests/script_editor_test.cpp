@@ -614,6 +614,29 @@ TEST_F(ScriptEditorTest, TheApplicationScriptIsKeptForTheNextRun) {
   EXPECT_EQ(m_app->ScriptEditor()->ApplicationEditor()->GetText(), u"Const kGreeting = \"hello\"");
 }
 
+TEST_F(ScriptEditorTest, TheApplicationScriptAtStartShowsWhyItDidNotCompile) {
+  const fs::path script = m_dir / "data" / "Halvard" / "Mavelin" / "AppMVBasicScript.mvb";
+  fs::create_directories(script.parent_path());
+  const auto write = [&](const char* text) { std::ofstream(script, std::ios::binary) << text; };
+  // A script that compiles runs; nothing needs showing.
+  write("Declare Sub Greet(text As String)\nCall Greet(\"started\")\n"
+        "Sub Greet(text As String)\n  Print text\nEnd Sub\n");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Lines(), std::vector<std::u16string>{u"started"});
+  EXPECT_FALSE(m_app->ScriptEditor()->IsOutputVisible());
+  m_app->m_pMainWnd->DestroyWindow();
+  m_app.reset();
+  CWnd::DeleteTempMap();
+
+  write("Print 1\nCall Nowhere()\n");
+  ASSERT_TRUE(Start());
+  const std::vector<std::u16string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(u"Compile error 35: Sub or Function not defined , line 2"), std::u16string::npos)
+      << mv::Utf16ToUtf8(lines[0]);
+  EXPECT_TRUE(m_app->ScriptEditor()->IsOutputVisible()) << "the error is shown, not left in a hidden bar";
+}
+
 TEST_F(ScriptEditorTest, ClearingTheApplicationScriptClosesItsEditorAndEmptiesIt) {
   const fs::path script = m_dir / "data" / "Halvard" / "Mavelin" / "AppMVBasicScript.mvb";
   fs::create_directories(script.parent_path());

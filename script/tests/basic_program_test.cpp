@@ -127,6 +127,61 @@ TEST_F(ProgramTest, MemberCallWithoutParenthesesIsAStatement) {
   EXPECT_EQ(f2.Run("Sub S()\nEnd Sub\nS\n"), "Test : Compile error 5: Illegal method or procedure 'S' call , line 3\n");
 }
 
+TEST_F(ProgramTest, CallsReachOnlyProceduresKnownAtTheCall) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"a function defined later is unknown at the call",
+       "Print Twice(21); Twice(1)\nFunction Twice(n As Long) As Long\n  Twice = n * 2\nEnd Function\n",
+       "Test : Compile error 35: Sub or Function not defined , line 1\n"},
+      {"a sub defined later is unknown, with and without Call",
+       "Call Greet(\"Ann\")\nGreet(\"Bo\")\nSub Greet(who As String)\n  Print who\nEnd Sub\n",
+       "Test : Compile error 35: Sub or Function not defined , line 1\n"
+       "Test : Compile error 35: Sub or Function not defined , line 2\n"},
+      {"a function defined later, without parentheses, is an undefined symbol",
+       "Print Later\nFunction Later()\n  Later = 1\nEnd Function\n",
+       "Test : Compile error 25: Undefined symbol 'Later' , line 1\n"},
+      {"a call inside a procedure to one defined after it",
+       "Function IsEven(n As Long) As Boolean\n  IsEven = Not IsOdd(n)\nEnd Function\n"
+       "Function IsOdd(n As Long) As Boolean\n  IsOdd = n Mod 2 = 1\nEnd Function\nPrint IsEven(2)\n",
+       "Test : Compile error 35: Sub or Function not defined , line 2\n"},
+      {"declared first, then defined", "Declare Function Half(n As Double) As Double\nPrint Half(3)\nFunction Half(n As Double) As Double\n"
+       "  Half = n / 2\nEnd Function\n", "1.5\n"},
+      {"a declared sub takes its defaults and by-reference arguments",
+       "Declare Sub Greet(who As String, times As Integer = 2)\nDeclare Sub Bump(ByRef n As Long)\nDim x As Long\nx = 4\n"
+       "Call Greet(\"Ann\")\nGreet(\"Bo\", 1)\nBump(x)\nPrint x\nSub Greet(who As String, times As Integer = 2)\n  Dim i\n"
+       "  For i = 1 To times\n    Print who\n  Next\nEnd Sub\nSub Bump(ByRef n As Long)\n  n = n + 1\nEnd Sub\n",
+       "Ann\nAnn\nBo\n5\n"},
+      {"procedures calling each other through a declaration",
+       "Declare Function IsOdd(n As Long) As Boolean\nFunction IsEven(n As Long) As Boolean\n  If n = 0 Then\n"
+       "    IsEven = True\n  Else\n    IsEven = IsOdd(n - 1)\n  End If\nEnd Function\nFunction IsOdd(n As Long) As Boolean\n"
+       "  If n = 0 Then\n    IsOdd = False\n  Else\n    IsOdd = IsEven(n - 1)\n  End If\nEnd Function\nPrint IsEven(7); IsEven(10)\n",
+       "FALSETRUE\n"},
+      {"too many arguments to a declared procedure, at the call's line",
+       "Declare Function Twice(n)\nPrint 1\nPrint Twice(1, 2)\nFunction Twice(n)\n  Twice = n * 2\nEnd Function\n",
+       "Test : Compile error 4: Too many parameters in method or procedure 'Twice' call , line 3\n"},
+      {"an undefined name is an error at its line", "Print 1\nPrint Nowhere(1)\nSub Somewhere()\nEnd Sub\n",
+       "Test : Compile error 35: Sub or Function not defined , line 2\n"},
+      {"an undefined call statement is an error at its line", "Print 1\n\nCall Nowhere(1)\n",
+       "Test : Compile error 35: Sub or Function not defined , line 3\n"},
+      {"an undefined name with empty parentheses is no syntax error", "Print 1\nCall Nowhere()\nx = Nowhere()\n",
+       "Test : Compile error 35: Sub or Function not defined , line 2\nTest : Compile error 35: Sub or Function not defined , line 3\n"},
+      {"a second definition of a declared sub is a duplicate",
+       "Declare Sub Twice(n)\nCall Twice(1)\nSub Twice(n)\nEnd Sub\nSub Twice(n)\nEnd Sub\n",
+       "Test : Compile error 44: Can't define Sub 'Twice' , line 5\n"},
+      {"a header error is reported by the definition", "Call F(1)\nSub F(n As Nothing)\nEnd Sub\n",
+       "Test : Compile error 35: Sub or Function not defined , line 1\nTest : Compile error 1: Syntax error , line 2\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptFixture f;
+    EXPECT_EQ(f.Run(c.source), c.want);
+  }
+}
+
 TEST_F(ProgramTest, RunProcedureForTheHost) {
   ASSERT_EQ(fixture.Run("Function Sum(a As Long, b As Long) As Long\n  Sum = a + b\nEnd Function\n"
                         "Sub Show(t)\n  Print \"[\"; t; \"]\"\nEnd Sub\n"),
