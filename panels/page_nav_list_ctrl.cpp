@@ -42,11 +42,6 @@ CPageNavListCtrl::PageFacts CPageNavListCtrl::GatherPageFacts() const {
   facts.shownPage = shown != nullptr ? shown->GetId() : 0;
   for (int i = 0; i < model.GetPageCount(); ++i)
     if (const CMVPage* page = model.GetPageAt(i)) facts.byId.emplace(page->GetId(), page);
-  // A page naming itself has no background page.
-  for (const auto& [id, page] : facts.byId)
-    if (const std::int32_t background = page->GetBackgroundPageId();
-        background != 0 && background != id && facts.byId.contains(background))
-      facts.backgrounds.insert(background);
   return facts;
 }
 
@@ -55,7 +50,7 @@ CPageNavListCtrl::Row CPageNavListCtrl::RowOf(const CMVPage& page, const PageFac
   row.page = page.GetId();
   row.name = page.GetName();
   row.shown = facts.shownPage != 0 && facts.shownPage == page.GetId();
-  row.background = facts.backgrounds.contains(page.GetId());
+  row.background = page.IsBackgroundPage();
   if (const std::int32_t id = page.GetBackgroundPageId(); id != 0 && id != page.GetId())
     if (const auto background = facts.byId.find(id); background != facts.byId.end()) {
       row.backgroundPage = id;
@@ -329,5 +324,18 @@ void CPageNavListCtrl::OnClick(POINT point) {
     SelectRow(row);
   } else if (column == kShown) {
     ShowPage(row);
+  } else if (column == kBackground) {
+    ToggleBackground(row);
   }
+}
+
+void CPageNavListCtrl::ToggleBackground(int row) {
+  CMVPage* page = PageOfRow(row);
+  // A page drawn over another cannot itself be a background.
+  if (page == nullptr || page->FindBackgroundPage() != nullptr) return;
+  CMVDocument& model = m_document->GetModel();
+  model.BeginChange(true);
+  (void)m_document->SetPageIsBackground(row, !page->IsBackgroundPage(), true);
+  (void)model.EndChange(true);
+  Synchronize();
 }

@@ -2,13 +2,13 @@
 // per page of the shown document: its name, a mark on the page the active
 // window shows, a mark on pages that others use as background, and the
 // name of its own background page. A click shows a page, a label edit
-// renames it and dragging a row moves the page, one undo step each.
+// renames it, a click on the background mark toggles it and dragging a row
+// moves the page, one undo step each.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/afx/afx_wnd.h"
@@ -59,7 +59,6 @@ class CPageNavListCtrl : public CWnd {
   struct PageFacts {
     std::int32_t shownPage = 0;  // the page of the document's active window
     std::unordered_map<std::int32_t, const CMVPage*> byId;
-    std::unordered_set<std::int32_t> backgrounds;  // pages that another page names as its background
   };
   PageFacts GatherPageFacts() const;
   static Row RowOf(const CMVPage& page, const PageFacts& facts);
@@ -67,6 +66,7 @@ class CPageNavListCtrl : public CWnd {
   void AdjustColumnWidths(bool allFit);
   void OnClick(POINT point);
   void ShowPage(int row);
+  void ToggleBackground(int row);
   void EndDrag(POINT point);
 
   CMavelDoc* m_document = nullptr;

@@ -245,8 +245,32 @@ TEST_F(PageNavigator, ColumnsFollowTheRowCountUntilTheUserSizesThem) {
   EXPECT_EQ(widths(), (std::vector<int>{90, 30, 30, 72}));
 }
 
+TEST_F(PageNavigator, AClickOnTheBackgroundMarkTogglesItInOneUndoStep) {
+  CMVPage* third = Model().GetPageAt(2);
+  ClickCell(2, PageColumn::kBackground);
+  EXPECT_TRUE(third->IsBackgroundPage());
+  ExpectOneUndoStep();
+  EXPECT_FALSE(third->IsBackgroundPage());
+
+  // Switched off again: the page that showed it behind loses its background.
+  ASSERT_TRUE(Model().SetPageIsBackground(2, true, nullptr));
+  ASSERT_TRUE(Model().SetBackgroundPage(0, third->GetId(), nullptr));
+  ClickCell(2, PageColumn::kBackground);
+  EXPECT_FALSE(third->IsBackgroundPage());
+  EXPECT_EQ(Model().GetPageAt(0)->GetBackgroundPageId(), 0);
+  ExpectOneUndoStep();
+  EXPECT_TRUE(third->IsBackgroundPage());
+  EXPECT_EQ(Model().GetPageAt(0)->GetBackgroundPageId(), third->GetId());
+
+  // A page with a background of its own keeps its flag.
+  ClickCell(0, PageColumn::kBackground);
+  EXPECT_FALSE(Model().GetPageAt(0)->IsBackgroundPage());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
 TEST_F(PageNavigator, LooksAsBefore) {
   // The second page drawn over the third, the second selected.
+  Model().GetPageAt(2)->SetBackgroundPage(true);
   Model().GetPageAt(1)->SetBackgroundPageId(Model().GetPageAt(2)->GetId());
   Idle();
   ClickCell(1, PageColumn::kName);
