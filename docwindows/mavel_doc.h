@@ -192,6 +192,9 @@ class CMavelDoc : public CBaseDocument {
   bool DeletePage(int index, bool undo);
   bool RenamePage(int index, std::u16string_view name, bool undo);
   bool MovePage(int from, int to, bool undo);
+  bool SetPageIsBackground(int index, bool on, bool undo);
+  // The page shown behind page `index` by id; 0 for none.
+  bool SetBackgroundPage(int index, std::int32_t pageId, bool undo);
   // Shows `to` in the window of `view` (null: the one showing `from`, the
   // current page when `from` is null); a window already showing `to` is
   // activated instead.

@@ -140,6 +140,18 @@ bool CMavelDoc::MovePage(int from, int to, bool undo) {
   return true;
 }
 
+bool CMavelDoc::SetPageIsBackground(int index, bool on, bool undo) {
+  if (!m_model->SetPageIsBackground(index, on, undo ? m_model->GetRecordingUndo() : nullptr)) return false;
+  RefreshPageTabs();
+  return true;
+}
+
+bool CMavelDoc::SetBackgroundPage(int index, std::int32_t pageId, bool undo) {
+  if (!m_model->SetBackgroundPage(index, pageId, undo ? m_model->GetRecordingUndo() : nullptr)) return false;
+  RefreshPageTabs();
+  return true;
+}
+
 void CMavelDoc::SetCurrentPageOf(CBaseView* view, CMVPage* from, CMVPage& to) {
   if (!from) from = m_model->FindPageById(m_currentPageId);
   if (from == &to) return;

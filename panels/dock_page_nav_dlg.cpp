@@ -92,6 +92,9 @@ void CDockPageNavDlg::OnEnterKey(int controlId) {
 
 BOOL CDockPageNavDlg::PreTranslateMessage(MSG* msg) {
   if (mv::rows::IsForLabelEdit(m_list.GetSafeHwnd(), *msg)) return FALSE;
+  // Enter and Escape belong to the in-place background box, not the form.
+  if (const HWND box = m_list.BackgroundBox(); box != nullptr && (msg->hwnd == box || ::IsChild(box, msg->hwnd)))
+    return FALSE;
   return CDlgForm::PreTranslateMessage(msg);
 }
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int kPageAllFitWidths[CPageNavListCtrl::kColumnCount] = {72, 30, 30, 72};
 constexpr int kPageScrollWidths[CPageNavListCtrl::kColumnCount] = {77, 24, 24, 77};
 constexpr UINT kPageColumnTexts[CPageNavListCtrl::kColumnCount] = {2694, 2697, 2698, 2696};
+constexpr int kNoBackgroundText = 588;
 
 }  // namespace
 
@@ -42,11 +43,6 @@ CPageNavListCtrl::PageFacts CPageNavListCtrl::GatherPageFacts() const {
   facts.shownPage = shown != nullptr ? shown->GetId() : 0;
   for (int i = 0; i < model.GetPageCount(); ++i)
     if (const CMVPage* page = model.GetPageAt(i)) facts.byId.emplace(page->GetId(), page);
-  // A page naming itself has no background page.
-  for (const auto& [id, page] : facts.byId)
-    if (const std::int32_t background = page->GetBackgroundPageId();
-        background != 0 && background != id && facts.byId.contains(background))
-      facts.backgrounds.insert(background);
   return facts;
 }
 
@@ -55,7 +51,7 @@ CPageNavListCtrl::Row CPageNavListCtrl::RowOf(const CMVPage& page, const PageFac
   row.page = page.GetId();
   row.name = page.GetName();
   row.shown = facts.shownPage != 0 && facts.shownPage == page.GetId();
-  row.background = facts.backgrounds.contains(page.GetId());
+  row.background = page.IsBackgroundPage();
   if (const std::int32_t id = page.GetBackgroundPageId(); id != 0 && id != page.GetId())
     if (const auto background = facts.byId.find(id); background != facts.byId.end()) {
       row.backgroundPage = id;
@@ -272,6 +268,7 @@ LRESULT CPageNavListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::PostMessageW(m_hWnd, message, wParam, lParam);
         return 0;
       }
+      CloseBackgroundBox();
       OnClick(point);
       if (int row = -1, column = -1; mv::rows::CellAt(m_hWnd, point, kColumnCount, row, column) && column == kName)
         break;  // the list's own press: it starts dragging the row
@@ -305,6 +302,24 @@ LRESULT CPageNavListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       break;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kCloseBackgroundBox && lParam == 0) {
+        CloseBackgroundBox();
+        return 0;
+      }
+      if (m_backgroundBox != nullptr && reinterpret_cast<HWND>(lParam) == m_backgroundBox) {
+        if (HIWORD(wParam) == CBN_SELCHANGE) {
+          OnBackgroundChosen();
+          // Not destroyed while it is still telling of the choice.
+          ::PostMessageW(m_hWnd, WM_COMMAND, kCloseBackgroundBox, 0);
+        } else if (HIWORD(wParam) == CBN_KILLFOCUS) {
+          // Closes it as a click on no row does.
+          ::PostMessageW(m_hWnd, WM_LBUTTONDOWN, 0, 0);
+        }
+        return 0;
+      }
+      break;
+    case WM_DESTROY: CloseBackgroundBox(); break;
     case WM_CAPTURECHANGED:
       if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hWnd) {
         m_dragging = false;
@@ -329,5 +344,76 @@ void CPageNavListCtrl::OnClick(POINT point) {
     SelectRow(row);
   } else if (column == kShown) {
     ShowPage(row);
+  } else if (column == kBackground) {
+    ToggleBackground(row);
+  } else if (column == kBackgroundName) {
+    OpenBackgroundBox(row);
   }
+}
+
+void CPageNavListCtrl::OpenBackgroundBox(int row) {
+  const CMVPage* page = PageOfRow(row);
+  if (page == nullptr) return;
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&label));
+  const int left = mv::rows::CellRect(m_hWnd, row, kBackground).right;
+  const int right = mv::rows::CellRect(m_hWnd, row, kBackgroundName).right;
+  const int top = label.top - 2;
+  const int height = label.bottom - label.top + 100;
+  m_backgroundBox = ::CreateWindowExW(0, WC_COMBOBOXW, u"", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, left, top,
+                                      right - left, height, m_hWnd,
+                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kBackgroundBoxId)), nullptr,
+                                      nullptr);
+  if (m_backgroundBox == nullptr) return;
+  m_backgroundBoxRow = row;
+  if (const HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER, 0, 0)))
+    ::SendMessageW(m_backgroundBox, WM_SETFONT, ::SendMessageW(header, WM_GETFONT, 0, 0), FALSE);
+  const auto add = [&](const std::u16string& text, std::int32_t id) {
+    const LRESULT at = ::SendMessageW(m_backgroundBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(m_backgroundBox, CB_SETITEMDATA, static_cast<WPARAM>(at), id);
+    if (id == page->GetBackgroundPageId()) ::SendMessageW(m_backgroundBox, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  };
+  add(mv::DocText(kNoBackgroundText), 0);
+  // A background page is drawn behind others, never over another.
+  if (!page->IsBackgroundPage()) {
+    const CMVDocument& model = m_document->GetModel();
+    for (int i = 0; i < model.GetPageCount(); ++i)
+      if (const CMVPage* other = model.GetPageAt(i); other != nullptr && other->IsBackgroundPage())
+        add(other->GetName(), other->GetId());
+  }
+  if (::SendMessageW(m_backgroundBox, CB_GETCURSEL, 0, 0) < 0) ::SendMessageW(m_backgroundBox, CB_SETCURSEL, 0, 0);
+  ::ShowWindow(m_backgroundBox, SW_SHOW);
+  ::SendMessageW(m_backgroundBox, CB_SHOWDROPDOWN, TRUE, 0);
+  ::SetFocus(m_backgroundBox);
+}
+
+void CPageNavListCtrl::CloseBackgroundBox() {
+  if (m_backgroundBox == nullptr) return;
+  const HWND box = m_backgroundBox;
+  m_backgroundBox = nullptr;
+  m_backgroundBoxRow = -1;
+  ::DestroyWindow(box);
+}
+
+void CPageNavListCtrl::OnBackgroundChosen() {
+  const LRESULT chosen = ::SendMessageW(m_backgroundBox, CB_GETCURSEL, 0, 0);
+  if (chosen < 0 || PageOfRow(m_backgroundBoxRow) == nullptr) return;
+  const auto id = static_cast<std::int32_t>(::SendMessageW(m_backgroundBox, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0));
+  CMVDocument& model = m_document->GetModel();
+  model.BeginChange(true);
+  (void)m_document->SetBackgroundPage(m_backgroundBoxRow, id, true);
+  (void)model.EndChange(true);
+  Synchronize();
+}
+
+void CPageNavListCtrl::ToggleBackground(int row) {
+  CMVPage* page = PageOfRow(row);
+  // A page drawn over another cannot itself be a background.
+  if (page == nullptr || page->FindBackgroundPage() != nullptr) return;
+  CMVDocument& model = m_document->GetModel();
+  model.BeginChange(true);
+  (void)m_document->SetPageIsBackground(row, !page->IsBackgroundPage(), true);
+  (void)model.EndChange(true);
+  Synchronize();
 }

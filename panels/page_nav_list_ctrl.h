@@ -2,13 +2,14 @@
 // per page of the shown document: its name, a mark on the page the active
 // window shows, a mark on pages that others use as background, and the
 // name of its own background page. A click shows a page, a label edit
-// renames it and dragging a row moves the page, one undo step each.
+// renames it, a click on the background mark toggles it, a box in the
+// last column picks the background page and dragging a row moves the page,
+// one undo step each.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/afx/afx_wnd.h"
@@ -21,7 +22,11 @@ class CPageNavListCtrl : public CWnd {
  public:
   enum Column { kName, kShown, kBackground, kBackgroundName, kColumnCount };
 
+  // The in-place background-page box and the command that closes it after a choice.
+  static constexpr UINT kBackgroundBoxId = 1, kCloseBackgroundBox = 999;
+
   BOOL Attach(UINT id, CWnd* form);
+  HWND BackgroundBox() const { return m_backgroundBox; }
   void SetDocument(CMavelDoc* document) { m_document = document; }
   CMavelDoc* GetDocument() const { return m_document; }
   // Brings the rows in step with the document's pages: rows added, removed
@@ -59,7 +64,6 @@ class CPageNavListCtrl : public CWnd {
   struct PageFacts {
     std::int32_t shownPage = 0;  // the page of the document's active window
     std::unordered_map<std::int32_t, const CMVPage*> byId;
-    std::unordered_set<std::int32_t> backgrounds;  // pages that another page names as its background
   };
   PageFacts GatherPageFacts() const;
   static Row RowOf(const CMVPage& page, const PageFacts& facts);
@@ -67,9 +71,17 @@ class CPageNavListCtrl : public CWnd {
   void AdjustColumnWidths(bool allFit);
   void OnClick(POINT point);
   void ShowPage(int row);
+  void ToggleBackground(int row);
+  // The in-place box over a row's background-page cell: "None" and, for an
+  // ordinary page, every background page.
+  void OpenBackgroundBox(int row);
+  void CloseBackgroundBox();
+  void OnBackgroundChosen();
   void EndDrag(POINT point);
 
   CMavelDoc* m_document = nullptr;
+  HWND m_backgroundBox = nullptr;
+  int m_backgroundBoxRow = -1;
   std::vector<Row> m_rows;
   std::int32_t m_selectedPage = 0;  // the page of the row the list last selected
   int m_widthMode = -1;             // 1 all rows fit, 0 a scroll bar is needed

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docwindows/frames.h"
+#include "docwindows/mavel_doc.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/document/page_visits.h"
@@ -245,8 +246,85 @@ TEST_F(PageNavigator, ColumnsFollowTheRowCountUntilTheUserSizesThem) {
   EXPECT_EQ(widths(), (std::vector<int>{90, 30, 30, 72}));
 }
 
+TEST_F(PageNavigator, AClickOnTheBackgroundMarkTogglesItInOneUndoStep) {
+  CMVPage* third = Model().GetPageAt(2);
+  ClickCell(2, PageColumn::kBackground);
+  EXPECT_TRUE(third->IsBackgroundPage());
+  ExpectOneUndoStep();
+  EXPECT_FALSE(third->IsBackgroundPage());
+
+  // Switched off again: the page that showed it behind loses its background.
+  ASSERT_TRUE(Model().SetPageIsBackground(2, true, nullptr));
+  ASSERT_TRUE(Model().SetBackgroundPage(0, third->GetId(), nullptr));
+  ClickCell(2, PageColumn::kBackground);
+  EXPECT_FALSE(third->IsBackgroundPage());
+  EXPECT_EQ(Model().GetPageAt(0)->GetBackgroundPageId(), 0);
+  ExpectOneUndoStep();
+  EXPECT_TRUE(third->IsBackgroundPage());
+  EXPECT_EQ(Model().GetPageAt(0)->GetBackgroundPageId(), third->GetId());
+
+  // A page with a background of its own keeps its flag.
+  ClickCell(0, PageColumn::kBackground);
+  EXPECT_FALSE(Model().GetPageAt(0)->IsBackgroundPage());
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
+std::vector<std::u16string> BoxEntries(HWND box) {
+  std::vector<std::u16string> entries;
+  const int count = static_cast<int>(::SendMessageW(box, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char16_t text[64] = {};
+    ::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    entries.emplace_back(text);
+  }
+  return entries;
+}
+
+TEST_F(PageNavigator, TheBoxInTheLastColumnPicksTheBackgroundPageInOneUndoStep) {
+  ASSERT_TRUE(Model().SetPageIsBackground(0, true, nullptr));
+  ASSERT_TRUE(Model().SetPageIsBackground(2, true, nullptr));
+  Idle();
+  ClickCell(1, PageColumn::kBackgroundName);
+  HWND box = m_form->List().BackgroundBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxEntries(box), (std::vector<std::u16string>{mv::DocText(588), u"First", u"Third"}));
+  EXPECT_EQ(::SendMessageW(box, CB_GETCURSEL, 0, 0), 0) << "no background yet";
+  EXPECT_TRUE(::SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(::GetFocus(), box);
+
+  // A click on "Third" in the dropped list.
+  RECT dropped{};
+  ::SendMessageW(box, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  const int itemHeight = static_cast<int>(::SendMessageW(box, CB_GETITEMHEIGHT, 0, 0));
+  RECT field{};
+  ::GetWindowRect(box, &field);
+  m_clock.Advance(1000);
+  mv::input::Click((dropped.left + dropped.right) / 2, field.bottom + 2 * itemHeight + itemHeight / 2 + 1);
+  AppPump();
+  const std::int32_t third = Model().GetPageAt(2)->GetId();
+  EXPECT_EQ(Model().GetPageAt(1)->GetBackgroundPageId(), third);
+  EXPECT_EQ(m_form->List().BackgroundBox(), nullptr) << "the box closes after the choice";
+  EXPECT_FALSE(::IsWindow(box));
+  ExpectOneUndoStep();
+  EXPECT_EQ(Model().GetPageAt(1)->GetBackgroundPageId(), 0);
+
+  // A background page offers no other background; a click elsewhere closes the box unchanged.
+  Idle();
+  ClickCell(0, PageColumn::kBackgroundName);
+  box = m_form->List().BackgroundBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxEntries(box), (std::vector<std::u16string>{mv::DocText(588)}));
+  ClickCell(2, PageColumn::kName);  // taken by the dropped list: it closes
+  EXPECT_FALSE(::SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0));
+  ClickCell(2, PageColumn::kName);
+  EXPECT_EQ(m_form->List().BackgroundBox(), nullptr);
+  EXPECT_FALSE(::IsWindow(box));
+  EXPECT_FALSE(Model().GetUndoManager().CanUndo());
+}
+
 TEST_F(PageNavigator, LooksAsBefore) {
   // The second page drawn over the third, the second selected.
+  Model().GetPageAt(2)->SetBackgroundPage(true);
   Model().GetPageAt(1)->SetBackgroundPageId(Model().GetPageAt(2)->GetId());
   Idle();
   ClickCell(1, PageColumn::kName);

@@ -405,7 +405,12 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return SendMessageW(s->list, LB_GETITEMHEIGHT, wParam, 0);
     case CB_SETITEMHEIGHT: return SendMessageW(s->list, LB_SETITEMHEIGHT, wParam, lParam);
     case CB_SHOWDROPDOWN:
-      if (wParam) Drop(hwnd, s);
+      if (wParam) {
+        // Dropped while a press is held (a click that opens the box): the
+        // release of that press leaves the list open.
+        if (!s->dropped) s->pressed = GetKeyState(VK_LBUTTON) < 0;
+        Drop(hwnd, s);
+      }
       else CloseUp(hwnd, s, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return s->dropped;

@@ -217,6 +217,23 @@ TEST_F(ComboBox, ClickElsewhereCancelsTheDrop) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A box its parent drops on a press (an in-place box opened by a click)
+// stays open when that press is released; the next click elsewhere closes it.
+TEST_F(ComboBox, DroppedDuringAPressStaysOpenAfterItsRelease) {
+  HWND combo = Combo(CBS_DROPDOWNLIST, {u"a", u"b"});
+  OnParent() = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_LBUTTONDOWN) SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    return std::nullopt;
+  };
+  input::Click(380, 280);
+  PumpMessages();
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  OnParent() = nullptr;
+  input::Click(380, 280);
+  PumpMessages();
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 // Presses on the dropped list's scroll bar scroll it and leave it open; the
 // item clicked afterwards is the choice.
 TEST_F(ComboBox, TheDroppedListsScrollBarScrollsWithoutClosingIt) {
