@@ -3,7 +3,7 @@
 // the repaint of what the window shows, with nothing and with everything
 // selected, and selecting all and moving the
 // selection one step, each through the window's messages as the program
-// gets them, to the repainted window. The page is made once for all three.
+// gets them, to the repainted window. The page is made once for all four.
 #include <benchmark/benchmark.h>
 
 #include <memory>
