@@ -18,6 +18,7 @@
 #include "docwindows/frames.h"
 #include "model/document/mv_document.h"
 #include "view/core/page_shape_index.h"
+#include "view/core/selection_lookup.h"
 #include "view/core/view_extension.h"
 #include "view/core/view_types.h"
 #include "view/core/view_window.h"
@@ -434,6 +435,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // Whether the entry's frame, drawn alone, may have pixels inside the
   // device rectangle `clip`.
   bool FrameMayReach(const SelectionEntry& entry, const RECT& clip);
+  // Positions past the first of the entries whose frames may reach `clip`,
+  // last first.
+  std::vector<std::size_t> SelectedNear(const RECT& clip);
   void DrawGuideMark(CMVPortDC& context, CMVGuide& guide, HPEN pen);
   void AddConnectedShapes(CMVPaint& shape);
   bool LiesOnActivePage(CMVSIOwner* object) const;
@@ -472,6 +476,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   std::vector<std::unique_ptr<CMVViewExtension>> m_extensions;
   std::vector<RECT> m_segmentAreas;   // device boxes of the segments drawn by the running repaint
   mv::PageShapeIndex m_shapeIndex;     // where the shown page's shapes paint, for partial repaints
+  mv::SelectionLookup m_selectionLookup;  // where the selection's shapes stand in it, for their marks
 
   DECLARE_MESSAGE_MAP()
 };

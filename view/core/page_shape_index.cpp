@@ -63,24 +63,15 @@ void mv::PageShapeIndex::NoteChanged(CMVObject& object) {
   m_dirty.push_back(it->second);
 }
 
-const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::FindPending(CMVPage& page, CMVTool& tool) {
+void mv::PageShapeIndex::LineUp(CMVPage& page, CMVTool& tool) {
   if (&page != m_page || page.GetListVersion() != m_listVersion)
     Rebuild(page, tool);
   else
     Remeasure(tool);
-  m_result.clear();
-  m_found.clear();
-  if (++m_stamp == 0) {
-    std::fill(m_seen.begin(), m_seen.end(), 0);
-    m_stamp = 1;
-  }
-  const auto take = [this](std::uint32_t slot) {
-    if (m_seen[slot] == m_stamp) return;
-    m_seen[slot] = m_stamp;
-    m_found.push_back(slot);
-  };
-  for (std::uint32_t slot : m_wide) take(slot);
+}
 
+const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::FindPending(CMVPage& page, CMVTool& tool) {
+  LineUp(page, tool);
   MVDRect area = tool.m_invalid.Bounds();
   bool any = !tool.m_invalid.IsEmpty();
   // As CMVTool::MayShow: a tool without a visible area shows everything.
@@ -93,9 +84,33 @@ const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::FindPen
     // Touching counts: the tests this stands in for take an edge as a meeting.
     any = area.left <= area.right && area.top <= area.bottom;
   }
-  if (any && m_columns > 0) {
+  if (any) {
     const MVDPoint margin = EdgeMargin(tool);
     area.Inflate(std::abs(margin.x), std::abs(margin.y));
+  }
+  return Collect(area, any);
+}
+
+const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::FindNear(CMVPage& page, CMVTool& tool,
+                                                                                    const MVDRect& area) {
+  LineUp(page, tool);
+  return Collect(area, area.left <= area.right && area.top <= area.bottom);
+}
+
+const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::Collect(const MVDRect& area, bool any) {
+  m_result.clear();
+  m_found.clear();
+  if (++m_stamp == 0) {
+    std::fill(m_seen.begin(), m_seen.end(), 0);
+    m_stamp = 1;
+  }
+  const auto take = [this](std::uint32_t slot) {
+    if (m_seen[slot] == m_stamp) return;
+    m_seen[slot] = m_stamp;
+    m_found.push_back(slot);
+  };
+  for (std::uint32_t slot : m_wide) take(slot);
+  if (any && m_columns > 0) {
     const int left = CellIndex(area.left, m_origin.x, m_cellSize, m_columns);
     const int right = CellIndex(area.right, m_origin.x, m_cellSize, m_columns);
     const int top = CellIndex(area.top, m_origin.y, m_cellSize, m_rows);

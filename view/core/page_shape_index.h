@@ -40,6 +40,10 @@ class PageShapeIndex {
   // tool has one: a superset of those MayPaintIntoPending accepts, each with
   // bounds current for that test. Valid until the next call.
   const std::vector<const Entry*>& FindPending(CMVPage& page, CMVTool& tool);
+  // The members of `page` in stacking order whose bounds may meet `area`
+  // (page coordinates, not grown): groups and wide shapes, and those in the
+  // grid cells under it. Valid until the next call.
+  const std::vector<const Entry*>& FindNear(CMVPage& page, CMVTool& tool, const MVDRect& area);
 
  private:
   // Cells a slot lies in, inclusive; `wide` slots lie in no cell and are
@@ -54,6 +58,8 @@ class PageShapeIndex {
     bool dirty = true;
   };
 
+  void LineUp(CMVPage& page, CMVTool& tool);
+  const std::vector<const Entry*>& Collect(const MVDRect& area, bool any);
   void Rebuild(CMVPage& page, CMVTool& tool);
   void Remeasure(CMVTool& tool);
   void ChooseGrid();

@@ -4,6 +4,7 @@
 // segments of a drag.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "core/dc/port_dc.h"
@@ -130,6 +131,29 @@ bool CMavelView::FrameMayReach(const SelectionEntry& entry, const RECT& clip) {
          std::max(corners.top, corners.bottom) + kReach >= clip.top;
 }
 
+std::vector<std::size_t> CMavelView::SelectedNear(const RECT& clip) {
+  // The page's index finds the selected members whose frames can reach the
+  // clip; the entries it does not hold are tested one by one.
+  m_selectionLookup.Sync(m_selection, m_activePage);
+  std::vector<std::size_t> near;
+  const auto consider = [&](std::size_t i) {
+    if (i != 0 && FrameMayReach(m_selection[i], clip)) near.push_back(i);
+  };
+  for (std::uint32_t i : m_selectionLookup.Elsewhere()) consider(i);
+  if (m_activePage != nullptr) {
+    // The frame's reach and a pixel of rounding past the clip.
+    constexpr int kGrowth = 4;
+    const MVDPoint a = m_tool.DeviceToDoc(POINT{clip.left - kGrowth, clip.top - kGrowth}, true);
+    const MVDPoint b = m_tool.DeviceToDoc(POINT{clip.right + kGrowth, clip.bottom + kGrowth}, true);
+    const MVDRect area(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    for (const mv::PageShapeIndex::Entry* entry : m_shapeIndex.FindNear(*m_activePage, m_tool, area))
+      if (const std::size_t i = m_selectionLookup.Find(entry->paint); i != mv::SelectionLookup::npos) consider(i);
+  }
+  // Drawn as the selection lists them, last first.
+  std::sort(near.begin(), near.end(), std::greater<>());
+  return near;
+}
+
 void CMavelView::DrawConnectionPoints() {
   // The document's switch: View > Connection Points and the connection-point
   // tool set it on the document, which every view of it follows.
@@ -180,10 +204,15 @@ void CMavelView::DrawSelectionMarks(CMVPortDC& context) {
     {
       mv::DevicePen other(context, PS_DOT, kOtherFrame);
       mv::DevicePen primary(context, PS_DOT, kPrimaryFrame);
-      for (std::size_t i = m_selection.size(); i-- > 1;) {
+      const auto drawOther = [&](std::size_t i) {
         const SelectionEntry& entry = m_selection[i];
-        if (IsDragged(entry.shape) || (culled && !FrameMayReach(entry, clip))) continue;
+        if (IsDragged(entry.shape)) return;
         DrawEntryMarks(context, entry, other.pen(), LiesDirectlyOnPage(entry.shape) ? 2 : 8, handles);
+      };
+      if (culled) {
+        for (std::size_t i : SelectedNear(clip)) drawOther(i);
+      } else {
+        for (std::size_t i = m_selection.size(); i-- > 1;) drawOther(i);
       }
       const SelectionEntry& first = m_selection.front();
       if (!IsDragged(first.shape))

@@ -1,8 +1,9 @@
 // A page of 100,000 boxes with 20,000 connectors (busy_page_view.h, the
 // boxes' size kept, the page as large as they need) at 100 % in a window:
-// the repaint of what the window shows, and selecting all and moving the
+// the repaint of what the window shows, with nothing and with everything
+// selected, and selecting all and moving the
 // selection one step, each through the window's messages as the program
-// gets them, to the repainted window. The page is made once for all three.
+// gets them, to the repainted window. The page is made once for all four.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,6 +41,21 @@ void BM_VisiblePartPaint(benchmark::State& state) {
   state.counters["shapes"] = static_cast<double>(page.Model().GetPageAt(0)->GetPaintCount());
 }
 BENCHMARK(BM_VisiblePartPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same repaint with everything selected: the frames of the selected
+// shapes in the window are drawn over them.
+void BM_VisiblePartPaintAllSelected(benchmark::State& state) {
+  BusyPageView& page = LargePage();
+  CMavelView& view = page.View();
+  ::SendMessageW(view.GetSafeHwnd(), WM_COMMAND, mv::cmd::kSelectAll, 0);
+  for (auto _ : state) {
+    view.RedrawAll();
+    benchmark::DoNotOptimize(view.SceneBuffer().bits[0]);
+  }
+  state.counters["selected"] = static_cast<double>(view.GetSelection().size());
+  view.DeselectAllShapes();
+}
+BENCHMARK(BM_VisiblePartPaintAllSelected)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Edit > Select All as its command reaches the view, to the repainted window.
 void BM_SelectAll(benchmark::State& state) {

@@ -2,6 +2,10 @@
 // change invalidates and draws, sub-items and stacking order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
@@ -121,6 +125,56 @@ TEST_F(ViewSelection, LargeSelectionsDrawTheFramesThatReachTheRepaintedArea) {
       differing += whole[i] != part[i] || whole[i + 1] != part[i + 1] || whole[i + 2] != part[i + 2];
     }
   EXPECT_EQ(differing, 0);
+}
+
+// The frames of a selection too large for handles, found near the window
+// through the page's index: a frame across the window's edge shows its
+// inside part, a member of a group shows its own, and a selection changed at
+// the same size shows the new shape's frame and no longer the old one's.
+TEST_F(ViewSelection, LargeSelectionFramesShowAcrossTheWindowEdgeAndFollowChanges) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  const RECT client = m_view->GetClientArea();
+  const CMVTool& tool = m_view->GetTool();
+  const MVDPoint edge = tool.DeviceToDoc(POINT{client.right, (client.top + client.bottom) / 2}, true);
+  const double unit = std::abs(tool.DeviceToDocX(40));
+  // A row of boxes from inside the window to well past its right edge, one
+  // of them across it.
+  std::vector<CMVShape*> row;
+  for (int i = -6; i < 6; ++i)
+    row.push_back(&Box(edge.x + (i + 0.5) * unit, edge.y, edge.x + (i + 1.25) * unit, edge.y + unit, RGB(200, 220, 250)));
+  CMVShape& across = *row[5];
+  CMVShape& grouped = Box(edge.x - 5.5 * unit, edge.y + 2 * unit, edge.x - 4.5 * unit, edge.y + 3 * unit, RGB(90, 90, 90));
+  CMVShape& partner = Box(edge.x - 4 * unit, edge.y + 1.5 * unit, edge.x - 3 * unit, edge.y + 3 * unit, RGB(90, 90, 90));
+  ASSERT_NE(Model().GroupObjects({&grouped, &partner}, nullptr), nullptr);
+  ASSERT_TRUE(m_view->SelectObject(a));
+  for (CMVShape* shape : row) ASSERT_TRUE(m_view->SelectObject(shape));
+  for (int i = 0; i < 12; ++i)
+    ASSERT_TRUE(m_view->SelectObject(&Box(edge.x + (i + 20) * unit, edge.y, edge.x + (i + 20.5) * unit, edge.y + unit,
+                                          RGB(200, 220, 250))));
+  ASSERT_TRUE(m_view->SelectObject(&grouped));
+  // Blue frame pixels along the top edge of `shape`, inside the window.
+  const auto framePixels = [&](CMVShape& shape) {
+    const MVDRect box = shape.GetBoundsIn(nullptr);
+    const POINT tl = Device({box.left, box.top}), br = Device({box.right, box.bottom});
+    int count = 0;
+    for (int x = std::max<int>(tl.x - 2, 0); x <= std::min<int>(br.x + 2, client.right - 1); ++x)
+      for (int y : {tl.y - 1, tl.y, tl.y + 1})
+        if (m_view->SceneBuffer().Pixel(x, y) == RGB(0, 0, 200)) ++count;
+    return count;
+  };
+  m_view->RedrawAll();
+  ASSERT_LT(Device({across.GetBoundsIn(nullptr).left, 0}).x, client.right);
+  ASSERT_GT(Device({across.GetBoundsIn(nullptr).right, 0}).x, client.right);
+  for (int i = 0; i < 6; ++i) EXPECT_GT(framePixels(*row[static_cast<std::size_t>(i)]), 3) << "box " << i;
+  EXPECT_GT(framePixels(grouped), 10) << "the group's member";
+  EXPECT_EQ(framePixels(partner), 0);
+
+  ASSERT_TRUE(m_view->Deselect(row[2]));
+  ASSERT_TRUE(m_view->SelectObject(b));
+  m_view->RedrawAll();
+  EXPECT_EQ(framePixels(*row[2]), 0) << "deselected";
+  EXPECT_GT(framePixels(*b), 10) << "selected in its place";
+  EXPECT_GT(framePixels(across), 3);
 }
 
 TEST_F(ViewSelection, TheFrameFollowsTheAlignBoxCellAndTheHandlesStay) {
