@@ -4,6 +4,7 @@
 
 #include "app/app_texts.h"
 #include "app/format_registry.h"
+#include "dialogs/file_preview_loader.h"
 #include "platform/afx/afx_doc_manager.h"
 #include "platform/afx/afx_win_app.h"
 #include "platform/controls/common_dialogs.h"
@@ -59,8 +60,9 @@ std::u16string mv::FormatFilterLine(const CMVFormatInfo& format, bool writable) 
 // ---- open dialog ----
 
 CImportFileDialog::CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind,
-                                     const char16_t* title, const char16_t* defaultExtension, bool severalFiles)
-    : m_title(title ? title : u""), m_severalFiles(severalFiles) {
+                                     const char16_t* title, const char16_t* defaultExtension, bool severalFiles,
+                                     bool preview)
+    : m_title(title ? title : u""), m_severalFiles(severalFiles), m_preview(preview) {
   const std::u16string wanted = defaultExtension ? defaultExtension : u"";
   std::vector<std::u16string> combinedParts;
   std::u16string combined;
@@ -105,7 +107,12 @@ INT_PTR CImportFileDialog::DoModal() {
   request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING |
                   (m_severalFiles ? OFN_ALLOWMULTISELECT : 0);
   if (CWnd* main = AfxGetMainWnd()) request.owner = main->GetSafeHwnd();
+  if (m_preview) {
+    request.preview = [](const std::u16string& path) { return LoadFilePreviewBitmap(path); };
+    request.previewOn = m_previewOn;
+  }
   if (!mv::RunFilePrompt(request)) return IDCANCEL;
+  if (m_preview) m_previewOn = request.previewOn;
   m_chosenPaths.clear();
   if (m_severalFiles)
     for (const CString& path : request.fileNames) m_chosenPaths.push_back(path.Str());

@@ -31,9 +31,10 @@ class CImportFileDialog {
   // bit with `mask` and that have a readable extension. The line of
   // `defaultExtension` (or, failing that, of `defaultKind`) is chosen
   // first. `title` null keeps the system's. One file is chosen at a time
-  // unless `severalFiles`.
+  // unless `severalFiles`. With `preview` a pane beside the list shows the
+  // stored preview picture of the selected file.
   CImportFileDialog(CMVFormatInfo* formats, std::int32_t mask, std::int32_t defaultKind, const char16_t* title,
-                    const char16_t* defaultExtension, bool severalFiles = false);
+                    const char16_t* defaultExtension, bool severalFiles = false, bool preview = false);
 
   // IDOK with the chosen paths set, else IDCANCEL.
   INT_PTR DoModal();
@@ -47,6 +48,10 @@ class CImportFileDialog {
   int GetPreselectedLine() const { return m_preselected; }
   // The folder the dialog opens in (empty: the dialog's own choice).
   void SetInitialFolder(std::u16string folder) { m_initialFolder = std::move(folder); }
+  // The preview box's state: set before the dialog runs; after OK, the
+  // state the user left it in.
+  void SetPreviewOn(bool on) { m_previewOn = on; }
+  bool GetPreviewOn() const { return m_previewOn; }
 
  private:
   std::u16string m_title;
@@ -56,6 +61,8 @@ class CImportFileDialog {
   std::u16string m_filter;
   int m_preselected = 0;
   bool m_severalFiles = false;
+  bool m_preview = false;
+  bool m_previewOn = true;
 };
 
 class CExportFileDialog {

@@ -876,11 +876,14 @@ void CMavelinApp::OnFileOpen() {
   (void)mv::help::SetDynamicHelpTopic(ID_FILE_OPEN);
   const CString title = mv::AfxLibraryString(AFX_IDS_OPENFILE);
   CImportFileDialog dialog(mv::FormatListHead(), mv::kMaskFileOpen, mv::kKindAllNative, title.GetString(), nullptr,
-                           true);
+                           true, true);
+  dialog.SetPreviewOn(m_preferences.PrevievChecked != 0);
   std::u16string& openFolder = m_preferences.strOpenDir;
   if (openFolder.empty()) openFolder = m_preferences.PathDocs;
   dialog.SetInitialFolder(InProgramFolder(openFolder));
-  if (dialog.DoModal() != IDOK) return;
+  const INT_PTR answer = dialog.DoModal();
+  m_preferences.PrevievChecked = dialog.GetPreviewOn() ? 1 : 0;
+  if (answer != IDOK) return;
   for (const std::u16string& path : dialog.GetChosenPaths()) {
     // The download worker waits while a file is being opened.
     mv::FileOpeningGate().Reset();

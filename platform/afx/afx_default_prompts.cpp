@@ -135,7 +135,11 @@ bool RunDefaultFilePrompt(FilePromptRequest& request) {
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = (request.flags & ~OFN_ALLOWMULTISELECT) | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
               (request.open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT) | (several ? OFN_ALLOWMULTISELECT : 0);
-  const BOOL chosen = request.open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+  OpenFilePreview preview{request.preview, request.previewOn};
+  const BOOL chosen = !request.open        ? GetSaveFileNameW(&ofn)
+                      : request.preview ? GetOpenFileNameWithPreview(&ofn, &preview)
+                                        : GetOpenFileNameW(&ofn);
+  request.previewOn = preview.on;
   if (!chosen) {
     if (const DWORD error = CommDlgExtendedError())
       AfxMessageBox(CString(u"The file dialog could not be shown (error ") + CString(Utf8ToUtf16(std::to_string(error)).c_str()) +

@@ -26,6 +26,10 @@ struct FilePromptRequest {
   DWORD filterIndex = 1;  // in: the filter line shown first (1-based); out: the line chosen
   DWORD flags = 0;
   HWND owner = nullptr;
+  // An Open dialog with a preview pane: the picture of a path (the dialog
+  // deletes it), and the pane's "Show preview" box, in and out.
+  std::function<HBITMAP(const std::u16string& path)> preview;
+  bool previewOn = true;
 };
 // Installs the file dialog (the program's common dialog, or a test's
 // answerer): true with request.fileName set when the user chose a file.

@@ -5,6 +5,9 @@
 // error code when the call itself was wrong.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/controls/dialog_box.h"
 #include "platform/controls/print_provider.h"
 
@@ -65,6 +68,16 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 // added to a name without one; OFN_OVERWRITEPROMPT asks before an existing
 // file is chosen.
 BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
+// The open dialog with a preview pane beside the list: the picture of the
+// file the name field names, made by `load` (the dialog deletes it; null
+// shows the pane's no-preview text) while the "Show preview" box is on.
+// `on` is the box's state going in and, confirmed or not, coming out.
+struct OpenFilePreview {
+  std::function<HBITMAP(const std::u16string& path)> load;
+  bool on = true;
+};
+constexpr int kFilePreview = 1111, kFilePreviewCheck = 1211;
+BOOL GetOpenFileNameWithPreview(OPENFILENAMEW* ofn, OpenFilePreview* preview);
 #define GetOpenFileName GetOpenFileNameW
 #define GetSaveFileName GetSaveFileNameW
 

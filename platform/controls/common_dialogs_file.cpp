@@ -74,7 +74,8 @@ std::u16string PatternExtension(const std::u16string& pattern) {
 
 class FileDialog final : public CommonDialog {
  public:
-  FileDialog(OPENFILENAMEW* ofn, bool save) : m_ofn(ofn), m_save(save), m_filters(ParseFilters(ofn->lpstrFilter)) {
+  FileDialog(OPENFILENAMEW* ofn, bool save, OpenFilePreview* preview)
+      : m_ofn(ofn), m_save(save), m_preview(preview), m_filters(ParseFilters(ofn->lpstrFilter)) {
     m_filterIndex = m_filters.empty() ? 0 : std::clamp<int>(static_cast<int>(ofn->nFilterIndex), 1, static_cast<int>(m_filters.size())) - 1;
     std::error_code ec;
     m_folder = fs::current_path(ec).string();
@@ -87,7 +88,11 @@ class FileDialog final : public CommonDialog {
     }
   }
 
-  INT_PTR Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM) override {
+  ~FileDialog() override { DropPicture(); }
+  FileDialog(const FileDialog&) = delete;
+  FileDialog& operator=(const FileDialog&) = delete;
+
+  INT_PTR Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_INITDIALOG: {
         m_dialog = dialog;
@@ -96,7 +101,14 @@ class FileDialog final : public CommonDialog {
         SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(m_filterIndex), 0);
         SetDlgItemTextW(dialog, kFileName, m_initialName.c_str());
         if (m_ofn->Flags & OFN_READONLY) CheckDlgButton(dialog, kFileReadOnly, BST_CHECKED);
+        if (m_preview) CheckDlgButton(dialog, kFilePreviewCheck, m_preview->on ? BST_CHECKED : BST_UNCHECKED);
         Fill();
+        return TRUE;
+      }
+      case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!m_preview || item->CtlID != static_cast<UINT>(kFilePreview)) return FALSE;
+        DrawPreview(*item);
         return TRUE;
       }
       case WM_COMMAND: {
@@ -112,6 +124,11 @@ class FileDialog final : public CommonDialog {
         }
         if (id == kFileList && code == LBN_SELCHANGE) {
           ShowSelection();
+          return TRUE;
+        }
+        if (m_preview && ((id == kFilePreviewCheck && code == BN_CLICKED) || (id == kFileName && code == EN_CHANGE))) {
+          if (id == kFilePreviewCheck) m_preview->on = IsDlgButtonChecked(dialog, kFilePreviewCheck) == BST_CHECKED;
+          RefreshPreview();
           return TRUE;
         }
         if (id == kFileList && code == LBN_DBLCLK) {
@@ -169,6 +186,74 @@ class FileDialog final : public CommonDialog {
       const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
       SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
     }
+    RefreshPreview();
+  }
+
+  // The file the name field names, when it names one existing file.
+  std::string NamedFile() const {
+    const std::u16string text = ItemText(m_dialog, kFileName);
+    if (text.empty() || text.find(u'"') != std::u16string::npos || HasWildcards(text)) return {};
+    const std::string path = Resolve(text);
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) ? path : std::string();
+  }
+
+  void DropPicture() {
+    if (m_picture != nullptr) DeleteObject(m_picture);
+    m_picture = nullptr;
+  }
+
+  // A new picture only when the file or the box changed; the box off drops
+  // the picture at once.
+  void RefreshPreview() {
+    if (!m_preview || !m_dialog) return;
+    const std::string path = m_preview->on ? NamedFile() : std::string();
+    if (path == m_picturePath && (m_picture != nullptr) == !path.empty()) return;
+    DropPicture();
+    m_picturePath = path;
+    if (!path.empty() && m_preview->load) m_picture = m_preview->load(U16(path));
+    HWND pane = GetDlgItem(m_dialog, kFilePreview);
+    SendMessageW(pane, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_picture));
+    InvalidateRect(pane, nullptr, TRUE);
+    UpdateWindow(pane);
+  }
+
+  // A picture larger than the pane (less a 2-pixel margin) is scaled into it
+  // keeping its proportions; a smaller one is shown at its own size; both
+  // centred. Without one the pane says there is no preview.
+  void DrawPreview(const DRAWITEMSTRUCT& item) const {
+    const RECT& box = item.rcItem;
+    FillRect(item.hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
+    BITMAP bitmap{};
+    if (m_picture == nullptr || GetObjectW(m_picture, sizeof bitmap, &bitmap) == 0 || bitmap.bmWidth <= 0 ||
+        bitmap.bmHeight <= 0) {
+      RECT text = box;
+      SetBkMode(item.hDC, TRANSPARENT);
+      const HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+      DrawTextW(item.hDC, u"No preview available", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      SelectObject(item.hDC, old);
+      return;
+    }
+    const long areaW = std::max<long>(0, box.right - box.left - 4), areaH = std::max<long>(0, box.bottom - box.top - 4);
+    long w = bitmap.bmWidth, h = bitmap.bmHeight;
+    if (w > areaW || h > areaH) {
+      // The smaller of the two scales, in integers so that nothing overflows.
+      if (static_cast<long long>(areaW) * h <= static_cast<long long>(areaH) * w) {
+        h = static_cast<long>(static_cast<long long>(h) * areaW / w);
+        w = areaW;
+      } else {
+        w = static_cast<long>(static_cast<long long>(w) * areaH / h);
+        h = areaH;
+      }
+    }
+    const int x = static_cast<int>(box.left + 2 + (areaW - w) / 2), y = static_cast<int>(box.top + 2 + (areaH - h) / 2);
+    HDC memory = CreateCompatibleDC(item.hDC);
+    const HGDIOBJ old = SelectObject(memory, m_picture);
+    SetStretchBltMode(item.hDC, COLORONCOLOR);
+    StretchBlt(item.hDC, x, y, static_cast<int>(w), static_cast<int>(h), memory, 0, 0, bitmap.bmWidth, bitmap.bmHeight,
+               SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
   }
 
   bool Multi() const { return (m_ofn->Flags & OFN_ALLOWMULTISELECT) != 0; }
@@ -415,6 +500,9 @@ class FileDialog final : public CommonDialog {
  private:
   OPENFILENAMEW* m_ofn;
   bool m_save;
+  OpenFilePreview* m_preview;  // null: no preview pane
+  HBITMAP m_picture = nullptr;  // owned
+  std::string m_picturePath;
   std::vector<Filter> m_filters;
   int m_filterIndex = 0;
   std::vector<std::u16string> m_customPatterns;  // typed wildcards
@@ -426,7 +514,7 @@ class FileDialog final : public CommonDialog {
   HWND m_dialog = nullptr;
 };
 
-BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
+BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save, OpenFilePreview* preview) {
   SetCommonDialogError(0);
   if (!ofn || ofn->lStructSize != sizeof(OPENFILENAMEW)) {
     SetCommonDialogError(CDERR_STRUCTSIZE);
@@ -438,7 +526,7 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
   }
   const bool multi = (ofn->Flags & OFN_ALLOWMULTISELECT) != 0;
   const std::u16string title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? u"Save As" : u"Open");
-  TemplateBuilder b(title, 280, 164);
+  TemplateBuilder b(title, preview ? 430 : 280, 164);
   b.Add(WC_STATIC, u"File &name:", kFileNameLabel, SS_LEFT, 7, 118, 50, 8)
       .Add(WC_EDIT, u"", kFileName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 116, 150, 12)
       .Add(WC_STATIC, save ? u"Save as &type:" : u"Files of &type:", kFileTypeLabel, SS_LEFT, 7, 134, 50, 8)
@@ -452,11 +540,14 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
       .Add(WC_LISTBOX, u"", kFileList,
            WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (multi ? LBS_EXTENDEDSEL : 0), 7,
            19, 266, 90);
+  if (preview)
+    b.Add(WC_STATIC, u"", kFilePreview, SS_OWNERDRAW | WS_BORDER, 282, 19, 141, 126)
+        .Add(WC_BUTTON, u"Show &preview", kFilePreviewCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 282, 148, 100, 10);
   DLGTEMPLATEW t = b.Template();
   if (save || (ofn->Flags & OFN_HIDEREADONLY))
     for (DLGITEMTEMPLATEW& item : t.items)
       if (item.id == static_cast<DWORD>(kFileReadOnly)) item.style &= ~(WS_VISIBLE | WS_TABSTOP);
-  FileDialog dialog(ofn, save);
+  FileDialog dialog(ofn, save, preview);
   const INT_PTR r = RunCommonDialog(t, ofn->hwndOwner, dialog);
   if (r == -1) {
     SetCommonDialogError(CDERR_DIALOGFAILURE);
@@ -473,5 +564,8 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
 }  // namespace
 }  // namespace mv::controls_detail
 
-BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return mv::controls_detail::RunFileDialog(ofn, false); }
-BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return mv::controls_detail::RunFileDialog(ofn, true); }
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return mv::controls_detail::RunFileDialog(ofn, false, nullptr); }
+BOOL GetOpenFileNameWithPreview(OPENFILENAMEW* ofn, OpenFilePreview* preview) {
+  return mv::controls_detail::RunFileDialog(ofn, false, preview);
+}
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return mv::controls_detail::RunFileDialog(ofn, true, nullptr); }

@@ -1,9 +1,14 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/base/utf16.h"
 #include "platform/controls/common_dialogs.h"
 #include "platform/controls/tests/controls_test_support.h"
+#include "platform/gdi/dib32.h"
+#include "platform/user/headless.h"
 
 namespace mv::testing {
 namespace {
@@ -257,6 +262,91 @@ TEST_F(FileDialogTest, SaveTypeChangeRenamesTheExtension) {
                                                           u" already exists.\nDo you want to replace it?"}
                             : std::vector<std::u16string>{});
   }
+}
+
+// A one-colour picture of the given size, as a preview loader makes one.
+HBITMAP Solid(int width, int height, COLORREF colour) {
+  std::uint8_t* bits = nullptr;
+  HBITMAP bitmap = CreateTopDownDib32(width, height, &bits);
+  for (int i = 0; i < width * height; ++i) {
+    bits[i * 4] = GetBValue(colour);
+    bits[i * 4 + 1] = GetGValue(colour);
+    bits[i * 4 + 2] = GetRValue(colour);
+    bits[i * 4 + 3] = 0;
+  }
+  return bitmap;
+}
+
+TEST_F(FileDialogTest, PreviewPaneShowsTheSelectedFilesPictureFittedAndTheBoxTurnsItOff) {
+  std::vector<std::u16string> asked;
+  OpenFilePreview preview;
+  preview.load = [&](const std::u16string& path) -> HBITMAP {
+    asked.push_back(path);
+    if (path == In("alpha.mvd")) return Solid(600, 100, RGB(255, 0, 0));  // wider than the pane
+    if (path == In("beta.mvd")) return Solid(10, 10, RGB(0, 0, 255));
+    return nullptr;
+  };
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Seen {
+    bool boxOn = false;
+    COLORREF wideCentre = 0, wideInside = 0, wideLeftEdge = 0, wideAbove = 0, smallCentre = 0, smallBeside = 0, offPixel = 0;
+    bool pictureAfterOff = true;
+  } seen;
+  WhenShown([&](HWND dialog) {
+    HWND pane = GetDlgItem(dialog, kFilePreview);
+    seen.boxOn = IsDlgButtonChecked(dialog, kFilePreviewCheck) == BST_CHECKED;
+    RECT client;
+    GetClientRect(pane, &client);
+    POINT centre{client.right / 2, client.bottom / 2};
+    ClientToScreen(pane, &centre);
+    POINT corner{0, 0};
+    ClientToScreen(pane, &corner);
+    ClickItem(dialog, u"alpha.mvd");
+    PumpMessages();
+    seen.wideCentre = ScreenPixel(centre.x, centre.y);
+    seen.wideLeftEdge = ScreenPixel(corner.x + 3, centre.y);
+    // Scaled to the pane's width less the margins, 600 x 100 becomes a band
+    // a sixth of that high; drawn at its own size it would be 100 high.
+    const int band = (client.right - 4) * 100 / 600;
+    seen.wideInside = ScreenPixel(centre.x, centre.y + band / 2 - 3);
+    seen.wideAbove = ScreenPixel(centre.x, centre.y - band / 2 - 4);
+    ClickItem(dialog, u"beta.mvd");
+    PumpMessages();
+    seen.smallCentre = ScreenPixel(centre.x, centre.y);
+    seen.smallBeside = ScreenPixel(centre.x + 8, centre.y);
+    ClickOn(GetDlgItem(dialog, kFilePreviewCheck));
+    PumpMessages();
+    seen.pictureAfterOff = SendMessageW(pane, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+    seen.offPixel = ScreenPixel(centre.x, corner.y + 4);
+    ClickItem(dialog, u"alpha.mvd");  // nothing is loaded while the box is off
+    PumpMessages();
+    input::Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(GetOpenFileNameWithPreview(&m_ofn, &preview));
+  EXPECT_TRUE(seen.boxOn);
+  EXPECT_EQ(seen.wideCentre, RGB(255, 0, 0));
+  EXPECT_EQ(seen.wideLeftEdge, RGB(255, 0, 0)) << "scaled down to the pane's width";
+  EXPECT_EQ(seen.wideInside, RGB(255, 0, 0));
+  EXPECT_EQ(seen.wideAbove, face) << "its proportions kept, centred";
+  EXPECT_EQ(seen.smallCentre, RGB(0, 0, 255));
+  EXPECT_EQ(seen.smallBeside, face) << "a small picture keeps its own size";
+  EXPECT_FALSE(seen.pictureAfterOff);
+  EXPECT_EQ(seen.offPixel, face);
+  EXPECT_EQ(asked, (std::vector<std::u16string>{In("alpha.mvd"), In("beta.mvd")}));
+  EXPECT_FALSE(preview.on) << "the box's state comes back, also when cancelled";
+
+  // Started off, the box stays off and nothing is asked for.
+  asked.clear();
+  WhenShown([&](HWND dialog) {
+    seen.boxOn = IsDlgButtonChecked(dialog, kFilePreviewCheck) == BST_CHECKED;
+    ClickItem(dialog, u"beta.mvd");
+    PumpMessages();
+    input::Key(VK_RETURN);
+  });
+  ASSERT_TRUE(GetOpenFileNameWithPreview(&m_ofn, &preview));
+  EXPECT_FALSE(seen.boxOn);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(std::u16string(m_buffer.data()), In("beta.mvd"));
 }
 
 }  // namespace
