@@ -144,8 +144,6 @@ LRESULT DefaultDialogMessage(HWND hwnd, DialogState* s, UINT message, WPARAM wPa
 
 HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATEW& t, HWND parent, DLGPROC proc, LPARAM init,
                         ModalRecord* modal) {
-  InitCommonControls();
-  mv::RegisterRichEditClass();
   RegisterDialogClass();
   DWORD style = t.style;
   DWORD exStyle = t.dwExtendedStyle;
@@ -199,21 +197,12 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATEW& t, HWND parent, 
   }
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-  for (const DLGITEMTEMPLATEW& item : t.items) {
-    const RECT r = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
-    HWND control = CreateWindowExW(item.dwExtendedStyle | WS_EX_NOPARENTNOTIFY, item.windowClass.c_str(),
-                                   item.title.c_str(), (item.style | WS_CHILD) & ~WS_POPUP, r.left, r.top,
-                                   r.right - r.left, r.bottom - r.top, hwnd,
-                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)), instance,
-                                   nullptr);
-    if (!control) {
-      if (t.style & DS_NOFAILCREATE) continue;
-      DestroyWindow(hwnd);
-      return nullptr;
-    }
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (!s->defId && (DialogCode(control) & DLGC_DEFPUSHBUTTON)) s->defId = static_cast<int>(item.id & 0xFFFF);
+  if (!CreateDialogItems(instance, t, hwnd, font)) {
+    DestroyWindow(hwnd);
+    return nullptr;
   }
+  for (HWND control = GetWindow(hwnd, GW_CHILD); control && !s->defId; control = GetWindow(control, GW_HWNDNEXT))
+    if (DialogCode(control) & DLGC_DEFPUSHBUTTON) s->defId = GetDlgCtrlID(control);
 
   HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
   const LRESULT wantFocus = SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
@@ -396,6 +385,26 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(mv::kDialogBaseUnitX, mv::kDialogBaseUnitY)); }
 
 namespace mv {
+
+BOOL CreateDialogItems(HINSTANCE instance, const DLGTEMPLATEW& t, HWND parent, HFONT font) {
+  InitCommonControls();
+  RegisterRichEditClass();
+  for (const DLGITEMTEMPLATEW& item : t.items) {
+    const RECT r = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
+    HWND control = CreateWindowExW(item.dwExtendedStyle | WS_EX_NOPARENTNOTIFY, item.windowClass.c_str(),
+                                   item.title.c_str(), (item.style | WS_CHILD) & ~WS_POPUP, r.left, r.top,
+                                   r.right - r.left, r.bottom - r.top, parent,
+                                   reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)), instance,
+                                   nullptr);
+    if (!control) {
+      if (t.style & DS_NOFAILCREATE) continue;
+      return FALSE;
+    }
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  return TRUE;
+}
+
 RECT DialogUnitsToPixels(const RECT& u) {
   return RECT{MulDiv(u.left, kDialogBaseUnitX, 4), MulDiv(u.top, kDialogBaseUnitY, 8),
               MulDiv(u.right, kDialogBaseUnitX, 4), MulDiv(u.bottom, kDialogBaseUnitY, 8)};

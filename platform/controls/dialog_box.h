@@ -142,6 +142,11 @@ namespace mv {
 constexpr int kDialogBaseUnitX = 6, kDialogBaseUnitY = 13;
 // Dialog units to pixels without a dialog window.
 RECT DialogUnitsToPixels(const RECT& units);
+// Makes the template's controls as children of `parent` (positions in
+// dialog units from its client origin) with `font`. False when one cannot
+// be made, unless the template has DS_NOFAILCREATE; the controls already
+// made stay for the caller to destroy with `parent`.
+BOOL CreateDialogItems(HINSTANCE instance, const DLGTEMPLATEW& dlgTemplate, HWND parent, HFONT font);
 // True for windows made by CreateDialogIndirectParam / DialogBoxIndirectParam.
 bool IsDialogWindow(HWND hwnd);
 // Whether EndDialog was called for the dialog, and with which result: for

@@ -38,6 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr UINT kToolbarA = 0xE810, kToolbarB = 0xE811, kPanelA = 0xE830, kPanelB = 0xE831;
+// Commands of a dialog bar's buttons: the frame handles the first only.
+constexpr UINT kBarApply = 0x8101, kBarReset = 0x8102, kBarText = 0x8103;
 
 // The program's pattern: the frame makes its bars while it is created, and
 // loading it restores their stored layout.
@@ -46,6 +48,8 @@ class DockingFrame : public CMVSMDIFrameWnd {
   CMVSToolBar toolbarA, toolbarB;
   CMVSSizingControlBar panelA, panelB;
   std::vector<std::pair<WPARAM, LPARAM>> popupRequests;
+  int applied = 0;
+  bool applyAllowed = true;
   // A later version of the program that no longer has the second panel.
   static inline bool withoutPanelB = false;
 
@@ -79,11 +83,15 @@ class DockingFrame : public CMVSMDIFrameWnd {
     }
     return 0;
   }
+  void OnApply() { ++applied; }
+  void OnUpdateApply(CCmdUI* ui) { ui->Enable(applyAllowed); }
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(DockingFrame, CMVSMDIFrameWnd)
   ON_WM_CREATE()
+  ON_COMMAND(kBarApply, OnApply)
+  ON_UPDATE_COMMAND_UI(kBarApply, OnUpdateApply)
 END_MESSAGE_MAP()
 
 // Where a bar is: its side (or 0xE81F floating), its window rectangle in
@@ -572,6 +580,92 @@ TEST_F(FrameworkDocking, DialogBarKeepsItsDialogSizeOrLaysOutAsASizingBar) {
   EXPECT_EQ(ScreenRect(*bar).left, ScreenRect(frame->panelA).right);
   EXPECT_EQ(ScreenRect(*bar).right, side.right);
   bar->DestroyWindow();
+}
+
+// A find bar's template: two buttons and an edit box, 100 x 40 units.
+DLGTEMPLATEW FindBarTemplate() {
+  DLGTEMPLATEW t;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.cx = 100;
+  t.cy = 40;
+  t.title = u"Find";
+  const DWORD shown = WS_VISIBLE | WS_TABSTOP;
+  t.items = {{shown | BS_PUSHBUTTON, 0, 4, 4, 40, 14, kBarApply, u"BUTTON", u"Apply"},
+             {shown | BS_PUSHBUTTON, 0, 50, 4, 40, 14, kBarReset, u"BUTTON", u"Reset"},
+             {shown | WS_BORDER, 0, 4, 22, 90, 12, kBarText, u"EDIT", u""}};
+  return t;
+}
+
+TEST_F(FrameworkDocking, DialogBarFromATemplateKeepsItsSizeAndActsAsTheFramesCommands) {
+  Build();
+  auto bar = std::make_unique<CMVSDialogBar>();
+  const DLGTEMPLATEW dialog = FindBarTemplate();
+  const LPCTSTR name = u"FindBar";
+  ASSERT_TRUE(bar->CreateFromTemplate(frame, dialog, name, 0xE840, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+  EXPECT_EQ(bar->sizeDefault, CSize(150, 65)) << "100 x 40 dialog units";
+  EXPECT_EQ(bar->templateName, name);
+  EXPECT_EQ(bar->GetWindowText(), CString(u"Find"));
+  EXPECT_EQ(bar->SendMessage(WM_INITDIALOG), TRUE) << "no embedded controls to make, nothing fails";
+
+  // The controls are the bar's own children, placed in its client area.
+  CWnd* apply = bar->GetDlgItem(kBarApply);
+  CWnd* reset = bar->GetDlgItem(kBarReset);
+  ASSERT_TRUE(apply && reset && bar->GetDlgItem(kBarText));
+  EXPECT_EQ(::GetParent(apply->m_hWnd), bar->m_hWnd);
+  CRect applyRect;
+  apply->GetWindowRect(&applyRect);
+  bar->ScreenToClient(&applyRect);
+  EXPECT_EQ(applyRect, CRect(6, 7, 66, 29));
+
+  // Docked at the top it is the dialog's size plus the bar's insets, not
+  // stretched over the row.
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(bar.get(), AFX_IDW_DOCKBAR_TOP);
+  frame->RecalcLayout();
+  mv::PumpMessages();
+  CRect inside;
+  bar->CalcInsideRect(inside, TRUE);
+  const CSize fixed(150 + inside.left - inside.right, 65 + inside.top - inside.bottom);
+  EXPECT_EQ(ScreenRect(*bar).Size(), fixed);
+  // The frame's handlers decide the buttons' state: without one a button
+  // is disabled, an edit box never is.
+  bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_TRUE(apply->IsWindowEnabled());
+  EXPECT_FALSE(reset->IsWindowEnabled());
+  EXPECT_TRUE(bar->GetDlgItem(kBarText)->IsWindowEnabled());
+  frame->applyAllowed = false;
+  bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_FALSE(apply->IsWindowEnabled());
+  frame->applyAllowed = true;
+  bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+
+  // A click on the button runs the frame's command, docked and floating.
+  auto click = [&] {
+    CRect r;
+    apply->GetWindowRect(&r);
+    m_clock.Advance(1000);
+    mv::input::MoveTo(r.CenterPoint().x, r.CenterPoint().y);
+    mv::input::Press();
+    mv::input::Release();
+    mv::PumpMessages();
+  };
+  click();
+  EXPECT_EQ(frame->applied, 1);
+  frame->FloatControlBar(bar.get(), CPoint(300, 300));
+  frame->RecalcLayout();
+  mv::PumpMessages();
+  ASSERT_TRUE(bar->IsFloating());
+  EXPECT_EQ(ScreenRect(*bar).Size(), fixed) << "floating, the bar keeps its size";
+  click();
+  EXPECT_EQ(frame->applied, 2);
+  bar->DestroyWindow();
+
+  // A control that cannot be made leaves no bar behind.
+  DLGTEMPLATEW broken = dialog;
+  broken.items[1].windowClass = u"NoSuchControlClass";
+  CMVSDialogBar failed;
+  EXPECT_FALSE(failed.CreateFromTemplate(frame, broken, name, 0xE841));
+  EXPECT_EQ(failed.GetSafeHwnd(), nullptr);
 }
 
 TEST_F(FrameworkDocking, FrameAnswersTheToolbarRequests) {
