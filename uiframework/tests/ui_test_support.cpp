@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/gdiplus/image_codecs.h"
 #include "platform/registry/registry_store.h"
@@ -156,6 +158,42 @@ void ResetAll() {
   CMVSToolBar::largeIcons = FALSE;
   CMVSToolBar::customizeMode = FALSE;
   CMVSToolBar::SetSizes({23, 22}, {16, 15});
+}
+
+void ExpectScreenMatches(const CRect& area, const std::string& name) {
+  cairo_surface_t* screen = mv::ComposeScreen();
+  ASSERT_NE(screen, nullptr);
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.Width(), area.Height());
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_surface(cr, screen, -area.left, -area.top);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(part);
+  const std::filesystem::path out = std::filesystem::path(MV_TEST_BINARY_DIR) / "test-output";
+  std::filesystem::create_directories(out);
+  cairo_surface_write_to_png(part, (out / (name + ".png")).string().c_str());
+  const std::string ref = std::string(MV_TEST_DATA_DIR) + "/" + name + ".png";
+  if (const char* update = std::getenv("MV_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+    cairo_surface_write_to_png(part, ref.c_str());
+  } else {
+    cairo_surface_t* want = cairo_image_surface_create_from_png(ref.c_str());
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << "reference " << ref << " missing";
+    ASSERT_EQ(cairo_image_surface_get_width(want), area.Width());
+    ASSERT_EQ(cairo_image_surface_get_height(want), area.Height());
+    cairo_surface_flush(want);
+    long bad = 0;
+    for (int y = 0; y < area.Height(); ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(part) +
+                                                              y * cairo_image_surface_get_stride(part));
+      const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(want) +
+                                                              y * cairo_image_surface_get_stride(want));
+      for (int x = 0; x < area.Width(); ++x) bad += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+    }
+    cairo_surface_destroy(want);
+    EXPECT_EQ(bad, 0) << name << ": pixels differ from the reference";
+  }
+  cairo_surface_destroy(part);
+  cairo_surface_destroy(screen);
 }
 
 }  // namespace mvtest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/afx/afx_resource.h"
+#include "platform/afx/afx_types.h"
 #include "platform/gdi/gdi.h"
 
 namespace mv {
@@ -47,6 +48,11 @@ void ResetAll();
 // test data (at most 2 levels apart per channel); with
 // MV_WRITE_REFERENCE_IMAGES set the reference is written instead.
 void ExpectScreenAsBefore(const std::string& name);
+
+// Compares the part `area` of the headless screen with the reference picture
+// `name` pixel for pixel; MV_UPDATE_REFERENCES=1 writes the reference
+// instead. The picture is also left in test-output for a look.
+void ExpectScreenMatches(const CRect& area, const std::string& name);
 
 // A registry of the test's own: a fresh store in the folder `name` of the
 // test binary's folder stands in for the user's while this object lives,
