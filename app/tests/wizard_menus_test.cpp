@@ -2,9 +2,8 @@
 // ships put them there, and each one, chosen from its menu item and
 // answered as a user answers it, ends in the drawing it wrote or drew, open
 // in the program, or in the files it builds. The web wizards crawl servers
-// the test runs on 127.0.0.1. (The network diagram and the network
-// structure browse the network, which a test must not reach; the network
-// scanner's own tests give them a fixed one.)
+// the test runs on 127.0.0.1; the network wizards browse a fixed network
+// installed in the process, never the real one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +39,7 @@
 #include "platform/user/user.h"
 #include "uiframework/mvs_menu_bar.h"
 #include "wizards/legacy/legacy_templates.h"
+#include "wizards/network/tests/net_fixture.h"
 #include "wizards/orgchart/orgchart_wizard.h"
 #include "wizards/planning/calendar_dialog.h"
 #include "wizards/planning/task_dialog.h"
@@ -82,6 +83,8 @@ class WizardMenusOnDisplay : public ::testing::Test {
     fs::remove_all(m_dir);
     fs::create_directories(m_dir / "data");
     fs::create_directories(m_dir / "tmp");
+    // The application data folder a profile has; the wizards make only their own folders in it.
+    fs::create_directories(m_dir / "appdata");
     // A user with no script of their own: the program's starts.
     Set("XDG_DATA_HOME", (m_dir / "data").string());
     // The web wizards write into the temporary folder, the network
@@ -465,6 +468,59 @@ TEST_F(WizardMenusOnDisplay, TheWebSiteBuilderCopiesALocalSite) {
   if (fs::is_directory(out))
     for (const auto& entry : fs::recursive_directory_iterator(out)) page = page || entry.path().extension() == ".htm";
   EXPECT_TRUE(page) << "the copy holds the site's pages";
+}
+
+// The fixed office network drawn: the wizard's progress runs to its end on
+// its own, and the drawing it wrote opens with each server, share and
+// printer in the shapes of the program's network library.
+TEST_F(WizardMenusOnDisplay, TheNetworkDiagramOfAFixedNetwork) {
+  auto network = mv::wizards::network::test::OfficeNetwork();
+  mv::net::test::ScopedNetwork installed(network);
+  CMavelDoc* doc = RunWizard(u"Network Diagram...", {}, 60);
+  ASSERT_NE(doc, nullptr) << "the diagram opened" << (m_boxes.empty() ? "" : ": ") << (m_boxes.empty() ? "" : m_boxes.front());
+  EXPECT_GT(network->opened, 0) << "the wizard browsed the installed network";
+  // The root, the network, the domain, two servers, two disks and a printer,
+  // each but the root joined to its container.
+  EXPECT_EQ(GluedConnectors(*doc), 7);
+  const std::vector<std::string> texts = Texts(*doc);
+  for (const char* name : {"ALPHA", "BETA", "docs", "laser", "public"})
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.find(name) != std::string::npos; }),
+              texts.end())
+        << name;
+  EXPECT_TRUE(m_boxes.empty()) << m_boxes.front();
+  Shot("wizard_network_diagram.png");
+}
+
+// The structure of the same network written to the documents folder, with
+// every server and share and the servers' addresses.
+TEST_F(WizardMenusOnDisplay, TheNetworkStructureOfAFixedNetwork) {
+  auto network = mv::wizards::network::test::OfficeNetwork();
+  mv::net::test::ScopedNetwork installed(network);
+  const std::vector<std::string> parts = {
+      "<remotename>\\\\ALPHA</remotename>",        "<remotename>\\\\BETA</remotename>",
+      "<remotename>\\\\ALPHA\\docs</remotename>",  "<remotename>\\\\ALPHA\\laser</remotename>",
+      "<remotename>\\\\BETA\\public</remotename>", "<serverip>10.0.0.1\n",
+      "192.168.1.20</serverip>"};
+  std::string text;
+  auto written = [&] {
+    text.clear();
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir))
+      if (entry.path().filename() == "Network Structure.xml") {
+        std::stringstream read;
+        read << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        text = read.str();
+      }
+    return std::all_of(parts.begin(), parts.end(),
+                       [&](const std::string& part) { return text.find(part) != std::string::npos; });
+  };
+  RunWizardUntil(u"Network Structure...", {}, written, 60);
+  ASSERT_FALSE(text.empty()) << "the structure was written";
+  for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  // The wizard's closing count of what it found.
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes.front().find("Servers\t\t\t     2"), std::string::npos) << m_boxes.front();
+  EXPECT_NE(m_boxes.front().find("Total\t\t\t     7"), std::string::npos) << m_boxes.front();
 }
 
 }  // namespace
