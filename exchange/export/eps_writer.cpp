@@ -87,18 +87,17 @@ void CEpsfWriter::SetHatchPattern(float c1, float c2, float c3, float c4, std::i
   SetColor(c1, c2, c3, c4, model, true);
   m_out.Line("0 setlinewidth");
   if (hatch >= 2 && hatch <= 38) {
-    // The bitmap's first row is its top and its high bit its left edge; the
-    // tile's space runs up and to the right, so row r lands at 7 - r and bit b
-    // at 7 - b, or the tile would come out turned half a circle.
+    // The bitmap as an image mask, as the PDF export paints it: one 1x1
+    // square per bit would be filled square by square, which renderers
+    // widen (darker) or blend at the seams (lighter). The first row is the
+    // tile's top and the high bit its left edge; 0 bits paint.
+    m_out.Line("8 8 false [1 0 0 -1 0 8] <");
     for (int r = 0; r < 8; ++r) {
-      const std::uint8_t row = mv::HatchRow(hatch, r);
-      for (int b = 0; b < 8; ++b) {
-        if (row & (1u << b)) continue;
-        m_out.Float(static_cast<float>(7 - b)).Text(" ").Float(static_cast<float>(7 - r)).Text(" ").Double(1)
-            .Text(" ").Double(1).Text(" re ");
-      }
-      m_out.Eol();
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X", mv::HatchRow(hatch, r));
+      m_out.Text(hex);
     }
+    m_out.Line("> imagemask");
   } else {
     m_out.Text("4 4 ").Double(2.5).Line(" 0 360 arc eofill");
   }
@@ -111,7 +110,10 @@ void CEpsfWriter::SetGradient(const PdfGradientEntry& g) {
   const int type = g.type;
   const mv::GradientColor c1{g.color1.r, g.color1.g, g.color1.b};
   const mv::GradientColor c2{g.color2.r, g.color2.g, g.color2.b};
-  const bool sampled = (type >= 54 && type <= 60) || (type >= 66 && type <= 69);
+  // The centre gradient (65) takes the PDF's grid: a radial shading would
+  // reach the outer colour at the box's sides, where the screen and the PDF
+  // reach it only at the corners, and paint the box lighter.
+  const bool sampled = (type >= 54 && type <= 60) || (type >= 65 && type <= 69);
   m_out.Line("<<").Line("/PatternType 2").Line("/Shading").Line("<<");
   if (sampled) {
     m_out.Line("/ShadingType 1").Line("/ColorSpace /DeviceRGB").Line("/AntiAlias true");
@@ -135,7 +137,6 @@ void CEpsfWriter::SetGradient(const PdfGradientEntry& g) {
       case 62: coords = {g.x1 - t, g.y0 - k, m, g.x1 - t, g.y0 - k, 0.1f * m}; break;
       case 63: coords = {g.x0 + t, g.y1 + k, m, g.x0 + t, g.y1 + k, 0.1f * m}; break;
       case 64: coords = {g.x1 - t, g.y1 + k, m, g.x1 - t, g.y1 + k, 0.1f * m}; break;
-      case 65: coords = {xm, ym, m / 2, xm, ym, 0}; break;
       default: coords = {g.x0, g.y0, g.x1, g.y1}; radial = false; break;
     }
     m_out.Text("/ShadingType ").Int(radial ? 3 : 2).Eol().Line("/ColorSpace /DeviceRGB").Line("/AntiAlias true");

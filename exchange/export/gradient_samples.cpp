@@ -104,6 +104,7 @@ constexpr GridRule kEpsRules[] = {
     {58, WeightMap::kSquareCorner, Walk::kForward, false},
     {59, WeightMap::kSquareCorner, Walk::kMirrored, false},
     {60, WeightMap::kSquareRings, Walk::kForward, false},
+    {65, WeightMap::kCentreRadial, Walk::kForward, false},
     {66, WeightMap::kAngular, Walk::kForward, false},
     {67, WeightMap::kAngular, Walk::kTransposed, true},
     {68, WeightMap::kAngular, Walk::kTransposed, false},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "exchange/export/export_internal.h"
+#include "exchange/export/gradient_samples.h"
 #include "test_support.h"
 
 namespace {
@@ -37,13 +39,15 @@ std::string Body(const std::function<void(CEpsfWriter&)>& draw) {
   return eps.substr(from, eps.rfind("%%EOF") - from);
 }
 
-// Renders the EPS at `path` at `dpi` through Ghostscript into `page`.
-void Render(const std::string& path, Image& page, int dpi = 72) {
+// Renders the EPS at `path` at `dpi` through Ghostscript into `page`;
+// `alphaBits` 4 smooths edges as viewers on the screen do.
+void Render(const std::string& path, Image& page, int dpi = 72, int alphaBits = 1) {
   std::string output;
   ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage '" + path + "'", &output), 0) << output;
   EXPECT_EQ(output.find("Error"), std::string::npos) << output;
   const std::string ppm = path + ".ppm";
-  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r" + std::to_string(dpi) + " -sDEVICE=ppmraw -o '" + ppm + "' '" + path + "'",
+  ASSERT_EQ(RunCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -r" + std::to_string(dpi) + " -dGraphicsAlphaBits=" + std::to_string(alphaBits) +
+                    " -sDEVICE=ppmraw -o '" + ppm + "' '" + path + "'",
                 &output),
             0)
       << output;
@@ -79,9 +83,8 @@ TEST(EpsWriterTest, HatchesAndGradients) {
                         "/XStep 8.0000 /YStep 8.0000\r\n/PaintProc\r\n{\r\nbegin\r\n0.000 0.000 1.000 setrgbcolor\r\n"
                         "0 setlinewidth\r\n"),
             std::string::npos);
-  std::string row;
-  for (int r = 0; r < 8; ++r) row += "3.000 " + std::to_string(7 - r) + ".000 1.0000 1.0000 re \r\n";
-  EXPECT_NE(hatch3.find(row), std::string::npos);
+  // A vertical line in column 4: every row paints only its fourth bit.
+  EXPECT_NE(hatch3.find("8 8 false [1 0 0 -1 0 8] <\r\nEFEFEFEFEFEFEFEF> imagemask\r\n"), std::string::npos);
   EXPECT_NE(hatch3.find("makepattern\r\n/cp3 exch def\r\n/Pattern setcolorspace\r\ncp3 setcolor\r\n"), std::string::npos);
   EXPECT_NE(Body([](CEpsfWriter& w) { w.SetHatchPattern(0, 0, 0, 0, 0, 1); }).find("4 4 2.5000 0 360 arc eofill"),
             std::string::npos);
@@ -94,9 +97,10 @@ TEST(EpsWriterTest, HatchesAndGradients) {
   radial.y0 = 100;
   radial.x1 = 200;
   radial.y1 = 0;
+  radial.type = 61;
   const std::string shading = Body([&](CEpsfWriter& w) { w.SetGradient(radial); });
   EXPECT_NE(shading.find("/ShadingType 3\r\n/ColorSpace /DeviceRGB\r\n/AntiAlias true\r\n"
-                         "/Coords [100.000 50.000 50.000 100.000 50.000 0.000]\r\n"),
+                         "/Coords [40.000 80.000 100.000 40.000 80.000 10.000]\r\n"),
             std::string::npos);
   EXPECT_NE(shading.find("/DataSource <\r\n00 00 FF\r\nFF 00 00\r\n>\r\n"), std::string::npos);
   radial.type = 60;
@@ -244,6 +248,58 @@ TEST(EpsWriterTest, HatchTilesLieAsTheirBitmaps) {
         wrong += ink != (page.At(4 * x + 2, 4 * y + 2)[0] < 128);
       }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A hatch or the centre gradient fills as much of its area as the PDF
+// export's does, at a resolution that does not fall on the point grid, with
+// and without smoothed edges: the tile's bits are not filled square by
+// square (widened when not smoothed, seams showing the page when smoothed),
+// and the gradient reaches its outer colour at the corners, not the sides.
+TEST(EpsWriterTest, FillsCoverAsMuchAsInThePdf) {
+  struct Case {
+    const char* name;
+    int hatch, gradient;  // one of them
+  };
+  const Case kCases[] = {{"dots 10", 10, 0}, {"grid 8", 8, 0}, {"diagonals 21", 21, 0}, {"centre gradient", 0, 65}};
+  for (const Case& c : kCases) {
+    // Black on white: the share of ink the PDF's tile or grid gives.
+    double want = 0;
+    if (c.hatch != 0) {
+      for (int r = 0; r < 8; ++r)
+        for (int b = 0; b < 8; ++b) want += (mv::HatchRow(c.hatch, r) >> b & 1) == 0 ? 1.0 / 64 : 0;
+    } else {
+      const std::vector<std::uint8_t> grid =
+          mv::GradientSamples(c.gradient, {0, 0, 0}, {255, 255, 255}, mv::GradientTarget::kPdf);
+      for (std::size_t i = 0; i < grid.size(); i += 3) want += (255 - grid[i]) / 255.0;
+      want /= static_cast<double>(grid.size() / 3);
+    }
+    const std::string path = TempDir("eps_cover") + "/cover.eps";
+    {
+      CEpsfWriter writer(path);
+      ASSERT_TRUE(writer.IsOpen());
+      writer.WriteProlog(64, 64);
+      writer.WriteType3Fonts({});
+      PdfGradientEntry g;
+      g.type = c.gradient;
+      g.color1 = {0, 0, 0, 0, 0};
+      g.color2 = {255, 255, 255, 0, 0};
+      g.x0 = 0, g.y0 = 64, g.x1 = 64, g.y1 = 0;
+      if (c.hatch != 0) writer.SetHatchPattern(0, 0, 0, 0, 0, c.hatch);
+      else writer.SetGradient(g);
+      FillRect(writer, 0, 0, 64, 64);
+      writer.WriteEpsEnd();
+      ASSERT_TRUE(writer.Close());
+    }
+    for (const int alphaBits : {1, 4}) {
+      SCOPED_TRACE(std::string(c.name) + ", alpha bits " + std::to_string(alphaBits));
+      Image page;
+      ASSERT_NO_FATAL_FAILURE(Render(path, page, 100, alphaBits));
+      double ink = 0;
+      for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) ink += (255 - page.At(x, y)[0]) / 255.0;
+      EXPECT_NEAR(ink / (page.width * page.height), want, 0.04);
+    }
   }
 }
 
