@@ -234,8 +234,7 @@ TEST(EpsWriterTest, HatchTilesLieAsTheirBitmaps) {
       writer.WriteEpsEnd();
       ASSERT_TRUE(writer.Close());
     }
-    // Four pixels a point, read at the middle of each cell: the rasteriser
-    // widens every fill by a pixel, which must not decide the test.
+    // Four pixels a point, read at the middle of each cell.
     Image page;
     ASSERT_NO_FATAL_FAILURE(Render(path, page, 288));
     ASSERT_EQ(page.height, 128);
