@@ -482,12 +482,13 @@ void CMVDependencyGraph::Begin() {
   }
   m_queue.clear();
   m_queueDead = 0;
-  m_queueIndex.clear();
-  m_queuedBy.clear();
+  // Each edit fills these afresh: a large one keeps its room for the next.
+  m_queueIndex.Recycle();
+  m_queuedBy.Recycle();
   m_queueOwnerLink.clear();
   m_pending.clear();
   m_pendingDead = 0;
-  m_pendingIndex.clear();
+  m_pendingIndex.Recycle();
   m_deferred.clear();
   ++m_depth;
   m_restart = false;

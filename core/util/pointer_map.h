@@ -10,6 +10,7 @@
 // order is unspecified.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -109,6 +110,19 @@ class PointerMap {
     std::vector<Slot>().swap(m_slots);
     m_size = 0;
     m_shift = 64;
+  }
+
+  // Empties the map but keeps its room when it was well used, for a table
+  // filled afresh over and over (one per edit) that would otherwise double
+  // its way up from nothing each time; one filled far below its room is
+  // freed as by clear().
+  void Recycle() {
+    if (m_size * 8 < m_slots.size()) {
+      clear();
+      return;
+    }
+    std::fill(m_slots.begin(), m_slots.end(), Slot{Vacant(), Value()});
+    m_size = 0;
   }
 
  private:

@@ -227,7 +227,9 @@ bool CMVShape::OnCellChanged(CMVProperty* cell) {
   }
   const bool handled = CMVArrowDrawPaint::OnCellChanged(cell);
   const bool width = cell == &WidthCell();
-  if (!width && cell != &HeightCell()) return handled || IsGeometryCell(cell);
+  // Other cells, a row's among them, need nothing more here: searching the
+  // rows for the cell would cost every move of every shape.
+  if (!width && cell != &HeightCell()) return handled;
   // Generated geometry formulas follow the frame; user formulas are left to
   // the dependency graph.
   for (const auto& section : m_sections) {

@@ -9,9 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "core/util/pointer_map.h"
 #include "view/core/paint_culling.h"
 
 class CMVObject;
@@ -73,7 +73,7 @@ class PageShapeIndex {
   const CMVPage* m_page = nullptr;  // the page indexed, not owned
   std::uint64_t m_listVersion = 0;  // its member list's version when lined up
   std::vector<Slot> m_slots;        // one per member, in stacking order
-  std::unordered_map<const CMVPaint*, std::uint32_t> m_slotOf;
+  mv::PointerMap<const CMVPaint*, std::uint32_t> m_slotOf;  // looked up for every change of every member
   std::vector<std::uint32_t> m_dirty;  // slots to measure before the next look-up
 
   MVDPoint m_origin;       // page coordinates of the grid's first cell corner

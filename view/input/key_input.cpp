@@ -132,8 +132,7 @@ void CKeyInput::HandleKeyDown(const TextEditKey& key) {
       } else if (vk == VK_SPACE) {
         m_view.m_spaceUsedWithMouse = false;
       } else if (CMVDocument* model = m_view.GetModel()) {
-        for (const SelectionEntry& entry : m_view.GetSelection())
-          if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
+        // Each step repaints the places it leaves itself.
         model->BeginChange(true);
       }
     }

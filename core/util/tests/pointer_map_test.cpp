@@ -77,4 +77,25 @@ TEST(PointerMap, NullIsAKeyLikeAnyOther) {
   EXPECT_EQ(seen, 1);
 }
 
+// Recycling empties a map whether it kept its room (well filled) or gave it
+// up (sparse): no old key is found or iterated, and the map fills again.
+TEST(PointerMap, RecycledMapIsEmptyAndFillsAgain) {
+  static int keys[200];
+  for (const int count : {200, 3}) {
+    mv::PointerMap<const int*, int> map;
+    map.reserve(200);
+    for (int i = 0; i < count; ++i) map[&keys[i]] = i;
+    map.Recycle();
+    EXPECT_TRUE(map.empty()) << count;
+    EXPECT_EQ(map.begin(), map.end()) << count;
+    for (int i = 0; i < count; ++i) EXPECT_FALSE(map.contains(&keys[i])) << count;
+    for (int i = 0; i < count; i += 2) map[&keys[i]] = -i;
+    EXPECT_EQ(map.size(), static_cast<std::size_t>((count + 1) / 2)) << count;
+    for (int i = 0; i < count; ++i) EXPECT_EQ(map.contains(&keys[i]), i % 2 == 0) << count << " " << i;
+    if (count > 2) {
+      EXPECT_EQ(map.find(&keys[2])->second, -2);
+    }
+  }
+}
+
 }  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "model/connectors/connector.h"
+#include "platform/gdi/dib32.h"
 
 #include "view/input/key_input.h"
 #include "view/input/text_editor_view.h"
@@ -124,6 +127,44 @@ TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
   PumpMessages();
   ASSERT_TRUE(Model().Undo());
   EXPECT_NEAR(link.GetEndPoint().y, end.y, 1e-6);
+}
+
+// Each press repaints only what it changes: what the presses and the
+// release leave must be what a full repaint draws, the places the box and
+// its glued connector left included.
+TEST_F(KeyInputTest, SteppedSelectionLeavesTheWindowAsAFullRepaintDrawsIt) {
+  CMVShape& a = Box(1000, 1000, 1400, 1200, u"A");
+  CMVShape& b = Box(3000, 1000, 3400, 1200);
+  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &a, &b);
+  ASSERT_NE(made, nullptr);
+  (void)Model().AddObject(std::move(made), Page(), -1, nullptr);
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  m_view->ClickSelect(&a, true);
+  m_view->RedrawAll();
+  const auto pixels = [this] {
+    const RECT client = m_view->GetClientArea();
+    std::uint8_t* bits = nullptr;
+    HBITMAP bitmap = mv::CreateTopDownDib32(client.right, client.bottom, &bits);
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    HDC window = ::GetDC(Window());
+    ::BitBlt(memory, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(Window(), window);
+    std::vector<std::uint8_t> copy(bits, bits + std::size_t{4} * client.right * client.bottom);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+    return copy;
+  };
+  const std::vector<std::uint8_t> before = pixels();
+
+  Hold(VK_DOWN, 3, {VK_SHIFT});
+  Hold(VK_RIGHT, 2, {VK_SHIFT});
+  const std::vector<std::uint8_t> stepped = pixels();
+  EXPECT_NE(stepped, before) << "the box moved in sight";
+  m_view->RedrawAll();
+  EXPECT_EQ(stepped, pixels());
 }
 
 TEST_F(KeyInputTest, ShiftArrowWalksTheGridAlongTheMoveOnly) {
