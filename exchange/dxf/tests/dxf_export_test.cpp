@@ -502,6 +502,26 @@ TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
   EXPECT_EQ(yellows, 0) << "the shape of the hidden layer is drawn";
 }
 
+// The entities of a written DXF file, each as its group codes and values.
+std::vector<dxftest::Groups> Entities(const std::string& path, const char* type) {
+  std::ifstream in(path);
+  std::string code, value;
+  std::vector<dxftest::Groups> found;
+  bool inside = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    if (code.find_first_not_of(" \r") == std::string::npos) continue;
+    const int c = std::stoi(code);
+    if (c == 0) {
+      inside = value == type;
+      if (inside) found.emplace_back();
+    } else if (inside) {
+      found.back().emplace_back(c, value);
+    }
+  }
+  return found;
+}
+
 // A section the page fills is written filled, closed or not: the page
 // closes it to fill it. One it does not fill writes no hatch.
 TEST_F(DxfExport, SectionsThePageFillsAreFilled) {
@@ -522,31 +542,7 @@ TEST_F(DxfExport, SectionsThePageFillsAreFilled) {
   ASSERT_FALSE(page.GetPaintAt(0)->AsShape()->GetSection(0)->IsClosed(false));
   const std::string path = Path("open_filled.dxf");
   ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
-  std::ifstream in(path);
-  std::string code, value;
-  int hatches = 0;
-  while (std::getline(in, code) && std::getline(in, value))
-    if (code.find_first_not_of(' ') != std::string::npos && std::stoi(code) == 0 && value == "HATCH") ++hatches;
-  EXPECT_EQ(hatches, 1);
-}
-
-// The entities of a written DXF file, each as its group codes and values.
-std::vector<std::vector<std::pair<int, std::string>>> Entities(const std::string& path, const char* type) {
-  std::ifstream in(path);
-  std::string code, value;
-  std::vector<std::vector<std::pair<int, std::string>>> found;
-  bool inside = false;
-  while (std::getline(in, code) && std::getline(in, value)) {
-    if (!value.empty() && value.back() == '\r') value.pop_back();
-    const int c = std::stoi(code);
-    if (c == 0) {
-      inside = value == type;
-      if (inside) found.emplace_back();
-    } else if (inside) {
-      found.back().emplace_back(c, value);
-    }
-  }
-  return found;
+  EXPECT_EQ(Entities(path, "HATCH").size(), 1u);
 }
 
 // An outline whose only row draws the whole figure (an ellipse) is written
