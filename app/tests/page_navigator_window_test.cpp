@@ -7,7 +7,6 @@
 // display_shot.sh with the display's own pointer and key events.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +30,11 @@
 #include "panels/panel_framework.h"
 #include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
-#include "platform/user/display.h"
 #include "platform/user/headless.h"
+// Xlib's macros last.
+#include "app/tests/display_pointer.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#undef Status
-#undef Bool
 
 namespace {
 
@@ -123,6 +119,18 @@ class PageNavigatorWindow : public mv::apptest::ProgramWindow {
     return list;
   }
 
+  // The box "Pump" on the first page, as the window shows it.
+  CMVShape& AddBox() {
+    CMVDocument& model = m_doc->GetModel();
+    model.BeginChange(false);
+    CMVShape& box = apptest::Box(model, *model.GetPageAt(0), 1000, 800, 1600, 1200, kFill);
+    box.NameCell().SetText(u"Pump");
+    (void)model.EndChange(false);
+    (void)model.RefreshViews();
+    Settle();
+    return box;
+  }
+
   void SetsBackgroundPages() {
     const HWND list = StartWithTwoPages();
     ASSERT_NE(list, nullptr);
@@ -167,12 +175,7 @@ class PageNavigatorWindow : public mv::apptest::ProgramWindow {
     CMVDocument& model = m_doc->GetModel();
     CMVPage& first = *model.GetPageAt(0);
     CMVPage& plan = *model.GetPageAt(1);
-    model.BeginChange(false);
-    CMVShape& box = apptest::Box(model, first, 1000, 800, 1600, 1200, kFill);
-    box.NameCell().SetText(u"Pump");
-    (void)model.EndChange(false);
-    (void)model.RefreshViews();
-    Settle();
+    CMVShape& box = AddBox();
     const MVDRect before = box.GetBoundsIn(nullptr);
     if (!control) {
       // Moved onto its own page's row, the box stays as it is.
@@ -210,11 +213,7 @@ class PageNavigatorWindow : public mv::apptest::ProgramWindow {
     CMVDocument& model = m_doc->GetModel();
     CMVPage& first = *model.GetPageAt(0);
     CMVPage& plan = *model.GetPageAt(1);
-    model.BeginChange(false);
-    CMVShape& box = apptest::Box(model, first, 1000, 800, 1600, 1200, kFill);
-    (void)model.EndChange(false);
-    (void)model.RefreshViews();
-    Settle();
+    CMVShape& box = AddBox();
     Click(ScreenAt(1300, 1000));
     ASSERT_EQ(m_view->GetSelection().size(), 1u) << "the box is selected";
 
@@ -265,34 +264,23 @@ class PageNavigatorOnDisplay : public PageNavigatorWindow {
  protected:
   void SetUp() override {
     PageNavigatorWindow::SetUp();
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
-    mv::ResetWindowSystem();
-    ASSERT_TRUE(mv::StartX11Display(display));
-    m_x = XOpenDisplay(display);
-    ASSERT_NE(m_x, nullptr);
+    if (!mv::apptest::DisplayPointer::Present()) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    ASSERT_TRUE(m_display.Open());
   }
   void TearDown() override {
-    if (m_x) XCloseDisplay(m_x);
+    m_display.Close();
     PageNavigatorWindow::TearDown();
     mv::StopDisplay();
   }
-  void MoveTo(POINT at) override {
-    XTestFakeMotionEvent(m_x, 0, at.x, at.y, CurrentTime);
-    XSync(m_x, False);
-  }
-  void Button(bool down) override {
-    XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime);
-    XSync(m_x, False);
-  }
+  void MoveTo(POINT at) override { m_display.MoveTo(at); }
+  void Button(bool down) override { m_display.Button(down); }
   void Key(UINT key, bool down) override {
     const KeySym sym = key == VK_CONTROL ? XK_Control_L : key == VK_DOWN ? XK_Down : key == VK_RETURN ? XK_Return : 0;
     ASSERT_NE(sym, 0u) << "a key the tests use";
-    XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, sym), down ? True : False, CurrentTime);
-    XSync(m_x, False);
+    m_display.Key(sym, down);
   }
   void Settle() override {
-    XSync(m_x, False);
+    XSync(m_display.Get(), False);
     // The program takes the events in and sends its pixels back.
     for (int round = 0; round < 8; ++round) {
       RunLoop();
@@ -300,7 +288,7 @@ class PageNavigatorOnDisplay : public PageNavigatorWindow {
     }
   }
 
-  Display* m_x = nullptr;
+  mv::apptest::DisplayPointer m_display;
 };
 
 TEST_F(PageNavigatorOnDisplay, SetsBackgroundPagesFromTheList) { SetsBackgroundPages(); }
