@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/display_pointer.h"
 #include "app/tests/display_settle.h"
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
@@ -21,11 +22,6 @@
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#undef Status
-#undef Bool
 
 namespace {
 
@@ -131,20 +127,17 @@ class DragGhostsOnDisplay : public DragGhostsWindow {
  protected:
   void SetUp() override {
     DragGhostsWindow::SetUp();
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
-    mv::ResetWindowSystem();
-    ASSERT_TRUE(mv::StartX11Display(display));
-    m_x = XOpenDisplay(display);
-    ASSERT_NE(m_x, nullptr);
+    if (!mv::apptest::DisplayPointer::Present()) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    ASSERT_TRUE(m_display.Open());
+    m_x = m_display.Get();
   }
   void TearDown() override {
-    if (m_x) XCloseDisplay(m_x);
+    m_display.Close();
     DragGhostsWindow::TearDown();
     mv::StopDisplay();
   }
-  void MoveTo(POINT at) override { XTestFakeMotionEvent(m_x, 0, at.x, at.y, CurrentTime); }
-  void Button(bool down) override { XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime); }
+  void MoveTo(POINT at) override { m_display.MoveTo(at); }
+  void Button(bool down) override { m_display.Button(down); }
   void Settle() override {
     XSync(m_x, False);
     // The program takes the events in and sends its pixels back.
@@ -168,6 +161,7 @@ class DragGhostsOnDisplay : public DragGhostsWindow {
     };
   }
 
+  mv::apptest::DisplayPointer m_display;
   Display* m_x = nullptr;
 };
 
