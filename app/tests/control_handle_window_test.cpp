@@ -12,7 +12,6 @@
 #include "app/tests/test_shapes.h"
 #include "app/tests/x_display_input.h"
 #include "model/document/mv_page.h"
-#include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "tools/testing/shared_samples.h"
 
@@ -54,6 +53,13 @@ class ControlHandleWindow : public mv::apptest::ProgramWindow {
   static MVDPoint Vertex(CMVPaint& box, int vertex) {
     return box.LocalToWorld(MVDPoint{box.GetCell(14, vertex, 0)->GetDouble(), box.GetCell(15, vertex, 0)->GetDouble()});
   }
+  // The program on the drawing, in its maximised window: the box, or null.
+  CMVPaint* StartOnTheBox() {
+    StartProgram({WriteDrawing()});
+    if (HasFatalFailure()) return nullptr;
+    TakeDrawingWindow();
+    return HasFatalFailure() ? nullptr : TheBox();
+  }
   // The row of the geometry that reads the control point, or -1.
   static int BoundVertex(CMVPaint& box) {
     for (int vertex = 0; vertex < 5; ++vertex)
@@ -63,11 +69,7 @@ class ControlHandleWindow : public mv::apptest::ProgramWindow {
 };
 
 TEST_F(ControlHandleWindow, ADraggedControlHandleMovesItsPointGeometryAndAnchorInOneUndoStep) {
-  StartProgram({WriteDrawing()});
-  if (HasFatalFailure()) return;
-  TakeDrawingWindow();
-  if (HasFatalFailure()) return;
-  CMVPaint* box = TheBox();
+  CMVPaint* box = StartOnTheBox();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->GetControlPointCount(), 1);
   const int bound = BoundVertex(*box);
@@ -156,34 +158,15 @@ TEST_F(ControlHandleWindow, AnImportedArrowsControlHandleIsDraggedWhereItShows) 
 // The same handle dragged on the X display with the display's own pointer
 // events: the point and the corner that reads it move, and the window
 // shows the box's new outline.
-class ControlHandleOnDisplay : public ControlHandleWindow {
+class ControlHandleOnDisplay : public mv::apptest::OnXDisplay<ControlHandleWindow> {
  protected:
-  void SetUp() override {
-    ControlHandleWindow::SetUp();
-    const char* display = mv::apptest::XDisplayInput::TestDisplay();
-    if (!display) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
-    mv::ResetWindowSystem();
-    ASSERT_TRUE(mv::StartX11Display(display));
-    ASSERT_TRUE(m_x.Open(display));
-  }
-  void TearDown() override {
-    m_x.Close();
-    ControlHandleWindow::TearDown();
-    mv::StopDisplay();
-  }
   void Settle() {
     m_x.Settle([this] { RunLoop(); });
   }
-
-  mv::apptest::XDisplayInput m_x;
 };
 
 TEST_F(ControlHandleOnDisplay, ADraggedControlHandleReshapesTheBoxOnTheScreen) {
-  StartProgram({WriteDrawing()});
-  if (HasFatalFailure()) return;
-  TakeDrawingWindow();
-  if (HasFatalFailure()) return;
-  CMVPaint* box = TheBox();
+  CMVPaint* box = StartOnTheBox();
   ASSERT_NE(box, nullptr);
   const int bound = BoundVertex(*box);
   ASSERT_GE(bound, 0);

@@ -16,7 +16,6 @@
 #include "app/tests/x_display_input.h"
 #include "model/document/mv_page.h"
 #include "model/text/text_object.h"
-#include "platform/user/display.h"
 #include "platform/user/headless.h"
 
 namespace {
@@ -118,29 +117,14 @@ TEST_F(DragGhostsWindow, EveryPlaceLeftShowsThePageAgain) { DragAndCompare(12); 
 
 // The same drag on the X display: real pointer events from the display, the
 // display's pixels read back.
-class DragGhostsOnDisplay : public DragGhostsWindow {
+class DragGhostsOnDisplay : public mv::apptest::OnXDisplay<DragGhostsWindow> {
  protected:
-  void SetUp() override {
-    DragGhostsWindow::SetUp();
-    const char* display = mv::apptest::XDisplayInput::TestDisplay();
-    if (!display) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
-    mv::ResetWindowSystem();
-    ASSERT_TRUE(mv::StartX11Display(display));
-    ASSERT_TRUE(m_x.Open(display));
-  }
-  void TearDown() override {
-    m_x.Close();
-    DragGhostsWindow::TearDown();
-    mv::StopDisplay();
-  }
   void MoveTo(POINT at) override { m_x.MoveTo(at); }
   void Button(bool down) override { m_x.Button(down); }
   void Settle() override {
     m_x.Settle([this] { RunLoop(); });
   }
   PixelReader Screen() override { return m_x.Screen(); }
-
-  mv::apptest::XDisplayInput m_x;
 };
 
 TEST_F(DragGhostsOnDisplay, EveryPlaceLeftShowsThePageAgain) {

@@ -9,6 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "platform/user/display.h"
 #include "platform/user/user.h"
 
 #include <X11/Xlib.h>
@@ -74,6 +77,28 @@ class XDisplayInput {
 
  private:
   Display* m_x = nullptr;
+};
+
+// A program-window fixture run on the X display instead of the headless
+// screen: skipped outside display_shot.sh.
+template <class Fixture>
+class OnXDisplay : public Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    const char* display = XDisplayInput::TestDisplay();
+    if (!display) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+    ASSERT_TRUE(m_x.Open(display));
+  }
+  void TearDown() override {
+    m_x.Close();
+    Fixture::TearDown();
+    mv::StopDisplay();
+  }
+
+  XDisplayInput m_x;
 };
 
 }  // namespace mv::apptest
