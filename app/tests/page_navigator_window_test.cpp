@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/app_libraries.h"
-#include "app/tests/display_settle.h"
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
 #include "library/lib_content_window.h"
@@ -32,7 +31,7 @@
 #include "platform/controls/controls.h"
 #include "platform/user/headless.h"
 // Xlib's macros last.
-#include "app/tests/display_pointer.h"
+#include "app/tests/x_display_input.h"
 
 #include <X11/keysym.h>
 
@@ -260,35 +259,18 @@ TEST_F(PageNavigatorWindow, ShapesDroppedOnAPageRowMoveThere) { DropsShapesOnAPa
 TEST_F(PageNavigatorWindow, ShapesDroppedWithControlAreCopiedThere) { DropsShapesOnAPageRow(true); }
 
 // The same on the X display: the display's own pointer and key events.
-class PageNavigatorOnDisplay : public PageNavigatorWindow {
+class PageNavigatorOnDisplay : public mv::apptest::OnXDisplay<PageNavigatorWindow> {
  protected:
-  void SetUp() override {
-    PageNavigatorWindow::SetUp();
-    if (!mv::apptest::DisplayPointer::Present()) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
-    ASSERT_TRUE(m_display.Open());
-  }
-  void TearDown() override {
-    m_display.Close();
-    PageNavigatorWindow::TearDown();
-    mv::StopDisplay();
-  }
-  void MoveTo(POINT at) override { m_display.MoveTo(at); }
-  void Button(bool down) override { m_display.Button(down); }
+  void MoveTo(POINT at) override { m_x.MoveTo(at); }
+  void Button(bool down) override { m_x.Button(down); }
   void Key(UINT key, bool down) override {
     const KeySym sym = key == VK_CONTROL ? XK_Control_L : key == VK_DOWN ? XK_Down : key == VK_RETURN ? XK_Return : 0;
     ASSERT_NE(sym, 0u) << "a key the tests use";
-    m_display.Key(sym, down);
+    m_x.Key(sym, down);
   }
   void Settle() override {
-    XSync(m_display.Get(), False);
-    // The program takes the events in and sends its pixels back.
-    for (int round = 0; round < 8; ++round) {
-      RunLoop();
-      mv::apptest::SettleOnDisplay(1);
-    }
+    m_x.Settle([this] { RunLoop(); });
   }
-
-  mv::apptest::DisplayPointer m_display;
 };
 
 TEST_F(PageNavigatorOnDisplay, SetsBackgroundPagesFromTheList) { SetsBackgroundPages(); }
