@@ -402,9 +402,10 @@ bool AppDocumentHost::EditDocumentProperties(CMVDocument& model, int firstPage) 
     if (!LoadPictureResourceData(path, kind, image)) return std::nullopt;
     return image;
   };
-  hooks.printSetup = [] {
+  hooks.printSetup = [&model](const CMVDocProps& working) -> std::optional<PrinterChoice> {
     CWnd* main = AfxGetMainWnd();
-    return RunPrintSetup(main ? main->GetSafeHwnd() : nullptr, nullptr);
+    if (!RunPrintSetup(main ? main->GetSafeHwnd() : nullptr, nullptr)) return std::nullopt;
+    return TakeApplicationPrinter(model, working);
   };
   hooks.htmlProperties = [this, &model, drawing] {
     CMVPage* page = drawing ? ShownPage(drawing->GetOwner(), nullptr) : nullptr;

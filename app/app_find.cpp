@@ -36,6 +36,7 @@ mv::FindReplaceSettings EngineSettings(const FindReplaceState& state) {
   settings.allPages = state.allPages;
   settings.inFolder = state.inFolder;
   settings.subfolders = state.subfolders;
+  settings.linked = state.linked;
   settings.operation = state.action;
   return settings;
 }
@@ -101,16 +102,15 @@ LRESULT CMavelinApp::OnFindReplaceRequest(CMVFindReplaceDlg& dialog) {
 }
 
 void CMavelinApp::ShowSearchMatch(std::int32_t length) {
+  // Matches in documents open in the program show in their windows; a file
+  // the search read on its own opens in a window of its own, where the
+  // search then goes on.
+  if (!m_search.AdoptOpenedDocument()) return;
   const std::optional<mv::DocumentSearch::Match> match = m_search.CurrentMatch();
   if (!match) return;
-  // Matches in documents open in the program show in their windows; a file
-  // the search read on its own opens in a window of its own.
   auto* model = dynamic_cast<CMavelModel*>(match->document);
   CMavelDoc* doc = model ? &model->GetOwner() : nullptr;
-  if (!doc) {
-    doc = dynamic_cast<CMavelDoc*>(OpenDocumentFile(match->targetName.c_str()));
-    if (!doc) return;
-  }
+  if (!doc) return;
   CMVPage* page = doc->GetModel().FindPageById(match->page->GetId());
   auto* object = page ? dynamic_cast<CMVPaint*>(page->FindObjectById(
                             static_cast<std::int32_t>(match->object->GetObjectIdValue())))

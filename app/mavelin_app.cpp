@@ -442,6 +442,36 @@ void CMavelinApp::OnUserTool(UINT command) {
   }
 }
 
+namespace {
+
+// A group's window edits as a page window does: the drawing's Edit, Format
+// and Shape menus after its File menu, and the drawing's keys.
+void TakeDrawingEditMenus(CMultiDocTemplate& group) {
+  HMENU drawing = mv::AfxLoadMenu(kDrawingResource);
+  if (drawing == nullptr || group.m_hMenuShared == nullptr) return;
+  UINT at = 1;
+  for (const std::u16string_view title : {u"&Edit", u"F&ormat", u"&Shape"}) {
+    for (int i = 0; i < ::GetMenuItemCount(drawing); ++i) {
+      char16_t text[64] = {};
+      (void)::GetMenuStringW(drawing, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      HMENU popup = ::GetSubMenu(drawing, i);
+      if (popup == nullptr || title != text) continue;
+      // Taken out of the drawing's copy, the popup lives on in the group's menu.
+      (void)::RemoveMenu(drawing, static_cast<UINT>(i), MF_BYPOSITION);
+      (void)::InsertMenuW(group.m_hMenuShared, at++, MF_BYPOSITION | MF_POPUP | MF_STRING,
+                          reinterpret_cast<UINT_PTR>(popup), title.data());
+      break;
+    }
+  }
+  ::DestroyMenu(drawing);
+  if (HACCEL keys = mv::AfxLoadAccelerators(kDrawingResource)) {
+    if (group.m_hAccelTable) ::DestroyAcceleratorTable(group.m_hAccelTable);
+    group.m_hAccelTable = keys;
+  }
+}
+
+}  // namespace
+
 void CMavelinApp::CreateDocumentTemplates() {
   // Template 1 (page windows of native documents) first: File New uses it,
   // and a native file always opens in its windows.
@@ -457,8 +487,10 @@ void CMavelinApp::CreateDocumentTemplates() {
     AddDocTemplate(new CMavelDocumentTemplate(kDrawingResource, docClass, RUNTIME_CLASS(CPageFrame),
                                               RUNTIME_CLASS(CPrintingMavelView)));
   // Groups opened in windows of their own; it never opens a file.
-  AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
-                                        RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView)));
+  auto* groups = new CEditGroupTemplate(CMavelDoc::kEditGroupTemplate, RUNTIME_CLASS(CMavelDoc),
+                                        RUNTIME_CLASS(CEditGroupFrame), RUNTIME_CLASS(CEditGroupView));
+  AddDocTemplate(groups);
+  TakeDrawingEditMenus(*groups);
   // Shape tables: like the group windows, one object's window that opens no file.
   AddDocTemplate(new CEditGroupTemplate(CMavelDoc::kTableTemplate, RUNTIME_CLASS(CMavelDoc),
                                         RUNTIME_CLASS(CGridFrame), RUNTIME_CLASS(CGridView)));

@@ -72,8 +72,7 @@ BOOL CPrintPage::OnInitDialog() {
       (void)control->Disable();
     for (auto& button : m_order) (void)button->Disable();
   }
-  m_portrait->SetCheck(props.PaperOrientation != 0 ? BST_CHECKED : BST_UNCHECKED);
-  m_landscape->SetCheck(props.PaperOrientation == 0 ? BST_CHECKED : BST_UNCHECKED);
+  ShowOrientation();
   CreatePaperPreview(kPrintPreviewAreaId);
   return result;
 }
@@ -119,6 +118,12 @@ void CPrintPage::ShowScaling() {
 void CPrintPage::ShowOrder() {
   for (std::size_t i = 0; i < m_order.size(); ++i)
     m_order[i]->SetCheck(static_cast<std::int32_t>(i) == Props().Justification ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CPrintPage::ShowOrientation() {
+  const bool portrait = Props().PaperOrientation != 0;
+  m_portrait->SetCheck(portrait ? BST_CHECKED : BST_UNCHECKED);
+  m_landscape->SetCheck(portrait ? BST_UNCHECKED : BST_CHECKED);
 }
 
 void CPrintPage::FillPaperList() {
@@ -202,10 +207,26 @@ void CPrintPage::OnBackground() { Props().PrintBackgroundSeparately = m_backgrou
 
 void CPrintPage::OnPrintSetup() {
   const auto& setup = Sheet().GetHooks().printSetup;
-  if (!setup || !setup()) return;
+  if (!setup) return;
+  const std::optional<PrinterChoice> chosen = setup(Props());
+  if (!chosen) return;
+  // The new printer's paper and orientation; a page on printer paper turns with it.
+  CMVDocProps& props = Props();
+  if (chosen->paperWidth > 0 && chosen->paperHeight > 0) {
+    props.PaperWidth = chosen->paperWidth;
+    props.PaperHeight = chosen->paperHeight;
+  }
+  props.PaperOrientation = chosen->orientation;
+  if (props.GetPaperKind() == CMVDocProps::kPaperPrinter) props.SetOrientation(chosen->orientation);
+  // A scale the layout sets on the new paper becomes the percentage.
+  if (chosen->scale != props.Zoom) {
+    props.Type = kScalingPercent;
+    props.Zoom = chosen->scale;
+    FillPercentList();
+    ShowScaling();
+  }
   FillPaperList();
-  OnPaperChosen();
-  RedrawPaperPreview();
+  ShowOrientation();
   RedrawPaperPreview();
 }
 

@@ -60,6 +60,7 @@ class CPrintPage : public CDocPropPage {
 
   void ShowScaling();
   void ShowOrder();
+  void ShowOrientation();
   void FillPercentList();
   void FillPaperList();
   void SetPrinterOrientation(std::int32_t orientation);

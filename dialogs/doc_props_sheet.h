@@ -13,6 +13,7 @@
 #include "dialogs/mv_preview_control.h"
 #include "dialogs/mv_property_sheet.h"
 #include "dialogs/page_paper_preview.h"
+#include "dialogs/printer_choice.h"
 #include "model/document/doc_props.h"
 #include "model/pictures/bitmap_record.h"
 #include "platform/afx/afx_property_sheet.h"
@@ -41,8 +42,9 @@ struct DocPropsHooks {
   // Browse on the General page: a picture file the user chose, read into
   // 32-bit pixels; nothing when cancelled or unreadable.
   std::function<std::optional<RawImage>()> choosePicture;
-  // The application's Print Setup dialog; true when it ended with OK.
-  std::function<bool()> printSetup;
+  // The application's Print Setup dialog, then what its printer gives the
+  // working settings; nothing when cancelled.
+  std::function<std::optional<PrinterChoice>(const CMVDocProps&)> printSetup;
   // Command 1299 of the Advanced page: the document's HTML properties.
   std::function<void()> htmlProperties;
   // The print layout of the working settings, for the page and paper

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/util/string_path.h"
+#include "docwindows/page_links.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -26,6 +27,15 @@ void CollectObjects(CMVMasterGroup& container, std::vector<CMVPaint*>& out) {
 
 CMVText* TextOf(CMVPaint* object) { return object ? object->GetTextBlockIfAny() : nullptr; }
 
+// A path as the file system names it, to tell two names of one file apart.
+std::string NormalPath(const std::u16string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path plain(ToFileSystemPath(path));
+  fs::path normal = fs::weakly_canonical(plain, error);
+  return (error ? plain.lexically_normal() : normal).string();
+}
+
 }  // namespace
 
 DocumentSearch::~DocumentSearch() { ClearTargets(); }
@@ -38,6 +48,8 @@ void DocumentSearch::ClearTargets() {
   LeaveDocument();
   m_targets.clear();
   m_target = -1;
+  m_lastInserted = -1;
+  m_linksFollowed = false;
   m_document = nullptr;
   m_pages.clear();
   m_page = 0;
@@ -62,6 +74,8 @@ CMVDocument* DocumentSearch::TargetDocument(SearchTarget& target) {
   Result<std::unique_ptr<CMVDocument>> read = OpenDocumentFile(ToFileSystemPath(target.name));
   if (!read.ok()) return nullptr;  // skipped: the walk goes on with the next target
   target.loaded = std::move(read).value();
+  // Its links are found relative to its folder.
+  target.loaded->SetPathName(target.name);
   return target.loaded.get();
 }
 
@@ -72,19 +86,63 @@ bool DocumentSearch::EnterTarget(int index) {
     CMVDocument* doc = TargetDocument(target);
     if (!doc || doc->GetPageCount() == 0) continue;
     m_document = doc;
-    // The target's page first; with all pages, the following ones after it.
-    int first = 0;
-    if (target.pageId > 0)
-      if (CMVPage* page = doc->FindPageById(target.pageId)) first = doc->GetPageIndex(page);
-    m_pages.clear();
-    const bool all = m_settings.allPages || m_settings.inFolder || target.pageId < 0;
-    const int count = all ? doc->GetPageCount() : 1;
-    for (int i = 0; i < count; ++i) m_pages.push_back(doc->GetPageAt((first + i) % doc->GetPageCount())->GetId());
+    m_linksFollowed = false;
+    // The target's page, else the document's first.
+    CMVPage* first = target.pageId > 0 ? doc->FindPageById(target.pageId) : nullptr;
+    if (!first) first = doc->GetPageAt(0);
+    m_pages.assign(1, first->GetId());
     if (EnterPage(0)) return true;
   }
   m_target = -1;
   m_document = nullptr;
   return false;
+}
+
+bool DocumentSearch::NextPage() {
+  if (EnterPage(m_page + 1)) return true;
+  const auto listed = [this](std::int32_t id) { return std::find(m_pages.begin(), m_pages.end(), id) != m_pages.end(); };
+  const bool allPages = m_settings.allPages || m_targets[static_cast<std::size_t>(m_target)].pageId < 0;
+  if (allPages) {
+    // The page after the current one, the first after the last.
+    const int count = m_document->GetPageCount();
+    const int current = m_currentPage ? m_document->GetPageIndex(m_currentPage) : -1;
+    if (CMVPage* next = count > 0 ? m_document->GetPageAt((current + 1) % count) : nullptr; next && !listed(next->GetId())) {
+      m_pages.push_back(next->GetId());
+      return EnterPage(m_pages.size() - 1);
+    }
+  }
+  if (m_settings.linked && !m_linksFollowed) {
+    m_linksFollowed = true;
+    const std::size_t before = m_pages.size();
+    FollowLinks();
+    if (EnterPage(before)) return true;
+  }
+  return false;
+}
+
+void DocumentSearch::FollowLinks() {
+  const std::vector<std::int32_t> pages = m_pages;
+  for (std::int32_t id : pages) {
+    CMVPage* page = m_document->FindPageById(id);
+    if (!page) continue;
+    for (const PageLink& link : PageLinksOf(*page)) {
+      if (!link.page) {
+        AddLinkedTarget(link.path, link.pageId);
+      } else if (!m_settings.allPages &&
+                 std::find(m_pages.begin(), m_pages.end(), link.page->GetId()) == m_pages.end()) {
+        m_pages.push_back(link.page->GetId());
+      }
+    }
+  }
+}
+
+void DocumentSearch::AddLinkedTarget(const std::u16string& path, std::int32_t pageId) {
+  const std::string wanted = NormalPath(path);
+  for (const SearchTarget& target : m_targets)
+    if (!target.isTitle && (target.pageId < 0 || target.pageId == pageId) && NormalPath(target.name) == wanted) return;
+  // After the current target and the ones its walk inserted before.
+  m_lastInserted = std::max(m_lastInserted, m_target) + 1;
+  m_targets.insert(m_targets.begin() + m_lastInserted, SearchTarget{path, nullptr, pageId, false, nullptr});
 }
 
 bool DocumentSearch::EnterPage(std::size_t index) {
@@ -155,13 +213,14 @@ bool DocumentSearch::FindNextMatch() {
       m_position = static_cast<std::int32_t>(at);
       return true;
     }
-    if (EnterPage(m_page + 1)) continue;
+    if (NextPage()) continue;
     if (!EnterTarget(m_target + 1)) return false;
   }
   return false;
 }
 
 bool DocumentSearch::AdoptOpenedDocument() {
+  if (m_target < 0 || !m_currentPage) return false;
   SearchTarget& target = m_targets[static_cast<std::size_t>(m_target)];
   if (!target.loaded) return true;
   CMVDocument* opened = m_opener ? m_opener(target.name) : nullptr;
@@ -205,6 +264,7 @@ bool DocumentSearch::Execute(const FindReplaceSettings& settings, const Place& p
   const bool isNew = restart || !m_hasSettings || settings.findText != m_settings.findText ||
                      settings.folder != m_settings.folder || settings.inFolder != m_settings.inFolder ||
                      settings.subfolders != m_settings.subfolders || settings.allPages != m_settings.allPages ||
+                     settings.linked != m_settings.linked ||
                      ((settings.operation == 3) != (m_settings.operation == 3));
   m_settings = settings;
   m_hasSettings = true;
@@ -245,8 +305,7 @@ bool DocumentSearch::Execute(const FindReplaceSettings& settings, const Place& p
 
 std::optional<DocumentSearch::Match> DocumentSearch::CurrentMatch() const {
   if (m_target < 0 || m_position < 0 || m_object >= m_objects.size()) return std::nullopt;
-  return Match{m_document, m_currentPage, m_objects[m_object], m_position,
-               m_targets[static_cast<std::size_t>(m_target)].name};
+  return Match{m_document, m_currentPage, m_objects[m_object], m_position};
 }
 
 }  // namespace mv

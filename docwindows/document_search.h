@@ -1,5 +1,6 @@
 // The find engine: searches the texts of shapes in the current page, in
-// all pages of a document or in every native document of a folder, and
+// all pages of a document, in the pages and documents its hyperlinks lead
+// to, or in every native document of a folder, and
 // replaces single matches or all of them. It remembers where it stopped,
 // so each further search continues after the last match; when nothing is
 // left it reports so once and starts again from the top the next time.
@@ -29,6 +30,7 @@ struct FindReplaceSettings {
   bool allPages = false;
   bool inFolder = false;
   bool subfolders = false;
+  bool linked = false;  // on to the pages and documents the searched pages link to
   int operation = 1;  // 1 find, 2 replace, 3 replace all
 };
 
@@ -69,26 +71,35 @@ class DocumentSearch {
     CMVPage* page = nullptr;
     CMVPaint* object = nullptr;
     std::int32_t position = -1;
-    std::u16string targetName;  // the file path (or title) the document was reached by
   };
   // The current match; empty when there is none.
   std::optional<Match> CurrentMatch() const;
   // Empties the targets, deleting the documents read for the search.
   void ClearTargets();
   int GetReplacedCount() const { return m_replaced; }
+  // Moves the walk from a file the search read on its own to the same file
+  // opened in the program (through the opener), so that the match shows in
+  // its window and the next search goes on from there; the read copy is
+  // deleted. True when the current match is in an open document then.
+  bool AdoptOpenedDocument();
 
  private:
   void Restart(const Place& place);
   bool EnterTarget(int index);
   CMVDocument* TargetDocument(SearchTarget& target);
   bool EnterPage(std::size_t index);
+  // The next page of the current target: the rest of its list, then with
+  // all pages the pages that follow, then with linked the pages its links
+  // lead to. False when the target is used up.
+  bool NextPage();
+  // Lists the linked pages of this document and inserts the linked
+  // documents as targets after the current one.
+  void FollowLinks();
+  void AddLinkedTarget(const std::u16string& path, std::int32_t pageId);
   bool FindNextMatch();
   bool IsMatchValid();
   void ReplaceMatch();
   void LeaveDocument();
-  // Moves the walk from the current target's own copy to the same file
-  // opened in the program; false when that cannot be done.
-  bool AdoptOpenedDocument();
   std::size_t FindIn(std::u16string_view text, std::size_t from) const;
 
   OpenDocumentLookup m_lookup;
@@ -97,6 +108,8 @@ class DocumentSearch {
   bool m_hasSettings = false;
   std::vector<SearchTarget> m_targets;
   int m_target = -1;
+  int m_lastInserted = -1;  // the last linked target inserted
+  bool m_linksFollowed = false;
   CMVDocument* m_document = nullptr;
   bool m_undoOpen = false;
   std::vector<std::int32_t> m_pages;  // identifiers to search, in order

@@ -2,32 +2,13 @@
 
 #include <algorithm>
 
-#include "core/hyperlink_book.h"
 #include "core/util/string_path.h"
+#include "docwindows/page_links.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
-#include "model/shapes/link_area.h"
-#include "model/shapes/paint.h"
 
 namespace mv {
-
-namespace {
-
-bool IsNativeDocumentPath(const std::u16string& path) {
-  std::u16string title, extension;
-  SplitPath(path, nullptr, &title, &extension);
-  MakeLowerCase(extension);
-  return extension == u"mvd" || extension == u"mvx";
-}
-
-std::u16string FolderOf(const CMVDocument& document) {
-  std::u16string folder;
-  SplitPath(document.GetFullPathText(), &folder, nullptr, nullptr);
-  return folder;
-}
-
-}  // namespace
 
 CMVPageWalker::CMVPageWalker(OpenDocumentLookup lookup) : m_lookup(std::move(lookup)) {}
 
@@ -74,25 +55,14 @@ CMVPage* CMVPageWalker::Next() {
 }
 
 void CMVPageWalker::QueueLinksOf(CMVPage& page) {
-  CMVDocument* document = page.GetOwnerDocument();
-  if (document == nullptr) return;
-  std::vector<CMVTextLinkArea> areas;
-  for (std::size_t i = 0; i < page.GetObjectCount(); ++i)
-    if (auto* paint = dynamic_cast<CMVPaint*>(page.GetObjectAt(i))) paint->CollectHyperlinkAreas(areas, nullptr);
-  for (const CMVTextLinkArea& area : areas) {
-    const CMVHyperLink* link = area.link;
-    if (link == nullptr) continue;
-    if (link->GetKind() == CMVHyperLink::kPage) {
-      Queue(document->FindPageById(link->GetTargetPageId()));
+  for (const PageLink& link : PageLinksOf(page)) {
+    if (link.page != nullptr) {
+      Queue(link.page);
       continue;
     }
-    if (link->GetKind() != CMVHyperLink::kFile || link->GetTargetString() == nullptr) continue;
-    const std::u16string& target = *link->GetTargetString();
-    std::u16string resolved;
-    if (!LocateFile(target, FolderOf(*document), !IsFullPath(target), resolved)) continue;
-    CMVDocument* linked = DocumentAt(resolved);
+    CMVDocument* linked = DocumentAt(link.path);
     if (linked == nullptr) continue;
-    if (CMVPage* targetPage = link->GetPageIdField() > 0 ? linked->FindPageById(link->GetPageIdField()) : nullptr) {
+    if (CMVPage* targetPage = link.pageId > 0 ? linked->FindPageById(link.pageId) : nullptr) {
       NoteDocument(linked);
       Queue(targetPage);
     } else {
@@ -102,7 +72,7 @@ void CMVPageWalker::QueueLinksOf(CMVPage& page) {
 }
 
 CMVDocument* CMVPageWalker::DocumentAt(const std::u16string& path) {
-  if (!IsNativeDocumentPath(path) || m_unreadable.count(path) != 0) return nullptr;
+  if (m_unreadable.count(path) != 0) return nullptr;
   const std::string wanted = ToFileSystemPath(path);
   for (CMVDocument* document : m_visited)
     if (ToFileSystemPath(document->GetFullPathText()) == wanted) return document;

@@ -135,7 +135,10 @@ void CDragDlg::LayOutPanels() {
   const int unit = PanelHeightUnit();
   for (const auto& panel : m_panels) {
     const RECT r = RectInParent(panel->GetSafeHwnd());
-    int height = client.bottom < r.top + unit ? client.bottom - r.top : unit;
+    // Tabs wrapped into more rows come on top of the unit: the forms keep
+    // the page one row of tabs leaves them.
+    const int wanted = unit + panel->ExtraTabRowsHeight();
+    int height = client.bottom < r.top + wanted ? client.bottom - r.top : wanted;
     if (IsFloating() || IsHelpBar()) height = client.bottom;
     panel->SetWindowPos(nullptr, r.left, r.top, client.right, std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
     if (panel->IsWindowVisible())
@@ -143,6 +146,24 @@ void CDragDlg::LayOutPanels() {
   }
   if (CDockDynamicHelp* pane = CDockDynamicHelp::Current(); pane && IsHelpBar())
     pane->LayOutPane(client.right, client.bottom);
+}
+
+void CDragDlg::GrowForTabRows() {
+  if (!m_hWnd || IsFloating() || m_pDockSite == nullptr) return;
+  LayOutPanels();
+  int extra = 0;
+  for (const auto& panel : m_panels) extra += panel->ExtraTabRowsHeight();
+  if (extra <= 0) return;
+  // The other bars of the column give the room up, so sharing the column
+  // out again keeps it.
+  sizeVert.cy += extra;
+  for (CMVSSizingControlBar* bar : GetRowBars()) {
+    if (bar == this || extra == 0) continue;
+    const int given = std::min(extra, std::max(0, static_cast<int>(bar->sizeVert.cy - bar->sizeMin.cy)));
+    bar->sizeVert.cy -= given;
+    extra -= given;
+  }
+  m_pDockSite->RecalcLayout();
 }
 
 LRESULT CDragDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

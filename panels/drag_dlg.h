@@ -50,6 +50,9 @@ class CDragDlg : public CDragBar {
   // help bar (an older one goes) and gets a new pane.
   void RestoreHelpPane(UINT formId);
   bool IsHelpBar() const;
+  // Docked, the bar grows by the rows its panels' tabs wrap into past the
+  // first at its width, so the tallest form still fits below them.
+  void GrowForTabRows();
   void OnTabDropped(POINT point, CPanelDpHolder* source, int tabIndex);
   DialogBarHit HitTest(POINT screen);
 

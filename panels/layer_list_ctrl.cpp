@@ -255,7 +255,7 @@ BOOL CLayerListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
 LRESULT CLayerListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (message) {
-    case WM_DESTROY: mv::RevokeLayerDropTarget(m_hWnd, std::move(m_dropTarget)); break;
+    case WM_DESTROY: mv::RevokeListDropTarget(m_hWnd, std::move(m_dropTarget)); break;
     case WM_LBUTTONDOWN:
       ::SetFocus(m_hWnd);
       // A click while a name is edited ends the edit the list's own way.

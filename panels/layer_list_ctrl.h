@@ -10,7 +10,7 @@
 #include <span>
 
 #include "platform/afx/afx_wnd.h"
-#include "panels/layer_drop_target.h"
+#include "panels/list_drop_targets.h"
 #include "platform/controls/controls.h"
 
 class CMavelDoc;
@@ -58,7 +58,7 @@ class CLayerListCtrl : public CWnd {
 
   CMavelDoc* m_document = nullptr;
   bool m_allFit = false;  // the wide widths are set
-  mv::LayerDropTargetPtr m_dropTarget;
+  mv::ListDropTargetPtr m_dropTarget;
 };
 
 namespace mv {

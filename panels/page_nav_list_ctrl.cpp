@@ -4,13 +4,19 @@
 
 #include "docwindows/frames.h"
 #include "docwindows/mavel_doc.h"
+#include "fileformat/binary/object_fragment.h"
+#include "core/dependency_graph.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
 #include "panels/dlg_form.h"
 #include "panels/list_row_paint.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/controls/common_controls_ext.h"
 #include "platform/controls/controls.h"
+#include "view/core/mavel_view.h"
+#include "view/tools/drag_info_record.h"
 
 namespace {
 
@@ -33,6 +39,7 @@ BOOL CPageNavListCtrl::Attach(UINT id, CWnd* form) {
     column.iSubItem = c;
     SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
+  m_dropTarget = mv::RegisterPageNavDropTarget(*this);
   return TRUE;
 }
 
@@ -63,6 +70,75 @@ CPageNavListCtrl::Row CPageNavListCtrl::RowOf(const CMVPage& page, const PageFac
 CMVPage* CPageNavListCtrl::PageOfRow(int row) const {
   if (m_document == nullptr || row < 0 || row >= static_cast<int>(m_rows.size())) return nullptr;
   return m_document->GetModel().FindPageById(m_rows[static_cast<std::size_t>(row)].page);
+}
+
+int CPageNavListCtrl::RowAt(POINT screen) const {
+  ::ScreenToClient(m_hWnd, &screen);
+  int row = -1, column = -1;
+  return mv::rows::CellAt(m_hWnd, screen, kColumnCount, row, column) ? row : -1;
+}
+
+void CPageNavListCtrl::ScrollForDrag(POINT screen) {
+  ::ScreenToClient(m_hWnd, &screen);
+  const int top = static_cast<int>(::SendMessageW(m_hWnd, LVM_GETTOPINDEX, 0, 0));
+  const int shown = static_cast<int>(::SendMessageW(m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
+  const int count = static_cast<int>(m_rows.size());
+  const auto over = [&](int row) {
+    RECT r = mv::rows::CellRect(m_hWnd, row, kName);
+    return screen.y >= r.top && screen.y < r.bottom;
+  };
+  if (top > 0 && top < count && over(top)) {
+    ::SendMessageW(m_hWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(top - 1), FALSE);
+  } else if (const int below = top + shown; below < count && over(below)) {
+    ::SendMessageW(m_hWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(below), FALSE);
+  }
+}
+
+DWORD CPageNavListCtrl::DropShapes(int row, std::span<const std::uint8_t> fragment,
+                                   std::span<const std::uint8_t> dragInfo, bool copyAsked) {
+  CMVPage* page = PageOfRow(row);
+  if (page == nullptr || fragment.empty()) return DROPEFFECT_NONE;
+  CMVDocument& model = m_document->GetModel();
+  const std::optional<DragInfoRecord> record = DragInfoRecord::Parse(dragInfo);
+  // Only shapes that left the active window of this document can be taken
+  // out of it; anything else (a library's masters, another document's or
+  // program's shapes) lands as copies, so that nothing unasked is deleted.
+  CMavelView* view = mv::ActiveDrawingView();
+  const bool fromView = record && view != nullptr && view->GetDrawing() == m_document &&
+                        record->instance == mv::drag_info::InstanceId() &&
+                        record->sourceKind == DragInfoRecord::kSourceView &&
+                        record->document == mv::drag_info::DocumentId(model);
+  const bool copy = copyAsked || (record && record->IsCopy()) || !fromView;
+  // Moved onto the page they stand on, they stay as they are.
+  if (!copy && m_document->GetViewPage(view) == page) return DROPEFFECT_NONE;
+
+  model.BeginChange(true);
+  CMVUndoManager* undo = model.GetRecordingUndo();
+  auto pasted = mv::PasteObjectFragment(fragment, model, *page, undo);
+  if (pasted.ok()) {
+    model.GetDependencyGraph()->RecalcNow(false, false);
+    for (CMVPaint* shape : pasted.value()) shape->RecalcBounds();
+  }
+  if (!copy && pasted.ok() && !pasted.value().empty()) {
+    std::vector<CMVPaint*> shapes;
+    (void)view->GetSelectedObjects(shapes);
+    for (CMVPaint* shape : shapes) {
+      CMVPaintOwner* owner = shape->GetOwner();
+      CMVMasterGroup* container = owner != nullptr ? owner->AsMasterGroup() : nullptr;
+      // A group keeps its last member; a shape locked against deletion stays.
+      if (container == nullptr || !shape->CanDelete()) continue;
+      if (CMVGroup* group = container->AsGroup(); group != nullptr && group->GetMembers().size() == 1) continue;
+      (void)view->Deselect(shape);
+      view->ForgetHoverObject(shape);
+      (void)model.RemoveObjectFrom(*shape, *container, undo);
+    }
+    view->RedrawAll();
+  }
+  (void)model.EndChange(true);
+  (void)model.RefreshViews();
+  Synchronize();
+  if (!pasted.ok() || pasted.value().empty()) return DROPEFFECT_NONE;
+  return copy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 
 void CPageNavListCtrl::InsertRow(int index, const Row& row) {
@@ -319,7 +395,10 @@ LRESULT CPageNavListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       break;
-    case WM_DESTROY: CloseBackgroundBox(); break;
+    case WM_DESTROY:
+      CloseBackgroundBox();
+      mv::RevokeListDropTarget(m_hWnd, std::move(m_dropTarget));
+      break;
     case WM_CAPTURECHANGED:
       if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hWnd) {
         m_dragging = false;

@@ -3,15 +3,17 @@
 // window shows, a mark on pages that others use as background, and the
 // name of its own background page. A click shows a page, a label edit
 // renames it, a click on the background mark toggles it, a box in the
-// last column picks the background page and dragging a row moves the page,
-// one undo step each.
+// last column picks the background page, dragging a row moves the page and
+// shapes dropped on a row go to its page, one undo step each.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "panels/list_drop_targets.h"
 #include "platform/afx/afx_wnd.h"
 #include "platform/controls/controls.h"
 
@@ -41,6 +43,16 @@ class CPageNavListCtrl : public CWnd {
   void MovePage(int from, int to);
   // The page of a row; null when it is gone.
   CMVPage* PageOfRow(int row) const;
+  // The row under a screen point; -1 for none.
+  int RowAt(POINT screen) const;
+  // While shapes are dragged over the list: the row above the top one or
+  // below the last one shown comes into view when the pointer rests there.
+  void ScrollForDrag(POINT screen);
+  // Shapes dragged here (`fragment`, with their drag record) put on the
+  // row's page as one undo step: copies when `copyAsked` or the record says
+  // so, else moved there from the active drawing view. The effect done.
+  DWORD DropShapes(int row, std::span<const std::uint8_t> fragment, std::span<const std::uint8_t> dragInfo,
+                   bool copyAsked);
 
   void DrawRow(const DRAWITEMSTRUCT& item);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -80,6 +92,7 @@ class CPageNavListCtrl : public CWnd {
   void EndDrag(POINT point);
 
   CMavelDoc* m_document = nullptr;
+  mv::ListDropTargetPtr m_dropTarget;
   HWND m_backgroundBox = nullptr;
   int m_backgroundBoxRow = -1;
   std::vector<Row> m_rows;

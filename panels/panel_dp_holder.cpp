@@ -156,6 +156,15 @@ int CPanelDpHolder::TabRightEdge(int index) const {
   return item.right;
 }
 
+int CPanelDpHolder::ExtraTabRowsHeight() const {
+  const HWND tabs = m_sheet.GetTabHwnd();
+  if (!tabs) return 0;
+  const int rows = static_cast<int>(::SendMessageW(tabs, TCM_GETROWCOUNT, 0, 0));
+  RECT item{};
+  if (rows <= 1 || !::SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item))) return 0;
+  return (rows - 1) * static_cast<int>(item.bottom - item.top);
+}
+
 void CPanelDpHolder::LayOut() {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);

@@ -57,6 +57,9 @@ class CPanelDpHolder : public CDpHolderWindow {
   bool GetTabPressPoint(POINT& point) const;
   // Right edge (screen) of a tab's item rectangle; 0 when it has none.
   int TabRightEdge(int index) const;
+  // The height the rows of tabs past the first take from the forms' page
+  // (a narrow dock wraps the tabs); 0 with one row.
+  int ExtraTabRowsHeight() const;
   CDragTabsControl& TabControl() { return m_tabs; }
   CPanelSheet& Sheet() { return m_sheet; }
   // Size wishes of a window the panel hosts: each keeps the larger of its

@@ -261,6 +261,7 @@ void CreateDefaultPanelLayout(CFrameWnd* parent) {
   bar->ShowBar();
   bar->GetPanel(0)->SelectTab(0);
   CreateHelpBar(parent);
+  bar->GrowForTabRows();
 }
 
 void CreateHelpBar(CFrameWnd* parent) {

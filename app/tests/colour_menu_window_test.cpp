@@ -4,7 +4,10 @@
 // through the program's message loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/tests/program_window.h"
 #include "model/document/mv_document.h"
@@ -101,6 +104,47 @@ TEST_F(ColourMenuWindow, LineAndFillColourItemsOpenTheColourListAndApplyTheClick
     TearDown();
     SetUp();
   }
+}
+
+// Make Same in the Shape menu offers the line, the fill and the text format
+// besides the sizes; its Fill gives the selection the first shape's fill.
+TEST_F(ColourMenuWindow, MakeSameOffersLineFillAndTextFormat) {
+  Start();
+  if (HasFatalFailure()) return;
+  auto* frame = dynamic_cast<CMDIChildWnd*>(m_view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  const auto popup = [](HMENU menu, std::u16string_view title) -> HMENU {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      char16_t text[64] = {};
+      (void)::GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      if (title == text) return ::GetSubMenu(menu, i);
+    }
+    return nullptr;
+  };
+  HMENU shape = popup(frame->m_hMenuShared, u"&Shape");
+  ASSERT_NE(shape, nullptr);
+  HMENU same = popup(shape, u"&Make Same");
+  ASSERT_NE(same, nullptr);
+  std::vector<UINT> ids;
+  for (int i = 0; i < ::GetMenuItemCount(same); ++i) ids.push_back(::GetMenuItemID(same, i));
+  for (const UINT id : {35024u, 35025u, 35026u})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+
+  CMVDocument& model = *m_view->GetModel();
+  model.BeginChange(true);
+  m_shape->SetFillColor(model.GetRecordingUndo(), MV_COLOR(2));
+  (void)model.EndChange(true);
+  CMVPaint* second = DrawRectangle({3000, 800}, {3800, 1600});
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->GetFillColor()->GetCode(), 2u);
+  Click(ScreenAt(1800, 1200));
+  mv::input::KeyDown(VK_SHIFT);
+  Click(ScreenAt(3400, 1200));
+  mv::input::KeyUp(VK_SHIFT);
+  RunLoop();
+  ASSERT_EQ(m_view->GetSelection().size(), 2u);
+  ChooseMenuCommand(35025);
+  EXPECT_EQ(second->GetFillColor()->GetCode(), 2u) << "the second shape takes the first one's fill";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
+#include "app/tests/x_display_input.h"
 #include "model/document/mv_page.h"
 #include "platform/user/headless.h"
 #include "tools/testing/shared_samples.h"
@@ -18,11 +19,13 @@ namespace {
 
 class ControlHandleWindow : public mv::apptest::ProgramWindow {
  protected:
+  static constexpr COLORREF kFill = RGB(250, 220, 150);
+
   // A box whose top-right corner follows its one control point, as shapes
   // with a Controls section are made: the point starts at that corner.
   std::string WriteDrawing() {
     return SaveDrawing("control.mvd", [](CMVDocument& doc, CMVPage& page) {
-      CMVShape& box = apptest::Box(doc, page, 600, 600, 1400, 1200, RGB(250, 220, 150));
+      CMVShape& box = apptest::Box(doc, page, 600, 600, 1400, 1200, kFill);
       EXPECT_EQ(box.AddControlPointAt(nullptr, MVDPoint{1400, 1200}, -1), 0);
       // The rectangle's rows: the move to the first corner, then the sides.
       bool bound = false;
@@ -50,19 +53,26 @@ class ControlHandleWindow : public mv::apptest::ProgramWindow {
   static MVDPoint Vertex(CMVPaint& box, int vertex) {
     return box.LocalToWorld(MVDPoint{box.GetCell(14, vertex, 0)->GetDouble(), box.GetCell(15, vertex, 0)->GetDouble()});
   }
+  // The program on the drawing, in its maximised window: the box, or null.
+  CMVPaint* StartOnTheBox() {
+    StartProgram({WriteDrawing()});
+    if (HasFatalFailure()) return nullptr;
+    TakeDrawingWindow();
+    return HasFatalFailure() ? nullptr : TheBox();
+  }
+  // The row of the geometry that reads the control point, or -1.
+  static int BoundVertex(CMVPaint& box) {
+    for (int vertex = 0; vertex < 5; ++vertex)
+      if (box.GetCellFormulaText(*box.GetCell(14, vertex, 0)) == u"Controls.X1") return vertex;
+    return -1;
+  }
 };
 
 TEST_F(ControlHandleWindow, ADraggedControlHandleMovesItsPointGeometryAndAnchorInOneUndoStep) {
-  StartProgram({WriteDrawing()});
-  if (HasFatalFailure()) return;
-  TakeDrawingWindow();
-  if (HasFatalFailure()) return;
-  CMVPaint* box = TheBox();
+  CMVPaint* box = StartOnTheBox();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->GetControlPointCount(), 1);
-  int bound = -1;
-  for (int vertex = 0; vertex < 5 && bound < 0; ++vertex)
-    if (box->GetCellFormulaText(*box->GetCell(14, vertex, 0)) == u"Controls.X1") bound = vertex;
+  const int bound = BoundVertex(*box);
   ASSERT_GE(bound, 0) << "the vertex still reads the control point";
   MVDPoint start;
   ASSERT_TRUE(box->GetControlPointPosition(0, start));
@@ -143,6 +153,59 @@ TEST_F(ControlHandleWindow, AnImportedArrowsControlHandleIsDraggedWhereItShows) 
     EXPECT_NEAR(back.y, start.y, 1e-6);
   }
   EXPECT_GT(tried, 0) << "arrows with a control handle";
+}
+
+// The same handle dragged on the X display with the display's own pointer
+// events: the point and the corner that reads it move, and the window
+// shows the box's new outline.
+class ControlHandleOnDisplay : public mv::apptest::OnXDisplay<ControlHandleWindow> {
+ protected:
+  void Settle() {
+    m_x.Settle([this] { RunLoop(); });
+  }
+};
+
+TEST_F(ControlHandleOnDisplay, ADraggedControlHandleReshapesTheBoxOnTheScreen) {
+  CMVPaint* box = StartOnTheBox();
+  ASSERT_NE(box, nullptr);
+  const int bound = BoundVertex(*box);
+  ASSERT_GE(bound, 0);
+  MVDPoint start;
+  ASSERT_TRUE(box->GetControlPointPosition(0, start));
+  const double pixel = std::abs(m_view->GetTool().DeviceToDocX(1));
+  const POINT from = ScreenAt(start.x, start.y);
+  // Beside the corner, outside the box: the corner dragged to the right
+  // takes this place into the box.
+  const POINT beside{from.x + 30, from.y + (ScreenAt(start.x, 900).y > from.y ? 6 : -6)};
+  for (int round = 0; round < 40 && m_x.Screen()(from.x - 10, beside.y) != kFill; ++round) Settle();
+  ASSERT_EQ(m_x.Screen()(from.x - 10, beside.y), kFill) << "the box shows";
+  ASSERT_NE(m_x.Screen()(beside.x, beside.y), kFill);
+
+  // A click inside selects the box and shows its handle; then the drag.
+  const POINT inside = ScreenAt(1000, 900);
+  m_x.MoveTo(inside);
+  m_x.Button(true);
+  m_x.Button(false);
+  Settle();
+  ASSERT_EQ(m_view->GetSelection().size(), 1u);
+  m_x.MoveTo(from);
+  Settle();
+  m_x.Button(true);
+  Settle();
+  for (int step = 1; step <= 4; ++step) {
+    m_x.MoveTo(POINT{from.x + 20 * step, from.y});
+    Settle();
+  }
+  m_x.Button(false);
+  Settle();
+
+  MVDPoint moved;
+  ASSERT_TRUE(box->GetControlPointPosition(0, moved));
+  EXPECT_NEAR(moved.x - start.x, 80 * pixel, 3 * pixel) << "the point follows the pointer";
+  EXPECT_NEAR(moved.y, start.y, 3 * pixel);
+  EXPECT_NEAR(Vertex(*box, bound).x, moved.x, 1e-6) << "the corner reads the point";
+  EXPECT_NEAR(Anchor(*box).x, moved.x, 1e-6) << "the anchor follows its point after the release";
+  EXPECT_EQ(m_x.Screen()(beside.x, beside.y), kFill) << "the window shows the reshaped box";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "script/basic_program.h"
+#include "uiframework/mvs_drop_down_toolbar.h"
 #include "uiframework/mvs_toolbar.h"
 #include "view/core/mavel_view.h"
 #include "app/tests/display_settle.h"
@@ -127,6 +128,63 @@ class DocumentWindows : public ::testing::Test {
 
   void Command(UINT id) { m_app->m_pMainWnd->SendMessage(WM_COMMAND, id); }
 
+  // The file dialog answers with `m_answer` and the filter line of its
+  // extension, as a user choosing the format would, once.
+  void AnswerWithTheFormatOfTheName() {
+    mv::SetFilePrompt([this](mv::FilePromptRequest& request) {
+      if (m_answer.empty()) return false;
+      request.fileName = m_answer;
+      const std::u16string pattern = u"*" + m_answer.substr(m_answer.rfind(u'.'));
+      const std::u16string filter = request.filter.Str();
+      DWORD line = 1;
+      for (std::size_t at = 0, field = 0; at < filter.size(); ++field) {
+        const std::size_t bar = filter.find(u'|', at);
+        const std::u16string text = filter.substr(at, bar == std::u16string::npos ? std::u16string::npos : bar - at);
+        if (field % 2 == 1 && text.find(pattern) != std::u16string::npos) {
+          line = static_cast<DWORD>(field / 2 + 1);
+          break;
+        }
+        if (bar == std::u16string::npos) break;
+        at = bar + 1;
+      }
+      request.filterIndex = line;
+      m_answer.clear();
+      return true;
+    });
+  }
+
+  static bool MenuHolds(HMENU menu, UINT command) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      if (HMENU sub = ::GetSubMenu(menu, i)) {
+        if (MenuHolds(sub, command)) return true;
+      } else if (::GetMenuItemID(menu, i) == command) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // xmllint's verdict on an XML file: empty when it parses.
+  static std::string XmlLint(const fs::path& path) { return Run("xmllint --noout '" + path.string() + "' 2>&1"); }
+
+  // The page an HTML export's frame set shows, as xmllint's HTML parser
+  // reads it; empty when there is none.
+  static fs::path FramedPage(const fs::path& frameSet) {
+    std::string source = Run("xmllint --html --xpath 'string(//frame/@src)' '" + frameSet.string() + "' 2>/dev/null");
+    while (!source.empty() && source.back() == '\n') source.pop_back();
+    return source.empty() ? fs::path() : frameSet.parent_path() / source;
+  }
+
+  static std::string Run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      if (::pclose(pipe) != 0 && output.empty()) output = "failed: " + command;
+    }
+    return output;
+  }
+
   static std::string Head(const fs::path& path, std::size_t n) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes(n, '\0');
@@ -143,6 +201,7 @@ class DocumentWindows : public ::testing::Test {
   std::vector<std::u16string> m_boxes;
   int m_boxAnswer = IDOK;
   std::vector<std::u16string> m_answers;  // the file dialog's choices, in order
+  std::u16string m_answer;                // AnswerWithTheFormatOfTheName's next choice
   std::vector<std::u16string> m_folders;  // the folder each file dialog started in
   std::vector<std::u16string> m_filters;
   std::unique_ptr<CMavelinApp> m_app;
@@ -413,33 +472,15 @@ TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
   view->ShowPage(*model.GetPageAt(1));
   mv::PumpMessages();
 
-  // The file dialog answers with the name and the filter line of its
-  // extension, as a user choosing the format would.
-  std::u16string answer;
-  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
-    if (answer.empty()) return false;
-    request.fileName = answer;
-    const std::u16string pattern = u"*" + answer.substr(answer.rfind(u'.'));
-    const std::u16string filter = request.filter.Str();
-    DWORD line = 1;
-    for (std::size_t at = 0, field = 0; at < filter.size(); ++field) {
-      const std::size_t bar = filter.find(u'|', at);
-      const std::u16string text = filter.substr(at, bar == std::u16string::npos ? std::u16string::npos : bar - at);
-      if (field % 2 == 1 && text.find(pattern) != std::u16string::npos) {
-        line = static_cast<DWORD>(field / 2 + 1);
-        break;
-      }
-      if (bar == std::u16string::npos) break;
-      at = bar + 1;
-    }
-    request.filterIndex = line;
-    answer.clear();
-    return true;
-  });
+  AnswerWithTheFormatOfTheName();
+  // Each export is on the drawing window's menu, which sends its command.
+  const HMENU menu = m_app->GetMenuBar().GetCurrentMenu();
+  for (UINT command : {37409u, 37410u, 37412u, 37472u, 37476u, 37478u, 37524u, 37525u})
+    EXPECT_TRUE(MenuHolds(menu, command)) << command;
   const auto exportAs = [&](UINT command, const char* name) {
-    answer = mv::Utf8ToUtf16((m_dir / name).string());
+    m_answer = mv::Utf8ToUtf16((m_dir / name).string());
     Command(command);
-    EXPECT_TRUE(answer.empty()) << name << ": no file dialog";
+    EXPECT_TRUE(m_answer.empty()) << name << ": no file dialog";
     std::string files;
     for (const fs::directory_entry& entry : fs::directory_iterator(m_dir)) files += entry.path().filename().string() + " ";
     EXPECT_TRUE(fs::exists(m_dir / name)) << name << " among " << files;
@@ -459,6 +500,25 @@ TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
   exportAs(CMavelDoc::kCmdToolbarSaveAsPdf, "plan.pdf");
   exportAs(CMavelDoc::kCmdToolbarSaveAsSvg, "palette.svg");
   exportAs(CMavelDoc::kCmdToolbarSaveAsVisioXml, "palette.vdx");
+  // Save to FTP server asks to save the changed drawing first, and saves it.
+  model.AddPage(u"Attic");
+  doc.SetModifiedFlag(TRUE);
+  Command(CMavelDoc::kCmdSaveToFtp);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(u"wasn't saved"), std::u16string::npos) << mv::Utf16ToUtf8(m_boxes[0]);
+  m_boxes.clear();
+  EXPECT_FALSE(doc.IsModified());
+  CMVDocument saved;
+  ASSERT_TRUE(mv::LoadDocumentFile(saved, native).ok());
+  EXPECT_EQ(PageNames(saved), (std::vector<std::u16string>{u"Ground", u"Pumps", u"Roof", u"Attic"}));
+  // The XML kinds parse; the native XML opens as the drawing it was.
+  for (const char* xml : {"plan.mvx", "plan.svg", "palette.svg", "plan.vdx", "palette.vdx"})
+    EXPECT_EQ(XmlLint(m_dir / xml), "") << xml;
+  const fs::path framed = FramedPage(m_dir / "plan.html");
+  EXPECT_TRUE(fs::is_regular_file(framed)) << framed;
+  CMavelDoc* fromMvx = m_app->OpenFileForUser(CString(mv::Utf8ToUtf16((m_dir / "plan.mvx").string())));
+  ASSERT_NE(fromMvx, nullptr);
+  EXPECT_EQ(PageNames(fromMvx->GetModel()), (std::vector<std::u16string>{u"Ground", u"Pumps", u"Roof"}));
   // Each file is of its kind.
   EXPECT_NE(Head(m_dir / "plan.mvx", 4096).find("<?xml"), std::string::npos);
   EXPECT_NE(Head(m_dir / "flow.txt", 4096).find("Main pump"), std::string::npos);
@@ -494,6 +554,92 @@ TEST_F(DocumentWindows, EachExportCommandWritesAFileThatReadsBack) {
   ASSERT_TRUE(mv::ImportDxfFile((m_dir / "plan.dxf").string(), fromDxf).ok());
   ASSERT_GE(fromDxf.GetPageCount(), 1);
   EXPECT_GE(fromDxf.GetPageAt(0)->GetPaintCount(), 1);
+}
+
+// The main toolbar's export palette, with the mouse: held down, the Export
+// button drops the palette; each palette button released on asks for a
+// file, writes it in its format and becomes the Export button's command,
+// which a click repeats. Option dialogs are taken as they are.
+TEST_F(DocumentWindows, TheExportPaletteWritesEachFormatAndKeepsTheLastChoice) {
+  const std::string native = MakeDocument("plan.mvd", {u"Ground", u"Roof"});
+  ASSERT_TRUE(Start({native}));
+  ASSERT_EQ(m_app->Documents().size(), 1u);
+  CMVDocument& model = m_app->Documents()[0]->GetModel();
+  apptest::Box(model, *model.GetPageAt(0), 200, 200, 900, 900, RGB(200, 0, 0));
+  AnswerWithTheFormatOfTheName();
+  static HHOOK hook = nullptr;
+  hook = ::SetWindowsHookExW(
+      WH_CBT,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (code == HCBT_ACTIVATE && ::GetDlgItem(reinterpret_cast<HWND>(wParam), IDOK) != nullptr)
+          mv::input::Key(VK_RETURN);
+        return ::CallNextHookEx(hook, code, wParam, lParam);
+      },
+      nullptr, ::GetCurrentThreadId());
+  CMVSToolBar* bar = m_app->GetToolbar(0);
+  auto* button = dynamic_cast<CMVSDropDownToolbarButton*>(bar->GetButton(2));
+  ASSERT_NE(button, nullptr);
+  const auto centre = [](CWnd& window, const RECT& r) {
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(window.GetSafeHwnd(), &at);
+    return at;
+  };
+  struct Item {
+    UINT command;
+    const char* name;
+  };
+  const Item items[] = {{33291, "plan.dxf"}, {33292, "plan.pdf"}, {33293, "plan.html"}, {33294, "plan.ppt"},
+                        {33295, "plan.vdx"}, {33296, "plan.swf"}, {33297, "plan.svg"}};
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    m_answer = mv::Utf8ToUtf16((m_dir / item.name).string());
+    const POINT at = centre(*bar, button->rect);
+    mv::input::MoveTo(at.x, at.y);
+    mv::input::Press();
+    mv::PumpMessages();
+    m_clock.Advance(CMVSDropDownToolbarButton::kHoldDelay);
+    mv::PumpMessages();
+    ASSERT_NE(button->dropFrame, nullptr) << "held down, the button drops its palette";
+    CMVSDropDownToolBar& palette = button->dropFrame->bar;
+    const int index = palette.CommandToIndex(item.command);
+    ASSERT_GE(index, 0);
+    RECT r{};
+    palette.GetItemRect(index, &r);
+    const POINT on = centre(palette, r);
+    mv::input::MoveTo(on.x, on.y);
+    mv::input::Release();
+    mv::PumpMessages();
+    EXPECT_TRUE(m_answer.empty()) << "no file dialog";
+    EXPECT_TRUE(fs::exists(m_dir / item.name));
+    EXPECT_EQ(button->dropFrame, nullptr);
+    EXPECT_EQ(button->command, item.command) << "the button takes the palette's choice";
+    EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+    m_boxes.clear();
+  }
+  // A click repeats the last choice.
+  fs::remove(m_dir / "plan.svg");
+  m_answer = mv::Utf8ToUtf16((m_dir / "again.svg").string());
+  const POINT at = centre(*bar, button->rect);
+  mv::input::Click(at.x, at.y);
+  mv::PumpMessages();
+  ::UnhookWindowsHookEx(hook);
+  EXPECT_TRUE(fs::exists(m_dir / "again.svg"));
+
+  // Each file reads back.
+  CMVDocument fromDxf, fromPpt, fromVdx;
+  EXPECT_TRUE(mv::ImportDxfFile((m_dir / "plan.dxf").string(), fromDxf).ok());
+  EXPECT_EQ(Head(m_dir / "plan.pdf", 5), "%PDF-");
+  const fs::path framed = FramedPage(m_dir / "plan.html");
+  EXPECT_TRUE(fs::is_regular_file(framed)) << framed;
+  ASSERT_TRUE(mv::ImportPresentationFile((m_dir / "plan.ppt").string(), fromPpt).ok());
+  EXPECT_GE(fromPpt.GetPageCount(), 2);
+  ASSERT_TRUE(mv::ImportVisioFile((m_dir / "plan.vdx").string(), fromVdx).ok());
+  EXPECT_EQ(PageNames(fromVdx), (std::vector<std::u16string>{u"Ground", u"Roof"}));
+  EXPECT_EQ(fromVdx.GetPageAt(0)->GetPaintCount(), 1);
+  const std::string swf = Head(m_dir / "plan.swf", 3);
+  EXPECT_TRUE(swf == "FWS" || swf == "CWS") << swf;
+  EXPECT_EQ(XmlLint(m_dir / "again.svg"), "");
+  EXPECT_NE(Head(m_dir / "again.svg", 4096).find("<svg"), std::string::npos);
 }
 
 // A drawing given an access list (as its properties' Advanced tab does)

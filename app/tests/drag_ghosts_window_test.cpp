@@ -5,32 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/tests/display_settle.h"
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
+#include "app/tests/x_display_input.h"
 #include "model/document/mv_page.h"
 #include "model/text/text_object.h"
-#include "platform/user/display.h"
 #include "platform/user/headless.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#undef Status
-#undef Bool
 
 namespace {
 
-// Reads one screen pixel.
-using PixelReader = std::function<COLORREF(int, int)>;
+using mv::apptest::PixelReader;
 
 class DragGhostsWindow : public mv::apptest::ProgramWindow {
  protected:
@@ -127,48 +117,14 @@ TEST_F(DragGhostsWindow, EveryPlaceLeftShowsThePageAgain) { DragAndCompare(12); 
 
 // The same drag on the X display: real pointer events from the display, the
 // display's pixels read back.
-class DragGhostsOnDisplay : public DragGhostsWindow {
+class DragGhostsOnDisplay : public mv::apptest::OnXDisplay<DragGhostsWindow> {
  protected:
-  void SetUp() override {
-    DragGhostsWindow::SetUp();
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !std::getenv("MV_SHOT_DIR")) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
-    mv::ResetWindowSystem();
-    ASSERT_TRUE(mv::StartX11Display(display));
-    m_x = XOpenDisplay(display);
-    ASSERT_NE(m_x, nullptr);
-  }
-  void TearDown() override {
-    if (m_x) XCloseDisplay(m_x);
-    DragGhostsWindow::TearDown();
-    mv::StopDisplay();
-  }
-  void MoveTo(POINT at) override { XTestFakeMotionEvent(m_x, 0, at.x, at.y, CurrentTime); }
-  void Button(bool down) override { XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime); }
+  void MoveTo(POINT at) override { m_x.MoveTo(at); }
+  void Button(bool down) override { m_x.Button(down); }
   void Settle() override {
-    XSync(m_x, False);
-    // The program takes the events in and sends its pixels back.
-    for (int round = 0; round < 8; ++round) {
-      RunLoop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    XSync(m_x, False);
+    m_x.Settle([this] { RunLoop(); });
   }
-  PixelReader Screen() override {
-    const int width = DisplayWidth(m_x, DefaultScreen(m_x)), height = DisplayHeight(m_x, DefaultScreen(m_x));
-    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    std::shared_ptr<XImage> held(image, [](XImage* i) {
-      if (i) XDestroyImage(i);
-    });
-    return [held, width, height](int x, int y) -> COLORREF {
-      if (!held || x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
-      const unsigned long p = XGetPixel(held.get(), x, y);
-      return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    };
-  }
-
-  Display* m_x = nullptr;
+  PixelReader Screen() override { return m_x.Screen(); }
 };
 
 TEST_F(DragGhostsOnDisplay, EveryPlaceLeftShowsThePageAgain) {

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/document_services.h"
 #include "app/main_frame.h"
@@ -322,6 +325,48 @@ TEST_F(EditGroupWindow, ShowTableOpensTheShapesTableWindow) {
   mv::PumpMessages();
   EXPECT_TRUE(Plan().GetTableViews(nullptr).empty());
   EXPECT_EQ(m_app->Documents().size(), 1u);
+}
+
+// The group's window edits as a page window does: it has the drawing's
+// Edit, Format and Shape menus, and the drawing's shortcut keys reach its
+// view through the program's loop and accelerators.
+TEST_F(EditGroupWindow, TheDrawingsEditingMenusAndKeysWorkInTheGroupsWindow) {
+  ASSERT_TRUE(Start({MakePlan()}));
+  CMVGroup* group = Group();
+  ASSERT_NE(group, nullptr);
+  CEditGroupView* view = AsGroupView(Plan().OpenEditGroupWindow(*group));
+  ASSERT_NE(view, nullptr);
+  const auto runLoop = [this] {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) m_app->PumpMessage();
+    (void)m_app->OnIdle(0);
+    mv::PumpMessages();
+  };
+  runLoop();
+  auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  std::vector<std::u16string> titles;
+  for (int i = 0; i < ::GetMenuItemCount(frame->m_hMenuShared); ++i) {
+    char16_t text[64] = {};
+    (void)::GetMenuStringW(frame->m_hMenuShared, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    titles.emplace_back(text);
+  }
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"&File", u"&Edit", u"F&ormat", u"&Shape", u"&Window", u"&Help"}));
+
+  // A press on the window's empty corner gives the view the keyboard.
+  POINT corner{4, 4};
+  view->ClientToScreen(&corner);
+  mv::input::Click(corner.x, corner.y);
+  runLoop();
+  const auto press = [&](std::initializer_list<UINT> chord) {
+    for (UINT key : chord) mv::input::KeyDown(key);
+    for (auto key = std::rbegin(chord); key != std::rend(chord); ++key) mv::input::KeyUp(*key);
+    runLoop();
+  };
+  press({VK_CONTROL, 'A'});
+  EXPECT_EQ(view->GetSelection().size(), 2u) << "Ctrl+A selects the group's boxes";
+  press({VK_ESCAPE});
+  EXPECT_TRUE(view->GetSelection().empty()) << "Esc clears the selection";
 }
 
 // On the X display of display_shot.sh.

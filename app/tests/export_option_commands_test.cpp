@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/headless.h"
+#include "platform/user/monitor_size.h"
 #include "uiframework/mvs_toolbar.h"
 #include "app/tests/start_without_gallery.h"
 
@@ -213,12 +215,11 @@ TEST_F(ExportOptionCommands, ShiftAndCtrlExportEveryOpenLibraryInstead) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(ExportOptionCommands, PictureExportAsksItsOptionsFirst) {
-  Start();
-  // The file dialog's metafile line (the raster formats come with the raster
-  // library, which the tests do without).
-  mv::SetFilePrompt([this](mv::FilePromptRequest& request) {
-    ++m_fileDialogs;
+// The file dialog answers with its metafile line (the raster formats come
+// with the raster library, which the tests do without).
+void AnswerWithTheMetafileLine(int& dialogs, std::vector<std::u16string>& answers) {
+  mv::SetFilePrompt([&dialogs, &answers](mv::FilePromptRequest& request) {
+    ++dialogs;
     const std::u16string filter = request.filter.Str();
     DWORD line = 0;
     for (std::size_t at = 0; at < filter.size() && filter[at] != u'|';) {
@@ -228,9 +229,14 @@ TEST_F(ExportOptionCommands, PictureExportAsksItsOptionsFirst) {
       at = filter.find(u'|', bar + 1) + 1;
     }
     request.filterIndex = line;
-    request.fileName = m_answers.front();
+    request.fileName = answers.front();
     return true;
   });
+}
+
+TEST_F(ExportOptionCommands, PictureExportAsksItsOptionsFirst) {
+  Start();
+  AnswerWithTheMetafileLine(m_fileDialogs, m_answers);
   m_answers = {mv::Utf8ToUtf16((m_dir / "cancelled.emf").string())};
   mv::input::Key(VK_ESCAPE);
   Command(CMavelDoc::kCmdExportGraphic);
@@ -243,6 +249,41 @@ TEST_F(ExportOptionCommands, PictureExportAsksItsOptionsFirst) {
   Command(CMavelDoc::kCmdExportGraphic);
   EXPECT_EQ(Head(m_dir / "plan.emf", 4), std::string("\x01\0\0\0", 4)) << "an enhanced metafile header";
   EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+}
+
+// A metafile's size is asked in the monitor's own pixels: 254 of them
+// typed on a monitor of 3.2 pixels per millimetre make a picture 79.4 mm
+// wide, whatever the logical resolution (96 dpi, where 254 pixels are
+// 67.2 mm).
+TEST_F(ExportOptionCommands, MetafileSizeIsAskedInTheMonitorsPixels) {
+  Start();
+  mv::SetScreenPhysicalSize(320, 240);  // 1024 x 768 pixels
+  AnswerWithTheMetafileLine(m_fileDialogs, m_answers);
+  m_answers = {mv::Utf8ToUtf16((m_dir / "sized.emf").string())};
+  mv::input::KeyDown(VK_MENU);
+  mv::input::Key('F');  // Fit to size
+  mv::input::KeyUp(VK_MENU);
+  mv::input::Key(VK_TAB);  // the width
+  mv::input::Key(VK_END);
+  mv::input::KeyDown(VK_SHIFT);
+  mv::input::Key(VK_HOME);
+  mv::input::KeyUp(VK_SHIFT);
+  mv::input::Text(u"254");
+  mv::input::Key(VK_TAB);
+  mv::input::Key(VK_RETURN);
+  Command(CMavelDoc::kCmdExportGraphic);
+  EXPECT_TRUE(m_boxes.empty()) << mv::Utf16ToUtf8(m_boxes.empty() ? u"" : m_boxes[0]);
+  const std::string header = Head(m_dir / "sized.emf", 88);
+  ASSERT_EQ(header.size(), 88u);
+  ASSERT_EQ(header.substr(40, 4), " EMF");
+  auto i32 = [&](std::size_t at) {
+    std::int32_t value = 0;
+    std::memcpy(&value, header.data() + at, 4);
+    return value;
+  };
+  // The frame, in 0.01 mm: 254 / 3.2 mm, within a pixel.
+  EXPECT_NEAR(i32(32) - i32(24), 7938, 32);
+  mv::SetScreenSize(1024, 768);
 }
 
 }  // namespace

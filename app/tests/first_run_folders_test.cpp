@@ -13,6 +13,9 @@
 #include "app/preferences.h"
 #include "app/prefs_sheet.h"
 #include "app/tests/program_window.h"
+#include "platform/afx/afx_doc_manager.h"
+#include "platform/afx/afx_preview.h"
+#include "platform/controls/print_provider.h"
 #include "platform/afx/afx_property_sheet.h"
 #include "platform/base/utf16.h"
 
@@ -160,6 +163,43 @@ TEST_F(FreshProfile, PreferencesAreConfirmedOnTheFirstStart) {
   EXPECT_EQ(stored.PathTempls, FirstRunText(data / "Libraries"));
   EXPECT_EQ(stored.PathLibs, FirstRunText(data / "Libraries"));
   EXPECT_TRUE(fs::is_directory(data / "Samples"));
+}
+
+// Without any print queue, as on a machine nothing was set up on: the
+// preview shows the drawing on the default paper, and printing goes to a
+// PDF file the user names.
+TEST_F(FreshProfile, WithoutAPrinterThePreviewShowsAndPrintingWritesAPdf) {
+  const char* oldServer = std::getenv("CUPS_SERVER");
+  const std::optional<std::string> server = oldServer ? std::optional<std::string>(oldServer) : std::nullopt;
+  ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  mv::SetPrintProvider(mv::MakeCupsPrintProvider());
+  StartProgram({});
+  ASSERT_FALSE(m_app->Documents().empty()) << "the first start opens a new drawing";
+  ASSERT_EQ(mv::ThePrintProvider().Printers().size(), 1u) << "only the file printer";
+
+  ChooseMenuCommand(ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(m_app->GetMainFrame()->GetActiveView());
+  EXPECT_NE(preview, nullptr) << "the preview shows";
+  if (preview != nullptr) {
+    preview->OnPreviewClose();
+    RunLoop();
+  }
+
+  const fs::path pdf = m_dir / "printed.pdf";
+  mv::SetFilePrompt([&](mv::FilePromptRequest& request) {
+    request.fileName = mv::Utf8ToUtf16(pdf.string()).c_str();
+    return true;
+  });
+  ChooseMenuCommand(ID_FILE_PRINT_DIRECT);
+  mv::SetFilePrompt(nullptr);
+  std::string head(4, '\0');
+  std::ifstream(pdf, std::ios::binary).read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+  for (const std::u16string& message : m_messages) ADD_FAILURE() << mv::Utf16ToUtf8(message);
+
+  mv::SetPrintProvider(nullptr);
+  if (server) ::setenv("CUPS_SERVER", server->c_str(), 1);
+  else ::unsetenv("CUPS_SERVER");
 }
 
 }  // namespace

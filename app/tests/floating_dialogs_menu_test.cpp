@@ -67,6 +67,34 @@ TEST_F(FloatingDialogsMenu, TheDynamicHelpPaneComesBackFromTheViewMenu) {
   EXPECT_TRUE(HelpShown()) << "the help pane shows again";
 }
 
+// The close button of the docked bar's caption, clicked: the bar goes, and
+// the menu brings it back where it was, with its page.
+TEST_F(FloatingDialogsMenu, TheDynamicHelpPaneClosedByItsCloseButtonComesBackFromTheViewMenu) {
+  StartWithNewDrawing();
+  if (HasFatalFailure()) return;
+  if (!HelpShown()) ChooseMenuCommand(CPanelCommands::kShowDynamicHelp);
+  ASSERT_TRUE(HelpShown());
+  CDragDlg* bar = mv::panels::HelpBar();
+  RECT before{};
+  bar->GetWindowRect(&before);
+  const CPoint button = bar->buttons[0].Rect().CenterPoint();
+  const POINT close{before.left + button.x, before.top + button.y};
+  mv::input::MoveTo(close.x, close.y);
+  RunLoop();
+  Click(close);
+  ASSERT_FALSE(HelpShown()) << "closed";
+
+  ChooseFloatingDialog(CPanelCommands::kShowDynamicHelp);
+  ASSERT_TRUE(HelpShown()) << "the help pane shows again";
+  RECT after{};
+  mv::panels::HelpBar()->GetWindowRect(&after);
+  EXPECT_TRUE(::EqualRect(&before, &after)) << "where it was";
+  CDockDynamicHelp* pane = CDockDynamicHelp::Current();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->IsWindowVisible());
+  EXPECT_FALSE(pane->Browser().CurrentPage().title.empty()) << "with a page";
+}
+
 // The help bar closed by the close message its window gets, docked or
 // floating in a frame of its own, also comes back from the menu, with its
 // pane.

@@ -1,7 +1,8 @@
 // Requests that reach the program's main window. Find and replace: the
 // dialog opened by its command, requests going to the find engine over a
 // drawing's texts, the match shown selected in the text editor, "not found",
-// and replacements undone in one step. The library windows' close and open
+// replacements undone in one step, and the linked search on through the
+// drawing's hyperlinks to another page and another file. The library windows' close and open
 // messages.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +14,12 @@
 
 #include "app/app_libraries.h"
 #include "app/app_window_commands.h"
+#include "app/document_services.h"
 #include "app/tests/display_settle.h"
 #include "app/mavelin_app.h"
+#include "core/hyperlink_book.h"
 #include "core/util/string_path.h"
+#include "fileformat/binary/document_file.h"
 #include "dialogs/find_replace_dlg.h"
 #include "library/library_bar.h"
 #include "library/main_frame_messages.h"
@@ -42,6 +46,8 @@ namespace fs = std::filesystem;
 
 class MainWindowRequests : public ::testing::Test {
  protected:
+  // The program's reading of drawings, as its start installs it.
+  static void SetUpTestSuite() { mv::InstallDocumentServices(); }
   virtual void StartWindowSystem() {
     mv::ResetWindowSystem();
     mv::SetScreenSize(1024, 768);
@@ -85,7 +91,7 @@ class MainWindowRequests : public ::testing::Test {
     fs::remove_all(m_dir, ignored);
   }
 
-  static void Label(CMVDocument& doc, CMVPage& page, std::u16string_view characters) {
+  static CMVPaint& Label(CMVDocument& doc, CMVPage& page, std::u16string_view characters) {
     auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 0, 0);
     shape->AddRectangleGeometry(0, 0, 100, 50);
     if (!characters.empty()) {
@@ -94,7 +100,7 @@ class MainWindowRequests : public ::testing::Test {
       text->NormaliseFormatCounts(nullptr);
       shape->SetTextBlock(std::move(text));
     }
-    doc.AddObject(std::move(shape), page, -1, nullptr);
+    return doc.AddObject(std::move(shape), page, -1, nullptr);
   }
   std::u16string TextOf(int object) {
     CMVText* text = m_doc->GetModel().GetPageAt(0)->GetPaintAt(object)->GetTextBlockIfAny();
@@ -116,6 +122,13 @@ class MainWindowRequests : public ::testing::Test {
   }
   void Press(CMVFindReplaceDlg& dialog, int id) {
     ::SendMessageW(::GetDlgItem(dialog.GetSafeHwnd(), id), BM_CLICK, 0, 0);
+    mv::PumpMessages();
+  }
+  // A click on a control of the dialog, as the user makes it.
+  void Click(CMVFindReplaceDlg& dialog, int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog.GetSafeHwnd(), id), &r);
+    mv::input::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     mv::PumpMessages();
   }
   // The drawing view's edited text and its selected characters.
@@ -191,6 +204,70 @@ TEST_F(MainWindowRequests, ReplaceOneThenAllEachUndoneInOneStep) {
   Type(dialog, mv::find_ids::kFind, u"chair");
   Press(dialog, mv::find_ids::kReplaceAll);
   ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], u"Not Found!");
+}
+
+// The first page links to page "Three" and to page "Pumps" of another
+// file; page "Two" is linked from nowhere. With Linked ticked, Find Next goes
+// through the page's matches, then "Three", then the other file, which
+// opens in a window of its own, and then reports the end.
+TEST_F(MainWindowRequests, LinkedFindFollowsTheDrawingsLinks) {
+  CMVDocument& model = m_doc->GetModel();
+  CMVPage& one = *model.GetPageAt(0);
+  CMVPage& two = model.AddPage(u"Two");
+  CMVPage& three = model.AddPage(u"Three");
+  Label(model, two, u"lamp two");
+  Label(model, three, u"lamp three");
+  const fs::path otherPath = m_dir / "other.mvd";
+  std::int32_t pumpsId = 0;
+  {
+    CMVDocument other;
+    Label(other, other.AddPage(u"Intro"), u"lamp intro");
+    CMVPage& pumps = other.AddPage(u"Pumps");
+    pumpsId = pumps.GetId();
+    Label(other, pumps, u"far lamp");
+    ASSERT_TRUE(mv::SaveDocumentFile(other, otherPath.string()).ok());
+  }
+  CMVHyperLink toThree, toOther;
+  toThree.SetPageTarget(three.GetId(), -1);
+  toOther.SetFileTarget(mv::Utf8ToUtf16(otherPath.string()), true, pumpsId, -1);
+  Label(model, one, u"details").SetHyperlink(model.GetHyperlinkBook()->AddLink(toThree), nullptr);
+  Label(model, one, u"pumps").SetHyperlink(model.GetHyperlinkBook()->AddLink(toOther), nullptr);
+  (void)model.RefreshViews();
+  mv::PumpMessages();
+
+  CMVFindReplaceDlg& dialog = OpenDialog();
+  Type(dialog, mv::find_ids::kFind, u"lamp");
+  Click(dialog, mv::find_ids::kLinked);
+  ASSERT_TRUE(dialog.GetState().linked) << "the click ticks Linked";
+  struct Expected {
+    std::u16string text, page;
+    bool inDrawing;
+  };
+  const std::u16string first = one.GetName();
+  const Expected expected[] = {{u"Desk lamp", first, true},
+                               {u"lamps and a Lamp", first, true},
+                               {u"lamps and a Lamp", first, true},
+                               {u"lamp three", u"Three", true},
+                               {u"far lamp", u"Pumps", false}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(mv::Utf16ToUtf8(e.text));
+    Click(dialog, mv::find_ids::kFindNext);
+    ASSERT_TRUE(m_boxes.empty()) << "found";
+    auto* view = dynamic_cast<CMavelView*>(CAppWindowCommands::ActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* shown = view->GetDrawing();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown == m_doc, e.inDrawing);
+    EXPECT_EQ(shown->GetModel().FindPageById(view->GetShownPageId())->GetName(), e.page) << "shown in the window";
+    const auto match = m_app->Search().CurrentMatch();
+    ASSERT_TRUE(match.has_value());
+    EXPECT_EQ(match->object->GetTextBlockIfAny()->GetString(), e.text);
+    EXPECT_EQ(EditedSelection(), e.text.substr(static_cast<std::size_t>(match->position), 4));
+  }
+  EXPECT_EQ(m_app->Documents().size(), 2u) << "the other file opened once";
+  Click(dialog, mv::find_ids::kFindNext);
+  ASSERT_EQ(m_boxes.size(), 1u) << "page Two and the other file's first page are not searched";
   EXPECT_EQ(m_boxes[0], u"Not Found!");
 }
 

@@ -42,11 +42,17 @@ struct KnownDifference {
 };
 constexpr int kEveryPage = -1;
 
-// Seen on some pages of each; the others not yet looked at one by one.
+// What DXF cannot carry back, by what the format and its reader hold:
+// a TEXT names its style, always "Standard", and is read back in Arial,
+// without underline or other style; a gradient has no hatch of its own
+// and is written as a solid fill of its first colour; line types and
+// weights are read back as plain thin lines; arrowheads and other line
+// ends are no geometry of the shape and are not written.
+// Not yet explained: an outline written as lines (bug46441's ellipse) that
+// does not show when read back.
 constexpr const char* kPresentationDxf =
-    "text comes back in Arial (a TEXT names no face), gradients as solid fills, some outlines not at all";
-constexpr const char* kVisioDxf =
-    "text comes back in Arial; see-through text backgrounds come back opaque; dashes and arrowheads are lost";
+    "text comes back in Arial without underlines; gradients come back as solid fills; some outlines do not show";
+constexpr const char* kVisioDxf = "text comes back in Arial; dashes and arrowheads are lost";
 constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "pictures", 0, "raster pictures are not written"},
     {"dxf", "pictures", 1, "raster pictures are not written"},
@@ -81,9 +87,9 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "sample_left_right", kEveryPage, kVisioDxf},
     {"dxf", "seq_test", kEveryPage, kVisioDxf},
     {"dxf", "text_tests", kEveryPage, kVisioDxf},
-    {"vdx", "3dface", kEveryPage, "a DXF drawing's picture comes back otherwise"},
-    {"vdx", "text", kEveryPage, "a DXF drawing's picture comes back otherwise"},
-    {"vdx", "45537_Footer", kEveryPage, "the title comes back lower"},
+    // A Char row carries no character set: read back, a character outside
+    // the default one takes the machine's face for it, or none when no
+    // installed face has it, and is drawn wider.
     {"vdx", "bug55902-mixedFontChineseCharacters", kEveryPage, "a line of two wide characters comes back broken in two"},
 };
 
@@ -174,14 +180,22 @@ double Mismatch(const PagePixels& expected, const Box& from, const PagePixels& a
   return inked == 0 ? 0 : static_cast<double>(missed) / static_cast<double>(inked);
 }
 
-// The page drawn so that its inked part is about kSide pixels across (a
-// drawing small on its page is drawn larger), and where that part lies.
+// The size to draw the page at so that its inked part, drawn kSide pixels
+// a side, is about kSide pixels across: a drawing small on its page is
+// drawn larger, or a few pixels' wobble would be most of it.
+int InkedSide(const PagePixels& picture) {
+  const Box ink = InkBox(picture, PageArea(picture));
+  const int across = std::max(ink.Width(), ink.Height());
+  if (ink.Empty() || across * 2 > kSide) return kSide;
+  return std::min(kSide * kSide / across, 8 * kSide);
+}
+
+// The page drawn so that its inked part is about kSide pixels across, and
+// where that part lies.
 Box InkedPart(CMVDocument& doc, CMVPage& page, PagePixels& picture) {
   picture = mv::apptest::RenderPage(doc, page, kSide);
-  Box ink = InkBox(picture, PageArea(picture));
-  const int across = std::max(ink.Width(), ink.Height());
-  if (ink.Empty() || across * 2 > kSide) return ink;
-  picture = mv::apptest::RenderPage(doc, page, std::min(kSide * kSide / across, 8 * kSide));
+  const int side = InkedSide(picture);
+  if (side != kSide) picture = mv::apptest::RenderPage(doc, page, side);
   return InkBox(picture, PageArea(picture));
 }
 
@@ -290,8 +304,11 @@ TEST_F(SampleExportRoundTrip, VisioXmlShowsEveryPageAsItWas) {
     ASSERT_EQ(back.GetPageCount(), imported.GetPageCount());
     bool differs = false;
     for (int p = 0; p < imported.GetPageCount(); ++p) {
-      const PagePixels expected = mv::apptest::RenderPage(imported, *imported.GetPageAt(p), kSide);
-      const PagePixels actual = mv::apptest::RenderPage(back, *back.GetPageAt(p), kSide);
+      // Both pages at the size that shows the imported page's ink large.
+      PagePixels expected = mv::apptest::RenderPage(imported, *imported.GetPageAt(p), kSide);
+      const int side = InkedSide(expected);
+      if (side != kSide) expected = mv::apptest::RenderPage(imported, *imported.GetPageAt(p), side);
+      const PagePixels actual = mv::apptest::RenderPage(back, *back.GetPageAt(p), side);
       const Box area = PageArea(expected);
       EXPECT_EQ(area.Width(), PageArea(actual).Width()) << "page " << p << " changed its size";
       differs |= Differs(expected, area, actual, PageArea(actual), "vdx", sample, p);

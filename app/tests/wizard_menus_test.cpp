@@ -23,6 +23,7 @@
 #include "app/tests/wizard_staff_source.h"
 #include "core/property_numbers.h"
 #include "core/util/string_path.h"
+#include "dialogs/xml_warn_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
@@ -64,6 +65,17 @@ Step WhenShown(int id, std::function<void()> act) {
     return true;
   };
 }
+// The boxes a running wizard showed. The XML reader's warnings box, should
+// one open over a wizard's drawing, is closed at once and its text kept
+// here, so that the test fails on it instead of waiting out its time.
+std::vector<std::string>* g_boxesShown = nullptr;
+void CloseXmlWarnings(HWND, UINT, UINT_PTR, DWORD) {
+  auto* warnings = dynamic_cast<CMVXmlWarnDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+  if (warnings == nullptr || g_boxesShown == nullptr || !::IsWindowVisible(warnings->GetSafeHwnd())) return;
+  g_boxesShown->push_back(mv::Utf16ToUtf8(warnings->GetMessage()));
+  warnings->PostMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
 // Posted, so that a dialog the command opens runs its loop outside the step.
 void Post(UINT command) { ::PostMessageW(::GetActiveWindow(), WM_COMMAND, command, 0); }
 void PostClick(int id) {
@@ -156,8 +168,12 @@ class WizardMenusOnDisplay : public ::testing::Test {
                            << (m_boxes.empty() ? "" : m_boxes.front());
     if (command == 0) return;
     DialogScript::Current().Start(std::move(steps), seconds * 100);
+    g_boxesShown = &m_boxes;
+    const UINT_PTR watch = ::SetTimer(nullptr, 0, 20, &CloseXmlWarnings);
     m_app->m_pMainWnd->PostMessage(WM_COMMAND, command, 0);
     for (int round = 0; round < seconds * 10 && !done(); ++round) mv::apptest::SettleOnDisplay(4);
+    ::KillTimer(nullptr, watch);
+    g_boxesShown = nullptr;
     EXPECT_TRUE(DialogScript::Current().Stop()) << "the wizard's dialogs were answered";
     mv::apptest::SettleOnDisplay(10);
   }
@@ -479,6 +495,11 @@ TEST_F(WizardMenusOnDisplay, TheNetworkDiagramOfAFixedNetwork) {
   CMavelDoc* doc = RunWizard(u"Network Diagram...", {}, 60);
   ASSERT_NE(doc, nullptr) << "the diagram opened" << (m_boxes.empty() ? "" : ": ") << (m_boxes.empty() ? "" : m_boxes.front());
   EXPECT_GT(network->opened, 0) << "the wizard browsed the installed network";
+  // The drawing names the library the program ships by the name it is
+  // found by, not by a file in the user's libraries folder that is not there.
+  std::stringstream written;
+  written << std::ifstream(mv::ToFileSystemPath(doc->GetPathName()), std::ios::binary).rdbuf();
+  EXPECT_NE(written.str().find("MasterLibrary='Computers and Network\\Logical Network Diagram.mvl'"), std::string::npos);
   // The root, the network, the domain, two servers, two disks and a printer,
   // each but the root joined to its container.
   EXPECT_EQ(GluedConnectors(*doc), 7);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "core/hyperlink_book.h"
 #include "core/util/string_path.h"
 #include "fileformat/binary/document_file.h"
 #include "formula/formula_compiler.h"
@@ -62,6 +63,17 @@ class Search : public ::testing::Test {
 
   mv::DocumentSearch::Place PlaceOf(CMVDocument& doc, int page) {
     return {&doc, u"Drawing1", true, doc.GetPageAt(page)->GetId()};
+  }
+
+  static void Link(CMVDocument& doc, CMVShape& shape, const CMVHyperLink& link) {
+    shape.SetHyperlink(doc.GetHyperlinkBook()->AddLink(link), nullptr);
+  }
+
+  // Where the user stands once a match is shown: its document and page.
+  static mv::DocumentSearch::Place PlaceOfMatch(mv::DocumentSearch& search) {
+    const auto match = search.CurrentMatch();
+    if (!match) return {};
+    return {match->document, u"", false, match->page->GetId()};
   }
 
   // (page name, object index in its page, position) of the current match.
@@ -186,6 +198,73 @@ TEST_F(Search, FolderSearchReadsUnopenedFilesAndUsesOpenOnes) {
   ASSERT_TRUE(search.Execute(find, {}, false));
   EXPECT_NE(search.CurrentMatch()->document, &open) << "read without a window";
   EXPECT_EQ(search.CurrentMatch()->page->GetName(), u"Deep");
+  search.ClearTargets();
+  fs::remove_all(dir);
+}
+
+// The linked search from page "One", whose shapes link to page "Three" of
+// the same drawing and to page "Pumps" of another file: "One", then
+// "Three", then "Pumps" of the other file; "Two" and the other file's first
+// page are linked from nowhere. The other file's link back to "One" adds
+// nothing, so the walk ends.
+TEST_F(Search, LinkedSearchFollowsLinksToPagesAndDocuments) {
+  const fs::path dir = fs::temp_directory_path() / ("mvlinked-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::u16string mainPath = mv::Utf8ToUtf16((dir / "main.mvd").string());
+  CMVDocument doc;
+  CMVPage& one = doc.AddPage(u"One");
+  CMVPage& two = doc.AddPage(u"Two");
+  CMVPage& three = doc.AddPage(u"Three");
+  AddLabel(doc, one, u"valve A");
+  AddLabel(doc, two, u"valve B");
+  AddLabel(doc, three, u"valve C");
+  std::int32_t pumpsId = 0;
+  {
+    CMVDocument other;
+    AddLabel(other, other.AddPage(u"Intro"), u"valve D");
+    CMVPage& pumps = other.AddPage(u"Pumps");
+    pumpsId = pumps.GetId();
+    CMVHyperLink back;
+    back.SetFileTarget(u"main.mvd", true, one.GetId(), -1);
+    Link(other, AddLabel(other, pumps, u"valve E"), back);
+    ASSERT_TRUE(mv::SaveDocumentFile(other, (dir / "other.mvd").string()).ok());
+  }
+  CMVHyperLink toThree, toOther;
+  toThree.SetPageTarget(three.GetId(), -1);
+  toOther.SetFileTarget(u"other.mvd", true, pumpsId, -1);  // beside the drawing
+  Link(doc, AddLabel(doc, one, u"details"), toThree);
+  Link(doc, AddLabel(doc, one, u"pumps"), toOther);
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, mv::ToFileSystemPath(mainPath)).ok());
+  doc.SetPathName(mainPath);
+
+  mv::DocumentSearch search([&](const std::u16string& name, bool) { return name == mainPath ? &doc : nullptr; });
+  mv::FindReplaceSettings find;
+  find.findText = u"valve";
+  const mv::DocumentSearch::Place start{&doc, mainPath, false, one.GetId()};
+  ASSERT_TRUE(search.Execute(find, start, false));
+  EXPECT_EQ(Where(search), std::make_tuple(std::u16string(u"One"), 0, 0));
+  EXPECT_FALSE(search.Execute(find, start, false)) << "without linked only the page is searched";
+
+  find.linked = true;
+  std::vector<std::u16string> seen;
+  std::vector<bool> inDrawing;
+  for (auto place = start; search.Execute(find, place, false); place = PlaceOfMatch(search)) {
+    seen.push_back(search.CurrentMatch()->object->GetTextBlockIfAny()->GetString());
+    inDrawing.push_back(search.CurrentMatch()->document == &doc);
+    ASSERT_LT(seen.size(), 10u) << "the walk ends";
+  }
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"valve A", u"valve C", u"valve E"}));
+  EXPECT_EQ(inDrawing, (std::vector<bool>{true, true, false})) << "the other file is read without a window";
+
+  // With all pages, the drawing's pages first, then all pages of the linked
+  // file from the linked one.
+  find.allPages = true;
+  seen.clear();
+  for (auto place = start; search.Execute(find, place, false); place = PlaceOfMatch(search)) {
+    seen.push_back(search.CurrentMatch()->object->GetTextBlockIfAny()->GetString());
+    ASSERT_LT(seen.size(), 10u) << "the walk ends";
+  }
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"valve A", u"valve B", u"valve C", u"valve E", u"valve D"}));
   search.ClearTargets();
   fs::remove_all(dir);
 }

@@ -248,7 +248,7 @@ TEST_F(PageRender, TransparentOnlyForPngOfThePartialContent) {
     const char16_t* format;  // empty: the file's extension decides
     bool transparent;
   };
-  std::filesystem::create_directories(m_dir / "png");
+  for (const char* folder : {"png", "png.d"}) std::filesystem::create_directories(m_dir / folder);
   const Case cases[] = {
       {"drawing as png", 1, "a.png", u"png", true},
       {"the whole page is never transparent", 0, "b.png", u"png", false},
@@ -257,6 +257,7 @@ TEST_F(PageRender, TransparentOnlyForPngOfThePartialContent) {
       {"a name without extension, written as png", 1, "picture", u"png", true},
       // A transparent picture in a format without alpha would come out black.
       {"png in the folder's name does not count", 1, "png/d.bmp", u"bmp", false},
+      {"nor a folder named like a png file", 1, "png.d/x.jpg", u"", false},
       {"nor elsewhere in the name", 1, "png-copy.bmp", u"", false},
   };
   for (const Case& c : cases) {
@@ -271,7 +272,9 @@ TEST_F(PageRender, TransparentOnlyForPngOfThePartialContent) {
     GdipBitmapGetPixel(read, 2, static_cast<INT>((850 - 400) * 96 / 254.0), &corner);
     EXPECT_EQ(corner >> 24, c.transparent ? 0u : 255u);
     if (!c.transparent) {
-      EXPECT_NE(corner & 0xFFFFFFu, 0u) << "drawn on the background, not on transparent black";
+      // Light, as the page is (a compressed picture comes near it only).
+      for (int shift : {0, 8, 16})
+        EXPECT_GT((corner >> shift) & 0xFFu, 0xC0u) << "drawn on the background, not on transparent black";
     }
     GdipDisposeImage(reinterpret_cast<GpImage*>(read));
   }

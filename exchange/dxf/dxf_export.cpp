@@ -274,11 +274,16 @@ void CMVExportDxf::WriteShape(CMVPaint& shape) {
           (void)row.AppendTransformedPoints(points, *drawn);
           if (points.empty()) continue;
           const int kind = row.GetRowKind();
-          if (kind == mv::IGeometryRow::kStart || kind == mv::IGeometryRow::kSplineStart || !pen) {
+          if (kind == mv::IGeometryRow::kStart || kind == mv::IGeometryRow::kSplineStart) {
             pen = points.back();
             continue;
           }
-          for (const MVDPoint& to : points) {
+          // A row that draws without a start before it (an ellipse, whole
+          // by itself) starts at its own first point.
+          std::size_t from = 0;
+          if (!pen) pen = points[from++];
+          for (std::size_t i = from; i < points.size(); ++i) {
+            const MVDPoint& to = points[i];
             DxfLineRecord line{pen->x, pen->y, to.x, to.y, aci, shape.GetLinePattern(),
                                static_cast<std::int16_t>(shape.GetLineWeight()), m_layer, rgb};
             m_library.drawLine(m_context, &line);
@@ -324,8 +329,11 @@ void CMVExportDxf::WriteText(CMVPaint& shape) {
   if (text->CollectFragments(fragments) == 0) return;
   const double f = text->GetMeasureScale();
 
-  const MV_COLOR background = text->TextBlock().background.GetColor();
-  if (!background.IsNone() && text->Lines().GetCount() > 0) {
+  // A see-through background is written as it looks on the white page, as
+  // fills are; a wholly see-through one is not written.
+  const int backgroundAlpha = text->TextBlock().backgroundAlpha.GetByte();
+  const MV_COLOR background = OverWhite(text->TextBlock().background.GetColor(), backgroundAlpha);
+  if (!background.IsNone() && backgroundAlpha < 100 && text->Lines().GetCount() > 0) {
     const MVDRect& b = text->GetTextBounds();
     std::vector<double> flat;
     for (const MVDPoint& corner : {MVDPoint{b.left, b.top}, MVDPoint{b.right, b.top}, MVDPoint{b.right, b.bottom},

@@ -641,12 +641,18 @@ void CVisioXmlWriter::WriteText(CMVText& text) {
     m_archive.WriteRaw(name);
     m_archive.WriteRaw(" IX='" + std::to_string(index) + "'/>");
   };
+  const auto length = static_cast<std::int32_t>(string.size());
+  std::int32_t written = 0;
   for (const VisioTextPiece& piece : pieces) {
     mark("cp", piece.run);
     mark("pp", piece.paragraph);
     mark("tp", piece.tabs);
-    const auto length = static_cast<std::int32_t>(string.size());
     const std::int32_t start = std::clamp(piece.start, 0, length), end = std::clamp(piece.end, start, length);
     m_archive.WriteCharacters(string.data() + start, static_cast<std::size_t>(end - start));
+    written = end;
   }
+  // A reader takes a final line break for the last paragraph's own mark; a
+  // text that ends in a line break, which shows an empty last line, gets
+  // that mark written after it so that the empty line comes back.
+  if (written == length && length > 0 && string.back() == u'\n') m_archive.WriteCharacters(u"\n", 1);
 }

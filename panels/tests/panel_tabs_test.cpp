@@ -64,14 +64,18 @@ TEST_F(PanelTabs, EveryTabOfAFullPanelCanBeClicked) {
   }
 }
 
-// With the tabs in several rows (a narrow dock) the page area is shorter
-// than the Fill form: its last row is still reached, with the form's scroll
-// bar.
+// With the tabs in several rows (a narrow dock) in a frame too low for
+// them and the form, the page area is shorter than the Fill form: its last
+// row is still reached, with the form's scroll bar.
 TEST_F(PanelTabs, TheLastRowOfAFormUnderSeveralRowsOfTabsCanBeScrolledTo) {
   using namespace mv::forms;
   const std::vector<UINT> forms = {kFill,     kLine,        kLayers,        kProtection, kBehaviour,
                                    kInformation, kDoubleClick, kPageNavigator, kGeometry};
   CDragDlg& bar = MakeBar({forms}, 120);
+  RECT frame{};
+  m_frame->GetWindowRect(&frame);
+  m_frame->SetWindowPos(nullptr, 0, 0, frame.right - frame.left, 300, SWP_NOMOVE | SWP_NOZORDER);
+  m_frame->RecalcLayout();
   Settle();
   CPanelDpHolder* panel = bar.GetPanel(0);
   ASSERT_NE(panel, nullptr);

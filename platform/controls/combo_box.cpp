@@ -89,6 +89,8 @@ void Drop(HWND hwnd, ComboState* s) {
   s->dropped = true;
   s->selAtDrop = CurSel(s);
   PlaceList(hwnd, s);
+  // The list opens at the chosen entry (the list box keeps itself full).
+  SendMessageW(s->list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, s->selAtDrop)), 0);
   ShowWindow(s->list, SW_SHOWNA);
   SetCapture(hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/display_size.h"
 #include "platform/gdi/emf_internal.h"
 
 namespace mv::gdi {
@@ -323,6 +324,27 @@ BOOL RestoreDC(HDC h, int level) {
   return TRUE;
 }
 
+namespace {
+
+// Millimetres per pixel of the monitor, across and down.
+struct DisplayScale {
+  double x = 25.4 / 96, y = 25.4 / 96;
+};
+
+DisplayScale& Display() {
+  static DisplayScale scale;
+  return scale;
+}
+
+}  // namespace
+
+void mv::SetDisplayPhysicalSize(int widthPixels, int heightPixels, int widthMm, int heightMm) {
+  DisplayScale& scale = Display();
+  const bool known = widthPixels > 0 && heightPixels > 0 && widthMm > 0 && heightMm > 0;
+  scale.x = known ? double(widthMm) / widthPixels : 25.4 / 96;
+  scale.y = known ? double(heightMm) / heightPixels : 25.4 / 96;
+}
+
 int GetDeviceCaps(HDC h, int index) {
   DC* dc = GetDC(h);
   if (!dc) return 0;
@@ -340,8 +362,10 @@ int GetDeviceCaps(HDC h, int index) {
     case TECHNOLOGY: return printer ? DT_RASPRINTER : DT_RASDISPLAY;
     case HORZRES: return w;
     case VERTRES: return hgt;
-    case HORZSIZE: return int(std::lround(w * 25.4 / dc->dpi));
-    case VERTSIZE: return int(std::lround(hgt * 25.4 / dc->dpi));
+    // A printer's paper is measured at its resolution; every other context
+    // stands for the monitor.
+    case HORZSIZE: return int(std::lround(printer ? w * 25.4 / dc->dpi : w * Display().x));
+    case VERTSIZE: return int(std::lround(printer ? hgt * 25.4 / dc->dpi : hgt * Display().y));
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return -1;

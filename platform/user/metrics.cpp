@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/display_size.h"
 #include "platform/user/headless.h"
+#include "platform/user/monitor_size.h"
 #include "platform/user/user_internal.h"
 
 namespace mv {
@@ -25,6 +27,11 @@ ScreenConfig& Screen() {
 void SetScreenSize(int width, int height) {
   Screen().width = std::max(1, width);
   Screen().height = std::max(1, height);
+  SetDisplayPhysicalSize(Screen().width, Screen().height, 0, 0);
+}
+
+void SetScreenPhysicalSize(int widthMm, int heightMm) {
+  SetDisplayPhysicalSize(Screen().width, Screen().height, widthMm, heightMm);
 }
 
 SIZE GetScreenSize() { return SIZE{Screen().width, Screen().height}; }

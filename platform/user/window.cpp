@@ -29,12 +29,19 @@ void ResetState() {
   const std::uintptr_t nextId = s.nextWindowId;
   const UINT_PTR nextTimer = s.nextTimerId;
   const std::uintptr_t nextHook = s.nextHookId;
+  // Registered message and clipboard format numbers live as long as the
+  // session: callers cache them in statics, so a number must never be
+  // handed out again under another name.
+  auto registeredById = std::move(s.registeredById);
+  auto registeredNames = std::move(s.registeredNames);
   for (auto& w : s.owned) ReleaseSurface(w.get());
   for (auto& w : s.graveyard) ReleaseSurface(w.get());
   StatePtr() = std::make_unique<State>();
   S().nextWindowId = nextId;
   S().nextTimerId = nextTimer;
   S().nextHookId = nextHook;
+  S().registeredById = std::move(registeredById);
+  S().registeredNames = std::move(registeredNames);
 }
 
 Window* Get(HWND hwnd) {

@@ -27,6 +27,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/drag_drop.h"
 #include "platform/user/headless.h"
+#include "platform/user/monitor_size.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/x11_internal.h"
 
@@ -203,6 +204,7 @@ X11BackEnd::X11BackEnd(Display* dpy)
   XkbSetDetectableAutoRepeat(m_dpy, True, &detectable);  // repeats come as presses only
   OpenInputMethod();
   SetScreenSize(DisplayWidth(dpy, m_screen), DisplayHeight(dpy, m_screen));
+  SetScreenPhysicalSize(DisplayWidthMM(dpy, m_screen), DisplayHeightMM(dpy, m_screen));
 }
 
 X11BackEnd::~X11BackEnd() {

@@ -55,6 +55,31 @@ void ApplyPrintSetup(CMavelDoc& doc, HGLOBAL devMode, HGLOBAL devNames) {
   doc.RefreshAllViews();
 }
 
+PrinterChoice TakeApplicationPrinter(CMVDocument& document, const CMVDocProps& working) {
+  PrinterChoice choice;
+  const PrinterHandles current = CurrentPrinterHandles();
+  CMVDocProps settings = working;
+  if (const auto* dm = current.devMode ? static_cast<const DEVMODEW*>(GlobalLock(current.devMode)) : nullptr) {
+    const SIZE paper = ChosenPaperSize(*dm, DeviceNameOf(current.devNames));
+    choice.paperWidth = paper.cx;
+    choice.paperHeight = paper.cy;
+    choice.orientation = (dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE ? 0 : 1;
+    GlobalUnlock(current.devMode);
+  }
+  if (choice.paperWidth > 0 && choice.paperHeight > 0) {
+    settings.PaperWidth = choice.paperWidth;
+    settings.PaperHeight = choice.paperHeight;
+  }
+  settings.PaperOrientation = choice.orientation;
+  if (settings.GetPaperKind() == CMVDocProps::kPaperPrinter) settings.SetOrientation(choice.orientation);
+  // The printer wins over the settings it was chosen for.
+  const bool printerChosen = true;
+  MVPrintLayout layout(document, &printerChosen);
+  layout.SetDocProps(&settings, true);
+  choice.scale = layout.GetScale();
+  return choice;
+}
+
 bool RunPrintSetup(HWND owner, CMavelDoc* active) {
   const PrinterHandles current = CurrentPrinterHandles();
   PRINTDLGW pd{};

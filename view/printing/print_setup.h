@@ -5,9 +5,12 @@
 
 #include <string_view>
 
+#include "dialogs/printer_choice.h"
 #include "platform/controls/print_provider.h"
 
 class CMavelDoc;
+class CMVDocProps;
+class CMVDocument;
 
 namespace mv {
 
@@ -27,6 +30,11 @@ void ApplyPrintSetup(CMavelDoc& doc, HGLOBAL devMode, HGLOBAL devNames);
 // Makes the blocks (taken over) the application's printer: the selection
 // print layouts start from and the print dialog's and preview's defaults.
 void AdoptApplicationPrinter(HGLOBAL devMode, HGLOBAL devNames);
+
+// What the application's printer gives the working settings of a
+// document's Page setup tab: its paper and orientation, and the scale the
+// print layout takes on that paper with those settings.
+PrinterChoice TakeApplicationPrinter(CMVDocument& document, const CMVDocProps& working);
 
 // The dialog (setup only) over the current printer selection. On OK the
 // selection becomes the chosen printer, paper and orientation and `active`

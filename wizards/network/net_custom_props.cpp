@@ -1,5 +1,6 @@
 #include "wizards/network/net_custom_props.h"
 
+#include <optional>
 #include <string>
 
 namespace mv::wizards::network {
@@ -17,11 +18,17 @@ CustomProp::CustomProp(Output output, std::int32_t index, const char16_t* label,
 }
 
 NetCustomProps::NetCustomProps(Output output, const NetNode& node) : Tag(output, "CustomProps") {
-  CustomProp(output, 1, u"Name", u"Full resource name", node.name);
-  if (node.comment) CustomProp(output, 2, u"Comment", u"", *node.comment);
-  if (node.ipList) CustomProp(output, 3, u"IP", u"Computer IP addresses", *node.ipList);
-  if (node.serverType) CustomProp(output, 4, u"Servers", u"", *node.serverType);
-  if (node.serverVersion) CustomProp(output, 5, u"ServerVersion", u"", *node.serverVersion);
+  // Numbered as written: a reader makes rows only in order, so a gap left
+  // by a missing comment would lose the addresses and types after it.
+  std::int32_t index = 0;
+  const auto write = [&](const char16_t* label, const char16_t* prompt, const std::optional<std::u16string>& value) {
+    if (value) CustomProp(output, ++index, label, prompt, *value);
+  };
+  CustomProp(output, ++index, u"Name", u"Full resource name", node.name);
+  write(u"Comment", u"", node.comment);
+  write(u"IP", u"Computer IP addresses", node.ipList);
+  write(u"Servers", u"", node.serverType);
+  write(u"ServerVersion", u"", node.serverVersion);
 }
 
 std::unique_ptr<Entity> NetCustomPropsFactory::CreateEntity(Output output, TreeLayout& node) {

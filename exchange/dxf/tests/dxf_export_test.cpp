@@ -502,6 +502,26 @@ TEST_F(DxfExport, ReadBackKeepsTheColoursAndLeavesHiddenLayersOut) {
   EXPECT_EQ(yellows, 0) << "the shape of the hidden layer is drawn";
 }
 
+// The entities of a written DXF file, each as its group codes and values.
+std::vector<dxftest::Groups> Entities(const std::string& path, const char* type) {
+  std::ifstream in(path);
+  std::string code, value;
+  std::vector<dxftest::Groups> found;
+  bool inside = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    if (code.find_first_not_of(" \r") == std::string::npos) continue;
+    const int c = std::stoi(code);
+    if (c == 0) {
+      inside = value == type;
+      if (inside) found.emplace_back();
+    } else if (inside) {
+      found.back().emplace_back(c, value);
+    }
+  }
+  return found;
+}
+
 // A section the page fills is written filled, closed or not: the page
 // closes it to fill it. One it does not fill writes no hatch.
 TEST_F(DxfExport, SectionsThePageFillsAreFilled) {
@@ -522,12 +542,67 @@ TEST_F(DxfExport, SectionsThePageFillsAreFilled) {
   ASSERT_FALSE(page.GetPaintAt(0)->AsShape()->GetSection(0)->IsClosed(false));
   const std::string path = Path("open_filled.dxf");
   ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
-  std::ifstream in(path);
-  std::string code, value;
-  int hatches = 0;
-  while (std::getline(in, code) && std::getline(in, value))
-    if (code.find_first_not_of(' ') != std::string::npos && std::stoi(code) == 0 && value == "HATCH") ++hatches;
-  EXPECT_EQ(hatches, 1);
+  EXPECT_EQ(Entities(path, "HATCH").size(), 1u);
+}
+
+// An outline whose only row draws the whole figure (an ellipse) is written
+// all round, not taken for the start of a figure that never comes.
+TEST_F(DxfExport, AnEllipseWritesItsWholeOutline) {
+  CMVPage& page = doc.AddPage(u"Plan");
+  doc.BeginChange(false);
+  auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 100, 100);
+  shape->AddEllipseGeometry(100, 100, 600, 400);
+  shape->SetShadowPattern(nullptr, 0);
+  doc.AddObject(std::move(shape), page, -1, nullptr);
+  (void)doc.EndChange(false);
+  const std::string path = Path("ellipse_outline.dxf");
+  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
+  double left = 1e9, right = -1e9;
+  const auto lines = Entities(path, "LINE");
+  for (const auto& line : lines)
+    for (const auto& [code, value] : line)
+      if (code == 10 || code == 11) left = std::min(left, std::stod(value)), right = std::max(right, std::stod(value));
+  ASSERT_GE(lines.size(), 16u) << "the ellipse is drawn round in straight pieces";
+  // The drawing is in millimetres.
+  EXPECT_NEAR(left, 10, 0.2);
+  EXPECT_NEAR(right, 60, 0.2);
+}
+
+// A text background is written as it looks on the page: a see-through one
+// in its colour over white, a wholly see-through one not at all.
+TEST_F(DxfExport, TextBackgroundsShowAsOnThePage) {
+  struct Case {
+    int alpha;
+    int hatches;       // solid hatches written
+    const char* rgb;   // the true colour of the one written
+  };
+  for (const Case& c : {Case{0, 1, "255"}, Case{60, 1, "10066431"}, Case{100, 0, ""}}) {
+    SCOPED_TRACE(c.alpha);
+    CMVDocument fresh;
+    CMVPage& page = fresh.AddPage(u"Plan");
+    fresh.BeginChange(false);
+    auto shape = CMVShape::CreateAtPoint(&page, static_cast<std::uint32_t>(fresh.NewObjectId()), 100, 100);
+    shape->AddRectangleGeometry(100, 100, 900, 400);
+    shape->SetShadowPattern(nullptr, 0);
+    shape->SetFillPattern(nullptr, 0);
+    CMVShape& box = static_cast<CMVShape&>(fresh.AddObject(std::move(shape), page, -1, nullptr));
+    auto text = CMVText::CreateForPaint(box);
+    text->SetTextString(u"Label", 5);
+    text->NormaliseFormatCounts(nullptr);
+    text->TextBlock().background.SetColor(MV_COLOR(kColorRgb | RGB(0, 0, 255)));
+    text->TextBlock().backgroundAlpha.SetByte(static_cast<std::uint8_t>(c.alpha));
+    box.SetTextBlock(std::move(text));
+    (void)fresh.EndChange(false);
+    const std::string path = Path("text_background.dxf");
+    ASSERT_TRUE(mv::dxf::ExportDxfFile(fresh, path, &page).ok());
+    const auto hatches = Entities(path, "HATCH");
+    ASSERT_EQ(static_cast<int>(hatches.size()), c.hatches);
+    for (const auto& hatch : hatches)
+      for (const auto& [code, value] : hatch) {
+        if (code != 420) continue;
+        EXPECT_EQ(value, c.rgb) << "the true colour seen on white";
+      }
+  }
 }
 
 // The bar counts the shapes written, the background page's included.

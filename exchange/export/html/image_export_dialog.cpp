@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dc/metafile_export_size.h"
 #include "dialogs/preview_control.h"
 #include "docwindows/document_host.h"
 #include "docwindows/page_render.h"
@@ -128,8 +129,7 @@ BOOL CImagePrompt::OnInitDialog() {
 
   for (int i = 0; i < 4; ++i) m_sizeRadios[i]->SetCheck(m_sizeMode == i ? BST_CHECKED : BST_UNCHECKED);
   EnableSizeEdits(m_sizeMode == 2);
-  ShowNumber(*m_widthEdit, m_width);
-  ShowNumber(*m_heightEdit, m_height);
+  ShowSize();
 
   // A colour type the format cannot store falls back to its deepest one.
   const bool keeps = m_colourType >= 1 && m_colourType <= 4 && (m_colourDepths & (1 << (m_colourType - 1))) != 0;
@@ -198,8 +198,18 @@ void CImagePrompt::ShowQualityText() {
   m_qualityValue->SetText(text);
 }
 
+// The edits hold the size in the units the format is asked in: the
+// monitor's own pixels for metafiles, the picture's pixels otherwise.
+void CImagePrompt::ShowSize() {
+  std::int32_t width = m_width, height = m_height;
+  ConvertMetafileExportSize(width, height, m_formatCode, true);
+  ShowNumber(*m_widthEdit, width);
+  ShowNumber(*m_heightEdit, height);
+}
+
 bool CImagePrompt::ReadControls() {
-  const int width = EditNumber(*m_widthEdit), height = EditNumber(*m_heightEdit);
+  std::int32_t width = EditNumber(*m_widthEdit), height = EditNumber(*m_heightEdit);
+  ConvertMetafileExportSize(width, height, m_formatCode, false);
   int colourType = 4;
   for (int i = 0; i < 3; ++i)
     if (IsChecked(m_colourRadios[i])) {
@@ -255,8 +265,7 @@ void CImagePrompt::UpdatePreview() {
   if (!picture) return;  // the previous preview and sizes stay
   m_width = area.right - area.left;
   m_height = area.bottom - area.top;
-  ShowNumber(*m_widthEdit, m_width);
-  ShowNumber(*m_heightEdit, m_height);
+  ShowSize();
   if (m_showPreview)
     m_preview->SetBitmap(PreviewBitmapOf(*picture), true);
   else

@@ -92,6 +92,7 @@ class CImagePrompt : public CMVDialog {
   void UpdatePreview();
   void UpdateTransparency();
   void ShowQualityText();
+  void ShowSize();
   void EnableSizeEdits(bool enable);
 
   const ImagePromptView* m_view;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/box_drawing.h"
+#include "bench/document_heap.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/binary/document_file.h"
@@ -50,13 +51,15 @@ std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& 
 std::string ScratchPath(const char* name) { return (fs::temp_directory_path() / name).string(); }
 
 // Times the import of the drawing of the state's size, the document's
-// destruction left out.
+// destruction left out; reports the heap the imported document holds.
 void TimeImports(benchmark::State& state) {
   const std::string& xml = Drawing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    const double heapBefore = mv::bench::HeapInUse();
     auto doc = Import(state, xml);
     benchmark::DoNotOptimize(doc->GetPageAt(0)->GetPaintCount());
     state.PauseTiming();
+    state.counters["heap_B_per_object"] = mv::bench::HeapPerObject(*doc, heapBefore);
     doc.reset();
     state.ResumeTiming();
   }

@@ -354,3 +354,29 @@ TEST_F(VisioExportTest, ParagraphSpacesAndIndentsKeepTheirLengths) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader takes a text's final line break for its last paragraph's mark: a
+// text that ends in a line break of its own (an empty last line) comes back
+// with it, and one without comes back without.
+TEST_F(VisioExportTest, AnEmptyLastLineComesBack) {
+  for (const std::u16string text : {u"Title\n", u"Title", u"Two\nlines\n\n"}) {
+    SCOPED_TRACE(mv::Utf16ToUtf8(text));
+    CMVDocument doc;
+    Read("<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1' Type='Shape'>"
+         "<XForm><Width>2</Width><Height>1</Height></XForm><Text>x</Text></Shape></Shapes></Page></Pages>"
+         "</VisioDocument>",
+         doc);
+    CMVText* written = doc.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(written, nullptr);
+    ASSERT_TRUE(written->SetText(text, nullptr));
+    CMVDocument again;
+    Read(Write(doc), again);
+    CMVText* read = again.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(mv::Utf16ToUtf8(read->GetString()), mv::Utf16ToUtf8(text));
+  }
+}
+
+}  // namespace

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "bench/box_drawing.h"
+#include "bench/document_heap.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "model/document/mv_document.h"
-#include "model/document/mv_page.h"
 
 namespace {
 
@@ -71,15 +71,12 @@ void BM_WriteNativeXml(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
-// The heap the process holds, in bytes.
-double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+using mv::bench::HeapInUse;
 
-// What the document read holds on the heap once read, per object of its
-// page (boxes and connectors): the figure the memory target is set in.
+// What the document read holds on the heap once read.
 void CountDocumentHeap(benchmark::State& state, const CMVDocument& doc, double heapBefore) {
-  const CMVPage* page = doc.GetPageAt(0);
-  const double objects = page != nullptr ? page->GetPaintCount() : 0;
-  if (objects > 0) state.counters["heap_B_per_object"] = (HeapInUse() - heapBefore) / objects;
+  if (const double perObject = mv::bench::HeapPerObject(doc, heapBefore); perObject > 0)
+    state.counters["heap_B_per_object"] = perObject;
 }
 
 void BM_ReadNativeXml(benchmark::State& state) {

@@ -320,5 +320,33 @@ TEST_F(ComboBox, ResizingADropDownSetsItsListHeightAndKeepsTheField) {
   EXPECT_EQ(listRect.top, after.bottom) << "the list drops just below the field";
 }
 
+// A list dropped with a choice made shows it at its top, the rest of the
+// list below it, as far as there are entries to fill the list.
+TEST_F(ComboBox, TheDroppedListStartsAtTheChosenEntry) {
+  struct Case {
+    int chosen;
+    int top;
+  };
+  constexpr int kCount = 30;
+  for (const Case c : {Case{-1, 0}, Case{0, 0}, Case{5, 5}, Case{15, 15}, Case{kCount - 1, -1}}) {
+    SCOPED_TRACE(c.chosen);
+    HWND combo = Combo(CBS_DROPDOWNLIST, {});
+    for (int i = 0; i < kCount; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(c.chosen), 0);
+    ClickOn(combo);
+    HWND list = DroppedList();
+    ASSERT_NE(list, nullptr);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int rows = static_cast<int>(client.bottom / SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_LT(rows, kCount) << "the list scrolls";
+    const int top = c.top >= 0 ? c.top : kCount - rows;
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
+    input::Key(VK_ESCAPE);
+    PumpMessages();
+    DestroyWindow(combo);
+  }
+}
+
 }  // namespace
 }  // namespace mv::testing

@@ -40,6 +40,13 @@ TEST(NetCustomPropsTest, WritesTheNameAlwaysAndEveryOtherValueItHas) {
                                  Property(3, "IP", "Computer IP addresses", "") +
                                  Property(4, "Servers", "", " Workstation;") +
                                  Property(5, "ServerVersion", "", "6.1") + "</CustomProps>\n");
+  // Without a comment the properties after it close up: the reader makes
+  // rows only in order and would drop them after a gap.
+  server.comment.reset();
+  server.serverVersion.reset();
+  EXPECT_EQ(Written(server), "\n<CustomProps>" + Property(1, "Name", "Full resource name", "\\\\ALPHA") +
+                                 Property(2, "IP", "Computer IP addresses", "") +
+                                 Property(3, "Servers", "", " Workstation;") + "</CustomProps>\n");
   NetNode share;
   share.name = u"\\\\ALPHA\\docs";
   EXPECT_EQ(Written(share), "\n<CustomProps>" + Property(1, "Name", "Full resource name", "\\\\ALPHA\\docs") +

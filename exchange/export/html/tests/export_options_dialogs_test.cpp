@@ -25,6 +25,7 @@
 #include "platform/controls/common_controls.h"
 #include "platform/controls/common_controls_ext.h"
 #include "platform/user/headless.h"
+#include "platform/user/monitor_size.h"
 
 namespace {
 
@@ -300,6 +301,45 @@ TEST_F(PictureOptions, PreviewShowsTheRenderedSizeAndFitToSizeRerenders) {
   EXPECT_EQ(params.scale, 2.5) << "the caller's";
   EXPECT_EQ(params.page, nullptr) << "the caller's";
   dialog->DestroyWindow();
+}
+
+// Metafiles are measured in the monitor's own pixels: on a monitor of 3.2
+// pixels per millimetre (81.28 dpi) a picture of 400 x 300 logical (96 dpi)
+// pixels shows as 339 x 254 and what is typed is taken back; raster
+// pictures show their pixels as they are.
+TEST_F(PictureOptions, MetafileSizesShowInTheMonitorsPixels) {
+  mv::SetScreenSize(1280, 1024);
+  mv::SetScreenPhysicalSize(400, 320);
+  struct Case {
+    std::int32_t formatCode;
+    const char16_t *width, *height;  // shown for 400 x 300
+    const char16_t* typed;           // as the width
+    int takenWidth;
+  };
+  const Case cases[] = {
+      {0x800, u"339", u"254", u"254", 300},  // 254 / 3.2 mm = 300 / (96 / 25.4)
+      {0x400, u"400", u"300", u"254", 254},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formatCode);
+    auto dialog = Prompt(nullptr, 8);
+    dialog->m_formatCode = c.formatCode;
+    dialog->m_sizeMode = 2;
+    dialog->m_width = 400;
+    dialog->m_height = 300;
+    ASSERT_TRUE(dialog->Create(kImageExportTemplateId));
+    EXPECT_EQ(Text(*dialog, 1177), c.width);
+    EXPECT_EQ(Text(*dialog, 1178), c.height);
+    dialog->SetDlgItemText(1177, c.typed);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(1177, EN_KILLFOCUS), reinterpret_cast<LPARAM>(Item(*dialog, 1177)));
+    dialog->SendMessage(WM_COMMAND, IDOK);
+    ImageExportParams params;
+    dialog->GetParams(&params);
+    EXPECT_EQ(params.width, c.takenWidth);
+    EXPECT_EQ(params.height, 300) << "the height shown is taken back as it was";
+    dialog->DestroyWindow();
+  }
+  mv::SetScreenSize(1280, 1024);
 }
 
 TEST_F(PictureOptions, ParamsRoundTripAndNullIsIgnored) {

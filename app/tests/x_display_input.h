@@ -1,0 +1,105 @@
+// The X display of display_shot.sh as the program-window tests meet it:
+// pointer events sent through the display's own input (XTest) and the
+// display's pixels read back from its root window.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/user/display.h"
+#include "platform/user/user.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#undef Status
+#undef Bool
+
+namespace mv::apptest {
+
+// Reads one screen pixel.
+using PixelReader = std::function<COLORREF(int, int)>;
+
+class XDisplayInput {
+ public:
+  // The display the tests run on, or null outside display_shot.sh.
+  static const char* TestDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && std::getenv("MV_SHOT_DIR") ? display : nullptr;
+  }
+
+  XDisplayInput() = default;
+  XDisplayInput(const XDisplayInput&) = delete;
+  XDisplayInput& operator=(const XDisplayInput&) = delete;
+  ~XDisplayInput() { Close(); }
+
+  bool Open(const char* display) {
+    m_x = XOpenDisplay(display);
+    return m_x != nullptr;
+  }
+  void Close() {
+    if (m_x) XCloseDisplay(m_x);
+    m_x = nullptr;
+  }
+
+  void MoveTo(POINT at) { XTestFakeMotionEvent(m_x, 0, at.x, at.y, CurrentTime); }
+  void Button(bool down) { XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime); }
+  void Key(KeySym key, bool down) { XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, key), down ? True : False, CurrentTime); }
+
+  // The program takes the events in and sends its pixels back: `runLoop`
+  // is the program's message loop.
+  void Settle(const std::function<void()>& runLoop) {
+    XSync(m_x, False);
+    for (int round = 0; round < 8; ++round) {
+      runLoop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    XSync(m_x, False);
+  }
+
+  PixelReader Screen() {
+    const int width = DisplayWidth(m_x, DefaultScreen(m_x)), height = DisplayHeight(m_x, DefaultScreen(m_x));
+    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::shared_ptr<XImage> held(image, [](XImage* i) {
+      if (i) XDestroyImage(i);
+    });
+    return [held, width, height](int x, int y) -> COLORREF {
+      if (!held || x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+      const unsigned long p = XGetPixel(held.get(), x, y);
+      return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+  }
+
+ private:
+  Display* m_x = nullptr;
+};
+
+// A program-window fixture run on the X display instead of the headless
+// screen: skipped outside display_shot.sh.
+template <class Fixture>
+class OnXDisplay : public Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    const char* display = XDisplayInput::TestDisplay();
+    if (!display) GTEST_SKIP() << "runs on a virtual X server (display_shot.sh)";
+    mv::ResetWindowSystem();
+    ASSERT_TRUE(mv::StartX11Display(display));
+    ASSERT_TRUE(m_x.Open(display));
+  }
+  void TearDown() override {
+    m_x.Close();
+    Fixture::TearDown();
+    mv::StopDisplay();
+  }
+
+  XDisplayInput m_x;
+};
+
+}  // namespace mv::apptest
