@@ -294,8 +294,18 @@ RECT CMavelView::GetPageClientRect() const {
 
 bool CMavelView::GetContentsDeviceBounds(RECT& out) {
   if (m_activePage == nullptr || m_activePage->GetPaintCount() == 0) return false;
-  MVDRect box{1e101, 1e101, -1e101, -1e101};
-  for (CMVPaint* paint : m_activePage->GetMembers()) paint->AddExtentToRect(box, nullptr, &m_tool);
+  // Kept while the view hears of no change; a running gesture or edit may
+  // have moved shapes it has not told of yet.
+  CMVDocument* model = GetModel();
+  const bool settled = GetMouseOperation() == 0 && (model == nullptr || model->GetDependencyGraph()->GetDepth() <= 0);
+  const std::uint64_t listVersion = m_activePage->GetListVersion(), notices = m_shapeIndex.GetNoticeCount();
+  if (!settled || !m_contentsExtent || m_contentsExtent->page != m_activePage ||
+      m_contentsExtent->listVersion != listVersion || m_contentsExtent->notices != notices) {
+    MVDRect box{1e101, 1e101, -1e101, -1e101};
+    for (CMVPaint* paint : m_activePage->GetMembers()) paint->AddExtentToRect(box, nullptr, &m_tool);
+    m_contentsExtent = ContentsExtent{m_activePage, listVersion, notices, box};
+  }
+  const MVDRect& box = m_contentsExtent->box;
   MVDPoint a{box.left, box.top}, b{box.right, box.bottom};
   m_tool.DocToDevicePrecise(a, true);
   m_tool.DocToDevicePrecise(b, true);
@@ -315,6 +325,21 @@ bool CMavelView::SetZoom(double zoom) {
   if (!(zoom >= kMinZoom && zoom <= GetMaxZoom())) return false;
   SetZoomValue(zoom);
   CenterPage();
+  RenderBackground(nullptr);
+  RedrawAll();
+  return true;
+}
+
+bool CMavelView::SetZoomAround(double zoom, const MVDPoint& fixed) {
+  if (!(zoom >= kMinZoom && zoom <= GetMaxZoom())) return false;
+  MVDPoint before = fixed;
+  m_tool.DocToDevicePrecise(before, true);
+  SetZoomValue(zoom);
+  CenterPage();
+  MVDPoint after = fixed;
+  m_tool.DocToDevicePrecise(after, true);
+  m_tool.SetDeviceOrigin(m_tool.m_deviceOrigin.x + static_cast<int>(std::lround(before.x - after.x)),
+                         m_tool.m_deviceOrigin.y + static_cast<int>(std::lround(before.y - after.y)));
   RenderBackground(nullptr);
   RedrawAll();
   return true;

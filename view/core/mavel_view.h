@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/dc/mv_tool.h"
@@ -158,6 +159,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // 100 %, 0.01 to 25); both repaint the whole client.
   void SetPageDeviceOrigin(int x, int y);
   bool SetZoom(double zoom);
+  // The zoom set with `fixed` (page coordinates) kept where it shows, the
+  // window repainted once; false for a zoom out of range.
+  bool SetZoomAround(double zoom, const MVDPoint& fixed);
   double GetZoom() const { return m_zoom; }
   // Places the page in the client: centred horizontally, and vertically
   // when it is lower than the client, else 5 pixels from the top.
@@ -476,6 +480,16 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   std::vector<std::unique_ptr<CMVViewExtension>> m_extensions;
   std::vector<RECT> m_segmentAreas;   // device boxes of the segments drawn by the running repaint
   mv::PageShapeIndex m_shapeIndex;     // where the shown page's shapes paint, for partial repaints
+  // The union of the shown page's extents in page coordinates, as last
+  // measured, with what it was measured against: the scroll bars ask for it
+  // at every scroll step.
+  struct ContentsExtent {
+    const CMVPage* page = nullptr;
+    std::uint64_t listVersion = 0;
+    std::uint64_t notices = 0;
+    MVDRect box;
+  };
+  std::optional<ContentsExtent> m_contentsExtent;
   mv::SelectionLookup m_selectionLookup;  // where the selection's shapes stand in it, for their marks
 
   DECLARE_MESSAGE_MAP()

@@ -41,6 +41,7 @@ void EraseValue(std::vector<std::uint32_t>& list, std::uint32_t value) {
 }  // namespace
 
 void mv::PageShapeIndex::Reset() {
+  ++m_notices;
   m_page = nullptr;
   m_slots.clear();
   m_slotOf.clear();
@@ -51,6 +52,7 @@ void mv::PageShapeIndex::Reset() {
 }
 
 void mv::PageShapeIndex::NoteChanged(CMVObject& object) {
+  ++m_notices;
   CMVPaint* paint = object.AsPaint();
   if (paint == nullptr)
     if (CMVText* text = object.AsText()) paint = text->GetOwningPaint();

@@ -31,6 +31,9 @@ class PageShapeIndex {
 
   // Forgets every measurement; the next look-up measures every member.
   void Reset();
+  // Grows at every notice of change and every reset: what a caller worked
+  // out from the members holds while it stays the same.
+  std::uint64_t GetNoticeCount() const { return m_notices; }
   // `object` (a member of the indexed page, or a member's text block)
   // changed or is about to: it is measured again before the next look-up.
   // Objects inside groups need no notice, groups being always looked at.
@@ -72,6 +75,7 @@ class PageShapeIndex {
 
   const CMVPage* m_page = nullptr;  // the page indexed, not owned
   std::uint64_t m_listVersion = 0;  // its member list's version when lined up
+  std::uint64_t m_notices = 0;
   std::vector<Slot> m_slots;        // one per member, in stacking order
   mv::PointerMap<const CMVPaint*, std::uint32_t> m_slotOf;  // looked up for every change of every member
   std::vector<std::uint32_t> m_dirty;  // slots to measure before the next look-up

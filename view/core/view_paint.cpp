@@ -422,11 +422,11 @@ void CMavelView::ScrollAndRepaint(CMVPortDC& target, int dx, int dy, HRGN uncove
   ::GetRgnBox(uncovered, &exposed);
   ::InflateRect(&exposed, 1, 1);
 
-  // Shapes the running transaction changes are drawn by its own repaint.
+  // Shapes a running gesture changes are drawn by its own repaint. Only a
+  // gesture's: the graph keeps the last edit's owners pending after it has
+  // ended, and those must be drawn here like any other.
   std::vector<const void*> exclusions;
-  if (CMVDocument* model = GetModel())
-    for (CMVSIOwner* owner : model->GetDependencyGraph()->GetPending())
-      if (CMVPlaceObject* shape = owner ? owner->AsPlaceObject() : nullptr) mv::ExcludeFromPainting(exclusions, shape);
+  for (CMVPlaceObject* shape : mv::ShapesOfRunningGesture(*this)) mv::ExcludeFromPainting(exclusions, shape);
 
   m_tool.InvalidateDeviceRect(exposed, true);
   m_tool.SetVisibleRect(client, true);

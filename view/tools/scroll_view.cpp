@@ -155,8 +155,10 @@ LRESULT CViewScroller::OnMouseWheel(UINT flags, short delta, POINT screen) {
       if (next == zoom) break;
       zoom = next;
     }
-    if (zoom != m_view.GetZoom()) ZoomKeeping(zoom, ZoomFixedPoint());
-    m_view.RedrawAll();
+    if (zoom != m_view.GetZoom())
+      ZoomKeeping(zoom, ZoomFixedPoint());
+    else
+      m_view.RedrawAll();
     return 1;
   }
   HWND under = ::WindowFromPoint(screen);
@@ -335,14 +337,7 @@ MVDPoint CViewScroller::ZoomFixedPoint() const {
 }
 
 void CViewScroller::ZoomKeeping(double zoom, const MVDPoint& fixed) {
-  CMVTool& tool = m_view.GetTool();
-  MVDPoint before = fixed;
-  tool.DocToDevicePrecise(before, true);
-  if (!m_view.SetZoom(zoom)) return;
-  MVDPoint after = fixed;
-  tool.DocToDevicePrecise(after, true);
-  tool.SetDeviceOrigin(tool.m_deviceOrigin.x + static_cast<int>(std::lround(before.x - after.x)),
-                       tool.m_deviceOrigin.y + static_cast<int>(std::lround(before.y - after.y)));
+  if (!m_view.SetZoomAround(zoom, fixed)) return;
   ResetScrollSteps();
   UpdateScrollBars();
 }

@@ -1,9 +1,9 @@
 // A page of 100,000 boxes with 20,000 connectors (busy_page_view.h, the
 // boxes' size kept, the page as large as they need) at 100 % in a window:
 // the repaint of what the window shows, with nothing and with everything
-// selected, and selecting all and moving the
-// selection one step, each through the window's messages as the program
-// gets them, to the repainted window. The page is made once for all four.
+// selected, scrolling and zooming by the wheel, and selecting all and moving
+// the selection one step, each through the window's messages as the program
+// gets them, to the repainted window. The page is made once for all of them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "view/commands/editing_commands.h"
 #include "view/core/bench/busy_page_view.h"
 #include "view/input/key_input.h"
+#include "view/tools/scroll_view.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ BusyPageView& LargePage() {
   static BusyPageView* page = [] {
     RegisterEditingCommands();
     RegisterKeyInput();
+    RegisterViewScrolling();
     return new BusyPageView(kLarge);
   }();
   return *page;
@@ -56,6 +58,38 @@ void BM_VisiblePartPaintAllSelected(benchmark::State& state) {
   view.DeselectAllShapes();
 }
 BENCHMARK(BM_VisiblePartPaintAllSelected)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One notch of the wheel over the middle of the window, from the message to
+// the repainted window: down and up by turns, so that the view stays where it
+// is; with Ctrl, one zoom step in and out by turns.
+void WheelNotches(benchmark::State& state, WPARAM keys) {
+  BusyPageView& page = LargePage();
+  CMavelView& view = page.View();
+  const HWND window = view.GetSafeHwnd();
+  const RECT client = view.GetClientArea();
+  POINT middle{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+  ::ClientToScreen(window, &middle);
+  const double zoom = view.GetZoom();
+  const POINT origin = view.GetTool().m_deviceOrigin;
+  int notches = 0;
+  bool moved = false;
+  for (auto _ : state) {
+    const short delta = notches++ % 2 == 0 ? -WHEEL_DELTA : WHEEL_DELTA;
+    ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)), MAKELPARAM(middle.x, middle.y));
+    view.FlushInvalidRegions();
+    state.PauseTiming();
+    if (notches == 1) moved = view.GetZoom() != zoom || view.GetTool().m_deviceOrigin.x != origin.x ||
+                              view.GetTool().m_deviceOrigin.y != origin.y;
+    state.ResumeTiming();
+  }
+  if (!moved) state.SkipWithError("the wheel did not move the view");
+}
+
+void BM_WheelScroll(benchmark::State& state) { WheelNotches(state, 0); }
+BENCHMARK(BM_WheelScroll)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_WheelZoom(benchmark::State& state) { WheelNotches(state, MK_CONTROL); }
+BENCHMARK(BM_WheelZoom)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Edit > Select All as its command reaches the view, to the repainted window.
 void BM_SelectAll(benchmark::State& state) {
