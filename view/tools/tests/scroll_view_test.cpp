@@ -221,6 +221,26 @@ TEST_F(ViewScrolling, RangeFollowsThePageAndItsShapes) {
   EXPECT_EQ(m_scroller->Horizontal().maximum, std::max(kClientWidth, page.right + margin) - (contents.left - 20) - 1);
 }
 
+// The strip a notch uncovers shows what lies there, a shape the edit just
+// ended moved included.
+TEST_F(ViewScrolling, UncoveredStripShowsTheShapesOfTheLastEdit) {
+  const CMVTool& tool = m_view->GetTool();
+  const MVDPoint from = tool.DeviceToDoc(POINT{200, kClientHeight + 5}, true);
+  const MVDPoint to = tool.DeviceToDoc(POINT{440, kClientHeight + 200}, true);
+  constexpr double kShift = 50;
+  CMVShape& box = Box(std::min(from.x, to.x) - kShift, std::min(from.y, to.y), std::max(from.x, to.x) - kShift,
+                      std::max(from.y, to.y));
+  Model().BeginChange(false);
+  box.MoveBy(MVDPoint{kShift, 0}, nullptr);
+  (void)Model().EndChange(true);
+  const POINT inside{320, kClientHeight - 10};
+  ASSERT_NE(m_view->SceneBuffer().Pixel(inside.x, inside.y), RGB(250, 220, 120));
+  const POINT before = Origin();
+  Wheel(-120);
+  ASSERT_LT(Origin().y, before.y - (kClientHeight - inside.y));
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(inside.x, inside.y), RGB(250, 220, 120));
+}
+
 TEST_F(ViewScrolling, AutoscrollWhileTheDragRestsOutside) {
   std::vector<POINT> steps;
   m_scroller->SetDragStep([&](POINT p) { steps.push_back(p); });
