@@ -119,7 +119,22 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // A page change ends in-place editing without repainting.
   void EndTextEditing() override { EndTextEditIn(nullptr, TextEditEnd::kQuiet); }
   void InvalidateObject(CMVSIOwner& object) override { RefreshObject(&object); }
-  void InvalidateObjects(const std::vector<CMVSIOwner*>& owners) override { RefreshObjects(owners); }
+  void InvalidateObjects(const std::vector<CMVSIOwner*>& owners) override {
+    if (m_quiet == 0) RefreshObjects(owners);
+  }
+  // While one lives the view lets the document's announcements of changed
+  // owners pass: for the end of an edit whose every change the view has
+  // already measured and shown.
+  class QuietScope {
+   public:
+    explicit QuietScope(CMavelView& view) : m_view(view) { ++m_view.m_quiet; }
+    ~QuietScope() { --m_view.m_quiet; }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+   private:
+    CMavelView& m_view;
+  };
   // Everything the window shows is painted again, once.
   void RepaintAfterRefresh() override { RedrawAll(); }
 
@@ -490,6 +505,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
     MVDRect box;
   };
   std::optional<ContentsExtent> m_contentsExtent;
+  int m_quiet = 0;  // QuietScopes alive
   mv::SelectionLookup m_selectionLookup;  // where the selection's shapes stand in it, for their marks
 
   DECLARE_MESSAGE_MAP()

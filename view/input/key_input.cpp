@@ -138,6 +138,7 @@ void CKeyInput::HandleKeyDown(const TextEditKey& key) {
     }
     m_view.m_keysReleased = false;
     if (!IsArrow(vk)) return;
+    m_nudge.DropStepMark();
     const bool shift = key.shift != 0;
     std::int32_t direction = SelectionNudge::kUp;
     if (vk == VK_LEFT || vk == VK_RIGHT) {
@@ -204,8 +205,17 @@ void CKeyInput::HandleKeyUp(const TextEditKey& key) {
     for (const SelectionEntry& entry : m_view.GetSelection())
       if (CMVPaint* paint = entry.shape ? entry.shape->AsPaint() : nullptr) snapping->GlueToServicePoints(paint);
   }
-  if (CMVDocument* model = m_view.GetModel()) model->GetDependencyGraph()->RecalcNow(true, false);
-  (void)m_view.EndDocumentChange(true);
+  if (m_nudge.IsAsLastStepShowed()) {
+    // Nothing changed since the last step was measured and shown: nothing
+    // to recalculate, and this window need not hear of the series' owners
+    // again. The closing repaint of the whole window stays: it clears what
+    // the steps' partial repaints leave at the edges of their areas.
+    CMavelView::QuietScope quiet(m_view);
+    (void)m_view.EndDocumentChange(true);
+  } else {
+    if (CMVDocument* model = m_view.GetModel()) model->GetDependencyGraph()->RecalcNow(true, false);
+    (void)m_view.EndDocumentChange(true);
+  }
   m_view.m_keysReleased = true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/dependency_graph.h"
+#include "core/mv_property.h"
+#include "core/util/pointer_map.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -106,6 +108,14 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   bool wholeCorrected = false;
   bool moved = false;
 
+  // The places this step leaves: those of every owner the series has
+  // changed so far, the connectors glued to the moved shapes among them,
+  // which follow again, and those of the entries not yet among them.
+  const std::vector<CMVSIOwner*>& pending = model->GetDependencyGraph()->GetPending();
+  m_view.RefreshObjects(pending);
+  mv::PointerSet<const CMVSIOwner*> left;
+  for (const CMVSIOwner* owner : pending) left.insert(owner);
+
   // A copy: moving may rebuild the view's selection marks.
   const std::vector<SelectionEntry> entries = m_view.GetSelection();
   for (const SelectionEntry& entry : entries) {
@@ -121,7 +131,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
       moved = true;
       continue;
     }
-    m_view.RefreshObject(placed);  // the old place
+    if (!left.contains(static_cast<const CMVSIOwner*>(placed))) m_view.RefreshObject(placed);
     CMVPaint* paint = object->AsPaint();
 
     if (tool == kToolConnectionPoint) {
@@ -207,14 +217,47 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
     moved = true;
   }
 
-  // Shapes glued to the moved ones follow at every press of a held key.
+  // Shapes glued to the moved ones follow at every press of a held key. The
+  // views hear of every owner changed so far, the moved ones among them, at
+  // their new places.
   model->GetDependencyGraph()->RecalcNow(true, false);
-  for (const SelectionEntry& entry : m_view.GetSelection())
-    if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
   m_view.InvalidateSelection();
   m_view.FlushInvalidRegions();
   KeepSelectionInSight(request);
+  MarkStepShown();
   return moved;
+}
+
+void SelectionNudge::MarkStepShown() {
+  m_stepShown = false;
+  CMVDocument* model = m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (model == nullptr || page == nullptr) return;
+  const std::vector<CMVSIOwner*>& pending = model->GetDependencyGraph()->GetPending();
+  // As the end of the change does after announcing them: their changes are
+  // applied (the recalculation just now did it) and shown.
+  for (CMVSIOwner* owner : pending)
+    if (owner != nullptr) owner->ClearChanged();
+  m_stepPending = pending.size();
+  m_stepPage = page;
+  m_stepListVersion = page->GetListVersion();
+  m_stepShown = true;
+}
+
+bool SelectionNudge::IsAsLastStepShowed() {
+  CMVDocument* model = m_view.GetModel();
+  CMVPage* page = m_view.GetActivePage();
+  if (!m_stepShown || model == nullptr || page != m_stepPage || page->GetListVersion() != m_stepListVersion) return false;
+  const CMVDependencyGraph* graph = model->GetDependencyGraph();
+  const std::vector<CMVSIOwner*>& pending = graph->GetPending();
+  if (pending.size() != m_stepPending) return false;
+  // The queue keeps what the series recalculated; only an invalid cell waits.
+  const std::vector<CMVDependencyGraph::Entry> queue = graph->GetQueue();
+  if (std::any_of(queue.begin(), queue.end(), [](const CMVDependencyGraph::Entry& e) { return !e.first->IsValid(); }))
+    return false;
+  return std::none_of(pending.begin(), pending.end(), [](const CMVSIOwner* owner) {
+    return owner != nullptr && (owner->GetChangeFlags() & CMVSIOwner::kChanged) != 0;
+  });
 }
 
 bool SelectionNudge::NudgeRouteHandle(CMVSmartConnector& connector, const SubItemRecord& handle, MVDPoint offset,

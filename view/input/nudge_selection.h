@@ -10,11 +10,13 @@
 // change; nothing here opens one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/geometry.h"
 
 class CMavelView;
+class CMVPage;
 class CMVSmartConnector;
 struct SubItemRecord;
 
@@ -49,6 +51,14 @@ class SelectionNudge {
   // Half a device pixel in document units at the current zoom.
   double HalfPixelStep() const;
 
+  // Whether the model is still as the last step of the series left it and
+  // the view showed it: no owner changed since, none was added to the
+  // series' changes, nothing waits for recalculation, the page holds the
+  // same shapes. Only a whole-selection step sets the mark; any other step
+  // or DropStepMark clears it.
+  bool IsAsLastStepShowed();
+  void DropStepMark() { m_stepShown = false; }
+
  private:
   bool Nudge(std::int32_t direction, bool gridStep);
   // Snaps `point` and keeps the correction along the move's axis only.
@@ -58,6 +68,13 @@ class SelectionNudge {
   bool NudgeRouteHandle(CMVSmartConnector& connector, const SubItemRecord& handle, MVDPoint offset, bool gridStep);
   bool IsAnySelectedVisible();
   void KeepSelectionInSight(const NudgeRequest& request);
+  // The step's changes announced and shown: their owners' change flags are
+  // cleared, so that a later change shows in them.
+  void MarkStepShown();
 
   CMavelView& m_view;
+  bool m_stepShown = false;
+  std::size_t m_stepPending = 0;
+  const CMVPage* m_stepPage = nullptr;
+  std::uint64_t m_stepListVersion = 0;
 };

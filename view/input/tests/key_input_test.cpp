@@ -167,6 +167,25 @@ TEST_F(KeyInputTest, SteppedSelectionLeavesTheWindowAsAFullRepaintDrawsIt) {
   EXPECT_EQ(stepped, pixels());
 }
 
+// A shape of the series changed again after the last press (as a script
+// or another window could) is measured anew at the release: a later repaint
+// of only its new place draws it there.
+TEST_F(KeyInputTest, ReleaseTakesInAChangeMadeAfterTheLastPress) {
+  (void)Selected(1000, 1000, 1400, 1200);
+  CMVShape& other = Selected(2000, 1000, 2400, 1200);
+  input::KeyDown(VK_DOWN);
+  PumpMessages();
+  ASSERT_GT(Model().GetDependencyGraph()->GetDepth(), 0) << "the series is open";
+  other.MoveBy(MVDPoint{0, 1500}, Model().GetRecordingUndo());
+  input::KeyUp(VK_DOWN);
+  PumpMessages();
+  const MVDRect now = other.GetBoundsIn(nullptr);
+  const POINT centre = m_view->GetTool().DocToDevice(MVDPoint{(now.left + now.right) / 2, (now.top + now.bottom) / 2}, true);
+  m_view->GetTool().InvalidateDeviceRect(RECT{centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2}, true);
+  m_view->FlushInvalidRegions();
+  EXPECT_EQ(m_view->SceneBuffer().Pixel(centre.x, centre.y), RGB(250, 220, 120));
+}
+
 TEST_F(KeyInputTest, ShiftArrowWalksTheGridAlongTheMoveOnly) {
   // Right edge at x 1397, three units short of a grid line; the middle of
   // that edge at y 1150, which the grid would pull too.
