@@ -230,7 +230,11 @@ void CMavelView::DrawSelectionMarks(CMVPortDC& context) {
 void CMavelView::DrawContainerFrames(CMVPortDC& context, bool includeDragged) {
   std::vector<CMVGroup*> groups;
   std::set<CMVGroup*> seen;
-  for (const SelectionEntry& entry : m_selection) {
+  // Members of the page lie in no group: only the other entries can have
+  // group frames to draw.
+  m_selectionLookup.Sync(m_selection, m_activePage);
+  for (const std::uint32_t i : m_selectionLookup.Elsewhere()) {
+    const SelectionEntry& entry = m_selection[i];
     if (!includeDragged && IsDragged(entry.shape)) continue;
     for (CMVPaintOwner* owner = entry.shape->GetOwner(); owner != nullptr;) {
       CMVGroup* group = owner->AsGroup();
