@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/tests/opened_drawing.h"
+#include "app/tests/ppm_raster.h"
 #include "app/tests/program_window.h"
 #include "bench/box_drawing.h"
 #include "exchange/export/pdf_save.h"
@@ -20,26 +20,8 @@
 
 namespace {
 
-struct Raster {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-// A binary PPM (P6, maxval 255) as pdftoppm writes it.
-Raster ReadPpm(const std::string& path) {
-  Raster r;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> r.width >> r.height >> maxval;
-  in.get();
-  if (!in || magic != "P6" || maxval != 255 || r.width <= 0 || r.height <= 0) return Raster{};
-  r.rgb.resize(static_cast<std::size_t>(r.width) * r.height * 3);
-  in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
-  if (!in) return Raster{};
-  return r;
-}
+using mv::apptest::Raster;
+using mv::apptest::ReadPpm;
 
 class OpenedPage : public mv::apptest::ProgramWindow {};
 
