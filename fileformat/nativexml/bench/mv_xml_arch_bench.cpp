@@ -83,8 +83,8 @@ void BM_ReadNativeXml(benchmark::State& state) {
   CMVXmlArch arch;
   std::string xml;
   // The drawing written goes before reading starts: the program holds no
-  // second copy of a drawing it opens, and at 100,000 boxes the copy alone
-  // makes reading slower by half through the memory it takes.
+  // second copy of a drawing it opens, and at 100,000 boxes the memory of
+  // that copy alone made reading grow faster than the drawing.
   (void)arch.WriteToString(*Boxes(state.range(0)), xml);
   (void)malloc_trim(0);
   const bool peakKnown = ResetPeakMemory();
