@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/document_services.h"
+#include "app/tests/ppm_raster.h"
 #include "docwindows/mavel_doc.h"
 #include "exchange/export/pdf_save.h"
 #include "model/geometry/mv_shape.h"
@@ -30,26 +30,8 @@ class ReferenceApp : public CWinApp {
   ReferenceApp() : CWinApp(u"Reference Test") {}
 };
 
-struct Raster {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-// A binary PPM (P6, maxval 255) as pdftoppm writes it.
-Raster ReadPpm(const std::string& path) {
-  Raster r;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> r.width >> r.height >> maxval;
-  in.get();
-  if (!in || magic != "P6" || maxval != 255 || r.width <= 0 || r.height <= 0) return Raster{};
-  r.rgb.resize(static_cast<std::size_t>(r.width) * r.height * 3);
-  in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
-  if (!in) return Raster{};
-  return r;
-}
+using mv::apptest::Raster;
+using mv::apptest::ReadPpm;
 
 CMVShape& Filled(CMVDocument& doc, CMVPage& page, std::unique_ptr<CMVShape> shape, COLORREF fill) {
   shape->SetShadowPattern(nullptr, 0);

@@ -80,10 +80,13 @@ void CountDocumentHeap(benchmark::State& state, const CMVDocument& doc, double h
 }
 
 void BM_ReadNativeXml(benchmark::State& state) {
-  auto doc = Boxes(state.range(0));
   CMVXmlArch arch;
   std::string xml;
-  (void)arch.WriteToString(*doc, xml);
+  // The drawing written goes before reading starts: the program holds no
+  // second copy of a drawing it opens, and at 100,000 boxes the memory of
+  // that copy alone made reading grow faster than the drawing.
+  (void)arch.WriteToString(*Boxes(state.range(0)), xml);
+  (void)malloc_trim(0);
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
@@ -125,10 +128,10 @@ void BM_WriteNativeXmlFile(benchmark::State& state) {
 BENCHMARK(BM_WriteNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Unit(benchmark::kMillisecond);
 
 void BM_ReadNativeXmlFile(benchmark::State& state) {
-  auto doc = Boxes(state.range(0));
   const ScratchFile file;
   CMVXmlArch arch;
-  if (!arch.Write(*doc, file.path)) state.SkipWithError(arch.GetError().c_str());
+  if (!arch.Write(*Boxes(state.range(0)), file.path)) state.SkipWithError(arch.GetError().c_str());
+  (void)malloc_trim(0);
   for (auto _ : state) {
     auto back = std::make_unique<CMVDocument>();
     benchmark::DoNotOptimize(arch.Read(*back, file.path));
@@ -166,8 +169,8 @@ std::vector<std::uint8_t> BinaryBody(CMVDocument& doc) {
 }
 
 void BM_ReadNativeBinary(benchmark::State& state) {
-  auto doc = Boxes(state.range(0));
-  const std::vector<std::uint8_t> bytes = BinaryBody(*doc);
+  const std::vector<std::uint8_t> bytes = BinaryBody(*Boxes(state.range(0)));
+  (void)malloc_trim(0);
   const auto* data = bytes.data();
   const auto size = static_cast<std::int32_t>(bytes.size());
   const bool peakKnown = ResetPeakMemory();

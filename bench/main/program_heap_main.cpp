@@ -1,6 +1,7 @@
-// The import benchmarks run on the heap the program gives itself, so their
-// figures are the program's; with GLIBC_TUNABLES set (even empty) they run
-// on the heap that setting gives.
+// The main of benchmarks whose figures must be the program's: they run on
+// the heap the program gives itself (huge pages, see app/program/main.cpp);
+// with GLIBC_TUNABLES set (even empty) on the heap that setting gives.
+// Added to a benchmark with target_sources.
 #include <benchmark/benchmark.h>
 
 #include "platform/base/huge_page_heap.h"
