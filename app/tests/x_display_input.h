@@ -50,6 +50,23 @@ class XDisplayInput {
   void MoveTo(POINT at) { XTestFakeMotionEvent(m_x, 0, at.x, at.y, CurrentTime); }
   void Button(bool down) { XTestFakeButtonEvent(m_x, 1, down ? True : False, CurrentTime); }
   void Key(KeySym key, bool down) { XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, key), down ? True : False, CurrentTime); }
+  // A key named by its virtual-key code: letters, digits, modifiers, arrows
+  // and the editing keys. False for a key without a symbol here.
+  bool VirtualKey(UINT key, bool down) {
+    KeySym sym = NoSymbol;
+    if (key >= 'A' && key <= 'Z') sym = XK_a + (key - 'A');
+    else if (key >= '0' && key <= '9') sym = XK_0 + (key - '0');
+    else
+      for (const auto& [vk, named] : {std::pair<UINT, KeySym>{VK_CONTROL, XK_Control_L}, {VK_SHIFT, XK_Shift_L},
+                                      {VK_LEFT, XK_Left}, {VK_RIGHT, XK_Right}, {VK_UP, XK_Up}, {VK_DOWN, XK_Down},
+                                      {VK_RETURN, XK_Return}, {VK_ESCAPE, XK_Escape}, {VK_DELETE, XK_Delete},
+                                      {VK_BACK, XK_BackSpace}, {VK_INSERT, XK_Insert}, {VK_SPACE, XK_space},
+                                      {VK_HOME, XK_Home}, {VK_END, XK_End}})
+        if (vk == key) sym = named;
+    if (sym == NoSymbol) return false;
+    Key(sym, down);
+    return true;
+  }
 
   // The program takes the events in and sends its pixels back: `runLoop`
   // is the program's message loop.

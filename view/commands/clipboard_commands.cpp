@@ -62,10 +62,11 @@ UINT CClipboardCommands::ObjectFormat() { return ::RegisterClipboardFormatW(u"Ma
 bool CClipboardCommands::CopySelection() {
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return false;
-  // Only shapes directly on the shown page, back to front.
+  // Only shapes directly on the shown page or in the edited group, back to front.
   std::vector<CMVPaint*> objects;
   (void)m_view.GetSelectedObjects(objects);
-  std::erase_if(objects, [this](CMVPaint* p) { return ContainerOf(*p) != m_view.GetActivePage(); });
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  std::erase_if(objects, [container](CMVPaint* p) { return ContainerOf(*p) != container; });
   if (objects.empty()) return false;
   std::vector<std::uint8_t> fragment;
   try {
@@ -182,12 +183,12 @@ bool CClipboardCommands::PastePicture(const std::vector<std::uint8_t>& dib, cons
 
 void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, std::optional<MVDPoint> point) {
   CMVDocument& model = *m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
-  if (page == nullptr || fragment.empty()) return;
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  if (container == nullptr || fragment.empty()) return;
   DocumentChange change(m_view);
   change.Open();
   CMVUndoManager* undo = RecordingUndo(m_view);
-  auto pasted = mv::PasteObjectFragment(fragment, model, *page, undo);
+  auto pasted = mv::PasteObjectFragment(fragment, model, *container, undo);
   if (!pasted.ok() || pasted.value().empty()) return;  // a damaged block changes nothing
   const std::vector<CMVPaint*>& objects = pasted.value();
   model.GetDependencyGraph()->RecalcNow(false, false);
