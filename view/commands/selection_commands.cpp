@@ -226,6 +226,8 @@ void CSelectionCommands::OnUndo() {
   (void)m_view.DeselectAll();
   (void)doc->Undo();
   Reselect(m_view, selected);
+  // The step's repaint is over: the marks taken up again show now.
+  m_view.FlushInvalidRegions();
   ReportCommand(mv::cmd::kUndo);
 }
 
@@ -236,6 +238,7 @@ void CSelectionCommands::OnRedo() {
   (void)m_view.DeselectAll();
   (void)doc->Redo();
   Reselect(m_view, selected);
+  m_view.FlushInvalidRegions();
   ReportCommand(mv::cmd::kRedo);
 }
 
