@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,20 +26,12 @@ namespace {
 using mv::apptest::Chord;
 using mv::apptest::PixelReader;
 
-class EditingRepaintWindow : public mv::apptest::ProgramWindow {
+class EditingRepaintWindow : public mv::apptest::ProgramWindow, protected mv::apptest::ScreenHooks {
  protected:
-  virtual void Key(UINT key, bool down) { down ? mv::input::KeyDown(key) : mv::input::KeyUp(key); }
-  virtual void MoveTo(POINT at) { mv::input::MoveTo(at.x, at.y); }
-  virtual void Button(bool down) { down ? mv::input::Press() : mv::input::Release(); }
   virtual void Settle() { RunLoop(); }
-  virtual PixelReader Screen() {
-    auto snapshot = std::make_shared<mv::ScreenSnapshot>();
-    return [snapshot](int x, int y) { return snapshot->Pixel(x, y); };
-  }
 
   void Keys(const Chord& chord) {
-    for (UINT key : chord) Key(key, true);
-    for (auto key = chord.rbegin(); key != chord.rend(); ++key) Key(*key, false);
+    PressChord(chord);
     Settle();
   }
   // Small letters typed on the keyboard.
@@ -52,10 +43,8 @@ class EditingRepaintWindow : public mv::apptest::ProgramWindow {
     }
     Settle();
   }
-  void ClickAt(POINT at) {
-    MoveTo(at);
-    Button(true);
-    Button(false);
+  void Click(POINT at) {
+    ClickAt(at);
     Settle();
   }
   void DoubleClickAt(POINT at) {
@@ -132,6 +121,22 @@ class EditingRepaintWindow : public mv::apptest::ProgramWindow {
     return differences;
   }
 
+  // The program on the box, " world" typed at the end of its text after a
+  // double click on it; the box.
+  CMVPaint* TypeIntoTheBox() {
+    Start(false);
+    if (HasFatalFailure()) return nullptr;
+    CMVPaint* box = Box();
+    DoubleClickAt(BoxMiddle());
+    if (!m_editor->IsEditing()) {
+      ADD_FAILURE() << "a double click on the box edits its text";
+      return nullptr;
+    }
+    TypeKeys(" world");
+    EXPECT_EQ(TextOf(box), u"Hello world");
+    return box;
+  }
+
   void RedoWhileEditing();
   void CutWhileEditing();
   void UndoWhileEditingLeavesWholeHandles();
@@ -144,13 +149,8 @@ class EditingRepaintWindow : public mv::apptest::ProgramWindow {
 // again: the editor lets go of the text the step replaces, and the step's
 // text shows.
 void EditingRepaintWindow::RedoWhileEditing() {
-  Start(false);
-  if (HasFatalFailure()) return;
-  CMVPaint* box = Box();
-  DoubleClickAt(BoxMiddle());
-  ASSERT_TRUE(m_editor->IsEditing());
-  TypeKeys(" world");
-  ASSERT_EQ(TextOf(box), u"Hello world");
+  CMVPaint* box = TypeIntoTheBox();
+  if (box == nullptr) return;
   Keys({VK_CONTROL, 'Z'});
   ASSERT_FALSE(m_editor->IsEditing());
   ASSERT_EQ(TextOf(box), u"Hello");
@@ -169,12 +169,8 @@ void EditingRepaintWindow::RedoWhileEditing() {
 // Ctrl+X and Shift+Delete while a word of the text is selected cut the
 // word, not the shape; with nothing of the text selected they cut nothing.
 void EditingRepaintWindow::CutWhileEditing() {
-  Start(false);
-  if (HasFatalFailure()) return;
-  CMVPaint* box = Box();
-  DoubleClickAt(BoxMiddle());
-  ASSERT_TRUE(m_editor->IsEditing());
-  TypeKeys(" world");
+  CMVPaint* box = TypeIntoTheBox();
+  if (box == nullptr) return;
   Keys({VK_CONTROL, VK_SHIFT, VK_LEFT});
   Keys({VK_CONTROL, 'X'});
   EXPECT_TRUE(m_editor->IsEditing());
@@ -236,7 +232,7 @@ void EditingRepaintWindow::UndoOfANudgeTakesTheConnectorAlong() {
   Start(true);
   if (HasFatalFailure()) return;
   CMVPaint* box = Box();
-  ClickAt(BoxMiddle());
+  Click(BoxMiddle());
   ASSERT_EQ(m_view->GetFirstSelected(), static_cast<CMVCommonObj*>(box));
   const double pinX = box->GetPinX(), pinY = box->GetPinY();
   // Grid steps, well away from where it was.
@@ -257,16 +253,7 @@ TEST_F(EditingRepaintWindow, UndoWhileEditingLeavesWholeHandlesAndKeepsWhatIsTyp
 TEST_F(EditingRepaintWindow, UndoOfANudgeLeavesNothingOfTheConnectorBehind) { UndoOfANudgeTakesTheConnectorAlong(); }
 
 // The same from the X display's own keyboard and pointer, its pixels read back.
-class EditingRepaintOnDisplay : public mv::apptest::OnXDisplay<EditingRepaintWindow> {
- protected:
-  void Key(UINT key, bool down) override { ASSERT_TRUE(m_x.VirtualKey(key, down)) << "a key the tests use"; }
-  void MoveTo(POINT at) override { m_x.MoveTo(at); }
-  void Button(bool down) override { m_x.Button(down); }
-  void Settle() override {
-    m_x.Settle([this] { RunLoop(); });
-  }
-  PixelReader Screen() override { return m_x.Screen(); }
-};
+using EditingRepaintOnDisplay = mv::apptest::OnXDisplayScreen<EditingRepaintWindow>;
 
 TEST_F(EditingRepaintOnDisplay, RedoWhileEditingEndsTheEditing) { RedoWhileEditing(); }
 TEST_F(EditingRepaintOnDisplay, CutWhileEditingCutsTheSelectedText) { CutWhileEditing(); }

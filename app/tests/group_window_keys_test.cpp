@@ -34,15 +34,12 @@ struct Arrangement {
   bool operator==(const Arrangement&) const = default;
 };
 
-class GroupWindowKeys : public mv::apptest::ProgramWindow {
+class GroupWindowKeys : public mv::apptest::ProgramWindow, protected mv::apptest::ScreenHooks {
  public:
-  virtual void Key(UINT key, bool down) { down ? mv::input::KeyDown(key) : mv::input::KeyUp(key); }
-  virtual void ClickAt(POINT at) { mv::input::Click(at.x, at.y); }
   virtual void Settle() { RunLoop(); }
 
   void Keys(const Chord& chord) {
-    for (UINT key : chord) Key(key, true);
-    for (auto key = chord.rbegin(); key != chord.rend(); ++key) Key(*key, false);
+    PressChord(chord);
     Settle();
   }
 
@@ -240,18 +237,7 @@ void GroupWindowKeys::PressEachKeyAndUndo() {
 TEST_F(GroupWindowKeys, KeysActOnTheGroupsMembersWithOneUndoStep) { PressEachKeyAndUndo(); }
 
 // The same keys from the X display's own keyboard and pointer.
-class GroupWindowKeysOnDisplay : public mv::apptest::OnXDisplay<GroupWindowKeys> {
- protected:
-  void Key(UINT key, bool down) override { ASSERT_TRUE(m_x.VirtualKey(key, down)) << "a key the tests use"; }
-  void ClickAt(POINT at) override {
-    m_x.MoveTo(at);
-    m_x.Button(true);
-    m_x.Button(false);
-  }
-  void Settle() override {
-    m_x.Settle([this] { RunLoop(); });
-  }
-};
+using GroupWindowKeysOnDisplay = mv::apptest::OnXDisplayScreen<GroupWindowKeys>;
 
 TEST_F(GroupWindowKeysOnDisplay, KeysActOnTheGroupsMembersWithOneUndoStep) { PressEachKeyAndUndo(); }
 
