@@ -13,8 +13,10 @@
 #include "app/tests/program_window.h"
 #include "app/tests/test_shapes.h"
 #include "app/tests/x_display_input.h"
+#include "core/util/clipboard_writer.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
+#include "model/text/text_object.h"
 #include "platform/user/headless.h"
 #include "view/core/edit_group_view.h"
 
@@ -110,11 +112,13 @@ class GroupWindowKeys : public mv::apptest::ProgramWindow, protected mv::apptest
 
 // A key pressed with one member of the group selected in the group's
 // window, and what it must have done.
-enum class Pick { kOrange, kBlue, kBoth };  // the blue box is the group's front member
+// The blue box is the group's front member; kNone: nothing selected, and
+// "Note" on the clipboard.
+enum class Pick { kOrange, kBlue, kBoth, kNone };
 
 struct GroupKeyCase {
   const char* name;
-  Pick pick;  // by a click, or both members by Ctrl+A
+  Pick pick;  // by a click, both members by Ctrl+A, or none
   std::vector<Chord> chords;
   // The picked member, the other one and the arrangement before the keys.
   std::function<void(GroupWindowKeys&, CMVPaint& picked, CMVPaint& other, const Arrangement& before)> check;
@@ -189,6 +193,18 @@ const std::vector<GroupKeyCase>& GroupKeyCases() {
          EXPECT_GT(other.GetPinX(), before.values[5]);
          EXPECT_EQ(t.Now().pageObjects, before.pageObjects);
        }},
+      {"Ctrl+V of a text makes a text shape in the group", Pick::kNone, {{VK_CONTROL, 'V'}},
+       [](GroupWindowKeys& t, CMVPaint&, CMVPaint&, const Arrangement& before) {
+         EXPECT_EQ(t.Now().pageObjects, before.pageObjects) << "nothing new on the page";
+         ASSERT_EQ(t.Now().ids.size(), 3u);
+         CMVPaint* note = t.Member(2);
+         CMVText* text = note->GetTextBlockIfAny();
+         EXPECT_EQ(text ? text->GetString() : u"", u"Note");
+         // In the middle of the group's window, where the paste puts it.
+         const POINT at = t.m_groupView->GetTool().DocToDevice(note->LocalToWorld(MVDPoint{0, 0}), true);
+         const RECT client = t.m_groupView->GetClientArea();
+         EXPECT_TRUE(::PtInRect(&client, at)) << at.x << ", " << at.y;
+       }},
       {"Ctrl+X cuts the member", Pick::kOrange, {{VK_CONTROL, 'X'}},
        [](GroupWindowKeys& t, CMVPaint&, CMVPaint& other, const Arrangement& before) {
          EXPECT_EQ(t.Now().ids, std::vector<std::uint32_t>{other.GetId()});
@@ -209,14 +225,19 @@ void GroupWindowKeys::PressEachKeyAndUndo() {
     // Never twice at one place: two clicks there would be a double click.
     const double step = 40.0 * static_cast<double>(&c - GroupKeyCases().data());
     const bool blue = c.pick == Pick::kBlue;
-    if (blue)
-      PickAt(1540 + std::fmod(step, 240), 1300);
-    else
-      PickAt(1040 + std::fmod(step, 320), 1100);
     CMVPaint* picked = Member(blue ? 1 : 0);
     CMVPaint* other = Member(blue ? 0 : 1);
     ASSERT_TRUE(picked && other);
-    ASSERT_EQ(SelectedInGroup(), picked) << "the click picks the member";
+    if (c.pick == Pick::kNone) {
+      ClipboardWriter clipboard;
+      ASSERT_TRUE(clipboard.Open(nullptr) && clipboard.Empty() && clipboard.SetUnicodeText(u"Note"));
+    } else {
+      if (blue)
+        PickAt(1540 + std::fmod(step, 240), 1300);
+      else
+        PickAt(1040 + std::fmod(step, 320), 1100);
+      ASSERT_EQ(SelectedInGroup(), picked) << "the click picks the member";
+    }
     if (c.pick == Pick::kBoth) {
       Keys({VK_CONTROL, 'A'});
       const auto& selection = m_groupView->GetSelection();
