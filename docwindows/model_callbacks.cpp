@@ -62,7 +62,9 @@ bool CMavelDoc::Undo() {
   mv::WaitCursor wait;
   if (!m_model->Undo()) return false;
   SetModifiedFlag(TRUE);
-  UpdateViewsAfterChange();
+  // Whole: a step also moves what followed the objects it names (the
+  // connectors glued to them), and their old places are known to no one.
+  UpdateViews(&CBaseView::RedrawWhole);
   // The step may have renamed, added or removed pages.
   UpdateFrameCounts();
   RefreshPageTabs();
@@ -73,7 +75,7 @@ bool CMavelDoc::Redo() {
   mv::WaitCursor wait;
   if (!m_model->Redo()) return false;
   SetModifiedFlag(TRUE);
-  UpdateViewsAfterChange();
+  UpdateViews(&CBaseView::RedrawWhole);
   // The step may have renamed, added or removed pages.
   UpdateFrameCounts();
   RefreshPageTabs();

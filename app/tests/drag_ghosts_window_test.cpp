@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ namespace {
 
 using mv::apptest::PixelReader;
 
-class DragGhostsWindow : public mv::apptest::ProgramWindow {
+class DragGhostsWindow : public mv::apptest::ProgramWindow, protected mv::apptest::ScreenHooks {
  protected:
   static constexpr COLORREF kFill = RGB(250, 220, 150);
 
@@ -33,16 +32,8 @@ class DragGhostsWindow : public mv::apptest::ProgramWindow {
     });
   }
 
-  // The pointer, as the screen's input gives it.
-  virtual void MoveTo(POINT at) { mv::input::MoveTo(at.x, at.y); }
-  virtual void Button(bool down) { down ? mv::input::Press() : mv::input::Release(); }
   // Runs the program until the input sent is taken in and shown.
   virtual void Settle() { RunLoop(); }
-  // The screen as it is shown now.
-  virtual PixelReader Screen() {
-    auto snapshot = std::make_shared<mv::ScreenSnapshot>();
-    return [snapshot](int x, int y) { return snapshot->Pixel(x, y); };
-  }
 
   // The box on the screen now.
   RECT Place(CMVPlaceObject& box) {
@@ -117,15 +108,7 @@ TEST_F(DragGhostsWindow, EveryPlaceLeftShowsThePageAgain) { DragAndCompare(12); 
 
 // The same drag on the X display: real pointer events from the display, the
 // display's pixels read back.
-class DragGhostsOnDisplay : public mv::apptest::OnXDisplay<DragGhostsWindow> {
- protected:
-  void MoveTo(POINT at) override { m_x.MoveTo(at); }
-  void Button(bool down) override { m_x.Button(down); }
-  void Settle() override {
-    m_x.Settle([this] { RunLoop(); });
-  }
-  PixelReader Screen() override { return m_x.Screen(); }
-};
+using DragGhostsOnDisplay = mv::apptest::OnXDisplayScreen<DragGhostsWindow>;
 
 TEST_F(DragGhostsOnDisplay, EveryPlaceLeftShowsThePageAgain) {
   DragAndCompare(12);

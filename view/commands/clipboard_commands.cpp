@@ -10,6 +10,7 @@
 #include "dialogs/custom_prop_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/object_fragment.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/raster_picture.h"
@@ -40,6 +41,12 @@ std::u16string TextsOf(const std::vector<CMVPaint*>& objects) {
   return all;
 }
 
+// A page point in the coordinates of the container a new shape goes to.
+MVDPoint InContainer(CMVMasterGroup& container, const MVDPoint& point) {
+  CMVGroup* group = container.AsGroup();
+  return group != nullptr ? group->WorldToLocal(point) : point;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CClipboardCommands, CMVViewExtension)
@@ -62,10 +69,11 @@ UINT CClipboardCommands::ObjectFormat() { return ::RegisterClipboardFormatW(u"Ma
 bool CClipboardCommands::CopySelection() {
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return false;
-  // Only shapes directly on the shown page, back to front.
+  // Only shapes directly on the shown page or in the edited group, back to front.
   std::vector<CMVPaint*> objects;
   (void)m_view.GetSelectedObjects(objects);
-  std::erase_if(objects, [this](CMVPaint* p) { return ContainerOf(*p) != m_view.GetActivePage(); });
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  std::erase_if(objects, [container](CMVPaint* p) { return ContainerOf(*p) != container; });
   if (objects.empty()) return false;
   std::vector<std::uint8_t> fragment;
   try {
@@ -158,18 +166,19 @@ void CClipboardCommands::PasteAt(std::optional<MVDPoint> point) {
 
 bool CClipboardCommands::PastePicture(const std::vector<std::uint8_t>& dib, const MVDPoint& point) {
   CMVDocument& model = *m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
   std::optional<mv::ClipboardImage> image = mv::DecodeDib(dib);
-  if (page == nullptr || !image) return false;
+  if (container == nullptr || !image) return false;
   // Pixels at the screen's 96 dots per inch; a document unit is 0.1 mm.
   constexpr double kUnitsPerPixel = 254.0 / 96.0;
   const MVDPoint size{image->width * kUnitsPerPixel, image->height * kUnitsPerPixel};
-  auto picture = std::make_unique<CMVRasterPicture>(page, static_cast<std::uint32_t>(model.NewObjectId()));
-  if (!picture->InitFromPixels(image->pixels, point, size, image->width, image->height, image->width * 4, 0))
+  auto picture = std::make_unique<CMVRasterPicture>(container, static_cast<std::uint32_t>(model.NewObjectId()));
+  if (!picture->InitFromPixels(image->pixels, InContainer(*container, point), size, image->width, image->height,
+                               image->width * 4, 0))
     return false;
   DocumentChange change(m_view);
   change.Open();
-  CMVPaint& added = model.AddObject(std::move(picture), *page, -1, RecordingUndo(m_view));
+  CMVPaint& added = model.AddObject(std::move(picture), *container, -1, RecordingUndo(m_view));
   added.RecalcBounds();
   m_view.ClickSelect(&added, true);
   if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0)
@@ -182,12 +191,12 @@ bool CClipboardCommands::PastePicture(const std::vector<std::uint8_t>& dib, cons
 
 void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, std::optional<MVDPoint> point) {
   CMVDocument& model = *m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
-  if (page == nullptr || fragment.empty()) return;
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  if (container == nullptr || fragment.empty()) return;
   DocumentChange change(m_view);
   change.Open();
   CMVUndoManager* undo = RecordingUndo(m_view);
-  auto pasted = mv::PasteObjectFragment(fragment, model, *page, undo);
+  auto pasted = mv::PasteObjectFragment(fragment, model, *container, undo);
   if (!pasted.ok() || pasted.value().empty()) return;  // a damaged block changes nothing
   const std::vector<CMVPaint*>& objects = pasted.value();
   model.GetDependencyGraph()->RecalcNow(false, false);
@@ -240,17 +249,18 @@ bool CClipboardCommands::PasteTextIntoSelected(const ClipboardText& text) {
 
 bool CClipboardCommands::PasteTextShape(const ClipboardText& text, const MVDPoint& point) {
   CMVDocument& model = *m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
-  if (page == nullptr) return false;
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  if (container == nullptr) return false;
   DocumentChange change(m_view);
   change.Open();
   CMVUndoManager* undo = RecordingUndo(m_view);
-  auto made = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model.NewObjectId()), point.x, point.y, 1, 1);
+  const MVDPoint at = InContainer(*container, point);
+  auto made = CMVShape::CreateInRect(container, static_cast<std::uint32_t>(model.NewObjectId()), at.x, at.y, 1, 1);
   auto block = CMVText::CreateForPaint(*made);
   if (!text.SetInto(*block, nullptr)) return false;
   block->NormaliseFormatCounts(nullptr);
   made->SetTextBlock(std::move(block));
-  CMVPaint& added = model.AddObject(std::move(made), *page, -1, undo);
+  CMVPaint& added = model.AddObject(std::move(made), *container, -1, undo);
   m_view.ClickSelect(&added, true);
   if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0)
     (void)ConnectObjects(m_view, m_view.m_pasteAnchor, &added, m_view.m_connectionMode == 2);

@@ -53,16 +53,16 @@ void CSelectionCommands::OnUpdateSelectAll(CCmdUI* ui) {
     ui->Enable(editor->GetText()->GetLength() > 0);
     return;
   }
-  CMVPage* page = m_view.GetActivePage();
-  ui->Enable(page != nullptr && !page->GetMembers().empty());
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  ui->Enable(container != nullptr && container->GetPaintCount() > 0);
 }
 
 void CSelectionCommands::WalkSelection(bool forward) {
-  CMVPage* page = m_view.GetActivePage();
-  if (page == nullptr || page->GetMembers().empty()) return;
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  if (container == nullptr || container->GetPaintCount() == 0) return;
   CMVPaint* start = m_view.GetLastSelectedObject();
   // Inside a group being worked on, the walk stays among its members.
-  CMVMasterGroup* walk = page;
+  CMVMasterGroup* walk = container;
   if (start != nullptr)
     if (CMVMasterGroup* own = ContainerOf(*start); own != nullptr && own->AsGroup() != nullptr) walk = own;
   std::vector<CMVPaint*> members = walk->GetMembers();
@@ -201,16 +201,17 @@ std::vector<std::int32_t> SelectedIds(CMavelView& view) {
   return ids;
 }
 
-// Selects again the shapes of `ids` that the step left on the view's page:
+// Selects again the shapes of `ids` that the step left in the view's page or
+// edited group:
 // undoing a text or a colour keeps the shape selected, so that typing and
 // the arrow keys go on acting on it.
 void Reselect(CMavelView& view, const std::vector<std::int32_t>& ids) {
   CMVDocument* model = view.GetModel();
-  CMVPage* page = view.GetActivePage();
-  if (model == nullptr || page == nullptr) return;
+  CMVMasterGroup* container = view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr) return;
   for (const std::int32_t id : ids) {
     auto* paint = dynamic_cast<CMVPaint*>(model->FindShapeById(id));
-    if (paint != nullptr && page->Contains(paint)) (void)view.SelectObject(paint);
+    if (paint != nullptr && container->Contains(paint)) (void)view.SelectObject(paint);
   }
 }
 
@@ -225,6 +226,8 @@ void CSelectionCommands::OnUndo() {
   (void)m_view.DeselectAll();
   (void)doc->Undo();
   Reselect(m_view, selected);
+  // The step's repaint is over: the marks taken up again show now.
+  m_view.FlushInvalidRegions();
   ReportCommand(mv::cmd::kUndo);
 }
 
@@ -235,6 +238,7 @@ void CSelectionCommands::OnRedo() {
   (void)m_view.DeselectAll();
   (void)doc->Redo();
   Reselect(m_view, selected);
+  m_view.FlushInvalidRegions();
   ReportCommand(mv::cmd::kRedo);
 }
 

@@ -239,6 +239,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void EmptyRegions();
 
   // ---- selection (view_selection.cpp) ----
+  // Where the view's commands select, copy and paste: the group of an
+  // edit-group window, else the page shown; null without a page.
+  CMVMasterGroup* GetCurrentContainer() const;
   bool IsObjectSelected(CMVCommonObj* object) const;
   std::vector<SelectionEntry>::iterator FindEntry(const CMVCommonObj* object);
   CMVCommonObj* GetFirstSelected() override;

@@ -60,6 +60,13 @@ void CMavelView::InvalidateEnclosingGroups(CMVCommonObj* shape) {
 // ---------------------------------------------------------------------------
 // Queries
 
+CMVMasterGroup* CMavelView::GetCurrentContainer() const {
+  if (m_activePage == nullptr) return nullptr;
+  CMVPaint* group = GetShownGroup();
+  CMVGroup* edited = group ? group->AsGroup() : nullptr;
+  return edited != nullptr ? static_cast<CMVMasterGroup*>(edited) : m_activePage;
+}
+
 bool CMavelView::IsObjectSelected(CMVCommonObj* object) const {
   for (CMVCommonObj* o = object; o != nullptr;) {
     if (std::any_of(m_selection.begin(), m_selection.end(), [o](const SelectionEntry& e) { return e.shape == o; }))
@@ -171,18 +178,29 @@ void CMavelView::AddConnectedShapes(CMVPaint& shape) {
 }
 
 void CMavelView::ClickSelect(CMVCommonObj* object, bool clearOthers) {
+  // In an edit-group window the edited group stands for the page: its
+  // members are picked as a page's shapes are.
+  CMVMasterGroup* shown = GetCurrentContainer();
+  const auto enclosing = [shown](CMVCommonObj* o) -> CMVGroup* {
+    CMVGroup* g = EnclosingGroup(o);
+    return g != nullptr && static_cast<CMVMasterGroup*>(g) != shown ? g : nullptr;
+  };
   CMVMasterGroup* container = OutermostContainer(object);
   if (object == nullptr || container == nullptr) return;
+  if (shown != nullptr && shown->AsGroup() != nullptr && shown->ContainsDeep(object)) {
+    container = shown;
+    for (CMVGroup* g = enclosing(object); g != nullptr; g = enclosing(g)) container = g;
+  }
   const int modifiers = GetModifiers();
   const bool shift = (modifiers & 3) != 0, ctrl = (modifiers & 4) != 0;
-  const bool inGroup = EnclosingGroup(object) != nullptr;
+  const bool inGroup = enclosing(object) != nullptr;
   const bool selected = FindEntry(object) != m_selection.end();
   // The selection level: descending from the outermost container towards
   // the object, the first interior holding no selected shape, when its
   // group is not selected (or lets members be picked at once).
   auto level = [&]() -> CMVCommonObj* {
     std::vector<CMVGroup*> chain;
-    for (CMVGroup* g = EnclosingGroup(object); g != nullptr; g = EnclosingGroup(g)) chain.insert(chain.begin(), g);
+    for (CMVGroup* g = enclosing(object); g != nullptr; g = enclosing(g)) chain.insert(chain.begin(), g);
     for (std::size_t i = 0; i < chain.size(); ++i) {
       CMVGroup* g = chain[i];
       const bool holdsSelected = std::any_of(m_selection.begin(), m_selection.end(), [g](const SelectionEntry& e) {
@@ -273,20 +291,21 @@ void CMavelView::ReplaceEntryShape(CMVCommonObj* oldShape, CMVCommonObj* newShap
 
 void CMavelView::SelectAll() {
   ResetPasteState();
-  if (m_activePage == nullptr) return;
+  CMVMasterGroup* container = GetCurrentContainer();
+  if (container == nullptr) return;
   // What SelectObject does for each member, with the selection kept in a
   // set as well: looking every member up in the list took time growing
   // with the square of the page's size. Of the entries, only those that are
   // not members themselves (selected before, or connected to a member) can
   // lie inside a member group.
   std::unordered_set<const CMVCommonObj*> selected;
-  selected.reserve(m_selection.size() + static_cast<std::size_t>(m_activePage->GetPaintCount()));
+  selected.reserve(m_selection.size() + static_cast<std::size_t>(container->GetPaintCount()));
   std::vector<CMVCommonObj*> others;
   for (const SelectionEntry& e : m_selection) {
     selected.insert(e.shape);
     others.push_back(e.shape);
   }
-  for (CMVPaint* paint : m_activePage->GetMembers()) {
+  for (CMVPaint* paint : container->GetMembers()) {
     if (paint == nullptr || selected.contains(paint) || IsAncestorSelected(paint)) continue;
     if (CMVGroup* group = paint->AsGroup();
         group != nullptr && std::any_of(others.begin(), others.end(), [group](CMVCommonObj* o) {
