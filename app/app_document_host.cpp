@@ -206,12 +206,23 @@ Status ExportPdf(const ExportRequest& request) {
 }
 
 // A picture file opened as a drawing: one page with the picture in its
-// middle. The file's contents decide what kind of picture it is.
+// middle. The file's contents decide what kind of picture it is. The page
+// holds the picture: a wide picture turns a tall page to landscape, and a
+// picture larger than that page gives the page its own size.
 Status ImportPicture(const std::string& path, CMVDocument& model) {
   CMVPage& page = model.AddPage(DocText(174) + u"-1");
   const MVDPoint centre{model.GetPageWidth() / 2, model.GetPageHeight() / 2};
   DocumentDrawing drawing(page, model);
-  if (drawing.InsertPicture(centre, Utf8ToUtf16(path), false) == nullptr) return Error{"the picture could not be read"};
+  CMVPaint* picture = drawing.InsertPicture(centre, Utf8ToUtf16(path), false);
+  if (picture == nullptr) return Error{"the picture could not be read"};
+  const double width = picture->GetWidth(), height = picture->GetHeight();
+  auto fits = [&] { return width <= model.GetPageWidth() && height <= model.GetPageHeight(); };
+  if (!fits()) {
+    if (width > height && model.GetPageWidth() < model.GetPageHeight()) (void)model.SetPageOrientation(0, nullptr);
+    if (!fits()) (void)model.FitPageToDrawing(nullptr);
+    (void)picture->SetPinX(nullptr, model.GetPageWidth() / 2);
+    (void)picture->SetPinY(nullptr, model.GetPageHeight() / 2);
+  }
   return Status::Ok();
 }
 

@@ -9,7 +9,10 @@ namespace {
 
 constexpr int kTypeCodeCount = 75;
 
-constexpr int kCreatableCodes[] = {47, 53, 59, 60, 62, 63, 64, 66, 67, 68};
+// The classes the readers meet in stored objects. The plain drawn objects
+// (56, 57) are among them: the model holds them and the writers store them,
+// so a library or clipboard holding one must read back.
+constexpr int kCreatableCodes[] = {47, 53, 56, 57, 59, 60, 62, 63, 64, 66, 67, 68};
 
 std::array<mv::ObjectCreator, kTypeCodeCount>& Creators() {
   static std::array<mv::ObjectCreator, kTypeCodeCount> creators{};

@@ -519,6 +519,66 @@ TEST_F(FilesByKind, PicturesOfTheRasterLibrarysFormatsOpenAsDrawings) {
   mv::SetRasterLibraryFolder(u"");
 }
 
+// A picture file of `width` x `height` pixels at 96 dots per inch: an
+// uncompressed BMP of one grey.
+void WriteBitmap(const fs::path& path, int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const std::uint32_t pixels = static_cast<std::uint32_t>(row * height), size = 54 + pixels;
+  std::string out;
+  auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  out += "BM";
+  put(size, 4), put(0, 4), put(54, 4);
+  put(40, 4), put(static_cast<std::uint32_t>(width), 4), put(static_cast<std::uint32_t>(height), 4), put(1, 2), put(24, 2);
+  put(0, 4), put(pixels, 4), put(3780, 4), put(3780, 4), put(0, 4), put(0, 4);
+  out.append(pixels, '\x80');
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+// A picture opened as a drawing lies on a page that holds it: a wide one
+// turns the tall default page to landscape, one wider still gets a page of
+// its own size; one that fits keeps the default page.
+TEST_F(FilesByKind, PicturesOpenOnAPageThatHoldsThem) {
+  mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
+  struct Case {
+    const char* name;
+    int width, height;     // pixels
+    bool landscape;        // the page wider than high
+    bool ownSize;          // the page the picture's size
+  };
+  const Case kCases[] = {{"tall.bmp", 300, 400, false, false},
+                         {"wide.bmp", 1000, 500, true, false},
+                         {"wider.bmp", 1600, 600, true, true}};
+  std::vector<std::string> files;
+  for (const Case& c : kCases) {
+    WriteBitmap(m_dir / c.name, c.width, c.height);
+    files.push_back((m_dir / c.name).string());
+  }
+  ASSERT_TRUE(Start(files));
+  ASSERT_EQ(m_app->Documents().size(), std::size(kCases)) << (m_boxes.empty() ? "" : mv::Utf16ToUtf8(m_boxes[0]));
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.name);
+    CMVDocument& model = m_app->Documents()[i]->GetModel();
+    ASSERT_EQ(model.GetPageCount(), 1);
+    const CMVPage& page = *model.GetPageAt(0);
+    ASSERT_EQ(page.GetPaintCount(), 1);
+    const CMVPaint& picture = *page.GetPaintAt(0);
+    EXPECT_NEAR(picture.GetWidth(), c.width * 254.0 / 96, 1) << "the picture keeps its size";
+    const double pageWidth = model.GetPageWidth(), pageHeight = model.GetPageHeight();
+    EXPECT_GE(pageWidth + 1e-6, picture.GetWidth());
+    EXPECT_GE(pageHeight + 1e-6, picture.GetHeight());
+    EXPECT_EQ(pageWidth > pageHeight, c.landscape) << pageWidth << " x " << pageHeight;
+    if (c.ownSize) EXPECT_NEAR(pageWidth, picture.GetWidth(), 1);
+    else EXPECT_GT(pageWidth, picture.GetWidth() + 1) << "the default paper";
+    EXPECT_NEAR(picture.GetPinX(), pageWidth / 2, 1e-6);
+    EXPECT_NEAR(picture.GetPinY(), pageHeight / 2, 1e-6);
+  }
+  Stop();
+  mv::SetRasterLibraryFolder(u"");
+}
+
 // A template of the header's generation, as another program version wrote it.
 std::string WriteTemplateOfVersion(const fs::path& path, std::int32_t version, const CMVVersionStamp& stamp) {
   CMVDocument model;

@@ -1,6 +1,7 @@
 // A fresh profile: the documents and libraries folders the preferences name
 // by default are made in the user's data folder, so the preferences can be
 // confirmed from the first start on.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -169,9 +170,10 @@ TEST_F(FreshProfile, PreferencesAreConfirmedOnTheFirstStart) {
 // preview shows the drawing on the default paper, and printing goes to a
 // PDF file the user names.
 TEST_F(FreshProfile, WithoutAPrinterThePreviewShowsAndPrintingWritesAPdf) {
-  const char* oldServer = std::getenv("CUPS_SERVER");
-  const std::optional<std::string> server = oldServer ? std::optional<std::string>(oldServer) : std::nullopt;
-  ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  // A print service with no queue. CUPS keeps the server it first read
+  // from the environment: it is told the server itself, and is told to read
+  // the environment again afterwards.
+  cupsSetServer("/nonexistent/cups.sock");
   mv::SetPrintProvider(mv::MakeCupsPrintProvider());
   StartProgram({});
   ASSERT_FALSE(m_app->Documents().empty()) << "the first start opens a new drawing";
@@ -198,8 +200,7 @@ TEST_F(FreshProfile, WithoutAPrinterThePreviewShowsAndPrintingWritesAPdf) {
   for (const std::u16string& message : m_messages) ADD_FAILURE() << mv::Utf16ToUtf8(message);
 
   mv::SetPrintProvider(nullptr);
-  if (server) ::setenv("CUPS_SERVER", server->c_str(), 1);
-  else ::unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
 }
 
 }  // namespace

@@ -30,11 +30,13 @@
 #include "model/shapes/paint.h"
 #include "platform/afx/afx_resource.h"
 #include "platform/controls/message_box.h"
+#include "platform/controls/print_provider.h"
 #include "platform/registry/registry_store.h"
 #include "platform/registry/win_registry.h"
 #include "platform/user/display.h"
 #include "platform/user/headless.h"
 #include "view/core/mavel_view.h"
+#include "view/printing/printer_handles.h"
 
 namespace mv::apptest {
 
@@ -56,6 +58,10 @@ class ProgramWindow : public ::testing::Test {
     std::filesystem::create_directories(m_dir / "data");
     ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     m_messages.clear();
+    // The printers and the printer chosen are the process's: a test starts
+    // with the system's, none chosen yet, whatever the test before used.
+    mv::SetPrintProvider(nullptr);
+    mv::ResetCurrentPrinterHandles();
     mv::SetMessageBoxAnswerer([this](const mv::MessageBoxRequest& request) {
       m_messages.push_back(request.text);
       return IDOK;
@@ -68,6 +74,7 @@ class ProgramWindow : public ::testing::Test {
     m_doc = nullptr;
     m_view = nullptr;
     CWnd::DeleteTempMap();
+    mv::ResetCurrentPrinterHandles();
     mv::SetMessageBoxAnswerer(nullptr);
     mv::ResetWindowSystem();
     mv::ClearResources();

@@ -554,6 +554,7 @@ std::unique_ptr<CVisioShape> CVisioShape::Clone() const {
   copy->m_fieldTexts = m_fieldTexts;
   copy->m_fieldPositions = m_fieldPositions;
   copy->m_connectionIds = m_connectionIds;
+  copy->m_customPropIds = m_customPropIds;
   copy->m_innerShape = m_innerShape;
   return copy;
 }

@@ -242,6 +242,8 @@ class CVisioShape {
   std::vector<FieldPosition>& FieldPositions() { return m_fieldPositions; }
   // Visio connection-point IDs parallel to the shape's rows (-1: by IX).
   std::vector<int>& ConnectionIds() { return m_connectionIds; }
+  // Visio Prop row IDs parallel to the shape's custom properties (-1: none).
+  std::vector<int>& CustomPropIds() { return m_customPropIds; }
   int GetInnerShapeIndex() const { return m_innerShape; }
   void SetInnerShapeIndex(int index) { m_innerShape = index; }
 
@@ -251,5 +253,6 @@ class CVisioShape {
   std::vector<FieldText> m_fieldTexts;
   std::vector<FieldPosition> m_fieldPositions;
   std::vector<int> m_connectionIds;
+  std::vector<int> m_customPropIds;
   int m_innerShape = -1;  // member index of a group's inner shape
 };

@@ -1,7 +1,8 @@
 // Row sections of a Visio shape: connection points, control points, custom
 // properties and the tab stops of its text. Rows are addressed by index
-// (by ID for connection points of a shape that may override its master's);
-// an index past the last row appends one row, never the ones between.
+// (by ID for custom properties, and for connection points of a shape that
+// may override its master's); an index past the last row appends one row,
+// never the ones between.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -64,11 +65,25 @@ int CVisioXmlSerializer::GetControlPoint(int index) {
   return shape->InsertControlPoint(nullptr, std::make_unique<CMVControlPoint>(), -1);
 }
 
-int CVisioXmlSerializer::GetCustomProp(int index) {
+int CVisioXmlSerializer::GetCustomPropById(int id) {
   CMVPaint* shape = GetShape();
   if (!shape) return -1;
-  if (index >= 0 && index < shape->GetCustomPropCount()) return index;
-  return shape->InsertCustomProp(nullptr, std::make_unique<CMVCustomProp>(), -1);
+  // A row ID names its row wherever it stands: writers number from 0 or 1,
+  // leave gaps where rows were deleted, and an instance's row changes the
+  // master's of its ID.
+  CVisioShape* holder = CurrentHolder();
+  if (holder && id >= 0) {
+    const std::vector<int>& ids = holder->CustomPropIds();
+    for (std::size_t i = 0; i < ids.size() && static_cast<int>(i) < shape->GetCustomPropCount(); ++i)
+      if (ids[i] == id) return static_cast<int>(i);
+  }
+  const int row = shape->InsertCustomProp(nullptr, std::make_unique<CMVCustomProp>(), -1);
+  if (holder && row >= 0) {
+    std::vector<int>& ids = holder->CustomPropIds();
+    if (static_cast<int>(ids.size()) <= row) ids.resize(static_cast<std::size_t>(row) + 1, -1);
+    ids[static_cast<std::size_t>(row)] = id;
+  }
+  return row;
 }
 
 int CVisioXmlSerializer::GetTab(int index) {

@@ -207,7 +207,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // -1 without a shape holder.
   int GetConnectionPointById(int id);
   int GetControlPoint(int index);
-  int GetCustomProp(int index);
+  // The row of Prop ID `id`, as GetConnectionPointById; a row without an
+  // ID (-1) is a new one.
+  int GetCustomPropById(int id);
   int GetTab(int index);
   void EndControlPoint(int row);
   void EndCustomProp(int row);

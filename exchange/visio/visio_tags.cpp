@@ -311,7 +311,7 @@ bool CVisioTags::RegisterTags() {
     r.EndControlPoint(r.GetControlPoint(rowNumber(e, "IX", -1)));
   });
   const CTagDelegate prop = section("Prop", [rowNumber](CVisioXmlSerializer& r, const char* e) {
-    r.EndCustomProp(r.GetCustomProp(rowNumber(e, "ID", -1)));
+    r.EndCustomProp(r.GetCustomPropById(rowNumber(e, "ID", -1)));
   });
   const CTagDelegate tabs = section(nullptr, [](CVisioXmlSerializer&, const char*) {});
   const CTagDelegate tab = section("Tab", [rowNumber](CVisioXmlSerializer& r, const char* e) {

@@ -27,6 +27,7 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/custom_property.h"
+#include "model/shapes/draw_paint.h"
 #include "platform/afx/afx_dock.h"
 #include "platform/afx/afx_doc_view.h"
 #include "platform/afx/afx_win_app.h"
@@ -364,6 +365,46 @@ TEST_F(LibraryBarTest, MastersDroppedOnTheBarReorderOrJoinTheLibrary) {
   ASSERT_NE(added->GetShape(), nullptr);
   EXPECT_NEAR(added->GetShape()->GetWidth(), 400, 1e-6);
   EXPECT_EQ(Page().GetPaintCount(), 1) << "the drawing keeps its shape";
+}
+
+// A master whose shape is a plain drawn object (a look without geometry
+// of its own, as scripts and other programs' libraries make) is stored,
+// copied and placed like any other: every reader knows its kind.
+TEST_F(LibraryBarTest, AMasterOfAPlainDrawnObjectIsStoredCopiedAndPlaced) {
+  CMVLibrary written(true);
+  (void)written.SetTitle(u"");
+  auto master = std::make_unique<CMVMasterObject>(&written);
+  auto drawn = std::make_unique<CMVDrawPaint>(master.get(), master->NewObjectId(), MVDPoint{150, 100}, 300, 200);
+  drawn->SetLineWeight(nullptr, 7);
+  master->SetShape(std::move(drawn));
+  master->SetName(u"Plain");
+  written.AddMaster(std::move(master));
+  const std::string path = (m_dir / "Plain.mvl").string();
+  ASSERT_TRUE(mv::SaveLibraryFile(written, path).ok());
+  auto read = std::make_unique<CMVLibrary>();
+  const mv::Status loaded = mv::LoadLibraryFile(*read, path);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  CMVLibrary& library = *m_libraries.emplace_back(std::move(read));
+  ASSERT_EQ(library.GetMasterCount(), 1);
+  ASSERT_NE(library.GetMasterAt(0)->GetShape(), nullptr);
+  EXPECT_EQ(library.GetMasterAt(0)->GetShape()->GetTypeCode(), CMVDrawPaint::kTypeCode);
+  m_bar->AddLibrary(&library);
+  m_bar->SetCurrentLibrary(&library, true);
+  mv::PumpMessages();
+
+  CLibContentWindow& content = m_bar->ContentWindow();
+  Click(CellCentre(0));
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdCopyMaster));
+  ASSERT_TRUE(content.RunCommand(mv::library::kCmdPasteMaster));
+  ASSERT_EQ(library.GetMasterCount(), 2) << "the copy is pasted";
+  ASSERT_NE(library.GetMasterAt(1)->GetShape(), nullptr);
+  EXPECT_EQ(library.GetMasterAt(1)->GetShape()->GetLineWeight(), 7);
+
+  DragTo(CellCentre(0), ScreenOf(MVDPoint{1500, 1200}));
+  ASSERT_EQ(Page().GetPaintCount(), 1) << "the drawn object is placed";
+  EXPECT_EQ(Page().GetPaintAt(0)->GetTypeCode(), CMVDrawPaint::kTypeCode);
+  EXPECT_EQ(Page().GetPaintAt(0)->GetLineWeight(), 7);
+  EXPECT_NEAR(Frame(*Page().GetPaintAt(0)).right - Frame(*Page().GetPaintAt(0)).left, 300, 1e-6);
 }
 
 TEST_F(LibraryBarTest, TheItemMenuCutsCopiesPastesAndDeletesMasters) {

@@ -1,8 +1,9 @@
 // Start-up registration of the row classes with the core's segment factory,
 // which the document readers ask for an empty row of a stored kind, and of
-// the shape class with the object factory.
+// the shape and plain drawn object classes with the object factory.
 #include "core/object_factory.h"
 #include "core/segment_factory.h"
+#include "model/geometry/arrow_draw_paint.h"
 #include "model/geometry/line_segment.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
@@ -28,6 +29,14 @@ std::unique_ptr<CMVObject> MakeShape(CMVSIOwner* container) {
   return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(shape.release()));
 }
 
+// A reader's empty drawn object of class T in `container`.
+template <typename T>
+std::unique_ptr<CMVObject> MakeDrawn(CMVSIOwner* container) {
+  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
+  auto made = std::make_unique<T>(owner, owner ? owner->NewObjectId() : 0);
+  return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(made.release()));
+}
+
 }  // namespace
 
 void mv::RegisterGeometryClasses() {
@@ -38,4 +47,6 @@ void mv::RegisterGeometryClasses() {
   (void)RegisterSegmentCreator(IGeometryRow::kSpline, MakeKnot);
   (void)RegisterSegmentCreator(IGeometryRow::kSplineStart, MakeSplineStart);
   (void)RegisterObjectCreator(CMVShape::kTypeCode, MakeShape);
+  (void)RegisterObjectCreator(CMVDrawPaint::kTypeCode, MakeDrawn<CMVDrawPaint>);
+  (void)RegisterObjectCreator(CMVArrowDrawPaint::kTypeCode, MakeDrawn<CMVArrowDrawPaint>);
 }

@@ -280,4 +280,56 @@ TEST_F(VisioRowsTest, InstancesKeepTheirMastersLinksAndRows) {
   EXPECT_EQ(*own->GetTargetString(), u"http://page.example/");
 }
 
+
+// Prop rows are found by their ID, not by their place: IDs need not start at
+// 0 or run without gaps, and an instance's row changes the master's row of
+// its ID. A row without an ID is a new one.
+TEST_F(VisioRowsTest, CustomPropertiesAreFoundByTheirId) {
+  auto props = [](const char* rows) {
+    return std::string("<Prop ID='0'><Label>a</Label><Value>1</Value></Prop>") + rows;
+  };
+  struct Case {
+    const char* name;
+    std::string master;    // the master shape's Prop rows; empty: no master
+    std::string instance;  // the page shape's
+    std::vector<std::u16string> labels, values;
+  };
+  const Case kCases[] = {
+      {"a gap in the IDs", "",
+       props("<Prop ID='1'><Label>b</Label><Value>2</Value></Prop><Prop ID='3'><Label>d</Label><Value>4</Value></Prop>"),
+       {u"a", u"b", u"d"}, {u"1", u"2", u"4"}},
+      {"IDs out of order", "",
+       "<Prop ID='3'><Label>c</Label></Prop><Prop ID='1'><Label>b</Label></Prop><Prop ID='0'><Label>a</Label></Prop>",
+       {u"c", u"b", u"a"}, {u"", u"", u""}},
+      {"rows without an ID", "",
+       "<Prop IX='0'><Label>a</Label></Prop><Prop IX='1'><Label>b</Label></Prop><Prop IX='3'><Label>d</Label></Prop>",
+       {u"a", u"b", u"d"}, {u"", u"", u""}},
+      {"an instance changes the row after the gap",
+       props("<Prop ID='1'><Label>b</Label><Value>2</Value></Prop><Prop ID='3'><Label>d</Label><Value>4</Value></Prop>"),
+       "<Prop ID='3'><Value>40</Value></Prop><Prop ID='1'><Value>20</Value></Prop><Prop ID='7'><Label>e</Label></Prop>",
+       {u"a", u"b", u"d", u"e"}, {u"1", u"20", u"40", u""}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string masters =
+        c.master.empty() ? std::string()
+                         : "<Masters><Master ID='2'><Shapes><Shape ID='1' Type='Shape'>" + c.master +
+                               "</Shape></Shapes></Master></Masters>";
+    CMVDocument doc;
+    ReadText("<VisioDocument>" + masters + "<Pages><Page ID='0' Name='P'><Shapes><Shape ID='1' Type='Shape'" +
+                 (c.master.empty() ? "" : " Master='2'") + ">" + c.instance +
+                 "</Shape></Shapes></Page></Pages></VisioDocument>",
+             doc);
+    CMVPaint* shape = doc.GetPageAt(0)->GetPaintAt(0);
+    ASSERT_NE(shape, nullptr);
+    std::vector<std::u16string> labels, values;
+    for (int i = 0; i < shape->GetCustomPropCount(); ++i) {
+      labels.push_back(shape->GetCustomPropAt(i)->GetLabel());
+      values.push_back(shape->GetCustomPropAt(i)->GetValue());
+    }
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
 }  // namespace
