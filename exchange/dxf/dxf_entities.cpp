@@ -274,16 +274,15 @@ std::vector<std::vector<Vec3>> PathBands(const std::vector<PathVertex>& v, bool 
   return bands;
 }
 
-void DxfImport::AddPath(const std::vector<PathVertex>& v, bool closed, const PenSpec& pen) {
+void DxfImport::AddPath(const std::vector<PathVertex>& v, bool closed, std::uint32_t colour) {
   // Wide segments are filled bands in the line's colour, as SOLIDs are;
   // a polyline without width is its centre line.
-  const std::uint32_t colour = pen.colour;
   const std::vector<std::vector<Vec3>> bands = PathBands(v, closed);
   if (bands.empty()) {
     auto line = std::make_unique<Polyline3D>();
     line->m_points = PathCentreline(v, closed);
     line->closed = closed;
-    line->pen = pen;
+    line->pen = PenSpec{colour, 0, 1};
     AddPrimitive(std::move(line));
     return;
   }
@@ -391,12 +390,12 @@ void DxfImport::Spline(const Record& r) {
   // Coordinates are in the world already: the normal only names the plane.
   auto curve = std::make_unique<Polyline3D>();
   curve->m_points = std::move(pts);
-  curve->pen = EntityPen(r);
+  curve->pen = PenSpec{ResolveEntityColour(r), 0, 1};
   AddPrimitive(std::move(curve));
 }
 
 void DxfImport::Line(const Record& r) {
-  const PenSpec pen = EntityPen(r);
+  const PenSpec pen{ResolveEntityColour(r), 0, 1};
   const Vec3 a = r.PointOr(0, 0, {}), b = r.PointOr(1, 0, {});
   const double thickness = r.Double(39);
   if (thickness == 0) {
@@ -421,12 +420,12 @@ void DxfImport::Circle(const Record& r) {
   const double radius = r.Double(40);
   std::vector<Vec3> pts;
   for (double t = 0; t < 2 * kPI_; t += kPI_ / 32) pts.push_back({c.x + radius * std::cos(t), c.y + radius * std::sin(t), c.z});
-  AddCurve(pts, EntityPen(r), true, r.Double(39), 0, r);
+  AddCurve(pts, {ResolveEntityColour(r), 0, 1}, true, r.Double(39), 0, r);
 }
 
 void DxfImport::Arc(const Record& r) {
   const std::vector<Vec3> pts = ArcPoints(r.PointOr(0, 0, {}), r.Double(40), r.Double(50), r.Double(51));
-  AddCurve(pts, EntityPen(r), false, r.Double(39), 0, r);
+  AddCurve(pts, {ResolveEntityColour(r), 0, 1}, false, r.Double(39), 0, r);
 }
 
 void DxfImport::Ellipse(const Record& r) {
@@ -457,7 +456,7 @@ void DxfImport::Ellipse(const Record& r) {
   auto curve = std::make_unique<Polyline3D>();
   curve->m_points = std::move(pts);
   curve->closed = closed;
-  curve->pen = EntityPen(r);
+  curve->pen = PenSpec{ResolveEntityColour(r), 0, 1};
   AddPrimitive(std::move(curve));
   space.Pop();
 }
@@ -499,18 +498,18 @@ void DxfImport::LwPolyline(const Record& r) {
   std::vector<PathVertex> v = LwPolylineVertices(r.Raw());
   const std::int32_t declared = r.Int(90);
   if (declared > 0 && v.size() > static_cast<std::size_t>(declared)) v.resize(static_cast<std::size_t>(declared));
-  const PenSpec pen = EntityPen(r);
+  const std::uint32_t colour = ResolveEntityColour(r);
   const double thickness = r.Double(39), elevation = r.Double(38);
   if (!PathBands(v, closed).empty()) {
     CSpace3D& space = Current();
     space.Push();
     ApplyExtrusion(r);
     if (elevation != 0) space.Top().Translate(0, 0, elevation);
-    AddPath(v, closed, pen);
+    AddPath(v, closed, colour);
     space.Pop();
     return;
   }
-  AddCurve(PathCentreline(v, closed), pen, closed, thickness, elevation, r);
+  AddCurve(PathCentreline(v, closed), {colour, 0, 1}, closed, thickness, elevation, r);
 }
 
 void DxfImport::Polyline(const Record& r) {
@@ -543,14 +542,14 @@ void DxfImport::Polyline(const Record& r) {
     m_flat = FlatPolyline{};
     m_flat.open = true;
     m_flat.closed = closed;
-    m_flat.pen = EntityPen(r);
+    m_flat.colour = ResolveEntityColour(r);
     m_flat.startWidth = r.Double(40);
     m_flat.endWidth = r.Double(41);
     m_flat.elevation = r.PointOr(0, 0, {}).z;
     return;
   }
   if (!made) return;
-  made->pen = EntityPen(r);
+  made->pen = PenSpec{ResolveEntityColour(r), 0, 1};
   AddPrimitive(std::move(made));
 }
 
@@ -606,12 +605,12 @@ void DxfImport::Face(const Record& r) {
   const std::int32_t hidden = r.Int(70) & 15;
   if (hidden != 0) {
     const Vec3 c[4] = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(2, 0, {}), r.PointOr(3, 0, {})};
-    const PenSpec pen = EntityPen(r);
+    const std::uint32_t colour = ResolveEntityColour(r);
     for (int e = 0; e < 4; ++e) {
       if (hidden & (1 << e)) continue;
       auto edge = std::make_unique<Line3D>();
       edge->m_points = {c[e], c[(e + 1) % 4]};
-      edge->pen = pen;
+      edge->pen = PenSpec{colour, 0, 1};
       if (!AddPrimitive(std::move(edge))) return;
     }
     return;
@@ -619,7 +618,7 @@ void DxfImport::Face(const Record& r) {
   auto face = std::make_unique<Polyline3D>();
   face->m_points = {r.PointOr(0, 0, {}), r.PointOr(1, 0, {}), r.PointOr(2, 0, {}), r.PointOr(3, 0, {})};
   face->closed = true;
-  face->pen = EntityPen(r);
+  face->pen = PenSpec{ResolveEntityColour(r), 0, 1};
   AddPrimitive(std::move(face));
 }
 

@@ -236,24 +236,6 @@ std::uint32_t DxfImport::ResolveEntityColour(const Record& r) const {
   return PaletteRgb(number);
 }
 
-PenSpec DxfImport::EntityPen(const Record& r) const {
-  // Line weights (370) are hundredths of a millimetre; BYLAYER, or none,
-  // takes the layer's, BYBLOCK and the default draw the thinnest line.
-  bool found = false;
-  std::int32_t weight = r.Int(370, 0, &found);
-  if (!found || weight == kByLayerWeight) {
-    weight = 0;
-    const std::u16string layer = DecodeDxfText(r.Text(8));
-    for (const DxfLayerRecord& l : m_layers)
-      if (l.name == layer) {
-        weight = l.lineWeight;
-        break;
-      }
-  }
-  const std::int32_t width = weight > 0 ? std::max<std::int32_t>(1, (std::min(weight, kMaxLineWeight) + 5) / 10) : 0;
-  return PenSpec{ResolveEntityColour(r), width, 1};
-}
-
 bool DxfImport::Skipped(const Record& r) const {
   if (r.Int(60) != 0 || r.Int(67) != 0) return true;
   // What lies on a layer that is off or frozen is not shown.
@@ -321,8 +303,6 @@ void DxfImport::OnLayer(const Record& r) {
   const std::int32_t plot = r.Int(290, 0, &found);
   if (found) layer.plot = plot != 0;
   layer.lineType = std::string(r.Text(6));
-  const std::int32_t weight = r.Int(370, 0, &found);
-  if (found && weight > 0) layer.lineWeight = weight;
   if (!layer.visible || (layer.flags & 1) != 0) m_hiddenLayers.insert(layer.name);
 }
 
@@ -514,7 +494,7 @@ void DxfImport::OnEntityStart(const Record& r) {
   m_polylineOpen = false;
   if (m_flat.open) {
     m_flat.open = false;
-    if (m_flat.vertices.size() >= 2) AddPath(m_flat.vertices, m_flat.closed, m_flat.pen);
+    if (m_flat.vertices.size() >= 2) AddPath(m_flat.vertices, m_flat.closed, m_flat.colour);
     m_flat.vertices.clear();
   }
   Current().Pop();

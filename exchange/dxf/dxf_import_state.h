@@ -48,7 +48,6 @@ struct DxfLayerRecord {
   std::int32_t colour = 7;
   std::string lineType;
   std::int32_t flags = 0;
-  std::int32_t lineWeight = 0;  // hundredths of a millimetre; 0 the thinnest line
   bool visible = true, plot = true;
 };
 
@@ -122,9 +121,6 @@ std::vector<Vec3> FitSplinePoints(const std::vector<Vec3>& fit, const Vec3* star
 // make a document of about a gigabyte; copying them costs time in step.
 inline constexpr std::size_t kMaxPoints = 4'000'000;
 inline constexpr std::size_t kMaxViews = 256;
-// Line weights: "by layer", and the widest the format names (2.11 mm).
-inline constexpr std::int32_t kByLayerWeight = -1;
-inline constexpr std::int32_t kMaxLineWeight = 211;
 
 class DxfImport {
  public:
@@ -151,9 +147,6 @@ class DxfImport {
  private:
   CSpace3D& Current();
   std::uint32_t ResolveEntityColour(const Record& r) const;
-  // The entity's colour and, from its line weight, the pen width in
-  // tenths of a millimetre.
-  PenSpec EntityPen(const Record& r) const;
   std::uint32_t PaletteRgb(std::int32_t index) const;
   void ApplyExtrusion(const Record& r);
   bool Skipped(const Record& r) const;
@@ -177,7 +170,7 @@ class DxfImport {
   void OnEntitiesBegin();
   void OnEntityStart(const Record& r);
 
-  void AddPath(const std::vector<PathVertex>& v, bool closed, const PenSpec& pen);
+  void AddPath(const std::vector<PathVertex>& v, bool closed, std::uint32_t colour);
   void Line(const Record& r);
   void Circle(const Record& r);
   void Arc(const Record& r);
@@ -203,7 +196,7 @@ class DxfImport {
   // The open 2D POLYLINE, built when its vertex sequence ends.
   struct FlatPolyline {
     bool open = false, closed = false;
-    PenSpec pen{0, 0, 1};
+    std::uint32_t colour = 0;
     double startWidth = 0, endWidth = 0, elevation = 0;
     std::vector<PathVertex> vertices;
   } m_flat;

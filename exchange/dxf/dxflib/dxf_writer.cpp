@@ -24,18 +24,6 @@ bool SameName(const std::string& a, const std::string& b) {
          });
 }
 
-// The standard line weight (hundredths of a millimetre) nearest to a width
-// in tenths of a millimetre: readers take only these.
-std::int32_t StandardLineWeight(std::int32_t tenths) {
-  static constexpr std::int32_t kWeights[] = {5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50, 53,
-                                              60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
-  const std::int32_t wanted = tenths * 10;
-  std::int32_t best = kWeights[0];
-  for (std::int32_t w : kWeights)
-    if (std::abs(w - wanted) < std::abs(best - wanted)) best = w;
-  return best;
-}
-
 }  // namespace
 
 std::string DxfWriter::Hex(std::uint32_t value) {
@@ -256,7 +244,7 @@ void DxfWriter::Objects() {
 }
 
 void DxfWriter::EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer,
-                            std::int32_t rgb, std::int32_t lineWeight) {
+                            std::int32_t rgb) {
   Group(0, std::string(type));
   Group(5, Handle());
   Group(330, Hex(kModelSpaceRecord));
@@ -265,15 +253,12 @@ void DxfWriter::EntityStart(const char* type, const char* subclass, std::int32_t
   if (colour >= 0 && colour <= 256) Group(62, colour);
   // Readers that know true colours take this one; the others the ACI.
   if (rgb >= 0 && rgb <= 0xFFFFFF) Group(420, rgb);
-  if (lineWeight > 0) Group(370, lineWeight);
   Group(100, std::string(subclass));
 }
 
 void DxfWriter::Line(const DxfLineRecord& r) {
   if (!m_entitiesOpen) return;
-  // The outline's weight goes with it: read back without one, it would be
-  // the thinnest line the screen draws.
-  EntityStart("LINE", "AcDbLine", r.colour, r.layer, r.rgb, r.lineWeight > 0 ? StandardLineWeight(r.lineWeight) : 0);
+  EntityStart("LINE", "AcDbLine", r.colour, r.layer, r.rgb);
   Group(10, X(r.x1));
   Group(20, Y(r.y1));
   Group(30, 0.0);

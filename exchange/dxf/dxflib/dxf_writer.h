@@ -51,9 +51,7 @@ class DxfWriter {
   static std::string Hex(std::uint32_t value);
   // The pattern groups of a HATCH that is not solid.
   void PatternDefinition(const std::string& name, double angle, double scale);
-  // lineWeight: hundredths of a millimetre, one of the standard weights; 0 writes none.
-  void EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer, std::int32_t rgb,
-                   std::int32_t lineWeight = 0);
+  void EntityStart(const char* type, const char* subclass, std::int32_t colour, const char* layer, std::int32_t rgb);
   double X(double x) const { return x * m_factor; }
   double Y(double y) const { return m_heightMm - y * m_factor; }
   void TableHead(const char* name, std::uint32_t handle, int count);

@@ -697,39 +697,3 @@ TEST_F(DxfExport, BulletsStandBeforeTheirParagraphs) {
 }
 
 }  // namespace
-
-namespace {
-
-// An outline's weight is written with its lines, as the nearest standard
-// weight, and comes back as the width of their pen: without it they read
-// back as the thinnest line, which the screen hardly shows.
-TEST_F(DxfExport, OutlinesKeepTheirWeightThroughTheFile) {
-  CMVPage& page = doc.AddPage(u"Plan");
-  doc.BeginChange(false);
-  Rectangle(page, 100, 100, 600, 400).SetLineWeight(nullptr, 7);      // 0.7 mm
-  Rectangle(page, 700, 100, 1000, 400).SetLineWeight(nullptr, 0);     // the thinnest line
-  (void)doc.EndChange(false);
-  const std::string path = Path("line_weights.dxf");
-  ASSERT_TRUE(mv::dxf::ExportDxfFile(doc, path, &page).ok());
-  std::vector<std::string> weights;
-  for (const auto& line : Entities(path, "LINE")) {
-    std::string weight = "none";
-    for (const auto& [code, value] : line)
-      if (code == 370) weight = value;
-    weights.push_back(weight);
-  }
-  EXPECT_EQ(weights, (std::vector<std::string>{"70", "70", "70", "70", "none", "none", "none", "none"}));
-
-  CMVDocument back;
-  ASSERT_TRUE(mv::ImportDxfFile(path, back).ok());
-  auto* picture = dynamic_cast<CMVVFPicture*>(back.GetPageAt(0)->GetPaintAt(0));
-  ASSERT_NE(picture, nullptr);
-  const CMVVectorFormat& vf = *dynamic_cast<CMVResDataVF*>(picture->GetResourceData())->GetVectorFormat();
-  std::vector<std::int32_t> widths;
-  for (std::size_t i = 0; i < vf.RecordCount(); ++i)
-    if (vf.Record(i).GetType() == kVFPen) widths.push_back(static_cast<const VF_PEN&>(vf.Record(i)).m_width);
-  EXPECT_NE(std::find(widths.begin(), widths.end(), 7), widths.end()) << "the heavy outline";
-  EXPECT_NE(std::find(widths.begin(), widths.end(), 0), widths.end()) << "the thin one";
-}
-
-}  // namespace

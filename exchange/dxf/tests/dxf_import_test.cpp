@@ -1106,35 +1106,3 @@ TEST(DxfImport, ByBlockIsNotBlack) {
   EXPECT_EQ(brushes[2], red); // the solid by block
   EXPECT_EQ(pens[3], black);  // by block outside any block
 }
-
-// A line keeps its weight (hundredths of a millimetre) as its pen's width in
-// tenths: its own, its layer's when it goes by layer or names none, and the
-// thinnest line for "by block" and the default weight.
-TEST(DxfImport, LinesKeepTheirWeights) {
-  const Groups layers = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "heavy"}, {62, "7"}, {370, "50"},
-                         {0, "LAYER"}, {2, "plain"}, {62, "7"}, {0, "ENDTAB"}};
-  struct Case {
-    const char* layer;
-    const char* weight;  // null: no 370
-    std::int32_t width;
-  };
-  const Case kCases[] = {{"plain", "35", 4}, {"plain", "5", 1},    {"heavy", nullptr, 5}, {"heavy", "-1", 5},
-                         {"heavy", "-2", 0}, {"heavy", "-3", 0},   {"plain", nullptr, 0}, {"missing", "-1", 0},
-                         {"plain", "9999", 21}};
-  Groups entities;
-  for (const Case& c : kCases) {
-    // Each line in a colour of its own, so that each starts a pen record.
-    entities.insert(entities.end(), {{0, "LINE"}, {8, c.layer}, {62, std::to_string(1 + (&c - kCases))}});
-    if (c.weight) entities.push_back({370, c.weight});
-    entities.insert(entities.end(), {{10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}});
-  }
-  CMVDocument doc;
-  ASSERT_EQ(Import(Drawing(entities, layers), doc), "");
-  const CMVVectorFormat& vf = *Picture(doc);
-  std::vector<std::int32_t> widths;
-  for (std::size_t i = 0; i < vf.RecordCount(); ++i)
-    if (vf.Record(i).GetType() == kVFPen) widths.push_back(static_cast<const VF_PEN&>(vf.Record(i)).m_width);
-  ASSERT_EQ(widths.size(), std::size(kCases));
-  for (std::size_t i = 0; i < widths.size(); ++i)
-    EXPECT_EQ(widths[i], kCases[i].width) << "line " << i << " on " << kCases[i].layer;
-}
