@@ -46,13 +46,13 @@ constexpr int kEveryPage = -1;
 // a TEXT names its style, always "Standard", and is read back in Arial,
 // without underline or other style; a gradient has no hatch of its own
 // and is written as a solid fill of its first colour; line types and
-// weights are read back as plain thin lines; arrowheads and other line
-// ends are no geometry of the shape and are not written.
-// Not yet explained: an outline written as lines (bug46441's ellipse) that
-// does not show when read back.
+// weights are read back as solid lines of width 0, which draw one pixel
+// factor wide and all but vanish from the compared raster (bug46441's
+// ellipse outline); arrowheads and other line ends are no geometry of the
+// shape and are not written.
 constexpr const char* kPresentationDxf =
-    "text comes back in Arial without underlines; gradients come back as solid fills; some outlines do not show";
-constexpr const char* kVisioDxf = "text comes back in Arial; dashes and arrowheads are lost";
+    "text comes back in Arial without underlines; gradients come back as solid fills; outlines come back at the thinnest width";
+constexpr const char* kVisioDxf = "text comes back in Arial; dashes, line weights and arrowheads are lost";
 constexpr KnownDifference kKnownDifferences[] = {
     {"dxf", "pictures", 0, "raster pictures are not written"},
     {"dxf", "pictures", 1, "raster pictures are not written"},
