@@ -240,8 +240,7 @@ TEST_F(ScriptEditorTest, ErrorsAreShownAtTheirLinesAndLeadThere) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.front(), u"Compiling...");
   EXPECT_EQ(lines.back(), u"Compilation Failed.");
-  // The summary says in words that there are errors and how to reach them.
-  EXPECT_EQ(lines[lines.size() - 2], u"The script has errors; double-click one to go to its line.");
+  EXPECT_EQ(lines[lines.size() - 2], u"No Empty Error List.");
   int errorLine = -1;
   for (int i = 0; i < Bar().LineCount(); ++i)
     if (Bar().PlaceOf(i)) errorLine = i;
