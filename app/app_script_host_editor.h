@@ -52,6 +52,10 @@ class AppScriptEditor final : public CCmdTarget, public ScriptEditorServices {
   CBasicOutBar* OutputBar() const { return m_bar.get(); }
   CBasicView* ApplicationEditor() const { return m_appEditor; }
   bool IsOutputVisible() const;
+  // Makes the output bar, hidden, while the main frame is created: the
+  // frame's stored bar layout, applied next, names it, and a layout naming
+  // a bar that is missing is not applied at all.
+  void CreateOutputBar() { (void)EnsureBar(); }
   // Shows or hides the output window; the preference BasicOutWnd follows.
   void SetOutputVisible(bool show);
 

@@ -962,7 +962,7 @@ const char16_t* const kEnglishTexts[kLanguageTextCount] = {
     u"Done.",  // 949
     u"Compilation Successful.",  // 950
     u"Compilation Failed.",  // 951
-    u"The script has errors; double-click one to go to its line.",  // 952
+    u"No Empty Error List.",  // 952
     u"Parser Error.",  // 953
     u"Warning: Some of the MVBasic script Sources are Empty.",  // 954
     u"Warning: The Shape with ID=%d has empty MVBasic script Source.",  // 955

@@ -4,6 +4,7 @@
 
 #include "app/app_color_buttons.h"
 #include "app/app_messages.h"
+#include "app/app_script_host_editor.h"
 #include "app/control_bar_menu.h"
 #include "app/mavelin_app.h"
 #include "app/splash_wnd.h"
@@ -79,6 +80,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   // The user menu placeholders leave the window's menu before the bar takes it.
   (void)app->PutUserMenusInto(::GetMenu(GetSafeHwnd()));
   app->CreateMenuBar(this);
+  if (mv::AppScriptEditor* scripts = app->ScriptEditor()) scripts->CreateOutputBar();
   app->CreateToolbars(this);
   if (mv::panels::DialogBars().empty() && !LoadPanelLayout(this)) CreateDefaultPanelLayout(this);
   return 0;

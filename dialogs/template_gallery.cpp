@@ -33,11 +33,15 @@ std::u16string GalleryString(int id) {
   return text.GetString();
 }
 
+std::u16string GalleryFileName(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
 // The file name without what follows its last point (a name that starts
 // with its only point keeps it).
 std::u16string NameWithoutExtension(const std::u16string& path) {
-  const std::size_t slash = path.find_last_of(u"/\\");
-  std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  std::u16string name = GalleryFileName(path);
   const std::size_t point = name.rfind(u'.');
   if (point != std::u16string::npos && point != 0) name.erase(point);
   return name;
@@ -230,6 +234,7 @@ void CDlgTemplGallery::AddRecentFiles() {
   HTREEITEM item = m_tree->InsertItem(m_settings.recentFilesText.c_str(), TVI_ROOT, TVI_LAST);
   if (!item) return;
   auto data = std::make_unique<MVBItemStrArrData>();
+  data->m_anyType = true;
   for (const std::u16string& path : m_settings.recentFiles)
     if (!path.empty() && IsGalleryFile(path)) data->m_paths.push_back(path);
   m_tree->SetItemData(item, reinterpret_cast<DWORD_PTR>(data.get()));
@@ -279,7 +284,7 @@ void CDlgTemplGallery::FillTemplateList(const MVBItemStrArrData& category) {
     std::unique_ptr<CPreviewItemTextData> info = ReadTemplateInfo(path, m_settings.locateLibrary);
     // A template that cannot be opened ends the list where it stands.
     if (!info) break;
-    if (info->m_title.empty()) info->m_title = NameWithoutExtension(path);
+    if (info->m_title.empty()) info->m_title = category.m_anyType ? GalleryFileName(path) : NameWithoutExtension(path);
     HBITMAP preview = LoadFilePreviewBitmap(path, nullptr);
     if (preview && !info->m_extraTexts.empty()) MakePreviewGrey(preview);
     int shown = -1;

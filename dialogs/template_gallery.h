@@ -62,6 +62,9 @@ struct TemplateGallerySettings {
 class MVBItemStrArrData : public MVBItemUserData {
  public:
   std::vector<std::u16string> m_paths;
+  // Files of any type: those without a title are named with their
+  // extension, so that plan.mvd and plan.vdx can be told apart.
+  bool m_anyType = false;
 };
 
 // A template's title and description read from the file without loading

@@ -48,6 +48,9 @@ class CMavelModel : public CMVDocument, private IMVDocumentObserver {
   // The document's View > Connection Points switch.
   bool ShowsConnectionPoints() const override;
   void ShowConnectionPoints() override;
+  // Never saved, the document is named in scripts' messages as its windows
+  // title it ("Mavel1").
+  std::u16string GetScriptFileName() const override;
 
  private:
   void OnObjectChanged(CMVSIOwner& object) override;

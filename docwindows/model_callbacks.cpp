@@ -18,6 +18,10 @@ void CMavelModel::ShowConnectionPoints() {
   m_owner.SetDisplayFlags(m_owner.GetDisplayFlags() | CMavelDoc::kShowConnectionPoints);
 }
 
+std::u16string CMavelModel::GetScriptFileName() const {
+  return GetFullPathText().empty() ? m_owner.GetTitle().Str() : CMVDocument::GetScriptFileName();
+}
+
 void CMavelModel::OnObjectChanged(CMVSIOwner& object) { m_owner.InvalidateObject(object); }
 
 void CMavelModel::OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) {

@@ -1,8 +1,10 @@
 // Docked forms at the panel's default size, each opened by a click on its
 // tab: the Layers form's Add and Delete buttons lie wholly inside the page,
-// and the list ends above them; every row of the Fill form shows.
+// and the list ends above them; every row of the Fill form shows. The
+// panels' column comes back as it was at the next start.
 #include <gtest/gtest.h>
 
+#include "app/app_script_host_editor.h"
 #include "app/tests/program_window.h"
 #include "panels/dlg_form.h"
 #include "panels/dock_form_factory.h"
@@ -103,6 +105,55 @@ TEST_F(DockedFormsWindow, TheFillFormsRowsAllShowAtTheDefaultSize) {
   }
   EXPECT_GT(shown, 6) << "the form's rows";
   EXPECT_EQ(form->GetStyle() & WS_VSCROLL, 0u) << "nothing to scroll";
+}
+
+// The forms' panel and the help bar below it, in one column at the right,
+// stay so when the program is closed and started again on the same
+// settings, and again at the start after that; the script output bar,
+// shown from the Tools menu at the first start, comes back with them
+// across the foot of the window.
+TEST_F(DockedFormsWindow, ThePanelsKeepTheirColumnAtTheNextStarts) {
+  constexpr UINT kShowScriptOutput = 33196;
+  struct Column {
+    RECT forms, help;
+  };
+  const auto startAndRead = [&]() -> Column {
+    StartProgram({"-Embedding"});
+    if (HasFatalFailure()) return {};
+    m_app->m_pMainWnd->ShowWindow(SW_MAXIMIZE);
+    RunLoop();
+    CDragDlg* forms = FindDialogBarHoldingForm(mv::forms::kFill);
+    CDragDlg* help = mv::panels::HelpBar();
+    if (!forms || !help) {
+      ADD_FAILURE() << "the forms' panel and the help bar";
+      return {};
+    }
+    return {ScreenRectOf(forms->GetSafeHwnd()), ScreenRectOf(help->GetSafeHwnd())};
+  };
+  const auto closeProgram = [&] {
+    // The frame's own close saves the layout, as the user's close does.
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    m_app.reset();
+    CWnd::DeleteTempMap();
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  };
+  for (const char* start : {"first", "second", "third"}) {
+    SCOPED_TRACE(start);
+    const Column shown = startAndRead();
+    if (HasFailure()) return;
+    EXPECT_EQ(shown.help.left, shown.forms.left) << "one column";
+    EXPECT_EQ(shown.help.right, shown.forms.right);
+    EXPECT_GE(shown.help.top, shown.forms.bottom) << "the help below the forms";
+    RECT client{};
+    ::GetWindowRect(m_app->m_pMainWnd->GetSafeHwnd(), &client);
+    EXPECT_LT(shown.forms.right - shown.forms.left, (client.right - client.left) / 3)
+        << "the column is as narrow as at the first start";
+    if (!m_app->ScriptEditor()->IsOutputVisible()) ChooseMenuCommand(kShowScriptOutput);
+    EXPECT_TRUE(m_app->ScriptEditor()->IsOutputVisible());
+    closeProgram();
+  }
 }
 
 }  // namespace

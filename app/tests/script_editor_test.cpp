@@ -240,8 +240,7 @@ TEST_F(ScriptEditorTest, ErrorsAreShownAtTheirLinesAndLeadThere) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.front(), u"Compiling...");
   EXPECT_EQ(lines.back(), u"Compilation Failed.");
-  // The summary says in words that there are errors and how to reach them.
-  EXPECT_EQ(lines[lines.size() - 2], u"The script has errors; double-click one to go to its line.");
+  EXPECT_EQ(lines[lines.size() - 2], u"No Empty Error List.");
   int errorLine = -1;
   for (int i = 0; i < Bar().LineCount(); ++i)
     if (Bar().PlaceOf(i)) errorLine = i;
@@ -271,6 +270,50 @@ TEST_F(ScriptEditorTest, ErrorsAreShownAtTheirLinesAndLeadThere) {
   EXPECT_EQ(lines[static_cast<std::size_t>(runtimeLine)].rfind(u"Runtime error 11", 0), 0u)
       << mv::Utf16ToUtf8(lines[static_cast<std::size_t>(runtimeLine)]);
   EXPECT_EQ(lines.back(), u"Done.");
+}
+
+// A compile error names the script it lies in by the level and the
+// drawing as its window is titled: a new drawing by its untitled name.
+TEST_F(ScriptEditorTest, ErrorLinesNameTheUntitledDrawing) {
+  ASSERT_TRUE(Start());
+  CMavelDoc* doc = m_app->OnFileNew();
+  ASSERT_NE(doc, nullptr);
+  mv::PumpMessages();
+  const std::u16string title = doc->GetTitle().Str();
+  ASSERT_FALSE(title.empty());
+  CMVPage& page = *doc->GetModel().GetPageAt(0);
+  CMVPaint& shape = DrawAndSelect(*doc);
+  std::u16string shapeName;
+  shape.GetDescription(shapeName);
+  struct Case {
+    UINT command;
+    CMVScriptLevel* level;
+    std::u16string prefix;
+  };
+  const Case cases[] = {
+      {kEditDocumentScript, doc->GetModel().GetScriptLevel(), u"Document - " + title + u" : "},
+      {mv::AppScriptEditor::kEditPageScript, &page, u"Page - " + title + u" : " + page.GetName() + u" : "},
+      {mv::AppScriptEditor::kEditShapeScript, &shape, u"Shape - " + title + u" : " + shapeName + u" : "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(mv::Utf16ToUtf8(c.prefix));
+    ActivateDrawing(*doc);
+    Command(c.command);
+    ASSERT_NE(c.level, nullptr);
+    CBasicView* editor = EditorOf(*doc, *c.level);
+    ASSERT_NE(editor, nullptr);
+    editor->SetText(u"Print 1\nthisDoc.NOSUCHMEMBER\n");
+    editor->SetTextModified(true);
+    Command(kCompile);
+    const int placed = FirstPlacedLine();
+    ASSERT_GE(placed, 0) << "an error line";
+    const std::u16string line = Bar().LineText(placed);
+    EXPECT_EQ(line.rfind(c.prefix + u"Compile error", 0), 0u) << mv::Utf16ToUtf8(line);
+    // Mended, so that the next level's compile meets no error of this one.
+    editor->SetText(u"Print 1\n");
+    editor->SetTextModified(true);
+    Command(kCompile);
+  }
 }
 
 // An error inside an included file names the file and leads into it: a

@@ -1,7 +1,7 @@
 // The template gallery over a small templates folder: categories from the
 // subfolders (empty branches left out), templates listed by title with
-// their stored preview or the stand-in picture, the recent files, and what
-// OK, the buttons and Cancel hand back.
+// their stored preview or the stand-in picture, the recent files by their
+// file names, and what OK, the buttons and Cancel hand back.
 #include "dialogs/template_gallery.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +236,9 @@ TEST_F(TemplateGallery, ATemplateGoneSinceTheDialogOpenedEndsTheListWithAMessage
 
 TEST_F(TemplateGallery, CategoriesTemplatesAndRecentFiles) {
   m_settings.startPage = u"Business";
+  // A drawing of another type under the same name.
+  std::ofstream(m_dir / "plan.vdx") << "<VisioDocument/>";
+  m_settings.recentFiles.push_back(mv::Utf8ToUtf16((m_dir / "plan.vdx").string()));
   GalleryProbe dialog(m_settings);
   ASSERT_TRUE(dialog.Create(kTemplateGalleryTemplateId));
   EXPECT_EQ(dialog.Items(nullptr), (std::vector<std::u16string>{u"Business", u"Recent Files"}))
@@ -253,8 +256,9 @@ TEST_F(TemplateGallery, CategoriesTemplatesAndRecentFiles) {
 
   dialog.Choose(dialog.Find(nullptr, u"Recent Files"));
   const auto recent = dialog.Listed();
-  ASSERT_EQ(recent.size(), 1u) << "missing files and folders are left out";
-  EXPECT_EQ(recent[0].first, u"plan");
+  ASSERT_EQ(recent.size(), 2u) << "missing files and folders are left out";
+  EXPECT_EQ(recent[0].first, u"plan.mvd") << "named with the extension that tells them apart";
+  EXPECT_EQ(recent[1].first, u"plan.vdx");
   EXPECT_EQ(static_cast<int>(::SendDlgItemMessageW(dialog.GetSafeHwnd(), kGalleryUnitsId, CB_GETCURSEL, 0, 0)), 1);
   dialog.DestroyWindow();
 }

@@ -42,7 +42,7 @@ TEST_F(XmlWarnDialog, ShowsTheLinesReadOnlyAndReplacesThemWhenOpen) {
 // A reader's message for a damaged file reads on one line of the box.
 TEST_F(XmlWarnDialog, ADamagedFilesMessageFitsOnALine) {
   const std::u16string line =
-      u"Error [Line 1]: A parsing error occurred. Line 1: Premature end of data in tag Pages line 1";
+      u"Error [Line 1]: Parsing error occures. Line 1: Premature end of data in tag Pages line 1";
   CMVXmlWarnDlg dialog;
   dialog.SetMessage(line + u"\n");
   ASSERT_TRUE(dialog.Create(kXmlWarnTemplateId));

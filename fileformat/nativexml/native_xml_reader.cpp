@@ -342,7 +342,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   // A parse error: the library's message with its line. What was read
   // before it is not reported.
   bool ParseFailed() {
-    m_arch.m_error = "A parsing error occurred.";
+    m_arch.m_error = "Parsing error occures.";
     if (!m_stream.GetErrorMessage().empty()) {
       m_arch.m_error += " Line " + std::to_string(m_stream.GetErrorLine()) + ": " + m_stream.GetErrorMessage();
     }

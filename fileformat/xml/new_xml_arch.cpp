@@ -46,13 +46,13 @@ const char* const kMessages[] = {
     "Initialization error.",
     "Can't open file.",
     "Can't process command.",
-    "A parsing error occurred.",
+    "Parsing error occures.",
     "Type mismatch.",
     "This file contains a duplicate of an element that can exist only once. Mavelin has ignored the duplicate "
     "element.",
-    "This file contains an element that is out of place. Mavelin has ignored the misplaced element.",
+    "This file contains an element that exists not on it's place. Mavelin has ignored the missplaced element.",
     "Required attribute is missing",
-    "An unknown error occurred.",
+    "An unknown error occures.",
 };
 
 // Appends UTF-8 to `out`; ASCII, nearly all a drawing holds, is widened in

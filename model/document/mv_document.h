@@ -228,6 +228,7 @@ class CMVDocument : public CMVSIOwner,
   void SetPathName(std::u16string path) { m_path = std::move(path); }
   std::u16string GetFileNameText() const override;
   std::u16string GetFullPathText() const override { return m_path; }
+  std::u16string GetScriptFileName() const override { return GetFileNameText(); }
   // Drawing scale texts ("1 cm" : "1 m") and the measurement unit index,
   // kept in the document properties.
   void SetScaleTexts(std::u16string pageScale, std::u16string drawingScale);

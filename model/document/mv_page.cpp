@@ -29,7 +29,7 @@ mv::IScriptProgram* CMVPage::GetOuterProgram() const {
 }
 
 std::u16string CMVPage::GetCaption() const {
-  return u"Page - " + (m_document ? m_document->GetFileNameText() : std::u16string()) + u" : " + GetName();
+  return u"Page - " + (m_document ? m_document->GetScriptFileName() : std::u16string()) + u" : " + GetName();
 }
 
 bool CMVPage::ResolvePath(std::u16string_view fileName, std::u16string& path, const std::u16string* folder,

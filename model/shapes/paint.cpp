@@ -107,7 +107,7 @@ std::u16string CMVPaint::GetCaption() const {
   if (mv::IPaintDocument* document = self->GetPaintDocument()) file = document->GetScriptFileName();
   std::u16string description;
   GetDescription(description);
-  return u"Shape script - " + file + u" : " + description;
+  return u"Shape - " + file + u" : " + description;
 }
 
 // Its own even inside a scripted group, whose program has a THISSHAPE too.

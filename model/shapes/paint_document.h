@@ -62,7 +62,8 @@ class IPaintDocument {
   // An object with a program goes away: the document drops what it keeps of
   // the level.
   virtual void ForgetScriptLevel(CMVScriptLevel*) {}
-  // The file name scripts' messages show (empty before the first save).
+  // The name scripts' messages give the document: its file's name, or the
+  // window's title of one never saved.
   virtual std::u16string GetScriptFileName() const { return {}; }
   // Whether text blocks recompile their formulas with the object's.
   virtual bool AllowsTextRecompile() const { return true; }

@@ -279,7 +279,7 @@ void DocumentScriptLevel::RegisterNames() {
   DefineObjectVariable("thisDoc", &m_document, "DOCUMENT", false);
 }
 
-std::u16string DocumentScriptLevel::GetCaption() const { return u"Document - " + m_document.GetFileNameText(); }
+std::u16string DocumentScriptLevel::GetCaption() const { return u"Document - " + m_document.GetScriptFileName(); }
 
 bool ApplicationScriptLevel::ResolvePath(std::u16string_view fileName, std::u16string& path,
                                          const std::u16string* folder, bool acceptFolders) const {

@@ -309,14 +309,14 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
       }() + "]><MavelinDocument><Pages><Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>&j;</ObjName>"
             "</Shape></Shapes></Page></Pages></MavelinDocument>";
   const Case cases[] = {
-      {"not well-formed", "<MavelinDocument><Pages>", false, "A parsing error occurred."},
+      {"not well-formed", "<MavelinDocument><Pages>", false, "Parsing error occures."},
       {"another root", "<?xml version='1.0'?><svg/>", false, "not a document of this program"},
-      {"another root, not well-formed", "<?xml version='1.0'?><svg><g></svg>", false, "A parsing error occurred."},
+      {"another root, not well-formed", "<?xml version='1.0'?><svg><g></svg>", false, "Parsing error occures."},
       // The break is reported, not the damage read before it.
       {"cut short after damaged shapes", "<MavelinDocument><Pages><Page ID='1'><Shapes><Shape ID='1'/><Shape ID='1'/>",
        false, "Line 1: Premature end of data in tag Shapes"},
       {"content past the root", Wrap("<Shape ID='1'/>") + "<More/>", false, "Extra content at the end of the document"},
-      {"empty", "", false, "A parsing error occurred."},
+      {"empty", "", false, "Parsing error occures."},
       // Far past the parser's first piece of input, the line still named.
       {"broken after many lines", "<MavelinDocument>\n" + Repeat("<Colors/>\n", 20000) + "<Pages>\n</MavelinDocument>",
        false, "Line 20003:"},
@@ -345,9 +345,9 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
        true, "Picture source is invalid"},
       {"shape outside a page", "<MavelinDocument><Shape ID='1' Type='Shape'/></MavelinDocument>", true,
        "Misplaced tag Shape"},
-      {"entity expansion", laughs, false, "A parsing error occurred."},
+      {"entity expansion", laughs, false, "Parsing error occures."},
       {"deep nesting", "<MavelinDocument>" + Repeat("<a>", 100000) + Repeat("</a>", 100000) + "</MavelinDocument>",
-       false, "A parsing error occurred."},
+       false, "Parsing error occures."},
       {"external entity",
        "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><MavelinDocument><Pages>"
        "<Page ID='1'><Shapes><Shape ID='1' Type='Shape'><ObjName>&x;</ObjName></Shape></Shapes></Page></Pages>"
@@ -458,7 +458,7 @@ TEST_F(MVXmlArchTest, PathsThatHoldNoFileAreRefused) {
     const char* message;
   };
   for (const Case& c : {Case{folder.File("missing.mvx"), "Can't open file."}, Case{folder.File(""), "Can't open file."},
-                        Case{empty, "A parsing error occurred. Line 1: Document is empty"}}) {
+                        Case{empty, "Parsing error occures. Line 1: Document is empty"}}) {
     SCOPED_TRACE(c.path);
     CMVXmlArch arch;
     CMVDocument back;

@@ -287,7 +287,7 @@ TEST(NewXmlArchRead, MalformedInputGivesAClearError) {
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.errorState, CNewXmlArch::kErrParse);
     EXPECT_NE(got.messages.find(c.message), std::string::npos) << got.messages;
-    EXPECT_NE(got.messages.find("]: A parsing error occurred.\n"), std::string::npos) << got.messages;
+    EXPECT_NE(got.messages.find("]: Parsing error occures.\n"), std::string::npos) << got.messages;
   }
 }
 
@@ -387,8 +387,8 @@ TEST(NewXmlArchMessages, CodesStatesAndLog) {
   const Case kCases[] = {
       {1, 1, "Error [Line 0]: The parser is terminated.\n"},
       {12, 12, "Error [Line 0]: Required attribute is missing\n"},
-      {99, 13, "Error [Line 0]: An unknown error occurred.\n"},
-      {-1, 13, "Error [Line 0]: An unknown error occurred.\n"},
+      {99, 13, "Error [Line 0]: An unknown error occures.\n"},
+      {-1, 13, "Error [Line 0]: An unknown error occures.\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.code);
