@@ -1,7 +1,5 @@
 #include "dialogs/spell_check_dialog.h"
 
-#include <algorithm>
-
 #include "dialogs/app_message_box.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -46,14 +44,6 @@ void FormatSpellRange(HWND box, std::int32_t start, std::int32_t length, DWORD e
   ::SendMessageW(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
   CHARRANGE none{start, start};
   ::SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
-}
-
-// Each suggestion once, in the order first proposed.
-void DropRepeatedSuggestions(std::vector<std::u16string>& list) {
-  std::vector<std::u16string> kept;
-  for (std::u16string& word : list)
-    if (std::find(kept.begin(), kept.end(), word) == kept.end()) kept.push_back(std::move(word));
-  list = std::move(kept);
 }
 
 }  // namespace
@@ -206,9 +196,6 @@ void CSpellCheckDialog::CheckNext() {
       ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
       std::vector<std::u16string> suggestions;
       (void)m_engine->Suggest(GetCurrentWord(), suggestions);
-      // Dictionaries of two languages often propose the same word: it is
-      // listed once, and a word alone in the list goes into Change to.
-      DropRepeatedSuggestions(suggestions);
       for (const std::u16string& suggestion : suggestions)
         ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(suggestion.c_str()));
       if (suggestions.size() == 1) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <clocale>
 #include <string>
 
@@ -18,7 +17,6 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_object.h"
-#include "platform/base/utf16.h"
 #include "platform/controls/rich_edit.h"
 
 namespace {
@@ -241,38 +239,6 @@ TEST_F(SpellDialogs, ChangeReplacesTheWordAsOneUndoStep) {
   EXPECT_EQ(text->GetString(), u"This is a tesst");
   ASSERT_TRUE(doc.Undo());
   EXPECT_EQ(text->GetString(), u"Thsi is a tesst");
-}
-
-// Two checked languages whose dictionaries propose the same words (here
-// the same dictionary twice): each suggestion is listed once, and a word
-// with one suggestion has it in Change to, ready for Change.
-TEST_F(SpellDialogs, TwoLanguagesListEachSuggestionOnce) {
-  REQUIRE_ENGLISH();
-  m_spelling.languages.emplace_back(0x0409);
-  CMVDocument doc;
-  CMVPage& page = doc.AddPage(u"One");
-  AddLabel(doc, page, u"quikc brwn");
-  struct Stop {
-    const char16_t* word;
-    bool alone;  // the dictionary's only suggestion
-  };
-  auto dialog = Open(doc);
-  HWND hwnd = dialog->GetSafeHwnd();
-  for (const Stop& stop : {Stop{u"quikc", true}, Stop{u"brwn", false}}) {
-    SCOPED_TRACE(mv::Utf16ToUtf8(stop.word));
-    ASSERT_EQ(dialog->GetCurrentWord(), stop.word);
-    std::vector<std::u16string> listed = SpellListItems(hwnd, spell_ids::kSuggestions);
-    ASSERT_FALSE(listed.empty());
-    std::vector<std::u16string> once = listed;
-    std::sort(once.begin(), once.end());
-    once.erase(std::unique(once.begin(), once.end()), once.end());
-    EXPECT_EQ(once.size(), listed.size()) << "no suggestion twice";
-    EXPECT_EQ(listed.size() == 1, stop.alone);
-    EXPECT_EQ(SpellItemText(hwnd, spell_ids::kChangeTo), stop.alone ? listed[0] : u"");
-    EXPECT_EQ(SpellEnabled(hwnd, spell_ids::kChange), stop.alone);
-    SpellClick(*dialog, spell_ids::kIgnore);
-  }
-  dialog->DestroyWindow();
 }
 
 TEST_F(SpellDialogs, DocumentWithoutTextEndsAtOnce) {
