@@ -202,7 +202,10 @@ class RasterDevice final : public Device {
 
   void StrokeCosmetic(const DevPath& path, const std::vector<int>& dash, const Paint& paint,
                       const Paint& gapPaint, const DrawState& st) override {
-    std::vector<std::uint64_t> on, off;
+    std::vector<std::uint64_t>& on = m_strokeOn;
+    std::vector<std::uint64_t>& off = m_strokeOff;
+    on.clear();
+    off.clear();
     for (const Figure& f : path) {
       const size_t n = f.points.size();
       if (n < 2) continue;
@@ -404,6 +407,9 @@ class RasterDevice final : public Device {
 
   Target m_t;
   int m_dpi;
+  // The pixels of a cosmetic stroke, kept between strokes: selection frames
+  // and grids draw thousands of short lines one call at a time.
+  std::vector<std::uint64_t> m_strokeOn, m_strokeOff;
   cairo_surface_t* m_mask = nullptr;  // A8 scratch for wide strokes, made on first use
   cairo_t* m_maskCr = nullptr;        // drawing on m_mask, state saved around each stroke
 };
