@@ -166,10 +166,12 @@ void DrawOpenFromCurrent(DC& dc, const std::vector<DPoint>& devPts) {
   if (!dev) return;
   const DPoint from = dc.ToDevice(dc.st.current.x, dc.st.current.y);
   if (StrokeMissesPixels(dc, *dev, from, devPts)) return;
-  Figure f;
-  f.points.push_back(from);
-  f.points.insert(f.points.end(), devPts.begin(), devPts.end());
-  StrokeWithPen(dc, *dev, {f});
+  DevPath path(1);
+  std::vector<DPoint>& points = path.front().points;
+  points.reserve(devPts.size() + 1);
+  points.push_back(from);
+  points.insert(points.end(), devPts.begin(), devPts.end());
+  StrokeWithPen(dc, *dev, path);
 }
 
 DC* Ctx(HDC h) { return GetDC(h); }

@@ -219,7 +219,7 @@ int RealFont::StrikeThickness() const {
   return face ? std::max(1, Scale(face->strikeoutSize, ppem, face->unitsPerEm)) : 1;
 }
 
-RealFont Realise(const DC& dc) {
+const RealFont& Realise(const DC& dc) {
   RealFont rf;
   LOGFONTW lf{};
   if (const FontObj* f = GetFont(dc.st.font)) lf = f->lf;
@@ -277,8 +277,8 @@ RealFont Realise(const DC& dc) {
     rf.ascent = rf.ppem * 4 / 5;
     rf.descent = rf.ppem - rf.ascent;
   }
-  last = Last{lf, x.m11, x.m12, x.m21, x.m22, dc.dpi, rf, true};
-  return rf;
+  last = Last{lf, x.m11, x.m12, x.m21, x.m22, dc.dpi, std::move(rf), true};
+  return last.font;
 }
 
 }  // namespace mv::gdi

@@ -58,7 +58,8 @@ struct RealFont {
 };
 
 // The font selected in a context, realised for its device and transform.
-RealFont Realise(const DC& dc);
+// The reference holds until the next call on the same thread.
+const RealFont& Realise(const DC& dc);
 
 std::string ToUtf8(const char16_t* s, size_t n);
 

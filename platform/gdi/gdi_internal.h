@@ -276,7 +276,7 @@ struct GlyphBitmap {
   int top = 0;
 };
 struct PlacedGlyph {
-  std::shared_ptr<const GlyphBitmap> bitmap;
+  const GlyphBitmap* bitmap = nullptr;  // kept by the glyph cache for the process's life
   int x = 0;  // device position of the bitmap's top-left pixel
   int y = 0;
 };

@@ -1,5 +1,6 @@
 // The handle table, stock objects, pens, brushes, fonts and bitmaps.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -14,6 +15,15 @@ struct Table {
   std::mutex mutex;
   std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects;
   std::uintptr_t next = 0x10000;
+  // The handles used last, by their low bits: a repaint looks the same few
+  // contexts, pens and brushes up for every shape, and the map's search
+  // would cost more than the drawing of small shapes.
+  struct Recent {
+    std::uintptr_t id = 0;
+    Object* object = nullptr;
+  };
+  std::array<Recent, 256> recent{};
+  Recent& RecentSlot(std::uintptr_t id) { return recent[(id >> 3) % recent.size()]; }
 };
 
 Table& TheTable() {
@@ -36,8 +46,13 @@ Object* Lookup(const void* handle) {
   if (!handle) return nullptr;
   Table& t = TheTable();
   std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second.get();
+  const auto id = reinterpret_cast<std::uintptr_t>(handle);
+  Table::Recent& slot = t.RecentSlot(id);
+  if (slot.id == id) return slot.object;
+  auto it = t.objects.find(id);
+  if (it == t.objects.end()) return nullptr;
+  slot = {id, it->second.get()};
+  return slot.object;
 }
 
 std::unique_ptr<Object> Remove(const void* handle) {
@@ -45,6 +60,7 @@ std::unique_ptr<Object> Remove(const void* handle) {
   std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
   if (it == t.objects.end()) return nullptr;
+  if (Table::Recent& slot = t.RecentSlot(it->first); slot.id == it->first) slot = {};
   std::unique_ptr<Object> obj = std::move(it->second);
   t.objects.erase(it);
   return obj;

@@ -202,7 +202,10 @@ class RasterDevice final : public Device {
 
   void StrokeCosmetic(const DevPath& path, const std::vector<int>& dash, const Paint& paint,
                       const Paint& gapPaint, const DrawState& st) override {
-    std::vector<std::uint64_t> on, off;
+    std::vector<std::uint64_t>& on = m_strokeOn;
+    std::vector<std::uint64_t>& off = m_strokeOff;
+    on.clear();
+    off.clear();
     for (const Figure& f : path) {
       const size_t n = f.points.size();
       if (n < 2) continue;
@@ -259,36 +262,56 @@ class RasterDevice final : public Device {
       const pixman_region_overlap_t overlap =
           st.clip ? st.clip->Overlap(RECT{g.x + xStart, g.y + yStart, g.x + xEnd, g.y + yEnd}) : PIXMAN_REGION_IN;
       if (overlap == PIXMAN_REGION_OUT) continue;
-      const bool clipEach = overlap != PIXMAN_REGION_IN;
+      if (overlap != PIXMAN_REGION_IN || binary) {
+        DrawGlyphPixelwise(b, g.x, g.y, xStart, xEnd, yStart, yEnd, src, binary,
+                           overlap != PIXMAN_REGION_IN ? st.clip : nullptr);
+        continue;
+      }
       for (int y = yStart; y < yEnd; ++y) {
         const std::uint8_t* cov = b.coverage.data() + size_t(y) * size_t(b.width);
-        const int dy = g.y + y;
+        std::uint32_t* row = m_t.Row32(g.y + y) + g.x;
         for (int x = xStart; x < xEnd; ++x) {
           const unsigned a = cov[x];
-          if (!a) continue;
-          const int dx = g.x + x;
-          if (clipEach && !st.clip->Contains(dx, dy)) continue;
-          if (binary) {
-            if (a >= 128) m_t.Set(dx, dy, src);
-            continue;
-          }
-          std::uint32_t& d = m_t.Row32(dy)[dx];
-          if (a == 255) {
-            d = src;
-            continue;
-          }
-          std::uint32_t out = 0xFF000000u;
-          for (int shift = 0; shift < 24; shift += 8) {
-            const int dc = int((d >> shift) & 0xFF), sc = int((src >> shift) & 0xFF);
-            out |= std::uint32_t(dc + ((sc - dc) * int(a) + 127) / 255) << shift;
-          }
-          d = out;
+          if (a == 0) continue;
+          row[x] = a == 255 ? src : BlendCoverage(row[x], src, int(a));
         }
       }
     }
   }
 
  private:
+  // The colour `a`/255 of the way from `d` to `s`, each channel rounded
+  // towards the destination, opaque.
+  static std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
+    auto channel = [&](int shift) {
+      const int dc = int((d >> shift) & 0xFF), sc = int((s >> shift) & 0xFF);
+      return std::uint32_t(dc + ((sc - dc) * a + 127) / 255) << shift;
+    };
+    return 0xFF000000u | channel(0) | channel(8) | channel(16);
+  }
+
+  // Glyphs across the clip's edge or drawn without antialiasing: pixel by
+  // pixel through the target's own setter.
+  void DrawGlyphPixelwise(const GlyphBitmap& b, int gx, int gy, int xStart, int xEnd, int yStart, int yEnd,
+                          std::uint32_t src, bool binary, const Region* clip) {
+    for (int y = yStart; y < yEnd; ++y) {
+      const std::uint8_t* cov = b.coverage.data() + size_t(y) * size_t(b.width);
+      const int dy = gy + y;
+      for (int x = xStart; x < xEnd; ++x) {
+        const unsigned a = cov[x];
+        if (!a) continue;
+        const int dx = gx + x;
+        if (clip && !clip->Contains(dx, dy)) continue;
+        if (binary) {
+          if (a >= 128) m_t.Set(dx, dy, src);
+          continue;
+        }
+        std::uint32_t& d = m_t.Row32(dy)[dx];
+        d = a == 255 ? src : BlendCoverage(d, src, int(a));
+      }
+    }
+  }
+
   static int Round(double v) { return int(std::floor(ClampCoord(v) + 0.5)); }
 
   // True when applying the operation twice equals applying it once.
@@ -384,6 +407,9 @@ class RasterDevice final : public Device {
 
   Target m_t;
   int m_dpi;
+  // The pixels of a cosmetic stroke, kept between strokes: selection frames
+  // and grids draw thousands of short lines one call at a time.
+  std::vector<std::uint64_t> m_strokeOn, m_strokeOff;
   cairo_surface_t* m_mask = nullptr;  // A8 scratch for wide strokes, made on first use
   cairo_t* m_maskCr = nullptr;        // drawing on m_mask, state saved around each stroke
 };

@@ -25,19 +25,26 @@ char32_t CodePoint(const char16_t* s, size_t n, size_t i, size_t* units) {
 }
 
 // Advances per UTF-16 unit in device pixels (0 for the second unit of a pair).
-std::vector<int> Advances(const RealFont& rf, const char16_t* s, size_t n) {
-  std::vector<int> adv(n, 0);
+template <class T>
+void Advances(const RealFont& rf, const char16_t* s, size_t n, std::vector<T>& adv) {
+  adv.assign(n, 0);
   std::lock_guard<std::mutex> lock(FontMutex());
   for (size_t i = 0; i < n;) {
     size_t units = 1;
     const char32_t cp = CodePoint(s, n, i, &units);
-    adv[i] = rf.Advance(cp);
+    adv[i] = T(rf.Advance(cp));
     i += units;
   }
+}
+std::vector<int> Advances(const RealFont& rf, const char16_t* s, size_t n) {
+  std::vector<int> adv;
+  Advances(rf, s, n, adv);
   return adv;
 }
 
-std::shared_ptr<const GlyphBitmap> RenderGlyph(const RealFont& rf, FT_UInt gi) {
+// Glyph bitmaps are kept for the life of the process: a run refers to them
+// without owning them.
+const GlyphBitmap* RenderGlyph(const RealFont& rf, FT_UInt gi) {
   struct Key {
     int face, ppem, angle;
     FT_UInt gi;
@@ -52,10 +59,10 @@ std::shared_ptr<const GlyphBitmap> RenderGlyph(const RealFont& rf, FT_UInt gi) {
              (k.binary ? 0x9e3779b9u : 0);
     }
   };
-  static auto* cache = new std::unordered_map<Key, std::shared_ptr<const GlyphBitmap>, Hash>;
+  static auto* cache = new std::unordered_map<Key, std::unique_ptr<const GlyphBitmap>, Hash>;
   const int angleKey = int(std::lround(rf.angle * 1800 / M_PI));
   const Key key{rf.face->id, rf.ppem, angleKey, gi, rf.binary};
-  if (auto it = cache->find(key); it != cache->end()) return it->second;
+  if (auto it = cache->find(key); it != cache->end()) return it->second.get();
   FT_Face face = rf.face->face;
   FT_Set_Pixel_Sizes(face, 0, FT_UInt(rf.ppem));
   if (angleKey != 0) {
@@ -68,7 +75,7 @@ std::shared_ptr<const GlyphBitmap> RenderGlyph(const RealFont& rf, FT_UInt gi) {
   } else {
     FT_Set_Transform(face, nullptr, nullptr);
   }
-  auto bmp = std::make_shared<GlyphBitmap>();
+  auto bmp = std::make_unique<GlyphBitmap>();
   const FT_Int32 flags = FT_LOAD_RENDER | (rf.binary ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
   if (FT_Load_Glyph(face, gi, flags) == 0) {
     const FT_Bitmap& b = face->glyph->bitmap;
@@ -88,8 +95,9 @@ std::shared_ptr<const GlyphBitmap> RenderGlyph(const RealFont& rf, FT_UInt gi) {
     }
   }
   FT_Set_Transform(face, nullptr, nullptr);
-  cache->emplace(key, bmp);
-  return bmp;
+  const GlyphBitmap* kept = bmp.get();
+  cache->emplace(key, std::move(bmp));
+  return kept;
 }
 
 struct OutlineSink {
@@ -214,7 +222,11 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
   if (dc.st.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
     dev->FillPath({BaselineBox(base, cosA, sinA, 0, width, -rf.descent, rf.ascent)}, WINDING, Solid(dc.st.bkColor), st);
   }
-  GlyphRun run;
+  // Kept between calls: the characters of a text are often drawn one call
+  // each, and the run's vectors would be made afresh every time.
+  thread_local GlyphRun run;
+  run.glyphs.clear();
+  run.outlines.clear();
   run.binary = rf.binary;
   // Large glyphs are filled as outlines on raster devices too: a kept bitmap
   // grows with the square of the size and is scanned whole, visible or not.
@@ -231,7 +243,7 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
         if (outlines) {
           AddOutline(rf, gi, origin, run.outlines);
         } else {
-          auto g = RenderGlyph(rf, gi);
+          const GlyphBitmap* g = RenderGlyph(rf, gi);
           if (g->width > 0 && std::fabs(origin.x) < kCoordLimit && std::fabs(origin.y) < kCoordLimit) {
             run.glyphs.push_back({g, int(std::floor(origin.x + 0.5)) + g->left, int(std::floor(origin.y + 0.5)) - g->top});
           }
@@ -338,14 +350,14 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, LPCWSTR te
   DC* dc = GetDC(h);
   if (!dc || (count > 0 && !text)) return FALSE;
   const size_t n = std::min<size_t>(count, 1u << 20);
-  const RealFont rf = Realise(*dc);
-  std::vector<double> adv(n);
+  const RealFont& rf = Realise(*dc);
+  thread_local std::vector<double> adv;  // kept between calls, as the run in DrawRun
   if (dx) {
+    adv.resize(n);
     const double scale = 1 / rf.logicalPerPixelX;
     for (size_t i = 0; i < n; ++i) adv[i] = dx[(options & ETO_PDY) ? 2 * i : i] * scale;
   } else {
-    const std::vector<int> a = Advances(rf, text, n);
-    for (size_t i = 0; i < n; ++i) adv[i] = a[i];
+    Advances(rf, text, n, adv);
   }
   return DrawRun(*dc, x, y, options, rect, text, n, adv, rf);
 }
@@ -398,7 +410,7 @@ BOOL GetCharWidth32W(HDC h, UINT first, UINT last, INT* widths) {
 BOOL GetTextMetricsW(HDC h, TEXTMETRICW* tm) {
   DC* dc = GetDC(h);
   if (!dc || !tm) return FALSE;
-  const RealFont rf = Realise(*dc);
+  const RealFont& rf = Realise(*dc);
   const double k = rf.logicalPerPixel, kx = rf.logicalPerPixelX;
   *tm = TEXTMETRICW{};
   tm->tmAscent = LONG(std::lround(rf.ascent * k));
@@ -428,7 +440,7 @@ BOOL GetTextMetricsW(HDC h, TEXTMETRICW* tm) {
 UINT GetOutlineTextMetricsW(HDC h, UINT size, OUTLINETEXTMETRICW* otm) {
   DC* dc = GetDC(h);
   if (!dc) return 0;
-  const RealFont rf = Realise(*dc);
+  const RealFont& rf = Realise(*dc);
   if (!rf.face) return 0;
   if (!otm) return sizeof(OUTLINETEXTMETRICW);
   if (size < sizeof(OUTLINETEXTMETRICW)) return 0;

@@ -146,6 +146,42 @@ TEST(Text, ExtTextOutAdvancesAndOpaqueRect) {
   DeleteObject(f);
 }
 
+// Antialiased glyphs blended over a coloured ground: a clip whose edge
+// crosses the glyphs keeps exactly the unclipped drawing's pixels inside it
+// and the ground outside, whether a glyph lies inside it, outside or across.
+TEST(Text, ClippedGlyphsMatchTheUnclippedDrawingInsideTheClip) {
+  const COLORREF ground = RGB(200, 120, 40);
+  auto draw = [&](Canvas& c, HRGN clip) {
+    HBRUSH b = CreateSolidBrush(ground);
+    RECT all{0, 0, c.width(), c.height()};
+    FillRect(c.dc(), &all, b);
+    DeleteObject(b);
+    SelectClipRgn(c.dc(), clip);
+    HFONT f = MakeFont(u"DejaVu Sans", -15);
+    HGDIOBJ old = SelectObject(c.dc(), f);
+    SetBkMode(c.dc(), TRANSPARENT);
+    SetTextColor(c.dc(), RGB(10, 60, 230));
+    TextOutW(c.dc(), 3, 4, u"Wage 0123 gyp", 13);
+    SelectObject(c.dc(), old);
+    DeleteObject(f);
+    SelectClipRgn(c.dc(), nullptr);
+  };
+  Canvas whole(140, 26), clipped(140, 26);
+  draw(whole, nullptr);
+  HRGN clip = CreateRectRgn(27, 0, 83, 13);  // cuts glyphs across both edges and the middle
+  draw(clipped, clip);
+  int blended = 0;
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < 140; ++x) {
+      const COLORREF w = whole.At(x, y);
+      if (w != ground && w != RGB(10, 60, 230)) ++blended;
+      const bool inside = PtInRegion(clip, x, y) != FALSE;
+      ASSERT_EQ(clipped.At(x, y), inside ? w : ground) << x << "," << y;
+    }
+  EXPECT_GT(blended, 20) << "partly covered pixels are blended with the ground";
+  DeleteObject(clip);
+}
+
 TEST(Text, DrawTextLayout) {
   Canvas c(300, 200);
   HFONT f = MakeFont(u"Arial", -16);
