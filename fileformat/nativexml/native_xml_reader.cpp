@@ -1722,7 +1722,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     // Shapes alike share most of their formula texts: each text is parsed
     // a couple of times, its code then bound for the other cells.
     CMVFormulaCodeCache codes;
-    for (const PendingFormula& f : m_formulas) {
+    const auto set = [&](const PendingFormula& f) {
       const std::string_view key(f.text, f.length);
       if (codes.Set(key, *f.owner, f.cell, f.number)) {
         MarkFormula(f);
@@ -1732,6 +1732,16 @@ class NativeXmlReader : private XmlSaxStream::Handler {
         codes.Compiled(key, *f.owner, *f.cell);
         MarkFormula(f);
       }
+    };
+    // Each formula of a file of this program leaves the list once set, so
+    // that the list's memory (a hundred megabytes at 100,000 shapes) holds
+    // the code and links made next instead of pages the process has not
+    // touched yet, each of which costs a page fault. A generated file's
+    // list is walked again below.
+    if (m_ownFile) {
+      for (; !m_formulas.empty(); m_formulas.pop_front()) set(m_formulas.front());
+    } else {
+      for (const PendingFormula& f : m_formulas) set(f);
     }
     for (CMVPaint* paint : m_paints) paint->AttachIds(0, nullptr);
     // Cells the file changed in a copy of a master reach the copy's

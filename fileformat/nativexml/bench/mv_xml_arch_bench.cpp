@@ -73,6 +73,34 @@ BENCHMARK(BM_WriteNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCo
 
 using mv::bench::HeapInUse;
 
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+// A read's processor time split between the program (user_ms) and the
+// kernel (sys_ms), with the page faults taken. The kernel's share is almost
+// all first touches of new heap, which on a virtual machine cost more per
+// page the more memory the process takes: a read whose user_ms grows in
+// step with the drawing and whose sys_ms does not is as linear as its code.
+class CpuSplit {
+ public:
+  void Start() { getrusage(RUSAGE_SELF, &m_start); }
+  void Stop() {
+    rusage end{};
+    getrusage(RUSAGE_SELF, &end);
+    m_user += Seconds(end.ru_utime) - Seconds(m_start.ru_utime);
+    m_system += Seconds(end.ru_stime) - Seconds(m_start.ru_stime);
+    m_faults += static_cast<double>((end.ru_minflt - m_start.ru_minflt) + (end.ru_majflt - m_start.ru_majflt));
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["user_ms"] = benchmark::Counter(m_user * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["sys_ms"] = benchmark::Counter(m_system * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(m_faults, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  rusage m_start{};
+  double m_user = 0, m_system = 0, m_faults = 0;
+};
+
 // What the document read holds on the heap once read.
 void CountDocumentHeap(benchmark::State& state, const CMVDocument& doc, double heapBefore) {
   if (const double perObject = mv::bench::HeapPerObject(doc, heapBefore); perObject > 0)
@@ -89,10 +117,13 @@ void BM_ReadNativeXml(benchmark::State& state) {
   (void)malloc_trim(0);
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
+  CpuSplit cpu;
   for (auto _ : state) {
     const double heapBefore = HeapInUse();
+    cpu.Start();
     auto back = std::make_unique<CMVDocument>();
     benchmark::DoNotOptimize(arch.ReadMemory(*back, xml.data(), xml.size()));
+    cpu.Stop();
     // Closing the document is not reading it.
     state.PauseTiming();
     CountDocumentHeap(state, *back, heapBefore);
@@ -100,6 +131,7 @@ void BM_ReadNativeXml(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  cpu.Report(state);
   // The memory reading takes at its peak, in MiB: the file's tree, if one
   // were built, and the document read.
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
@@ -175,18 +207,22 @@ void BM_ReadNativeBinary(benchmark::State& state) {
   const auto size = static_cast<std::int32_t>(bytes.size());
   const bool peakKnown = ResetPeakMemory();
   const long before = StatusKiB("VmRSS");
+  CpuSplit cpu;
   for (auto _ : state) {
     const double heapBefore = HeapInUse();
+    cpu.Start();
     auto back = std::make_unique<CMVDocument>();
     CMVBinArch ar;
     (void)ar.OpenMemory(data, size, true, back.get());
     mv::ReadDocumentBody(ar, *back);
+    cpu.Stop();
     state.PauseTiming();
     CountDocumentHeap(state, *back, heapBefore);
     back.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  cpu.Report(state);
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
 BENCHMARK(BM_ReadNativeBinary)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
@@ -201,10 +237,7 @@ struct FirstReadFigures {
   bool ok = false;
 };
 
-double CpuSeconds(const rusage& usage) {
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+double CpuSeconds(const rusage& usage) { return Seconds(usage.ru_utime) + Seconds(usage.ru_stime); }
 
 // Times `read` once in a child forked for the purpose, so that every pass is
 // the first read of a process: its memory is memory the process has not used
