@@ -46,8 +46,8 @@ class GroupWindowKeys : public mv::apptest::ProgramWindow, protected mv::apptest
   }
 
   // A page holding a group of an orange and a blue box and, beside it, a
-  // loose green box; the group in its own window, maximised, in front.
-  void OpenGroupWindow() {
+  // loose green box, in the page's window.
+  void StartWithGroup() {
     StartProgram({SaveDrawing("plan.mvd", [](CMVDocument& doc, CMVPage& page) {
       CMVShape& orange = apptest::Box(doc, page, 1000, 1000, 1400, 1200, kOrange);
       CMVShape& blue = apptest::Box(doc, page, 1500, 1200, 1800, 1400, kBlue);
@@ -60,6 +60,12 @@ class GroupWindowKeys : public mv::apptest::ProgramWindow, protected mv::apptest
     for (CMVPaint* member : Page().GetMembers())
       if (CMVGroup* group = member->AsGroup()) m_group = group;
     ASSERT_NE(m_group, nullptr);
+  }
+
+  // The group in its own window, maximised, in front.
+  void OpenGroupWindow() {
+    StartWithGroup();
+    if (HasFatalFailure()) return;
     // Ctrl+E on the group selected in the page's window opens its window.
     ClickAt(ScreenAt(*m_view, 600, 1500));  // an empty place of the page: the window takes the keys
     Settle();
@@ -105,6 +111,7 @@ class GroupWindowKeys : public mv::apptest::ProgramWindow, protected mv::apptest
   }
 
   void PressEachKeyAndUndo();
+  void ClickGroupThenMember();
 
   CMVGroup* m_group = nullptr;
   CEditGroupView* m_groupView = nullptr;
@@ -257,9 +264,41 @@ void GroupWindowKeys::PressEachKeyAndUndo() {
 
 TEST_F(GroupWindowKeys, KeysActOnTheGroupsMembersWithOneUndoStep) { PressEachKeyAndUndo(); }
 
+// In the page's window a click on a member picks its group, a further click
+// in the selected group goes down to the member, and one more goes back up.
+void GroupWindowKeys::ClickGroupThenMember() {
+  StartWithGroup();
+  if (HasFatalFailure()) return;
+  CMVPaint* orange = Member(0);
+  const auto selected = [this]() -> CMVCommonObj* {
+    const auto& selection = m_view->GetSelection();
+    return selection.size() == 1 ? selection.front().shape : nullptr;
+  };
+  const auto click = [this](double x, double y) {
+    ClickAt(ScreenAt(*m_view, x, y));
+    Settle();
+  };
+  // Never twice at one place: two clicks there would be a double click.
+  click(1100, 1100);
+  EXPECT_EQ(selected(), static_cast<CMVCommonObj*>(m_group)) << "the first click picks the group";
+  click(1200, 1150);
+  EXPECT_EQ(selected(), static_cast<CMVCommonObj*>(orange)) << "the next one the member under it";
+  click(1300, 1100);
+  EXPECT_EQ(selected(), static_cast<CMVCommonObj*>(m_group)) << "and one more the group again";
+  click(600, 1500);
+  EXPECT_TRUE(m_view->GetSelection().empty()) << "a click beside the shapes picks nothing";
+  click(1600, 1300);
+  ASSERT_EQ(selected(), static_cast<CMVCommonObj*>(m_group)) << "a click on the other member picks the group";
+  Keys({VK_CONTROL, 'E'});
+  EXPECT_EQ(m_doc->GetEditGroupViews(m_group).size(), 1u) << "Ctrl+E opens the group's window";
+}
+
+TEST_F(GroupWindowKeys, AClickPicksTheGroupAndTheNextOneItsMember) { ClickGroupThenMember(); }
+
 // The same keys from the X display's own keyboard and pointer.
 using GroupWindowKeysOnDisplay = mv::apptest::OnXDisplayScreen<GroupWindowKeys>;
 
 TEST_F(GroupWindowKeysOnDisplay, KeysActOnTheGroupsMembersWithOneUndoStep) { PressEachKeyAndUndo(); }
+TEST_F(GroupWindowKeysOnDisplay, AClickPicksTheGroupAndTheNextOneItsMember) { ClickGroupThenMember(); }
 
 }  // namespace

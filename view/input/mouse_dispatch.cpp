@@ -356,8 +356,8 @@ bool CMVMouseInput::StartShapeAction() {
     m_view.SetMouseOperation(op::kPressSelected);
     return true;
   }
-  if (!mv::strokes::IsShift(m_modifiers)) (void)m_view.DeselectAll();
-  m_view.AddEntry(shape);
+  // A member of a group is picked as a click picks: the group first.
+  m_view.ClickSelect(shape, !mv::strokes::IsShift(m_modifiers));
   m_view.FlushInvalidRegions();
   m_view.SetMouseOperation(op::kPressSelectedNow);
   return true;

@@ -4,10 +4,12 @@
 // opened is closed, so that the gesture is one undo step.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/dc/mv_tool.h"
 #include "core/formula_compiler.h"
 #include "dialogs/custom_prop_dialog.h"
+#include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
@@ -357,8 +359,19 @@ void CMVMouseInput::SelectOnRelease() {
     }
   }
   if (target == nullptr) return;
-  if (!shift) (void)m_view.DeselectAll();
-  if (!m_view.IsSelectedOrContained(target)) m_view.AddEntry(target);
+  if (shift) {
+    if (!m_view.IsSelectedOrContained(target)) m_view.ClickSelect(target, false);
+    return;
+  }
+  // The selection is replaced, but the entry holding the target stays for
+  // the click rule: a click in a selected group goes down one level.
+  std::vector<CMVCommonObj*> others;
+  for (const SelectionEntry& entry : m_view.GetSelection()) {
+    CMVGroup* group = entry.shape ? entry.shape->AsGroup() : nullptr;
+    if (entry.shape != target && (group == nullptr || !group->ContainsDeep(target))) others.push_back(entry.shape);
+  }
+  for (CMVCommonObj* other : others) (void)m_view.Deselect(other);
+  m_view.ClickSelect(target, true);
 }
 
 void CMVMouseInput::EndSelectionDrags(bool glue) {

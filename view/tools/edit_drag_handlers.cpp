@@ -638,7 +638,7 @@ bool SelectAtPoint(CMavelView& view, const MVDPoint& point, bool add) {
     return false;
   }
   if (!add) (void)view.DeselectAll();
-  if (!view.IsObjectSelected(hit)) view.AddEntry(hit);
+  if (!view.IsSelectedOrContained(hit)) view.ClickSelect(hit, false);
   return true;
 }
 
