@@ -105,6 +105,7 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
   n.cell = nullptr;
   m_nodes.Free(node);
 }
+
 bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
                               CMVSIOwner* dependentOwner) {
   const Id from = MakeNode(source, sourceOwner);
@@ -112,15 +113,18 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVP
   // without its flag would not pass its changes on.
   source->SetSource();
   const Id to = MakeNode(dependent, dependentOwner);
-  if (m_nodes[to].owner != dependentOwner) {
-    std::vector<Id>& foreign = m_readingFor[dependentOwner];
-    if (std::find(foreign.begin(), foreign.end(), to) == foreign.end()) foreign.push_back(to);
+  const bool foreign = m_nodes[to].owner != dependentOwner;
+  if (foreign) {
+    std::vector<Id>& readers = m_readingFor[dependentOwner];
+    if (std::find(readers.begin(), readers.end(), to) == readers.end()) readers.push_back(to);
   }
   // A formula reads few cells: its own chain is the short one to search.
   for (Id l = m_nodes[to].firstSource; l != kNone; l = m_links[l].nextSource)
     if (m_links[l].source == from) return false;
-  const Edge fresh{dependentOwner, from, to, m_nodes[from].firstDependent, kNone, m_nodes[to].firstSource, kNone};
+  const Edge fresh{from, foreign ? to | kForeign : to, m_nodes[from].firstDependent, kNone, m_nodes[to].firstSource,
+                   kNone};
   const Id link = m_links.Add(fresh);
+  if (foreign) m_foreignOwners[link] = dependentOwner;
   if (fresh.nextDependent == kNone) {
     ++m_sourceCount;
   } else {
@@ -132,7 +136,14 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVP
   return true;
 }
 
+CMVSIOwner* CMVDependencyGraph::OwnerOf(Id link) const {
+  if ((m_links[link].dependent & kForeign) != 0) return m_foreignOwners.at(link);
+  return m_nodes[DependentOf(link)].owner;
+}
+
 void CMVDependencyGraph::RemoveLink(Id link) {
+  if ((m_links[link].dependent & kForeign) != 0) m_foreignOwners.erase(link);
+  const Id dependent = DependentOf(link);
   const auto& l = m_links[link];
   if (l.nextDependent != kNone) m_links[l.nextDependent].previousDependent = l.previousDependent;
   if (l.previousDependent != kNone) {
@@ -145,7 +156,7 @@ void CMVDependencyGraph::RemoveLink(Id link) {
   if (l.previousSource != kNone) {
     m_links[l.previousSource].nextSource = l.nextSource;
   } else {
-    m_nodes[l.dependent].firstSource = l.nextSource;
+    m_nodes[dependent].firstSource = l.nextSource;
   }
   m_links.Free(link);
 }
@@ -171,7 +182,7 @@ void CMVDependencyGraph::Reserve(std::size_t formulas) {
 
 void CMVDependencyGraph::AppendDependents(Id node, std::vector<Entry>& list) const {
   for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
-    list.emplace_back(m_nodes[m_links[l].dependent].cell, m_links[l].owner);
+    list.emplace_back(m_nodes[DependentOf(l)].cell, OwnerOf(l));
   }
 }
 
@@ -186,7 +197,7 @@ void CMVDependencyGraph::EraseSource(Id node, bool clearFlag, bool removeFromQue
   CMVProperty* cell = m_nodes[node].cell;
   while (m_nodes[node].firstDependent != kNone) {
     const Id link = m_nodes[node].firstDependent;
-    const Id dependent = m_links[link].dependent;
+    const Id dependent = DependentOf(link);
     RemoveLink(link);
     ReleaseIfIdle(dependent);
   }
@@ -565,7 +576,7 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
   for (const Id reader : readers) {
     for (Id link = m_nodes[reader].firstSource; link != kNone;) {
       const Edge edge = m_links[link];
-      if (edge.owner == owner) {
+      if (OwnerOf(link) == owner) {
         RemoveLink(link);
         if (m_nodes[edge.source].firstDependent == kNone && m_nodes[edge.source].owner != owner) {
           EraseSource(edge.source, true, false);
@@ -621,7 +632,7 @@ void CMVDependencyGraph::RenameStyleReferences(const std::vector<CMVProperty*>& 
     const Id node = SourceOf(cell);
     if (node == kNone) continue;
     for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
-      CMVFormula* formula = m_nodes[m_links[l].dependent].cell->GetFormula();
+      CMVFormula* formula = m_nodes[DependentOf(l)].cell->GetFormula();
       if (formula == nullptr) continue;
       auto& items = formula->Items();
       // The style name is the text constant just before the styled

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,7 @@ class CMVDependencyGraph {
   // chains, and the tables hold no heap block per node or per list.
   using Id = std::uint32_t;
   static constexpr Id kNone = ~Id{0};
+  static constexpr Id kForeign = Id{1} << 31;
   // A cell the graph knows: read by formulas (a source), reading others (a
   // reader), or both; one node per cell however many links it has, chained
   // to the nodes of the owner it was first entered for. Its links are two
@@ -114,13 +116,12 @@ class CMVDependencyGraph {
     Id nextOfOwner;
     Id previousOfOwner;
   };
-  // One cell reading another for `owner`, in the source's chain of
-  // dependents and the dependent's chain of sources; doubly linked, so that
-  // dropping a link costs the same however many readers a source has.
+  // One cell reading another, in the source's chain of dependents and the
+  // dependent's chain of sources; doubly linked, so that dropping a link
+  // costs the same however many readers a source has.
   struct Edge {
-    CMVSIOwner* owner;
     Id source;
-    Id dependent;
+    Id dependent;  // with kForeign when it reads for another owner than its node's
     Id nextDependent;
     Id previousDependent;
     Id nextSource;
@@ -149,6 +150,9 @@ class CMVDependencyGraph {
   void UnchainFromOwner(Id node);
   // Enters the link; false when the source already had this dependent.
   bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  Id DependentOf(Id link) const { return m_links[link].dependent & ~kForeign; }
+  // The owner the dependent reads for through this link.
+  CMVSIOwner* OwnerOf(Id link) const;
   // Drops one link at both ends; the nodes stay, idle or not.
   void RemoveLink(Id link);
   // The node's dependents in address order: walks visit them in the same
@@ -191,6 +195,7 @@ class CMVDependencyGraph {
   // Nodes of other owners' cells that read for the owner: rare, a cell
   // mostly reads for the owner it belongs to. Entries may be stale.
   mv::PointerMap<const CMVSIOwner*, std::vector<Id>> m_readingFor;
+  std::unordered_map<Id, CMVSIOwner*> m_foreignOwners;  // of the links marked kForeign
   std::size_t m_sourceCount = 0;  // nodes with dependents
   // Removed entries of the queue and of the pending list are left as nulls
   // and squeezed out later, so that removing one costs no shift of the rest.
