@@ -67,6 +67,12 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceOf(const CMVProperty* cell) con
   return node != kNone && m_nodes[node].firstDependent != kNone ? node : kNone;
 }
 
+CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* cell) const {
+  // A node freed since, or given to another cell, no longer holds the cell.
+  if (m_nodes[node].cell != cell) return SourceOf(cell);
+  return m_nodes[node].firstDependent != kNone ? node : kNone;
+}
+
 CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
   auto [it, inserted] = m_nodeOf.try_emplace(cell);
   if (!inserted) return it->second;
@@ -347,9 +353,12 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
   // ends where the frame above starts, or at the end for the top frame.
   const auto push = [this, &walk](Id node) {
     const std::size_t from = walk.entries.size();
-    AppendDependents(node, walk.entries);
+    for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
+      const Id dependent = DependentOf(l);
+      walk.entries.push_back(Step{Entry(m_nodes[dependent].cell, OwnerOf(l)), dependent});
+    }
     std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
-              [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
+              [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
     walk.frames.emplace_back(from, from);
   };
   push(root);
@@ -360,8 +369,8 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
       walk.frames.pop_back();
       continue;
     }
-    const Entry dependent = walk.entries[next++];
-    if (const Id child = visit(dependent); child != kNone) push(child);
+    const Step step = walk.entries[next++];
+    if (const Id child = visit(step.entry, step.node); child != kNone) push(child);
   }
   m_spareWalks.push_back(std::move(walk));
 }
@@ -373,11 +382,11 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
     cell->ClearSource();
     return;
   }
-  WalkDependents(root, [this](const Entry& dependent) -> Id {
+  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id {
     if (!Enqueue(dependent.first, dependent.second)) return kNone;
     dependent.second->NoteChanged(dependent.first);
     if (!dependent.first->IsSource()) return kNone;
-    const Id child = SourceOf(dependent.first);
+    const Id child = SourceAt(node, dependent.first);
     if (child == kNone) dependent.first->ClearSource();
     return child;
   });
@@ -405,11 +414,11 @@ void CMVDependencyGraph::InvalidateDependents(CMVProperty* cell) {
   if (!cell->IsSource()) return;
   const Id root = SourceOf(cell);
   if (root == kNone) return;
-  WalkDependents(root, [this](const Entry& dependent) -> Id {
+  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id {
     if (!dependent.first->IsValid()) return kNone;
     dependent.first->Invalidate();
     m_restart = true;
-    return dependent.first->IsSource() ? SourceOf(dependent.first) : kNone;
+    return dependent.first->IsSource() ? SourceAt(node, dependent.first) : kNone;
   });
 }
 

@@ -127,10 +127,16 @@ class CMVDependencyGraph {
     Id nextSource;
     Id previousSource;
   };
+  // A dependent as a walk copies it, with the node it had then: the node
+  // spares the lookup of the cell while it still holds that cell.
+  struct Step {
+    Entry entry;
+    Id node;
+  };
   // Scratch of a depth-first walk (WalkDependents): the copied lists and,
   // per level, where its list starts and its next entry.
   struct Walk {
-    std::vector<Entry> entries;
+    std::vector<Step> entries;
     std::vector<std::pair<std::size_t, std::size_t>> frames;
   };
   struct Deferred {
@@ -142,6 +148,8 @@ class CMVDependencyGraph {
   Id NodeOf(const CMVProperty* cell) const;
   // The node of a cell that formulas read, kNone for any other.
   Id SourceOf(const CMVProperty* cell) const;
+  // SourceOf for the cell that `node` held when a walk copied it.
+  Id SourceAt(Id node, const CMVProperty* cell) const;
   // The cell's node, made for `owner` when absent.
   Id MakeNode(CMVProperty* cell, CMVSIOwner* owner);
   // Frees a node left without links (a null cell is a node already freed).
