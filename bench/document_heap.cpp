@@ -7,7 +7,12 @@
 
 namespace mv::bench {
 
-double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+double HeapInUse() {
+  // Blocks too large for the heap proper are mapped apart and counted apart:
+  // a large document's tables are such blocks.
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
 
 double HeapPerObject(const CMVDocument& doc, double heapBefore) {
   const CMVPage* page = doc.GetPageAt(0);

@@ -17,8 +17,6 @@ bool Before(const CMVProperty* a, const CMVProperty* b) { return std::less<const
 
 // Placed objects answer the common-object type test.
 constexpr int kCommonObjTypeCode = 2;
-// Lists of dependents longer than this keep an index of their positions.
-constexpr std::size_t kIndexedFrom = 16;
 // Dead queue entries are squeezed out once they outnumber the live ones.
 constexpr std::size_t kCompactFrom = 64;
 
@@ -59,124 +57,124 @@ void SortByCell(std::vector<std::pair<const CMVProperty*, T>>& list) {
 
 CMVDependencyGraph::~CMVDependencyGraph() = default;
 
-CMVDependencyGraph::SourceNode* CMVDependencyGraph::FindNode(const CMVProperty* cell) const {
-  const auto it = m_sources.find(cell);
-  return it == m_sources.end() ? nullptr : it->second;
+CMVDependencyGraph::Id CMVDependencyGraph::NodeOf(const CMVProperty* cell) const {
+  const auto it = m_nodeOf.find(cell);
+  return it == m_nodeOf.end() ? kNone : it->second;
 }
 
-CMVDependencyGraph::SourceNode* CMVDependencyGraph::NewNode(CMVProperty* cell, CMVSIOwner* owner) {
-  if (m_freeNodes.empty()) return &m_nodePool.emplace_back(SourceNode{cell, owner, {}, {}});
-  SourceNode* node = m_freeNodes.back();
-  m_freeNodes.pop_back();
-  node->cell = cell;
-  node->owner = owner;
+CMVDependencyGraph::Id CMVDependencyGraph::SourceOf(const CMVProperty* cell) const {
+  const Id node = NodeOf(cell);
+  return node != kNone && m_nodes[node].firstDependent != kNone ? node : kNone;
+}
+
+CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* cell) const {
+  // A node freed since, or given to another cell, no longer holds the cell.
+  if (m_nodes[node].cell != cell) return SourceOf(cell);
+  return m_nodes[node].firstDependent != kNone ? node : kNone;
+}
+
+CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
+  auto [it, inserted] = m_nodeOf.try_emplace(cell);
+  if (!inserted) return it->second;
+  const Id node = m_nodes.Add(Node{cell, owner, kNone, kNone, kNone, kNone});
+  it->second = node;
+  ChainToOwner(node);
   return node;
 }
 
-std::size_t CMVDependencyGraph::PositionOf(const SourceNode& node, const CMVProperty* dependent) {
-  if (node.positions) {
-    const auto it = node.positions->find(dependent);
-    return it == node.positions->end() ? node.dependents.size() : it->second;
-  }
-  const auto it = std::find_if(node.dependents.begin(), node.dependents.end(),
-                               [dependent](const Entry& e) { return e.first == dependent; });
-  return static_cast<std::size_t>(it - node.dependents.begin());
+void CMVDependencyGraph::ChainToOwner(Id node) {
+  Node& n = m_nodes[node];
+  n.previousOfOwner = kNone;
+  auto [it, inserted] = m_firstOfOwner.try_emplace(n.owner);
+  n.nextOfOwner = inserted ? kNone : it->second;
+  if (n.nextOfOwner != kNone) m_nodes[n.nextOfOwner].previousOfOwner = node;
+  it->second = node;
 }
 
-void CMVDependencyGraph::RemoveDependentAt(SourceNode& node, std::size_t index) {
-  auto& list = node.dependents;
-  const Entry entry = list[index];
-  const auto& positions = node.positions;
-  if (positions) positions->erase(entry.first);
-  if (index + 1 != list.size()) {
-    list[index] = list.back();
-    if (positions) (*positions)[list[index].first] = index;
-  }
-  list.pop_back();
-
-  // The cell still reads for its owner while another of its links has the
-  // same owner.
-  bool stillReads = false;
-  if (const auto reader = m_readers.find(entry.first); reader != m_readers.end()) {
-    auto& sources = reader->second.sources;
-    if (const auto at = std::find(sources.begin(), sources.end(), &node); at != sources.end()) {
-      *at = sources.back();
-      sources.pop_back();
-    }
-    for (const SourceNode* other : sources) {
-      const std::size_t at = PositionOf(*other, entry.first);
-      if (at < other->dependents.size() && other->dependents[at].second == entry.second) {
-        stillReads = true;
-        break;
-      }
-    }
-    if (sources.empty()) m_readers.erase(reader);
-  }
-  if (stillReads) return;
-  if (const auto owner = m_owners.find(entry.second); owner != m_owners.end()) {
-    auto& cells = owner->second.dependents;
-    cells.erase(entry.first);
-    if (owner->second.sources.empty() && cells.empty()) m_owners.erase(owner);
+void CMVDependencyGraph::UnchainFromOwner(Id node) {
+  const Node& n = m_nodes[node];
+  if (n.nextOfOwner != kNone) m_nodes[n.nextOfOwner].previousOfOwner = n.previousOfOwner;
+  if (n.previousOfOwner != kNone) {
+    m_nodes[n.previousOfOwner].nextOfOwner = n.nextOfOwner;
+  } else if (n.nextOfOwner != kNone) {
+    m_firstOfOwner[n.owner] = n.nextOfOwner;
+  } else {
+    m_firstOfOwner.erase(n.owner);
   }
 }
 
-void CMVDependencyGraph::ForgetOwnerSource(CMVSIOwner* owner, CMVProperty* cell) {
-  const auto it = m_owners.find(owner);
-  if (it == m_owners.end()) return;
-  it->second.sources.erase(cell);
-  if (it->second.sources.empty() && it->second.dependents.empty()) m_owners.erase(it);
+void CMVDependencyGraph::ReleaseIfIdle(Id node) {
+  Node& n = m_nodes[node];
+  if (n.cell == nullptr || n.firstDependent != kNone || n.firstSource != kNone) return;
+  UnchainFromOwner(node);
+  m_nodeOf.erase(n.cell);
+  n.cell = nullptr;
+  m_nodes.Free(node);
 }
 
-CMVDependencyGraph::SourceNode* CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner,
-                                                         CMVProperty* dependent, CMVSIOwner* dependentOwner) {
-  auto [it, inserted] = m_sources.try_emplace(source);
-  if (inserted) {
-    it->second = NewNode(source, sourceOwner);
-    m_owners[sourceOwner].sources.insert(source);
-  }
+bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
+                              CMVSIOwner* dependentOwner) {
+  const Id from = MakeNode(source, sourceOwner);
   // Also for a node that outlived a cell at the same address: a source
   // without its flag would not pass its changes on.
   source->SetSource();
-  SourceNode& node = *it->second;
-  if (PositionOf(node, dependent) < node.dependents.size()) return nullptr;
-  node.dependents.emplace_back(dependent, dependentOwner);
-  if (node.positions) {
-    (*node.positions)[dependent] = node.dependents.size() - 1;
-  } else if (node.dependents.size() > kIndexedFrom) {
-    node.positions = std::make_unique<mv::PointerMap<const CMVProperty*, std::size_t>>();
-    for (std::size_t i = 0; i < node.dependents.size(); ++i) (*node.positions)[node.dependents[i].first] = i;
+  const Id to = MakeNode(dependent, dependentOwner);
+  const bool foreign = m_nodes[to].owner != dependentOwner;
+  if (foreign) {
+    std::vector<Id>& readers = m_readingFor[dependentOwner];
+    if (std::find(readers.begin(), readers.end(), to) == readers.end()) readers.push_back(to);
   }
-  return &node;
+  // A formula reads few cells: its own chain is the short one to search.
+  for (Id l = m_nodes[to].firstSource; l != kNone; l = m_links[l].nextSource)
+    if (m_links[l].source == from) return false;
+  const Edge fresh{from, foreign ? to | kForeign : to, m_nodes[from].firstDependent, kNone, m_nodes[to].firstSource,
+                   kNone};
+  const Id link = m_links.Add(fresh);
+  if (foreign) m_foreignOwners[link] = dependentOwner;
+  if (fresh.nextDependent == kNone) {
+    ++m_sourceCount;
+  } else {
+    m_links[fresh.nextDependent].previousDependent = link;
+  }
+  if (fresh.nextSource != kNone) m_links[fresh.nextSource].previousSource = link;
+  m_nodes[from].firstDependent = link;
+  m_nodes[to].firstSource = link;
+  return true;
+}
+
+CMVSIOwner* CMVDependencyGraph::OwnerOf(Id link) const {
+  if ((m_links[link].dependent & kForeign) != 0) return m_foreignOwners.at(link);
+  return m_nodes[DependentOf(link)].owner;
+}
+
+void CMVDependencyGraph::RemoveLink(Id link) {
+  if ((m_links[link].dependent & kForeign) != 0) m_foreignOwners.erase(link);
+  const Id dependent = DependentOf(link);
+  const auto& l = m_links[link];
+  if (l.nextDependent != kNone) m_links[l.nextDependent].previousDependent = l.previousDependent;
+  if (l.previousDependent != kNone) {
+    m_links[l.previousDependent].nextDependent = l.nextDependent;
+  } else {
+    m_nodes[l.source].firstDependent = l.nextDependent;
+    if (l.nextDependent == kNone) --m_sourceCount;
+  }
+  if (l.nextSource != kNone) m_links[l.nextSource].previousSource = l.previousSource;
+  if (l.previousSource != kNone) {
+    m_links[l.previousSource].nextSource = l.nextSource;
+  } else {
+    m_nodes[dependent].firstSource = l.nextSource;
+  }
+  m_links.Free(link);
 }
 
 void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
-  SourceNode* node = Link(source, sourceOwner, dependent, dependentOwner);
-  if (node == nullptr) return;
-  m_readers[dependent].sources.push_back(node);
-  (void)m_owners[dependentOwner].dependents.insert(dependent);
+  (void)Link(source, sourceOwner, dependent, dependentOwner);
 }
 
 void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
-  if (sources.empty()) return;
-  // The reader's list and the owner's count are looked up once for all the
-  // formula's links (linking touches neither map), and the list takes one
-  // block, not one per doubling.
-  auto& read = m_readers[dependent].sources;
-  read.reserve(read.size() + sources.size());
-  std::size_t added = 0;
-  for (const auto& [source, sourceOwner] : sources) {
-    if (SourceNode* node = Link(source, sourceOwner, dependent, dependentOwner)) {
-      read.push_back(node);
-      ++added;
-    }
-  }
-  if (added == 0) {
-    if (read.empty()) m_readers.erase(dependent);
-    return;
-  }
-  (void)m_owners[dependentOwner].dependents.insert(dependent);
+  for (const auto& [source, sourceOwner] : sources) (void)Link(source, sourceOwner, dependent, dependentOwner);
 }
 
 void CMVDependencyGraph::Reserve(std::size_t formulas) {
@@ -185,33 +183,44 @@ void CMVDependencyGraph::Reserve(std::size_t formulas) {
   // the larger count, not to the sum. Most formulas read one or two cells
   // and most cells read are read by several: as many sources as formulas
   // is an upper bound in practice.
-  m_readers.reserve(std::max(m_readers.size(), formulas));
-  m_sources.reserve(std::max(m_sources.size(), formulas));
+  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas));
 }
 
-void CMVDependencyGraph::EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue) {
-  CMVProperty* cell = node->cell;
-  while (!node->dependents.empty()) RemoveDependentAt(*node, node->dependents.size() - 1);
-  ForgetOwnerSource(node->owner, cell);
+void CMVDependencyGraph::AppendDependents(Id node, std::vector<Entry>& list) const {
+  for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
+    list.emplace_back(m_nodes[DependentOf(l)].cell, OwnerOf(l));
+  }
+}
+
+std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::SortedDependents(Id node) const {
+  std::vector<Entry> list;
+  AppendDependents(node, list);
+  std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
+  return list;
+}
+
+void CMVDependencyGraph::EraseSource(Id node, bool clearFlag, bool removeFromQueue) {
+  CMVProperty* cell = m_nodes[node].cell;
+  while (m_nodes[node].firstDependent != kNone) {
+    const Id link = m_nodes[node].firstDependent;
+    const Id dependent = DependentOf(link);
+    RemoveLink(link);
+    ReleaseIfIdle(dependent);
+  }
   if (clearFlag) cell->ClearSource();
   if (removeFromQueue) Dequeue(cell);
-  m_sources.erase(cell);
-  // Back to the pool: the emptied list keeps its room for the next source.
-  node->positions.reset();
-  m_freeNodes.push_back(node);
+  ReleaseIfIdle(node);
 }
 
 void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
-  if (const auto it = m_readers.find(cell); it != m_readers.end()) {
-    // A copy: removing the links changes the reader's list. Formulas read a
-    // few cells, so it seldom leaves the stack.
-    mv::SmallVector<SourceNode*, 16> sources;
-    for (SourceNode* node : it->second.sources) sources.push_back(node);
-    for (SourceNode* node : sources) {
-      const std::size_t index = PositionOf(*node, cell);
-      if (index < node->dependents.size()) RemoveDependentAt(*node, index);
-      if (node->dependents.empty()) EraseNode(node, true, removeFromQueue);
+  if (const Id node = NodeOf(cell); node != kNone) {
+    while (m_nodes[node].firstSource != kNone) {
+      const Id link = m_nodes[node].firstSource;
+      const Id source = m_links[link].source;
+      RemoveLink(link);
+      if (m_nodes[source].firstDependent == kNone) EraseSource(source, true, removeFromQueue);
     }
+    ReleaseIfIdle(node);
   }
   if (removeFromQueue) Dequeue(cell);
 }
@@ -334,7 +343,7 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
 // so a visit may change the graph; a walk started from inside a visit takes
 // scratch of its own.
 template <class Visit>
-void CMVDependencyGraph::WalkDependents(const SourceNode& root, Visit visit) {
+void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
   Walk walk;
   if (!m_spareWalks.empty()) {
     walk = std::move(m_spareWalks.back());
@@ -342,11 +351,14 @@ void CMVDependencyGraph::WalkDependents(const SourceNode& root, Visit visit) {
   }
   // A frame is where its node's list starts and its next entry; the list
   // ends where the frame above starts, or at the end for the top frame.
-  const auto push = [&walk](const SourceNode& node) {
+  const auto push = [this, &walk](Id node) {
     const std::size_t from = walk.entries.size();
-    walk.entries.insert(walk.entries.end(), node.dependents.begin(), node.dependents.end());
+    for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
+      const Id dependent = DependentOf(l);
+      walk.entries.push_back(Step{Entry(m_nodes[dependent].cell, OwnerOf(l)), dependent});
+    }
     std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
-              [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
+              [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
     walk.frames.emplace_back(from, from);
   };
   push(root);
@@ -357,25 +369,25 @@ void CMVDependencyGraph::WalkDependents(const SourceNode& root, Visit visit) {
       walk.frames.pop_back();
       continue;
     }
-    const Entry dependent = walk.entries[next++];
-    if (const SourceNode* child = visit(dependent)) push(*child);
+    const Step step = walk.entries[next++];
+    if (const Id child = visit(step.entry, step.node); child != kNone) push(child);
   }
   m_spareWalks.push_back(std::move(walk));
 }
 
 void CMVDependencyGraph::Propagate(CMVProperty* cell) {
   if (!cell->IsSource()) return;
-  SourceNode* root = FindNode(cell);
-  if (root == nullptr) {
+  const Id root = SourceOf(cell);
+  if (root == kNone) {
     cell->ClearSource();
     return;
   }
-  WalkDependents(*root, [this](const Entry& dependent) -> const SourceNode* {
-    if (!Enqueue(dependent.first, dependent.second)) return nullptr;
+  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id {
+    if (!Enqueue(dependent.first, dependent.second)) return kNone;
     dependent.second->NoteChanged(dependent.first);
-    if (!dependent.first->IsSource()) return nullptr;
-    const SourceNode* child = FindNode(dependent.first);
-    if (child == nullptr) dependent.first->ClearSource();
+    if (!dependent.first->IsSource()) return kNone;
+    const Id child = SourceAt(node, dependent.first);
+    if (child == kNone) dependent.first->ClearSource();
     return child;
   });
 }
@@ -400,13 +412,13 @@ void CMVDependencyGraph::QueueRecalc(CMVProperty* cell, CMVSIOwner* owner) {
 
 void CMVDependencyGraph::InvalidateDependents(CMVProperty* cell) {
   if (!cell->IsSource()) return;
-  const SourceNode* root = FindNode(cell);
-  if (root == nullptr) return;
-  WalkDependents(*root, [this](const Entry& dependent) -> const SourceNode* {
-    if (!dependent.first->IsValid()) return nullptr;
+  const Id root = SourceOf(cell);
+  if (root == kNone) return;
+  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id {
+    if (!dependent.first->IsValid()) return kNone;
     dependent.first->Invalidate();
     m_restart = true;
-    return dependent.first->IsSource() ? FindNode(dependent.first) : nullptr;
+    return dependent.first->IsSource() ? SourceAt(node, dependent.first) : kNone;
   });
 }
 
@@ -415,22 +427,20 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
-  // The nodes in the address order of their cells, sorted with the cell
+  // The sources in the address order of their cells, sorted with the cell
   // beside each node so that comparing touches no node.
-  std::vector<std::pair<const CMVProperty*, const SourceNode*>> nodes;
-  nodes.reserve(m_sources.size());
-  for (const auto& [cell, node] : m_sources) nodes.emplace_back(cell, node);
-  SortByCell(nodes);
+  std::vector<std::pair<const CMVProperty*, Id>> sources;
+  sources.reserve(m_sourceCount);
+  for (const auto& [cell, node] : m_nodeOf)
+    if (m_nodes[node].firstDependent != kNone) sources.emplace_back(cell, node);
+  SortByCell(sources);
   // Each node's dependents in address order, sorted in place in the one list
   // rather than copied out per node.
-  std::size_t links = 0;
-  for (const auto& entry : nodes) links += entry.second->dependents.size();
   std::vector<Entry> all;
-  all.reserve(links);
-  for (const auto& entry : nodes) {
-    const SourceNode& node = *entry.second;
+  all.reserve(m_links.size());
+  for (const auto& entry : sources) {
     const auto from = static_cast<std::ptrdiff_t>(all.size());
-    all.insert(all.end(), node.dependents.begin(), node.dependents.end());
+    AppendDependents(entry.second, all);
     std::sort(all.begin() + from, all.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
   }
   for (const Entry& e : all) QueueRecalc(e.first, e.second);
@@ -535,18 +545,18 @@ void CMVDependencyGraph::DropDependentFormulas(const std::vector<Entry>& depende
 }
 
 void CMVDependencyGraph::RemoveSource(CMVProperty* cell, CMVUndoManager* undo) {
-  SourceNode* node = FindNode(cell);
-  if (node == nullptr) return;
-  DropDependentFormulas(SortedDependents(*node), undo);
-  if (SourceNode* left = FindNode(cell)) EraseNode(left, true, false);
+  const Id node = SourceOf(cell);
+  if (node == kNone) return;
+  DropDependentFormulas(SortedDependents(node), undo);
+  if (const Id left = SourceOf(cell); left != kNone) EraseSource(left, true, false);
 }
 
 std::vector<CMVProperty*> CMVDependencyGraph::OwnSources(const CMVSIOwner* owner) const {
-  const auto it = m_owners.find(owner);
-  if (it == m_owners.end()) return {};
+  const auto it = m_firstOfOwner.find(owner);
+  if (it == m_firstOfOwner.end()) return {};
   std::vector<CMVProperty*> cells;
-  cells.reserve(it->second.sources.size());
-  it->second.sources.ForEach([&cells](CMVProperty* cell) { cells.push_back(cell); });
+  for (Id node = it->second; node != kNone; node = m_nodes[node].nextOfOwner)
+    if (m_nodes[node].firstDependent != kNone) cells.push_back(m_nodes[node].cell);
   // Address order, so that formulas are dropped or recompiled in the same
   // order from one run to the next.
   std::sort(cells.begin(), cells.end(), Before);
@@ -555,42 +565,52 @@ std::vector<CMVProperty*> CMVDependencyGraph::OwnSources(const CMVSIOwner* owner
 
 void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo) {
   if (dropDependentFormulas) {
-    for (CMVProperty* cell : OwnSources(owner)) {
-      const SourceNode* node = FindNode(cell);
-      if (node == nullptr) continue;
-      DropDependentFormulas(SortedDependents(*node), undo);
-    }
+    for (CMVProperty* cell : OwnSources(owner))
+      if (const Id node = SourceOf(cell); node != kNone) DropDependentFormulas(SortedDependents(node), undo);
   }
+  // Taken before the owner's formula cells stop reading: a cell of its own
+  // that only its own formulas read is still one of its sources.
+  const std::vector<CMVProperty*> ownSources = OwnSources(owner);
   // The owner's formula cells stop reading; a source of another owner that
   // no longer has readers loses its node and flag.
-  if (const auto it = m_owners.find(owner); it != m_owners.end()) {
-    std::vector<CMVProperty*> readers;
-    readers.reserve(it->second.dependents.size());
-    it->second.dependents.ForEach([&readers](CMVProperty* cell) { readers.push_back(cell); });
-    for (CMVProperty* cell : readers) {
-      const auto reader = m_readers.find(cell);
-      if (reader == m_readers.end()) continue;
-      const std::vector<SourceNode*> sources(reader->second.sources.begin(), reader->second.sources.end());
-      for (SourceNode* node : sources) {
-        const std::size_t index = PositionOf(*node, cell);
-        if (index >= node->dependents.size() || node->dependents[index].second != owner) continue;
-        RemoveDependentAt(*node, index);
-        if (node->dependents.empty() && node->owner != owner) EraseNode(node, true, false);
+  std::vector<Id> readers;
+  if (const auto it = m_firstOfOwner.find(owner); it != m_firstOfOwner.end()) {
+    for (Id node = it->second; node != kNone; node = m_nodes[node].nextOfOwner)
+      if (m_nodes[node].firstSource != kNone) readers.push_back(node);
+  }
+  if (const auto it = m_readingFor.find(owner); it != m_readingFor.end()) {
+    readers.insert(readers.end(), it->second.begin(), it->second.end());
+    m_readingFor.erase(it);
+  }
+  for (const Id reader : readers) {
+    for (Id link = m_nodes[reader].firstSource; link != kNone;) {
+      const Edge edge = m_links[link];
+      if (OwnerOf(link) == owner) {
+        RemoveLink(link);
+        if (m_nodes[edge.source].firstDependent == kNone && m_nodes[edge.source].owner != owner) {
+          EraseSource(edge.source, true, false);
+        }
       }
+      link = edge.nextSource;
     }
   }
+  for (const Id reader : readers) ReleaseIfIdle(reader);
   // The owner's own cells go with it.
-  for (CMVProperty* cell : OwnSources(owner))
-    if (SourceNode* node = FindNode(cell)) EraseNode(node, dropDependentFormulas, false);
+  for (CMVProperty* cell : ownSources) {
+    if (const Id node = NodeOf(cell); node != kNone) {
+      EraseSource(node, dropDependentFormulas, false);
+    } else if (dropDependentFormulas) {
+      cell->ClearSource();
+    }
+  }
   RemovePending(owner);
 }
 
 void CMVDependencyGraph::RecompileDependents(CMVSIOwner* owner, CMVUndoManager* undo) {
   for (CMVProperty* cell : OwnSources(owner)) {
-    const SourceNode* node = FindNode(cell);
-    if (node == nullptr) continue;
-    const std::vector<Entry> dependents = SortedDependents(*node);
-    for (const Entry& e : dependents) {
+    const Id node = SourceOf(cell);
+    if (node == kNone) continue;
+    for (const Entry& e : SortedDependents(node)) {
       if (e.second == owner || !e.first->HasFormula() || e.first->IsGuarded()) continue;
       const int number = e.second->FindNumber(e.first);
       Unlink(e.first, false);
@@ -601,33 +621,27 @@ void CMVDependencyGraph::RecompileDependents(CMVSIOwner* owner, CMVUndoManager* 
 
 void CMVDependencyGraph::UnbindDependents(CMVSIOwner* owner) {
   for (CMVProperty* cell : OwnSources(owner)) {
-    const SourceNode* node = FindNode(cell);
-    if (node == nullptr) continue;
-    const std::vector<Entry> dependents = SortedDependents(*node);
-    for (const Entry& e : dependents) {
+    const Id node = SourceOf(cell);
+    if (node == kNone) continue;
+    for (const Entry& e : SortedDependents(node)) {
       if (e.second == owner || !e.first->HasFormula() || e.first->IsGuarded()) continue;
       (void)e.second->UnbindReferences(e.first->GetFormula());
     }
   }
 }
 
-std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::SortedDependents(const SourceNode& node) {
-  std::vector<Entry> list(node.dependents.begin(), node.dependents.end());
-  std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
-  return list;
+std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetDependents(const CMVProperty* source) const {
+  const Id node = SourceOf(source);
+  return node != kNone ? SortedDependents(node) : std::vector<Entry>{};
 }
 
-std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetDependents(const CMVProperty* source) const {
-  const SourceNode* node = FindNode(source);
-  return node ? SortedDependents(*node) : std::vector<Entry>{};
-}
 void CMVDependencyGraph::RenameStyleReferences(const std::vector<CMVProperty*>& cells, const std::u16string& oldName,
                                                const std::u16string& newName) {
   for (CMVProperty* cell : cells) {
-    const SourceNode* node = FindNode(cell);
-    if (node == nullptr) continue;
-    for (const Entry& e : node->dependents) {
-      CMVFormula* formula = e.first->GetFormula();
+    const Id node = SourceOf(cell);
+    if (node == kNone) continue;
+    for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
+      CMVFormula* formula = m_nodes[DependentOf(l)].cell->GetFormula();
       if (formula == nullptr) continue;
       auto& items = formula->Items();
       // The style name is the text constant just before the styled

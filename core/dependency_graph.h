@@ -14,15 +14,14 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/util/chunked_table.h"
 #include "core/util/pointer_map.h"
-#include "core/util/small_vector.h"
 
 class CMVProperty;
 class CMVSIOwner;
@@ -94,37 +93,50 @@ class CMVDependencyGraph {
   bool IsQueued(const CMVProperty* cell) const { return QueuePosition(cell) >= 0; }
   // Dependents of a source in address order (empty when it is none).
   std::vector<Entry> GetDependents(const CMVProperty* source) const;
-  std::size_t GetSourceCount() const { return m_sources.size(); }
+  std::size_t GetSourceCount() const { return m_sourceCount; }
   // Sweeps and evaluations of the last recalculation pass.
   int GetLastSweepCount() const { return m_lastSweeps; }
   std::size_t GetLastEvaluationCount() const { return m_lastEvaluations; }
 
  private:
-  struct SourceNode {
-    CMVProperty* cell;
+  // Nodes and links are numbered, not pointed at: 32-bit numbers halve the
+  // chains, and the tables hold no heap block per node or per list.
+  using Id = std::uint32_t;
+  static constexpr Id kNone = ~Id{0};
+  static constexpr Id kForeign = Id{1} << 31;
+  // A cell the graph knows: read by formulas (a source), reading others (a
+  // reader), or both; one node per cell however many links it has, chained
+  // to the nodes of the owner it was first entered for. Its links are two
+  // chains through the link table.
+  struct Node {
+    CMVProperty* cell;  // null while the node is free
     CMVSIOwner* owner;
-    // No cell twice; order of registration but for removals. Most cells are
-    // read by one formula.
-    mv::SmallVector<Entry, 2> dependents;
-    // Dependent -> its index in `dependents`, made once the list is long so
-    // that a source read by many formulas loses one of them in constant time;
-    // few lists grow so long, and a large drawing has hundreds of thousands
-    // of nodes.
-    std::unique_ptr<mv::PointerMap<const CMVProperty*, std::size_t>> positions;
+    Id firstDependent;  // links where the cell is read
+    Id firstSource;     // links where the cell reads
+    Id nextOfOwner;
+    Id previousOfOwner;
   };
-  struct Reader {
-    mv::SmallVector<SourceNode*, 2> sources;  // the nodes whose lists hold the cell
+  // One cell reading another, in the source's chain of dependents and the
+  // dependent's chain of sources; doubly linked, so that dropping a link
+  // costs the same however many readers a source has.
+  struct Edge {
+    Id source;
+    Id dependent;  // with kForeign when it reads for another owner than its node's
+    Id nextDependent;
+    Id previousDependent;
+    Id nextSource;
+    Id previousSource;
   };
-  struct OwnerCells {
-    mv::PointerSet<CMVProperty*> sources;  // its cells with a node
-    // Cells registered as reading for this owner: the links themselves are
-    // in the sources' lists, which the readers' entries lead to.
-    mv::PointerSet<CMVProperty*> dependents;
+  // A dependent as a walk copies it, with the node it had then: the node
+  // spares the lookup of the cell while it still holds that cell.
+  struct Step {
+    Entry entry;
+    Id node;
   };
   // Scratch of a depth-first walk (WalkDependents): the copied lists and,
   // per level, where its list starts and its next entry.
   struct Walk {
-    std::vector<Entry> entries;
+    std::vector<Step> entries;
     std::vector<std::pair<std::size_t, std::size_t>> frames;
   };
   struct Deferred {
@@ -133,22 +145,34 @@ class CMVDependencyGraph {
     std::u16string text;
   };
 
-  SourceNode* FindNode(const CMVProperty* cell) const;
-  SourceNode* NewNode(CMVProperty* cell, CMVSIOwner* owner);
-  // Enters the link at the source's end; the node whose list took it, or
-  // null when the source already had this dependent.
-  SourceNode* Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
-  // A copy of the node's dependents in address order: walks visit them in
-  // the same order whatever the order of registration and removal.
-  static std::vector<Entry> SortedDependents(const SourceNode& node);
-  static std::size_t PositionOf(const SourceNode& node, const CMVProperty* dependent);
-  // Drops the link at `index` of the node's list, at both ends.
-  void RemoveDependentAt(SourceNode& node, std::size_t index);
-  void EraseNode(SourceNode* node, bool clearFlag, bool removeFromQueue);
-  void ForgetOwnerSource(CMVSIOwner* owner, CMVProperty* cell);
+  Id NodeOf(const CMVProperty* cell) const;
+  // The node of a cell that formulas read, kNone for any other.
+  Id SourceOf(const CMVProperty* cell) const;
+  // SourceOf for the cell that `node` held when a walk copied it.
+  Id SourceAt(Id node, const CMVProperty* cell) const;
+  // The cell's node, made for `owner` when absent.
+  Id MakeNode(CMVProperty* cell, CMVSIOwner* owner);
+  // Frees a node left without links (a null cell is a node already freed).
+  void ReleaseIfIdle(Id node);
+  void ChainToOwner(Id node);
+  void UnchainFromOwner(Id node);
+  // Enters the link; false when the source already had this dependent.
+  bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  Id DependentOf(Id link) const { return m_links[link].dependent & ~kForeign; }
+  // The owner the dependent reads for through this link.
+  CMVSIOwner* OwnerOf(Id link) const;
+  // Drops one link at both ends; the nodes stay, idle or not.
+  void RemoveLink(Id link);
+  // The node's dependents in address order: walks visit them in the same
+  // order whatever the order of registration and removal.
+  std::vector<Entry> SortedDependents(Id node) const;
+  void AppendDependents(Id node, std::vector<Entry>& list) const;
+  // Drops the node's links as a source, and with `clearFlag` the cell's
+  // source flag; the node goes unless the cell still reads.
+  void EraseSource(Id node, bool clearFlag, bool removeFromQueue);
   bool Enqueue(CMVProperty* cell, CMVSIOwner* owner);
   template <class Visit>
-  void WalkDependents(const SourceNode& root, Visit visit);
+  void WalkDependents(Id root, Visit visit);
   void Propagate(CMVProperty* cell);
   std::ptrdiff_t QueuePosition(const CMVProperty* cell) const;
   void Dequeue(CMVProperty* cell);
@@ -159,6 +183,7 @@ class CMVDependencyGraph {
   void RemovePending(CMVSIOwner* owner);
   // Takes a copy: removing the formulas changes the lists.
   void DropDependentFormulas(const std::vector<Entry>& dependents, CMVUndoManager* undo);
+  // The owner's cells that formulas read, in address order.
   std::vector<CMVProperty*> OwnSources(const CMVSIOwner* owner) const;
   void Recalculate();
   void RunDeferred();
@@ -171,13 +196,15 @@ class CMVDependencyGraph {
   bool m_restart = false;
   std::int16_t m_depth = 0;
   bool m_ending = false;
-  // The maps hold no node per entry; the source nodes themselves, which the
-  // readers point at, live in a pool whose freed nodes are used again.
-  mv::PointerMap<const CMVProperty*, SourceNode*> m_sources;
-  std::deque<SourceNode> m_nodePool;
-  std::vector<SourceNode*> m_freeNodes;
-  mv::PointerMap<const CMVProperty*, Reader> m_readers;  // dependent cell -> the sources it reads
-  mv::PointerMap<const CMVSIOwner*, OwnerCells> m_owners;
+  mv::ChunkedTable<Node> m_nodes;
+  mv::ChunkedTable<Edge> m_links;
+  mv::PointerMap<const CMVProperty*, Id> m_nodeOf;
+  mv::PointerMap<const CMVSIOwner*, Id> m_firstOfOwner;
+  // Nodes of other owners' cells that read for the owner: rare, a cell
+  // mostly reads for the owner it belongs to. Entries may be stale.
+  mv::PointerMap<const CMVSIOwner*, std::vector<Id>> m_readingFor;
+  std::unordered_map<Id, CMVSIOwner*> m_foreignOwners;  // of the links marked kForeign
+  std::size_t m_sourceCount = 0;  // nodes with dependents
   // Removed entries of the queue and of the pending list are left as nulls
   // and squeezed out later, so that removing one costs no shift of the rest.
   std::vector<Entry> m_queue;

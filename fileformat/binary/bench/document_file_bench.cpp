@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/box_drawing.h"
+#include "bench/document_heap.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 
@@ -35,7 +36,8 @@ void BM_SaveDocument(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The document's destruction is left out.
+// The document's destruction is left out; the heap it holds is reported
+// per object.
 void BM_OpenDocument(benchmark::State& state) {
   const ScratchFile file("mv_document_file_bench_open.mvd");
   if (!mv::SaveDocumentFile(*mv::bench::MakeBoxDocument(static_cast<int>(state.range(0))), file.path).ok()) {
@@ -43,10 +45,12 @@ void BM_OpenDocument(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    const double heapBefore = mv::bench::HeapInUse();
     auto doc = std::make_unique<CMVDocument>();
     const mv::Status loaded = mv::LoadDocumentFile(*doc, file.path);
     if (!loaded.ok()) state.SkipWithError(loaded.error().message.c_str());
     state.PauseTiming();
+    state.counters["heap_B_per_object"] = mv::bench::HeapPerObject(*doc, heapBefore);
     doc.reset();
     state.ResumeTiming();
   }
