@@ -188,6 +188,46 @@ TEST_F(ViewMarksWindow, TheAlignBoxShowsWhileTheShapeAsksForIt) {
   EXPECT_GT(framed, static_cast<int>(edge.size()) / 3) << "the frame runs along the edges";
 }
 
+// Under the text-box tool the align box frames the text block, here moved
+// beside its shape, and no longer the shape.
+TEST_F(ViewMarksWindow, TheTextBoxToolsAlignBoxFramesTheTextBlock) {
+  Start();
+  if (HasFatalFailure()) return;
+  m_shape->SetLinePattern(nullptr, 0);
+  m_shape->SetFillPattern(nullptr, 0);
+  CMVPlaceObject* text = m_shape->EnsureTextBlock();
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(text->SetPinX(nullptr, 2 * m_shape->GetWidth()));
+  ChooseMenuCommand(mv::cmd::kToolTextBox);
+  ASSERT_EQ(m_view->GetToolMode(), kToolTextBox);
+  // Points along the top and left edges of each, clear of the handles.
+  std::vector<POINT> shapeEdge, textEdge;
+  for (double f = 0.1; f < 0.45; f += 0.02) {
+    for (const MVDPoint p : {OnShape(f, 0), OnShape(0, f)}) shapeEdge.push_back(ScreenAt(p.x, p.y));
+    for (const MVDPoint p : {MVDPoint{f * text->GetWidth(), 0}, MVDPoint{0, f * text->GetHeight()}}) {
+      const MVDPoint at = text->LocalToWorld(p);
+      textEdge.push_back(ScreenAt(at.x, at.y));
+    }
+  }
+  const auto framed = [&](const std::vector<POINT>& edge) {
+    const auto pixels = [&](bool alignBox) {
+      m_shape->Misc().showAlignBox.SetBool(alignBox);
+      m_view->RedrawAll();
+      RunLoop();
+      std::vector<COLORREF> seen;
+      mv::ScreenSnapshot shot;
+      for (const POINT at : edge) seen.push_back(shot.Pixel(at.x, at.y));
+      return seen;
+    };
+    const std::vector<COLORREF> without = pixels(false), with = pixels(true);
+    int changed = 0;
+    for (std::size_t i = 0; i < edge.size(); ++i) changed += with[i] != without[i];
+    return changed;
+  };
+  EXPECT_GT(framed(textEdge), static_cast<int>(textEdge.size()) / 3) << "the text block is framed";
+  EXPECT_EQ(framed(shapeEdge), 0) << "the shape is not";
+}
+
 // A picked control handle whose anchor lies apart from it shows an anchor
 // line from the anchor to the handle.
 TEST_F(ViewMarksWindow, AnAnchorLineJoinsAPickedControlHandleToItsAnchor) {

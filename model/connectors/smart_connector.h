@@ -202,7 +202,7 @@ class CMVSmartConnector : public CMVConnector {
   void DrawOutline(CMVTool& tool) override;
   // The align box of a routed connector is its route: a polyline through
   // every route point in the port's pen.
-  void DrawFrameFeedback(CMVTool& tool) override;
+  void DrawFrameFeedback(CMVTool& tool, int option = 0, int toolMode = 0) override;
   void InvalidateArea(CMVTool& tool, int toolMode, bool withHandles);
   // The position of a route handle; false (out untouched) for other kinds.
   bool GetRouteHandlePosition(const mv::HandleHit& handle, MVDPoint& out) const;

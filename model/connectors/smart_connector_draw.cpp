@@ -414,11 +414,11 @@ void CMVSmartConnector::DrawOutline(CMVTool& tool) {
   }
 }
 
-void CMVSmartConnector::DrawFrameFeedback(CMVTool& tool) {
+void CMVSmartConnector::DrawFrameFeedback(CMVTool& tool, int option, int toolMode) {
   CMVPortDC* dc = tool.GetDC();
   if (dc == nullptr || !Misc().showAlignBox.GetBool()) return;
-  if (m_route.size() < 2) {
-    CMVConnector::DrawFrameFeedback(tool);
+  if (m_route.size() < 2 || ((toolMode == 2 || toolMode == 3) && option != 8 && GetTextBlock() != nullptr)) {
+    CMVConnector::DrawFrameFeedback(tool, option, toolMode);
     return;
   }
   for (std::size_t i = 0; i < m_route.size(); ++i) {

@@ -671,8 +671,10 @@ bool CMVPaint::IsVisibleInTool(CMVTool& tool, int mode) {
   return m_text != nullptr && m_text->IsVisibleInTool(tool, mode);
 }
 
-void CMVPaint::DrawFrameFeedback(CMVTool& tool) {
-  if (m_misc.showAlignBox.GetBool()) CMVPlaceObject::DrawFrameFeedback(tool);
+void CMVPaint::DrawFrameFeedback(CMVTool& tool, int option, int toolMode) {
+  if (!m_misc.showAlignBox.GetBool()) return;
+  if (m_text && (toolMode == 2 || toolMode == 3) && option != 8) m_text->DrawFrameFeedback(tool, option, toolMode);
+  else CMVPlaceObject::DrawFrameFeedback(tool, option, toolMode);
 }
 
 int CMVPaint::DrawHandles(CMVTool& tool, int style, int extra, int handleSet,

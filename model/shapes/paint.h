@@ -407,8 +407,9 @@ class CMVPaint : public CMVSubIdObj,
   // clear, on the screen the layer must be visible; then the placed
   // object's test, or else the text block's.
   bool IsVisibleInTool(CMVTool& tool, int mode) override;
-  // The frame only while ShowAlignBox is set.
-  void DrawFrameFeedback(CMVTool& tool) override;
+  // Nothing unless ShowAlignBox is set; under the text tools (modes 2, 3)
+  // the text block's frame, as those tools work on the text block.
+  void DrawFrameFeedback(CMVTool& tool, int option = 0, int toolMode = 0) override;
   // Row glyphs through CMVTool::DrawHandle, each only where it can show
   // (layer visible, near the tool's visible area, object not excluded).
   // Connection points: kind 16, style 4 with `highlight` else 1, then the

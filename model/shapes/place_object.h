@@ -563,7 +563,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // Drag feedback through the tool's drawing port: the segment of a line,
   // the closed frame of a box.
   virtual void DrawOutline(CMVTool& tool);
-  virtual void DrawFrameFeedback(CMVTool& tool);
+  // The align box. The option is the selection mark's kind (8: a further
+  // selected member of a group); the tool mode picks the text tools' box.
+  virtual void DrawFrameFeedback(CMVTool& tool, int option = 0, int toolMode = 0);
   // Redraws the parts flagged for redraw on the view's feedback port and
   // clears their flags; shapes have such parts, a placed object none.
   virtual void DrawFlaggedSegments(CMVTool&) {}

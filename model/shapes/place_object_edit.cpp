@@ -935,7 +935,7 @@ void CMVPlaceObject::DrawOutline(CMVTool& tool) {
   dc->LineTo(DeviceOf(*this, tool, 0, 0));
 }
 
-void CMVPlaceObject::DrawFrameFeedback(CMVTool& tool) {
+void CMVPlaceObject::DrawFrameFeedback(CMVTool& tool, int, int) {
   CMVPortDC* dc = tool.GetDC();
   if (dc == nullptr || !HasFrameFeedback()) return;
   const double w = GetWidth(), h = GetHeight();

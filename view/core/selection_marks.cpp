@@ -98,7 +98,7 @@ void CMavelView::DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry,
     CMVDCAccess device(context);
     if (device) ::SelectObject(device.get(), pen);
   }
-  shape->DrawFrameFeedback(m_tool);
+  shape->DrawFrameFeedback(m_tool, kind, m_toolMode);
   if (!handles) return;
   std::vector<mv::HandleHit> highlights;
   for (const SubItemRecord& s : entry.subItems) highlights.push_back(mv::HandleHit{s.flags, s.a});
@@ -123,7 +123,16 @@ bool CMavelView::FrameMayReach(const SelectionEntry& entry, const RECT& clip) {
   if (shape == nullptr || dynamic_cast<CMVSmartConnector*>(shape) != nullptr) return true;
   // The frame's corners as DrawFrameFeedback places them, a pixel of
   // rounding and the pen around them.
-  const RECT corners = m_tool.DocToDeviceRect(shape->GetBoundsIn(&m_tool), true);
+  // The text tools may frame the text block, which can lie off the shape.
+  MVDRect bounds = shape->GetBoundsIn(&m_tool);
+  CMVPaint* paint = shape->AsPaint();
+  if (paint != nullptr && paint->GetTextPlacement() != nullptr &&
+      (m_toolMode == kToolText || m_toolMode == kToolTextBox)) {
+    const MVDRect text = paint->GetTextPlacement()->GetBoundsIn(&m_tool);
+    bounds = {std::min(bounds.left, text.left), std::min(bounds.top, text.top), std::max(bounds.right, text.right),
+              std::max(bounds.bottom, text.bottom)};
+  }
+  const RECT corners = m_tool.DocToDeviceRect(bounds, true);
   constexpr int kReach = 2;
   return std::min(corners.left, corners.right) - kReach <= clip.right &&
          std::max(corners.left, corners.right) + kReach >= clip.left &&
@@ -282,7 +291,7 @@ void CMavelView::DrawXorFrames(CMVPortDC& context) {
     if (shape == nullptr || !IsDragged(entry.shape)) continue;
     ::SelectObject(first.dc(), firstDone ? others.pen() : first.pen());
     firstDone = true;
-    shape->DrawFrameFeedback(m_tool);
+    shape->DrawFrameFeedback(m_tool, 0, m_toolMode);
   }
 }
 
