@@ -678,12 +678,10 @@ bool CVisioXmlSerializer::BeginShape() {
   switch (kind) {
     case kTypeGroup: object = CMVGroup::Create(owner, static_cast<std::uint32_t>(id)); break;
     case kTypeConnector: object = CMVSmartConnector::Create(owner, static_cast<std::uint32_t>(id)); break;
-    default: {
-      auto shape = CMVShape::CreateEmpty(owner, static_cast<std::uint32_t>(id));
-      if (shape) shape->DeleteAllSections();
-      object = std::move(shape);
-      break;
-    }
+    // Without the empty section a new shape starts with: the file gives
+    // the geometry, and a section made only to be dropped costs its cells'
+    // entries in the dependency graph.
+    default: object = std::make_unique<CMVShape>(owner, static_cast<std::uint32_t>(id)); break;
   }
   if (!object) {
     ReportError(CNewXmlArch::kErrCreateObject);
