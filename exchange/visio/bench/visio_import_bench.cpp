@@ -9,6 +9,7 @@
 // PDF export benchmark leaves its last PDF there (boxes_<n>.pdf), so that
 // the pages one build makes can be compared with another's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,8 +62,18 @@ std::string PdfPath(int boxes, bool& keep) {
   return (fs::path(folder) / ("boxes_" + std::to_string(boxes) + ".pdf")).string();
 }
 
+// The process's peak resident size so far, in megabytes: the import's
+// peak when one size is run alone (--benchmark_filter=BM_Import/100000/),
+// the drawing's text included.
+double PeakResidentMB() {
+  struct rusage usage {};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // Times the import of the drawing of the state's size, the document's
-// destruction left out; reports the heap the imported document holds.
+// destruction left out; reports the heap the imported document holds and
+// the peak resident size.
 void TimeImports(benchmark::State& state) {
   const std::string& xml = Drawing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -71,6 +82,7 @@ void TimeImports(benchmark::State& state) {
     benchmark::DoNotOptimize(doc->GetPageAt(0)->GetPaintCount());
     state.PauseTiming();
     state.counters["heap_B_per_object"] = mv::bench::HeapPerObject(*doc, heapBefore);
+    state.counters["peak_resident_MB"] = PeakResidentMB();
     doc.reset();
     state.ResumeTiming();
   }
