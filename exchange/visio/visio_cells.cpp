@@ -127,7 +127,7 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
       case CellConversion::kText: cell->SetText(*text); break;
     }
     if (!m_styleLinks.empty()) m_styleLinks.erase(cell);
-    m_fileCells.try_emplace(cell);
+    if (IsCheckedPlacement(number)) m_fileCells.try_emplace(cell);
   }
   // Cells without a link answer no formula and ignore SetValid.
   if (removeFormula && cell->HasFormula() && owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));

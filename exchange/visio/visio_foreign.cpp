@@ -186,7 +186,7 @@ void CVisioXmlSerializer::SwapCurrentShape(CMVPaint& from, CMVPaint& to) {
   for (auto& [id, member] : m_instanceMembers)
     if (member == &from) member = &to;
   // The file's placement values now live in the other object's cells.
-  for (int number : {1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13}) {
+  for (int number : kCheckedPlacement) {
     CMVProperty* old = from.GetCell(number, 0, 0);
     CMVProperty* now = to.GetCell(number, 0, 0);
     if (old && m_fileCells.erase(old) && now) m_fileCells.try_emplace(now);

@@ -678,12 +678,10 @@ bool CVisioXmlSerializer::BeginShape() {
   switch (kind) {
     case kTypeGroup: object = CMVGroup::Create(owner, static_cast<std::uint32_t>(id)); break;
     case kTypeConnector: object = CMVSmartConnector::Create(owner, static_cast<std::uint32_t>(id)); break;
-    default: {
-      auto shape = CMVShape::CreateEmpty(owner, static_cast<std::uint32_t>(id));
-      if (shape) shape->DeleteAllSections();
-      object = std::move(shape);
-      break;
-    }
+    // Without the empty section a new shape starts with: the file gives
+    // the geometry, and a section made only to be dropped costs its cells'
+    // entries in the dependency graph.
+    default: object = std::make_unique<CMVShape>(owner, static_cast<std::uint32_t>(id)); break;
   }
   if (!object) {
     ReportError(CNewXmlArch::kErrCreateObject);
@@ -898,7 +896,8 @@ void CVisioXmlSerializer::ShapeFinished() {
   // Every shape within a top-level shape has been checked by its end; what
   // is left names cells no later shape reads (and, kept, would grow with the
   // drawing and could name a later cell at a freed cell's address).
-  if (m_shapeStack.empty()) m_fileCells.clear();
+  // Most shapes leave none, and a table kept empty is not made again.
+  if (m_shapeStack.empty() && !m_fileCells.empty()) m_fileCells.clear();
   m_currentShapeId = m_records.empty() ? -1 : m_records.back().id;
   SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
 }
@@ -906,8 +905,7 @@ void CVisioXmlSerializer::ShapeFinished() {
 void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
   // The reader writes few formulas of its own; one that no longer gives the
   // value read from the file goes, and the file's value stays.
-  static constexpr int kNumbers[] = {10, 11, 12, 13, 1, 2, 3, 8, 9, 4, 5};  // the ends only of a line
-  for (int number : std::span(kNumbers).subspan(shape.IsOneDimensional() ? 0 : 4)) {
+  for (int number : std::span(kCheckedPlacement).subspan(shape.IsOneDimensional() ? 0 : 4)) {
     CMVProperty* cell = shape.GetCell(number, 0, 0);
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).

@@ -7,9 +7,11 @@
 // of a millimetre with y pointing down inside the parent.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -342,6 +344,12 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // Page links made from sub-addresses point at their pages by name once
   // every page has been read.
   void ResolvePageLinks();
+  // The placement cells whose file values are held against the shape's
+  // formulas at its end: a line's ends, then the pin, size and local pin.
+  static constexpr int kCheckedPlacement[] = {10, 11, 12, 13, 1, 2, 3, 8, 9, 4, 5};
+  static bool IsCheckedPlacement(int number) {
+    return std::find(std::begin(kCheckedPlacement), std::end(kCheckedPlacement), number) != std::end(kCheckedPlacement);
+  }
   void VerifyPlacementFormulas(CMVPaint& shape);
   // A connector's route as the file draws it, kept when its ends are where
   // the file has them.
@@ -409,7 +417,8 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_paraCursor = -1;                         // paragraph being filled
   int m_currentShapeId = -1;                     // Visio ID of the innermost shape
   int m_layerOffset = 1;                         // document layer index of the current page's layer 0
-  // Cells that took a value of the file, until their top-level shape ends.
+  // Placement cells that took a value of the file, until their top-level
+  // shape ends: the ones VerifyPlacementFormulas checks.
   mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
   // StaticItem's answers by name address, four ways per set: the reader asks

@@ -5,8 +5,11 @@
 // it. Items are boxes; the time per item must not grow with the drawing.
 //
 // With MV_BENCH_DRAWINGS set to a folder, each generated drawing is also
-// written there (boxes_<n>.vdx) for comparing with other programs.
+// written there (boxes_<n>.vdx) for comparing with other programs, and the
+// PDF export benchmark leaves its last PDF there (boxes_<n>.pdf), so that
+// the pages one build makes can be compared with another's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,8 +53,27 @@ std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& 
 
 std::string ScratchPath(const char* name) { return (fs::temp_directory_path() / name).string(); }
 
+// Where the PDF of the drawing of `boxes` goes: the drawings' folder when
+// one is set (the file stays), else a scratch file.
+std::string PdfPath(int boxes, bool& keep) {
+  const char* folder = std::getenv("MV_BENCH_DRAWINGS");
+  keep = folder != nullptr;
+  if (!keep) return ScratchPath("mv_visio_bench.pdf");
+  return (fs::path(folder) / ("boxes_" + std::to_string(boxes) + ".pdf")).string();
+}
+
+// The process's peak resident size so far, in megabytes: the import's
+// peak when one size is run alone (--benchmark_filter=BM_Import/100000/),
+// the drawing's text included.
+double PeakResidentMB() {
+  struct rusage usage {};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // Times the import of the drawing of the state's size, the document's
-// destruction left out; reports the heap the imported document holds.
+// destruction left out; reports the heap the imported document holds and
+// the peak resident size.
 void TimeImports(benchmark::State& state) {
   const std::string& xml = Drawing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -60,6 +82,7 @@ void TimeImports(benchmark::State& state) {
     benchmark::DoNotOptimize(doc->GetPageAt(0)->GetPaintCount());
     state.PauseTiming();
     state.counters["heap_B_per_object"] = mv::bench::HeapPerObject(*doc, heapBefore);
+    state.counters["peak_resident_MB"] = PeakResidentMB();
     doc.reset();
     state.ResumeTiming();
   }
@@ -109,7 +132,8 @@ void BM_ImportBesideJumps(benchmark::State& state) {
 void BM_ImportAndPdf(benchmark::State& state) {
   Install();
   const std::string& xml = Drawing(static_cast<int>(state.range(0)));
-  const std::string path = ScratchPath("mv_visio_bench.pdf");
+  bool keep = false;
+  const std::string path = PdfPath(static_cast<int>(state.range(0)), keep);
   for (auto _ : state) {
     auto doc = Import(state, xml);
     CPDFSave pdf;
@@ -118,7 +142,7 @@ void BM_ImportAndPdf(benchmark::State& state) {
     doc.reset();
     state.ResumeTiming();
   }
-  fs::remove(path);
+  if (!keep) fs::remove(path);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
