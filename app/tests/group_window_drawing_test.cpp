@@ -182,11 +182,13 @@ struct ToolCase {
   char digit;
   UINT command;
   bool boxToBox;  // from the orange box's middle to the blue box's, else across the empty corner
+  bool shift = false;  // Shift held through the stroke
 };
 
 const std::vector<ToolCase>& Tools() {
   static const std::vector<ToolCase> cases = {
       {"rectangle (Ctrl+7)", '7', 0, false},
+      {"square (Ctrl+7, Shift held)", '7', 0, false, true},
       {"ellipse (Ctrl+8)", '8', 0, false},
       {"line (Ctrl+3)", '3', 0, false},
       {"arc (Ctrl+4)", '4', 0, false},
@@ -220,12 +222,29 @@ void GroupWindowDrawing::DrawWithEveryTool() {
           [&] {
             if (tool.digit != 0) Keys({VK_CONTROL, static_cast<UINT>(tool.digit)});
             else ChooseMenuCommand(tool.command);
+            if (tool.shift) Key(VK_SHIFT, true);
             DragOnScreen(OnScreen(a), OnScreen(b));
+            if (tool.shift) {
+              Key(VK_SHIFT, false);
+              Settle();
+            }
             // The text tool goes on editing the new block's text.
             if (mv::ActiveTextEditor(*m_groupView) != nullptr) Keys({VK_ESCAPE});
             Keys({VK_CONTROL, '1'});
           },
           [&](CMVPaint& made) {
+            if (tool.shift) {
+              // A square on the window's axes, from the press towards the pointer.
+              const std::vector<POINT> corners = FrameOnScreen(made);
+              const POINT from = OnScreen(a);
+              EXPECT_TRUE(std::any_of(corners.begin(), corners.end(), [&](POINT c) { return Near(c, from); }));
+              const int width = std::abs(corners[1].x - corners[0].x) + std::abs(corners[1].y - corners[0].y);
+              const int height = std::abs(corners[2].x - corners[1].x) + std::abs(corners[2].y - corners[1].y);
+              EXPECT_NEAR(width, height, 3) << "a square";
+              EXPECT_TRUE(std::abs(corners[1].x - corners[0].x) <= 1 || std::abs(corners[1].y - corners[0].y) <= 1)
+                  << "on the window's axes";
+              return;
+            }
             if (!tool.boxToBox) {
               ExpectBetween(made, a, b);
               return;
