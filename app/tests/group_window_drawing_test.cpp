@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/file_drag.h"
 #include "app/tests/group_window.h"
 #include "core/util/clipboard_writer.h"
 #include "core/util/raster_library.h"
@@ -329,6 +330,34 @@ void GroupWindowDrawing::InsertPictureAndObject() {
 }
 
 TEST_P(GroupWindowDrawing, InsertedPicturesAndObjectsAreMembersInTheWindowsMiddle) { InsertPictureAndObject(); }
+
+// A picture file dragged from the file manager and dropped in the group's
+// window becomes a member centred where it was dropped (the platform's drag
+// loop, on the headless screen only).
+TEST_P(GroupWindowDrawing, ADroppedPictureFileIsAMemberWhereItWasDropped) {
+  SCOPED_TRACE(Placement().name);
+  OpenGroupWindow(Placement().place);
+  if (HasFatalFailure()) return;
+  mv::SetRasterLibraryFolder(mv::Utf8ToUtf16(MV_RASTER_LIBRARY_DIR));
+  const std::filesystem::path picture = std::filesystem::path(MV_TEST_DATA_DIR) / "picture_8x4.png";
+  const MVDPoint target = m_group->LocalToWorld(EmptyMiddle());
+  const POINT at = OnScreen(target);
+  // The drag starts on the status bar, at the foot of the main window.
+  RECT frame{};
+  ::GetWindowRect(m_app->m_pMainWnd->GetSafeHwnd(), &frame);
+  const POINT from{(frame.left + frame.right) / 2, frame.bottom - 6};
+  ExpectOneNewMember(
+      [&] {
+        const apptest::FileDragResult drop = apptest::DragFiles(from, at, {picture}, nullptr);
+        EXPECT_TRUE(drop.dropped);
+        Settle();
+      },
+      [&](CMVPaint& made) {
+        EXPECT_EQ(made.GetTypeCode(), CMVRasterPicture::kTypeCode);
+        ExpectCentredAt(made, target);
+      },
+      POINT{at.x - 4, at.y - 2}, POINT{at.x + 4, at.y + 2});
+}
 
 // A library's master taken into the group's window: dragged from the
 // library and dropped, double-clicked there (the window's middle), or
