@@ -280,9 +280,10 @@ bool CLibContentWindow::OnLButtonDblClk(POINT point) {
 bool CLibContentWindow::PlaceInActiveView(CMVMasterObject& master) {
   CMavelView* view = ActiveDrawingView();
   CMVDocument* model = view ? view->GetModel() : nullptr;
-  CMVPage* page = view ? view->GetActivePage() : nullptr;
+  // The shown page, or the group of a group's own window.
+  CMVMasterGroup* container = view ? view->GetCurrentContainer() : nullptr;
   CMVLibrary* library = master.GetLibrary();
-  if (model == nullptr || page == nullptr || library == nullptr || master.GetShape() == nullptr) return false;
+  if (model == nullptr || container == nullptr || library == nullptr || master.GetShape() == nullptr) return false;
   std::vector<std::uint8_t> fragment;
   try {
     CMVPaint* const sources[] = {master.GetShape()};
@@ -295,7 +296,7 @@ bool CLibContentWindow::PlaceInActiveView(CMVMasterObject& master) {
   view->GetTool().DeviceToDocPrecise(centre, true);
   view->BeginDocumentChange(true);
   CMVUndoManager* undo = model->GetRecordingUndo();
-  auto pasted = mv::PasteObjectFragment(fragment, *model, *page, undo);
+  auto pasted = mv::PasteObjectFragment(fragment, *model, *container, undo);
   (void)view->DeselectAll();
   const bool placed = pasted.ok() && !pasted.value().empty();
   if (placed) {

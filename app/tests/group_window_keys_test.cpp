@@ -10,22 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/program_window.h"
-#include "app/tests/test_shapes.h"
-#include "app/tests/x_display_input.h"
+#include "app/tests/group_window.h"
 #include "core/util/clipboard_writer.h"
-#include "model/connectors/mv_group.h"
-#include "model/document/mv_page.h"
 #include "model/text/text_object.h"
 #include "platform/user/headless.h"
-#include "view/core/edit_group_view.h"
 
 namespace {
 
 using mv::apptest::Chord;
-
-constexpr COLORREF kOrange = RGB(240, 180, 60);
-constexpr COLORREF kBlue = RGB(60, 140, 230);
 
 // Where the group's members stand and how they are turned, in stacking
 // order, and what else lies on the page.
@@ -36,62 +28,8 @@ struct Arrangement {
   bool operator==(const Arrangement&) const = default;
 };
 
-class GroupWindowKeys : public mv::apptest::ProgramWindow, protected mv::apptest::ScreenHooks {
+class GroupWindowKeys : public mv::apptest::GroupWindow {
  public:
-  virtual void Settle() { RunLoop(); }
-
-  void Keys(const Chord& chord) {
-    PressChord(chord);
-    Settle();
-  }
-
-  // A page holding a group of an orange and a blue box and, beside it, a
-  // loose green box, in the page's window.
-  void StartWithGroup() {
-    StartProgram({SaveDrawing("plan.mvd", [](CMVDocument& doc, CMVPage& page) {
-      CMVShape& orange = apptest::Box(doc, page, 1000, 1000, 1400, 1200, kOrange);
-      CMVShape& blue = apptest::Box(doc, page, 1500, 1200, 1800, 1400, kBlue);
-      (void)apptest::Box(doc, page, 200, 200, 500, 500, RGB(120, 200, 120));
-      EXPECT_NE(doc.GroupObjects({&orange, &blue}, nullptr), nullptr);
-    })});
-    if (HasFatalFailure()) return;
-    TakeDrawingWindow();
-    if (HasFatalFailure()) return;
-    for (CMVPaint* member : Page().GetMembers())
-      if (CMVGroup* group = member->AsGroup()) m_group = group;
-    ASSERT_NE(m_group, nullptr);
-  }
-
-  // The group in its own window, maximised, in front.
-  void OpenGroupWindow() {
-    StartWithGroup();
-    if (HasFatalFailure()) return;
-    // Ctrl+E on the group selected in the page's window opens its window.
-    ClickAt(ScreenAt(*m_view, 600, 1500));  // an empty place of the page: the window takes the keys
-    Settle();
-    m_view->ClickSelect(m_group, true);
-    Keys({VK_CONTROL, 'E'});
-    const std::vector<CBaseView*> windows = m_doc->GetEditGroupViews(m_group);
-    ASSERT_EQ(windows.size(), 1u);
-    m_groupView = dynamic_cast<CEditGroupView*>(windows[0]);
-    ASSERT_NE(m_groupView, nullptr);
-    m_groupView->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
-    Settle();
-    m_groupView->FitToGroup();
-    Settle();
-  }
-
-  CMVPage& Page() { return *m_doc->GetModel().GetPageAt(0); }
-  CMVPaint* Member(std::size_t index) {
-    const std::vector<CMVPaint*> members = m_group->GetMembers();
-    return index < members.size() ? members[index] : nullptr;
-  }
-  // A member picked with a click on its middle in the group's window.
-  void PickAt(double x, double y) {
-    ClickAt(ScreenAt(*m_groupView, x, y));
-    Settle();
-  }
-
   Arrangement Now() {
     Arrangement now;
     now.pageObjects = Page().GetMembers().size();
@@ -104,17 +42,8 @@ class GroupWindowKeys : public mv::apptest::ProgramWindow, protected mv::apptest
     return now;
   }
 
-  // The one selected shape of the group's window; null for none or more.
-  CMVPaint* SelectedInGroup() {
-    const auto& selection = m_groupView->GetSelection();
-    return selection.size() == 1 && selection.front().shape ? selection.front().shape->AsPaint() : nullptr;
-  }
-
   void PressEachKeyAndUndo();
   void ClickGroupThenMember();
-
-  CMVGroup* m_group = nullptr;
-  CEditGroupView* m_groupView = nullptr;
 };
 
 // A key pressed with one member of the group selected in the group's

@@ -306,6 +306,53 @@ TEST_F(TextEditingWindow, UndoAfterTypingKeepsWhatIsTypedNext) {
   EXPECT_EQ(TextOf(box), u"third");
 }
 
+// Typing and then cutting a word are two edits: the first Ctrl+Z brings
+// the word back, the second takes the typing out. The editing starts with
+// a double click on a box or with the first key typed into a rectangle
+// just drawn; the word goes with Ctrl+X, Shift+Delete or Edit > Cut.
+TEST_F(TextEditingWindow, TypingAndCuttingAWordAreUndoneOneAtATime) {
+  constexpr UINT kEditCut = 0xE123;
+  struct Case {
+    const char* name;
+    bool drawn;
+    Chord cut;  // empty: the Edit menu's Cut
+  };
+  for (const Case& c : {Case{"double click, Ctrl+X", false, {VK_CONTROL, 'X'}},
+                        Case{"double click, Shift+Delete", false, {VK_SHIFT, VK_DELETE}},
+                        Case{"double click, Edit > Cut", false, {}},
+                        Case{"typed into a drawn rectangle, Ctrl+X", true, {VK_CONTROL, 'X'}}}) {
+    SCOPED_TRACE(c.name);
+    Start(WriteDrawing(c.drawn ? u"" : u"Hello"));
+    if (HasFatalFailure()) return;
+    CMVUndoManager& undo = m_doc->GetModel().GetUndoManager();
+    CMVPaint* box = Box();
+    if (c.drawn) {
+      Press({VK_CONTROL, '7'});
+      Drag(ScreenAt(*m_view, 3000, 400), ScreenAt(*m_view, 3800, 900));
+      ASSERT_EQ(FirstPage().GetMembers().size(), 3u);
+      box = FirstPage().GetMembers().back();
+    } else {
+      DoubleClick(BoxCentre(*m_view));
+      ASSERT_TRUE(m_editor->IsEditing());
+    }
+    const std::u16string start = TextOf(box);
+    const std::int32_t before = undo.GetPosition();
+    Type(u"one two");
+    EXPECT_EQ(undo.GetPosition(), before + 1) << "the typed characters are one step";
+    Press({VK_CONTROL, VK_SHIFT, VK_LEFT});
+    if (c.cut.empty()) ChooseMenuCommand(kEditCut);
+    else Press(c.cut);
+    ASSERT_EQ(TextOf(box), start + u"one ");
+    EXPECT_EQ(undo.GetPosition(), before + 2) << "the cut is a step of its own";
+    Press({VK_CONTROL, 'Z'});
+    EXPECT_EQ(TextOf(box), start + u"one two");
+    Press({VK_CONTROL, 'Z'});
+    EXPECT_EQ(TextOf(box), start);
+    TearDown();
+    SetUp();
+  }
+}
+
 // Typed into a new rectangle, undone, typed again without touching the
 // mouse: the rectangle stays selected and takes every character.
 TEST_F(TextEditingWindow, TypingAfterUndoOnTheStillSelectedShapeKeepsTheFirstCharacter) {

@@ -213,20 +213,31 @@ void CMVText::RecordEditUndo(const CMVTextEdit& edit) {
   const int kind = mv::PairedTextEditType(edit.commandType, edit.start, edit.end, edit.count);
   MVUndoGroup* last = edit.merge && undo->IsRecording() ? undo->CurrentGroup() : nullptr;
   if (last != nullptr && (kind == kCmdRemoveTyped || kind == kCmdInsertText)) {
+    // The last edit of this text in the previous step: typing (over a
+    // selection or not) or Backspaces.
     MVTextEditRecord* found = nullptr;
-    for (auto it = last->rbegin(); it != last->rend(); ++it) {
-      if ((*it)->GetTarget() == this && (*it)->GetType() == kind) {
+    int foundType = 0;
+    for (auto it = last->rbegin(); it != last->rend() && found == nullptr; ++it) {
+      foundType = (*it)->GetType();
+      if ((*it)->GetTarget() == this &&
+          (foundType == kCmdRemoveTyped || foundType == kCmdReplaceBack || foundType == kCmdInsertText))
         found = dynamic_cast<MVTextEditRecord*>((*it)->GetSaved());
-        break;
-      }
     }
-    if (found && kind == kCmdRemoveTyped && found->end == edit.start) {
+    const bool typed = found != nullptr && (foundType == kCmdRemoveTyped || foundType == kCmdReplaceBack);
+    const bool small = undo->GetRecordingGroup()->size() <= kKeystrokeCommands;
+    if (typed && kind == kCmdRemoveTyped && found->end == edit.start) {
       found->end += edit.count;
-      const bool small = undo->GetRecordingGroup()->size() <= kKeystrokeCommands;
       (void)undo->ReopenLastGroup(small);
       return;
     }
-    if (found && kind == kCmdInsertText && edit.end - edit.start == 1 && edit.end == found->start) {
+    // A Backspace takes back a character typed in the same step.
+    if (typed && kind == kCmdInsertText && edit.count == 0 && edit.end == found->end && edit.start >= found->start) {
+      found->end = edit.start;
+      (void)undo->ReopenLastGroup(small);
+      return;
+    }
+    if (found && foundType == kCmdInsertText && kind == kCmdInsertText && edit.end - edit.start == 1 &&
+        edit.end == found->start) {
       found->start = edit.start;
       found->end = edit.start;
       found->text.insert(found->text.begin(), GetString()[static_cast<std::size_t>(edit.start)]);

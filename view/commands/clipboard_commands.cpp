@@ -10,7 +10,6 @@
 #include "dialogs/custom_prop_dialog.h"
 #include "docwindows/mavel_doc.h"
 #include "fileformat/binary/object_fragment.h"
-#include "model/connectors/mv_group.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/raster_picture.h"
@@ -39,12 +38,6 @@ std::u16string TextsOf(const std::vector<CMVPaint*>& objects) {
     all += text->GetString();
   }
   return all;
-}
-
-// A page point in the coordinates of the container a new shape goes to.
-MVDPoint InContainer(CMVMasterGroup& container, const MVDPoint& point) {
-  CMVGroup* group = container.AsGroup();
-  return group != nullptr ? group->WorldToLocal(point) : point;
 }
 
 }  // namespace
@@ -173,8 +166,8 @@ bool CClipboardCommands::PastePicture(const std::vector<std::uint8_t>& dib, cons
   constexpr double kUnitsPerPixel = 254.0 / 96.0;
   const MVDPoint size{image->width * kUnitsPerPixel, image->height * kUnitsPerPixel};
   auto picture = std::make_unique<CMVRasterPicture>(container, static_cast<std::uint32_t>(model.NewObjectId()));
-  if (!picture->InitFromPixels(image->pixels, InContainer(*container, point), size, image->width, image->height,
-                               image->width * 4, 0))
+  // Centred on the page point: the picture maps it into its container.
+  if (!picture->InitFromPixels(image->pixels, point, size, image->width, image->height, image->width * 4, 0))
     return false;
   DocumentChange change(m_view);
   change.Open();
@@ -254,7 +247,7 @@ bool CClipboardCommands::PasteTextShape(const ClipboardText& text, const MVDPoin
   DocumentChange change(m_view);
   change.Open();
   CMVUndoManager* undo = RecordingUndo(m_view);
-  const MVDPoint at = InContainer(*container, point);
+  const MVDPoint at = m_view.PageToContainer(point);
   auto made = CMVShape::CreateInRect(container, static_cast<std::uint32_t>(model.NewObjectId()), at.x, at.y, 1, 1);
   auto block = CMVText::CreateForPaint(*made);
   if (!text.SetInto(*block, nullptr)) return false;

@@ -87,18 +87,18 @@ void ForgetObjectInViews(CMavelView& view, CMVPaint& object) {
 
 CMVPaint* ConnectObjects(CMavelView& view, CMVCommonObj* from, CMVCommonObj* to, bool smart) {
   CMVDocument* model = view.GetModel();
-  CMVPage* page = view.GetActivePage();
-  if (model == nullptr || page == nullptr || !IsKind(from, kTypePaint) || !IsKind(to, kTypePaint) || from == to)
+  CMVMasterGroup* container = view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr || !IsKind(from, kTypePaint) || !IsKind(to, kTypePaint) || from == to)
     return nullptr;
   if (IsKind(from, kTypeConnector) || IsKind(to, kTypeConnector)) return nullptr;
   const auto id = static_cast<std::uint32_t>(model->NewObjectId());
   std::unique_ptr<CMVPaint> connector;
   if (smart)
-    connector = CMVSmartConnector::CreateBetween(page, id, from->AsPlaceObject(), to->AsPlaceObject());
+    connector = CMVSmartConnector::CreateBetween(container, id, from->AsPlaceObject(), to->AsPlaceObject());
   else
-    connector = CMVConnector::CreateBetween(page, id, from->AsPlaceObject(), to->AsPlaceObject());
+    connector = CMVConnector::CreateBetween(container, id, from->AsPlaceObject(), to->AsPlaceObject());
   if (!connector) return nullptr;
-  CMVPaint& added = model->AddObject(std::move(connector), *page, -1, model->GetRecordingUndo());
+  CMVPaint& added = model->AddObject(std::move(connector), *container, -1, model->GetRecordingUndo());
   view.RefreshObject(&added);
   return &added;
 }

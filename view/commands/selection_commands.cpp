@@ -143,8 +143,8 @@ void CSelectionCommands::OnInsertObject() {
 
 std::optional<std::string> CSelectionCommands::InsertObjectFile(const std::u16string& path, const MVDPoint& point) {
   CMVDocument* model = m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
-  if (model == nullptr || page == nullptr) return "no page to insert into";
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr) return "no page to insert into";
   mv::Result<mv::EmbeddedFile> file = mv::EmbedFile(mv::Utf16ToUtf8(path));
   if (!file) return file.error().message;
   // The object's natural size comes from a first item; the shape then
@@ -152,12 +152,13 @@ std::optional<std::string> CSelectionCommands::InsertObjectFile(const std::u16st
   CMVCntrItem natural(nullptr);
   if (!natural.SetObject(file->className, std::move(file->data), file->picture)) return "its picture could not be made";
   const auto id = static_cast<std::uint32_t>(model->NewObjectId());
-  std::unique_ptr<CMVOlePaint> shape = CMVOlePaint::CreateOlePaintFrom(page, id, &natural, point.x, point.y);
+  // Placed at the page point, in the container's coordinates.
+  std::unique_ptr<CMVOlePaint> shape = CMVOlePaint::CreateOlePaintFrom(container, id, &natural, point.x, point.y);
   if (!shape) return "the object could not be placed";
   (void)m_view.DeselectAll();
   DocumentChange change(m_view);
   change.Open();
-  CMVPaint& added = model->AddObject(std::move(shape), *page, -1, RecordingUndo(m_view));
+  CMVPaint& added = model->AddObject(std::move(shape), *container, -1, RecordingUndo(m_view));
   constexpr std::uint8_t kActivateObject = 5;
   added.SetDoubleClick(RecordingUndo(m_view), kActivateObject);
   added.RecalcBounds();
@@ -170,17 +171,18 @@ std::optional<std::string> CSelectionCommands::InsertObjectFile(const std::u16st
 
 bool CSelectionCommands::InsertPictureFile(const std::u16string& path, const MVDPoint& point) {
   CMVDocument* model = m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
-  if (model == nullptr || page == nullptr) return false;
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr) return false;
   const auto id = static_cast<std::uint32_t>(model->NewObjectId());
-  std::unique_ptr<CMVPaint> picture = CMVRasterPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
-  if (!picture) picture = CMVMFPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
+  // Centred on the page point, in the container's coordinates.
+  std::unique_ptr<CMVPaint> picture = CMVRasterPicture::CreateFromFile(path, container, id, model->GetResourceTable(), point);
+  if (!picture) picture = CMVMFPicture::CreateFromFile(path, container, id, model->GetResourceTable(), point);
   if (!picture) return false;
   CMVCommonObj* previous = m_view.GetFirstSelected();
   if ((m_view.GetModifiers() & 3) == 0) (void)m_view.DeselectAll();
   DocumentChange change(m_view);
   change.Open();
-  CMVPaint& added = model->AddObject(std::move(picture), *page, -1, RecordingUndo(m_view));
+  CMVPaint& added = model->AddObject(std::move(picture), *container, -1, RecordingUndo(m_view));
   added.RecalcBounds();
   if (previous != nullptr && m_view.m_connectionMode != 0)
     (void)ConnectObjects(m_view, previous, &added, m_view.m_connectionMode == 2);

@@ -242,6 +242,10 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // Where the view's commands select, copy and paste: the group of an
   // edit-group window, else the page shown; null without a page.
   CMVMasterGroup* GetCurrentContainer() const;
+  // A page point in the current container's coordinates, where new shapes
+  // are made and placed, and back; unchanged without a container.
+  MVDPoint PageToContainer(const MVDPoint& point) const;
+  MVDPoint ContainerToPage(const MVDPoint& point) const;
   bool IsObjectSelected(CMVCommonObj* object) const;
   std::vector<SelectionEntry>::iterator FindEntry(const CMVCommonObj* object);
   CMVCommonObj* GetFirstSelected() override;

@@ -67,6 +67,16 @@ CMVMasterGroup* CMavelView::GetCurrentContainer() const {
   return edited != nullptr ? static_cast<CMVMasterGroup*>(edited) : m_activePage;
 }
 
+MVDPoint CMavelView::PageToContainer(const MVDPoint& point) const {
+  const CMVMasterGroup* container = GetCurrentContainer();
+  return container != nullptr ? container->WorldToLocal(point) : point;
+}
+
+MVDPoint CMavelView::ContainerToPage(const MVDPoint& point) const {
+  const CMVMasterGroup* container = GetCurrentContainer();
+  return container != nullptr ? container->LocalToWorld(point) : point;
+}
+
 bool CMavelView::IsObjectSelected(CMVCommonObj* object) const {
   for (CMVCommonObj* o = object; o != nullptr;) {
     if (std::any_of(m_selection.begin(), m_selection.end(), [o](const SelectionEntry& e) { return e.shape == o; }))

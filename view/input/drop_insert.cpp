@@ -20,12 +20,13 @@ std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::
                                                    const std::u16string& text, const MVDPoint& point) {
   std::vector<std::unique_ptr<CMVPaint>> made;
   CMVDocument* model = view.GetModel();
-  CMVPage* page = view.GetActivePage();
-  if (model == nullptr || page == nullptr || (files.empty() && text.empty())) return made;
+  CMVMasterGroup* container = view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr || (files.empty() && text.empty())) return made;
   for (const std::u16string& path : files) {
     const auto id = static_cast<std::uint32_t>(model->NewObjectId());
-    std::unique_ptr<CMVPaint> picture = CMVRasterPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
-    if (!picture) picture = CMVMFPicture::CreateFromFile(path, page, id, model->GetResourceTable(), point);
+    std::unique_ptr<CMVPaint> picture =
+        CMVRasterPicture::CreateFromFile(path, container, id, model->GetResourceTable(), point);
+    if (!picture) picture = CMVMFPicture::CreateFromFile(path, container, id, model->GetResourceTable(), point);
     if (!picture) continue;
     picture->RecalcBounds();
     made.push_back(std::move(picture));
@@ -39,11 +40,12 @@ std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::
 std::unique_ptr<CMVPaint> MakeTextBox(CMavelView& view, const MVDPoint& point,
                                       const std::function<bool(CMVText&)>& fill) {
   CMVDocument* model = view.GetModel();
-  CMVPage* page = view.GetActivePage();
-  if (model == nullptr || page == nullptr) return nullptr;
+  CMVMasterGroup* container = view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr) return nullptr;
   // A text box without line or fill, as the text tool makes, fitted to its
   // text.
-  auto shape = CMVShape::CreateInRect(page, static_cast<std::uint32_t>(model->NewObjectId()), point.x, point.y, 1, 1);
+  const MVDPoint at = view.PageToContainer(point);
+  auto shape = CMVShape::CreateInRect(container, static_cast<std::uint32_t>(model->NewObjectId()), at.x, at.y, 1, 1);
   auto block = CMVText::CreateForPaint(*shape);
   if (!fill(*block) || block->GetLength() == 0) return nullptr;
   block->NormaliseFormatCounts(nullptr);
@@ -89,14 +91,14 @@ std::unique_ptr<CMVPaint> MakeDroppedRichText(CMavelView& view, std::span<const 
 std::unique_ptr<CMVPaint> MakeDroppedImage(CMavelView& view, std::span<const std::uint8_t> bytes,
                                            const std::string& format, const MVDPoint& point) {
   CMVDocument* model = view.GetModel();
-  CMVPage* page = view.GetActivePage();
-  if (model == nullptr || page == nullptr || bytes.empty()) return nullptr;
+  CMVMasterGroup* container = view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr || bytes.empty()) return nullptr;
   std::unique_ptr<mv::BitmapRecord> image;
   if (RasterLibReadImageFromMemory(bytes, image, format) == 0 || image == nullptr) return nullptr;
   // A pixel of the picture is a pixel of the screen at the view's zoom.
   const MVDPoint size = view.GetTool().DeviceToDocSize(
       MVDPoint{static_cast<double>(image->Width()), static_cast<double>(image->Height())});
-  auto picture = std::make_unique<CMVRasterPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
+  auto picture = std::make_unique<CMVRasterPicture>(container, static_cast<std::uint32_t>(model->NewObjectId()),
                                                     model->GetResourceTable());
   const std::span<const std::uint8_t> pixels(image->Pixels(), image->PixelBytes());
   if (!picture->InitFromPixels(pixels, point, MVDPoint{std::fabs(size.x), std::fabs(size.y)}, image->Width(),
@@ -110,12 +112,12 @@ std::vector<CMVPlaceObject*> InsertMade(CMavelView& view, std::vector<std::uniqu
                                         const MVDPoint& offset) {
   std::vector<CMVPlaceObject*> added;
   CMVDocument* model = view.GetModel();
-  CMVPage* page = view.GetActivePage();
-  if (model == nullptr || page == nullptr || objects.empty()) return added;
+  CMVMasterGroup* container = view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr || objects.empty()) return added;
   view.BeginDocumentChange(true);
   CMVUndoManager* undo = model->GetRecordingUndo();
   for (std::unique_ptr<CMVPaint>& object : objects) {
-    CMVPaint& paint = model->AddObject(std::move(object), *page, -1, undo);
+    CMVPaint& paint = model->AddObject(std::move(object), *container, -1, undo);
     if (offset.x != 0 || offset.y != 0) paint.MoveBy(offset, undo);
     paint.RecalcBounds();
     added.push_back(&paint);

@@ -1,6 +1,6 @@
 // What a drop on the drawing view makes: picture files become pictures,
-// text a text box fitted to it, at the drop point on the shown page, in one
-// undo step, selected. Kept apart from the drop target, whose drag-data
+// text a text box fitted to it, at the drop point in the shown page or
+// group, in one undo step, selected. Kept apart from the drop target, whose drag-data
 // header names a type the shape headers name too.
 #pragma once
 
@@ -20,15 +20,15 @@ class CMVText;
 
 namespace mv::drops {
 
-// The objects the drop would make, for the shown page but not yet in it:
-// a picture per picture file (files that are no picture are passed over),
-// else, without files, a text box fitted to the text; each centred on the
-// point. Empty when nothing could be made.
+// The objects the drop would make, for the view's container (the shown page
+// or group) but not yet in it: a picture per picture file (files that are no
+// picture are passed over), else, without files, a text box fitted to the
+// text; each centred on the page point. Empty when nothing could be made.
 std::vector<std::unique_ptr<CMVPaint>> MakeDropped(CMavelView& view, const std::vector<std::u16string>& files,
                                                    const std::u16string& text, const MVDPoint& point);
-// A text box for the shown page at the point, its text given by `fill`
-// (false, or no text, makes nothing), fitted to the text and centred on
-// the point; not yet in the page.
+// A text box for the view's container at the page point, its text given by
+// `fill` (false, or no text, makes nothing), fitted to the text and centred
+// on the point; not yet in the container.
 std::unique_ptr<CMVPaint> MakeTextBox(CMavelView& view, const MVDPoint& point,
                                       const std::function<bool(CMVText&)>& fill);
 // A text box of rich text (RTF bytes); null when they cannot be read.
@@ -39,8 +39,8 @@ std::unique_ptr<CMVPaint> MakeDroppedRichText(CMavelView& view, std::span<const 
 // centred on the point; null when they cannot be decoded.
 std::unique_ptr<CMVPaint> MakeDroppedImage(CMavelView& view, std::span<const std::uint8_t> bytes,
                                            const std::string& format, const MVDPoint& point);
-// Puts made objects on the shown page moved by `offset`, in one undo step,
-// selected; the objects added.
+// Puts made objects in the view's container moved by `offset` (page axes),
+// in one undo step, selected; the objects added.
 std::vector<CMVPlaceObject*> InsertMade(CMavelView& view, std::vector<std::unique_ptr<CMVPaint>> objects,
                                         const MVDPoint& offset);
 // Both: what a drop at the point inserts.

@@ -41,13 +41,6 @@ bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 MVDPoint CentreOf(const MVDRect& r) { return MVDPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// The container the view shows: the group of an edit-group view, else the page.
-CMVMasterGroup* ShownContainer(CMavelView& view) {
-  CMVPaint* group = view.GetShownGroup();
-  if (group != nullptr && group->AsGroup() != nullptr) return group->AsGroup();
-  return view.GetActivePage();
-}
-
 // Every drawing view of the view's document lets go of its selection.
 void DeselectInEveryView(CMavelView& view) {
   CMavelDoc* drawing = view.GetDrawing();
@@ -90,7 +83,7 @@ DWORD CMVDropSession::EnterShapes(std::span<const std::uint8_t> fragment, std::s
   Clear();
   m_effect = DROPEFFECT_NONE;
   CMVDocument* model = m_view.GetModel();
-  CMVMasterGroup* shown = ShownContainer(m_view);
+  CMVMasterGroup* shown = m_view.GetCurrentContainer();
   if (model == nullptr || shown == nullptr || fragment.empty()) return m_effect;
   m_record = DragInfoRecord::Parse(record);
   auto container = std::make_unique<CMVObjectReadContext>();
@@ -132,10 +125,10 @@ template <typename Load>
 DWORD CMVDropSession::EnterMetafilePicture(POINT client, Load load) {
   Clear();
   CMVDocument* model = m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
   std::unique_ptr<CMVPaint> made;
-  if (model != nullptr && page != nullptr) {
-    auto picture = std::make_unique<CMVMFPicture>(page, static_cast<std::uint32_t>(model->NewObjectId()),
+  if (model != nullptr && container != nullptr) {
+    auto picture = std::make_unique<CMVMFPicture>(container, static_cast<std::uint32_t>(model->NewObjectId()),
                                                   model->GetResourceTable());
     if (load(*picture, DocumentPoint(client))) {
       picture->RecalcBounds();
@@ -333,7 +326,7 @@ DWORD CMVDropSession::Drop(DWORD keyState, POINT client) {
 
 void CMVDropSession::DropCopies() {
   CMVDocument* model = m_view.GetModel();
-  CMVMasterGroup* shown = ShownContainer(m_view);
+  CMVMasterGroup* shown = m_view.GetCurrentContainer();
   if (model == nullptr || shown == nullptr) return;
   if (!m_made.empty()) {
     (void)mv::drops::InsertMade(m_view, std::move(m_made), m_offset);
@@ -382,7 +375,7 @@ void CMVDropSession::DropCopies() {
 
 void CMVDropSession::DropMoves() {
   CMVDocument* model = m_view.GetModel();
-  CMVMasterGroup* shown = ShownContainer(m_view);
+  CMVMasterGroup* shown = m_view.GetCurrentContainer();
   if (model == nullptr || shown == nullptr) return;
   m_view.BeginDocumentChange(true);
   CMVUndoManager* undo = model->GetRecordingUndo();

@@ -109,10 +109,11 @@ bool HitSelectedOutlines(CMavelView& view, const MVDPoint& point) {
   return false;
 }
 
-// The top shape of the page under the point (hit kind 2).
+// The top shape under the point (hit kind 2) of the shown page, or of the
+// group a group's own window shows.
 bool HitPageShape(CMavelView& view, const MVDPoint& point) {
-  CMVPage* page = view.GetActivePage();
-  CMVPlaceObject* found = page ? page->HitTest(view.GetTool(), point) : nullptr;
+  CMVMasterGroup* shown = view.GetCurrentContainer();
+  CMVPlaceObject* found = shown ? shown->HitTest(view.GetTool(), point) : nullptr;
   if (found == nullptr) return false;
   view.m_hitCurrent.object = found;
   view.m_hitCurrent.hitKind = 2;
@@ -126,15 +127,16 @@ bool HitsHyperlink(CMavelView& view, const MVDPoint& point) {
 }
 
 // A place a connector end may glue to (hit kind 4, the glue kind as the
-// handle flags and the connection point as index a).
+// handle flags and the connection point as index a), among the shapes of
+// the shown page or group: never the group a group's own window shows.
 bool HitGlueTarget(CMavelView& view, const MVDPoint& point) {
-  CMVPage* page = view.GetActivePage();
+  CMVMasterGroup* shown = view.GetCurrentContainer();
   CMVDocument* model = view.GetModel();
-  if (page == nullptr || model == nullptr) return false;
+  if (shown == nullptr || model == nullptr) return false;
   const double pixels = std::max<double>(model->GetSnapSensitivity(), 4);
   const MVDPoint tolerance = view.GetTool().DeviceToDocSize(MVDPoint{pixels, pixels});
   CMVGlueTarget target;
-  if (page->FindGlueTarget(tolerance, point, target, false) == nullptr || target.target == nullptr) return false;
+  if (shown->FindGlueTarget(tolerance, point, target, false) == nullptr || target.target == nullptr) return false;
   ViewHitRecord& current = view.m_hitCurrent;
   current.object = target.target;
   current.handle = SubItemRecord{target.kind, target.index, -1, -1, 1};
@@ -152,13 +154,13 @@ bool StampsLineLikeSource(CMavelView& view) {
   return placed != nullptr && placed->IsOneDimensional();
 }
 
-// An existing connection point of a shape of the page, the topmost shape
-// first (hit kind 4, flags 16, the point as index a).
+// An existing connection point of a shape of the shown page or group, the
+// topmost shape first (hit kind 4, flags 16, the point as index a).
 bool HitConnectionPoint(CMavelView& view, const MVDPoint& point) {
-  CMVPage* page = view.GetActivePage();
-  if (page == nullptr) return false;
+  CMVMasterGroup* shown = view.GetCurrentContainer();
+  if (shown == nullptr) return false;
   const MVDPoint tolerance = view.GetTool().m_handleExtent;
-  const auto members = page->GetMembers();
+  const auto members = shown->GetMembers();
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     mv::HandleHit hit;
     CMVPlaceObject* found = (*it)->HitTestConnectionPoints(tolerance, point, hit);

@@ -68,15 +68,16 @@ int mv::DrawQuadrantOf(const MVDPoint& press, const MVDPoint& pointer) {
   return 4;
 }
 
-// A copy of the library master's drawing put on top of the page with its
-// pin at the press, its addition recorded so that undo takes it out; the
-// copy is selected and drawn out by the drag.
+// A copy of the library master's drawing put on top of the view's container
+// (the page, or the group of a group's own window) with its pin at the
+// press, its addition recorded so that undo takes it out; the copy is
+// selected and drawn out by the drag.
 bool CMVMouseInput::CreateMasterCopy(CMVMasterObject& master) {
   CMVDocument* model = m_view.GetModel();
-  CMVPage* page = m_view.GetActivePage();
+  CMVMasterGroup* container = m_view.GetCurrentContainer();
   CMVPaint* drawing = master.GetShape();
   CMVLibrary* library = master.GetLibrary();
-  if (model == nullptr || page == nullptr || drawing == nullptr || library == nullptr) return false;
+  if (model == nullptr || container == nullptr || drawing == nullptr || library == nullptr) return false;
   std::vector<std::uint8_t> fragment;
   try {
     CMVPaint* const sources[] = {drawing};
@@ -84,7 +85,7 @@ bool CMVMouseInput::CreateMasterCopy(CMVMasterObject& master) {
   } catch (const std::exception&) {
     return false;  // a drawing that cannot write itself is not copied
   }
-  auto pasted = mv::PasteObjectFragment(fragment, *model, *page, model->GetRecordingUndo());
+  auto pasted = mv::PasteObjectFragment(fragment, *model, *container, model->GetRecordingUndo());
   if (!pasted.ok() || pasted.value().empty()) return false;
   CMVPaint* copy = pasted.value().front();
   model->GetDependencyGraph()->RecalcNow(true, true);
@@ -172,14 +173,18 @@ void CMVMouseInput::StampStep() {
   } else {
     // The copy is drawn towards the pointer's corner; with Shift, crossing
     // into another corner mirrors it about the press (the fixed corner).
-    const int quadrant = mv::DrawQuadrantOf(p, q);
+    // Corners and sides are those of the container's axes, which a group's
+    // own window shows.
+    const MVDPoint a = m_view.PageToContainer(p);
+    const MVDPoint b = m_view.PageToContainer(q);
+    const int quadrant = mv::DrawQuadrantOf(a, b);
     if (mv::strokes::IsShift(m_modifiers) && quadrant != g_drawQuadrant) {
-      if (LeftQuadrant(quadrant) != LeftQuadrant(g_drawQuadrant)) copy->FlipHorizontalAbout(p.x, nullptr);
-      if (TopQuadrant(quadrant) != TopQuadrant(g_drawQuadrant)) copy->FlipVerticalAbout(p.y, nullptr);
+      if (LeftQuadrant(quadrant) != LeftQuadrant(g_drawQuadrant)) copy->FlipHorizontalAbout(a.x, nullptr);
+      if (TopQuadrant(quadrant) != TopQuadrant(g_drawQuadrant)) copy->FlipVerticalAbout(a.y, nullptr);
     }
     g_drawQuadrant = quadrant;
-    (void)copy->ResizeWidth(nullptr, std::max(kMinStampSide, std::fabs(q.x - p.x)));
-    (void)copy->ResizeHeight(nullptr, std::max(kMinStampSide, std::fabs(q.y - p.y)));
+    (void)copy->ResizeWidth(nullptr, std::max(kMinStampSide, std::fabs(b.x - a.x)));
+    (void)copy->ResizeHeight(nullptr, std::max(kMinStampSide, std::fabs(b.y - a.y)));
     // The frame's centre, once the pin's formulas followed the new size,
     // goes to the middle of the press and the pointer.
     model->GetDependencyGraph()->RecalcNow(true, true);

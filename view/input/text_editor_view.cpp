@@ -81,7 +81,6 @@ bool CTextEditorView::BeginTextEdit(CMVText* text, bool selectAll, bool draw, bo
     m_view.FlushInvalidRegions();
     return false;
   }
-  m_undoPositionAtBegin = GetEditDocument().GetUndoManager().GetPosition();
   m_timerRunning = ::SetTimer(m_view.GetSafeHwnd(), kCaretTimer, ::GetCaretBlinkTime(), nullptr) != 0;
   return true;
 }
@@ -116,25 +115,11 @@ bool CTextEditorView::StopEditing(CMVText* text, bool redraw) {
   if (m_timerRunning && m_view.GetSafeHwnd()) ::KillTimer(m_view.GetSafeHwnd(), kCaretTimer);
   m_timerRunning = false;
   m_tracker.End();
-  MergeEditingUndoSteps();
   if (redraw) {
     m_view.RefreshObject(text);
     if (CMVPaint* owner = text->GetOwningPaint()) m_view.RefreshObject(owner);
   }
   return true;
-}
-
-void CTextEditorView::MergeEditingUndoSteps() {
-  CMVDocument* model = m_view.GetModel();
-  if (model == nullptr) return;
-  CMVUndoManager& undo = model->GetUndoManager();
-  const std::int32_t added = undo.GetPosition() - m_undoPositionAtBegin;
-  if (undo.IsRecording() || added < 2) return;
-  // Each reopening puts the newer group's commands after the older one's.
-  undo.Begin();
-  for (std::int32_t i = 0; i < added; ++i)
-    if (!undo.ReopenLastGroup(false)) break;
-  (void)undo.End();
 }
 
 void CTextEditorView::EndTextEdit(bool refreshAll, bool restoreZoom) {

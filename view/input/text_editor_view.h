@@ -94,9 +94,9 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
  private:
   // The device box of the edited text, one pixel wider on every side.
   RECT EditedTextBox();
-  // Ends editing of `text` when it is the edited one: composition, caret
-  // timer, undo steps joined; with `redraw` the text's area is recorded for
-  // the view's next flush.
+  // Ends editing of `text` when it is the edited one: composition and caret
+  // timer; with `redraw` the text's area is recorded for the view's next
+  // flush. Each edit stays an undo step of its own.
   bool StopEditing(CMVText* text, bool redraw);
   // Zooms to 100 % when `text` is too small to read at the view's zoom and
   // the preference asks for it; remembers that it did.
@@ -104,13 +104,8 @@ class CTextEditorView : public CMVViewExtension, public ITextEditView {
 
   TextEditTracker m_tracker;
   TextComposition m_composition;
-  // Joins the undo steps recorded since editing began into one, so that
-  // one undo takes back the whole edit.
-  void MergeEditingUndoSteps();
-
   bool m_timerRunning = false;
   bool m_zoomedForText = false;  // editing began by zooming to 100 %
-  std::int32_t m_undoPositionAtBegin = -1;  // the undo position when editing began
 
   DECLARE_MESSAGE_MAP()
 };

@@ -81,13 +81,14 @@ CMVPlaceObject* FirstSelectedPlaced(CMavelView& view) {
   return first ? first->AsPlaceObject() : nullptr;
 }
 
-// The new object joins the page at the top, is joined to the shape selected
-// before (`previous`, may be null), becomes the selection and begins its
-// drag; the operation then continues as `next`.
+// The new object joins the view's container (the page, or the group of a
+// group's own window) at the top, is joined to the shape selected before
+// (`previous`, may be null), becomes the selection and begins its drag; the
+// operation then continues as `next`.
 void AddAndBegin(CMavelView& view, std::unique_ptr<CMVPaint> made, CMVPlaceObject* previous, int kind,
                  const mv::DragData& data, int next) {
   CMVDocument& model = *view.GetModel();
-  CMVPaint& added = model.AddObject(std::move(made), *view.GetActivePage(), -1, Recorder(view));
+  CMVPaint& added = model.AddObject(std::move(made), *view.GetCurrentContainer(), -1, Recorder(view));
   if (!added.IsOneDimensional()) {
     // The local pin keeps its place in the frame when the frame is resized
     // later, as a shape's default formulas have it.
@@ -106,26 +107,26 @@ void AddAndBegin(CMavelView& view, std::unique_ptr<CMVPaint> made, CMVPlaceObjec
 
 std::uint32_t NewId(CMavelView& view) { return static_cast<std::uint32_t>(view.GetModel()->NewObjectId()); }
 
-// Rectangle, ellipse and text block: the frame from P to Q, at least one
-// drawing-scale unit on each axis.
+// Rectangle, ellipse and text block: the frame from P to Q in the
+// container's coordinates, at least one drawing-scale unit on each axis.
 void StartFrame(CMavelView& view, int operation, int modifiers) {
-  MVDPoint p = view.m_hitStart.snapped;
-  MVDPoint q = view.m_hitCurrent.snapped;
   if (SamePoint(view.m_hitStart.point, view.m_hitCurrent.point)) return;
+  const MVDPoint p = view.PageToContainer(view.m_hitStart.snapped);
+  MVDPoint q = view.PageToContainer(view.m_hitCurrent.snapped);
   CMVPlaceObject* previous = FirstSelectedPlaced(view);
   if (!IsShift(modifiers) || operation == op::kStartText) (void)view.DeselectAll();
   view.EnsureMinimumExtent(p, q);
-  CMVPage* page = view.GetActivePage();
+  CMVMasterGroup* container = view.GetCurrentContainer();
   std::unique_ptr<CMVShape> shape;
   int kind = kDragRectangleFrame;
   int next = op::kDrawRectangle;
   if (operation == op::kStartEllipse) {
-    shape = CMVShape::CreateAtPoint(page, NewId(view), p.x, (p.y + q.y) / 2);
+    shape = CMVShape::CreateAtPoint(container, NewId(view), p.x, (p.y + q.y) / 2);
     shape->AddEllipseGeometry(p.x, p.y, q.x, q.y);
     kind = kDragEllipseFrame;
     next = op::kDrawEllipse;
   } else {
-    shape = CMVShape::CreateAtPoint(page, NewId(view), p.x, p.y);
+    shape = CMVShape::CreateAtPoint(container, NewId(view), p.x, p.y);
     shape->AddRectangleGeometry(p.x, p.y, q.x, q.y);
     if (operation == op::kStartText) {
       shape->SetLinePattern(nullptr, 0);
@@ -135,24 +136,28 @@ void StartFrame(CMavelView& view, int operation, int modifiers) {
     }
   }
   if (shape == nullptr) return;
+  // The frame's drag takes page points.
   mv::DragData data;
-  data.point = p;
+  data.point = view.m_hitStart.snapped;
   AddAndBegin(view, std::move(shape), previous, kind, data, next);
 }
 
 // Line, arcs and curve: one segment from P to Q, its end dragged.
 void StartSegmentStroke(CMavelView& view, int operation, int modifiers) {
-  const MVDPoint p = view.m_hitStart.snapped;
-  const MVDPoint q = view.m_hitCurrent.snapped;
+  const MVDPoint pressed = view.m_hitStart.snapped;
+  const MVDPoint pointer = view.m_hitCurrent.snapped;
   const bool rawMoved = !SamePoint(view.m_hitStart.point, view.m_hitCurrent.point);
-  const bool snappedMoved = !SamePoint(p, q);
+  const bool snappedMoved = !SamePoint(pressed, pointer);
   if (operation == op::kStartLine ? !(rawMoved && snappedMoved) : !snappedMoved) return;
   CMVPlaceObject* previous = FirstSelectedPlaced(view);
   if (!IsShift(modifiers)) (void)view.DeselectAll();
-  auto shape = CMVShape::CreateAtPoint(view.GetActivePage(), NewId(view), p.x, p.y);
+  // The segment in the container's coordinates; the drags take page points.
+  const MVDPoint p = view.PageToContainer(pressed);
+  const MVDPoint q = view.PageToContainer(pointer);
+  auto shape = CMVShape::CreateAtPoint(view.GetCurrentContainer(), NewId(view), p.x, p.y);
   if (shape == nullptr) return;
   mv::DragData data;
-  data.point = q;
+  data.point = pointer;
   // A new line drags its end point; the arcs and the curve their own ends.
   int kind = kDragEndPointKind;
   int next = op::kDrawLine;
@@ -171,7 +176,7 @@ void StartSegmentStroke(CMavelView& view, int operation, int modifiers) {
       next = op::kDrawEllipticArc;
       break;
     default:
-      shape->StartSplineFromTool(q);
+      shape->StartSplineFromTool(pointer);
       kind = kDragSketch;
       next = op::kDrawCurve;
       break;
@@ -335,14 +340,14 @@ void PathEndStep(CMavelView& view, const MVDPoint& delta) {
 // Direct and smart connectors: the begin takes what was pressed, the end
 // follows the pointer as an end-point drag.
 void StartConnector(CMavelView& view, int operation, int modifiers) {
-  const MVDPoint p = view.m_hitStart.snapped;
-  const MVDPoint q = view.m_hitCurrent.snapped;
   if (SamePoint(view.m_hitStart.point, view.m_hitCurrent.point)) return;
   if (!IsShift(modifiers)) (void)view.DeselectAll();
-  CMVPage* page = view.GetActivePage();
+  const MVDPoint p = view.PageToContainer(view.m_hitStart.snapped);
+  const MVDPoint q = view.PageToContainer(view.m_hitCurrent.snapped);
+  CMVMasterGroup* container = view.GetCurrentContainer();
   std::unique_ptr<CMVConnector> connector;
-  if (operation == op::kStartSmartConnector) connector = CMVSmartConnector::Create(page, NewId(view));
-  else connector = CMVConnector::Create(page, NewId(view));
+  if (operation == op::kStartSmartConnector) connector = CMVSmartConnector::Create(container, NewId(view));
+  else connector = CMVConnector::Create(container, NewId(view));
   if (connector == nullptr) return;
   CMVGlueTarget begin;
   const ViewHitRecord& pressed = view.m_hitStart;
@@ -354,7 +359,7 @@ void StartConnector(CMavelView& view, int operation, int modifiers) {
   connector->PlaceAndGlueBegin(p.x, p.y, q.x, q.y, begin);
   CMVDocument& model = *view.GetModel();
   (void)view.DeselectAll();
-  CMVPaint& added = model.AddObject(std::move(connector), *page, -1, Recorder(view));
+  CMVPaint& added = model.AddObject(std::move(connector), *container, -1, Recorder(view));
   (void)view.SelectObject(&added);
   if (!view.Selection().empty()) view.Selection().front().subItems = {SubItemRecord{4, -1, -1, -1, 1}};
   added.InvalidateArea(view.GetTool());
@@ -375,13 +380,15 @@ void DragSelected(CMavelView& view, const mv::DragData& data) {
   RecalcAndRefresh(view);
 }
 
-// The frame tools' step: with Shift a square of the larger component.
+// The frame tools' step: with Shift a square of the larger component, on
+// the container's axes.
 void FrameStep(CMavelView& view, int modifiers) {
-  const MVDPoint p = view.m_hitStart.snapped;
   MVDPoint q = view.m_hitCurrent.snapped;
   if (IsShift(modifiers)) {
-    const double d = std::max(std::fabs(q.x - p.x), std::fabs(q.y - p.y));
-    q = MVDPoint{p.x + (q.x < p.x ? -d : d), p.y + (q.y < p.y ? -d : d)};
+    const MVDPoint p = view.PageToContainer(view.m_hitStart.snapped);
+    const MVDPoint local = view.PageToContainer(q);
+    const double d = std::max(std::fabs(local.x - p.x), std::fabs(local.y - p.y));
+    q = view.ContainerToPage(MVDPoint{p.x + (local.x < p.x ? -d : d), p.y + (local.y < p.y ? -d : d)});
   }
   mv::DragData data;
   data.point = q;
@@ -453,8 +460,11 @@ MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
   const MVDPoint applied{press.x - view.m_stepRemainder[0], press.y - view.m_stepRemainder[1]};
   if (IsShift(modifiers)) {
     if (LocksTo45(operation)) {
-      const MVDPoint lock = LockTo45Degrees(FixedEndOf(view, operation), applied, raw);
-      at = MVDPoint{applied.x + lock.x, applied.y + lock.y};
+      // The rays run along the container's axes.
+      const MVDPoint moving = view.PageToContainer(applied);
+      const MVDPoint lock = LockTo45Degrees(view.PageToContainer(FixedEndOf(view, operation)), moving,
+                                            view.PageToContainer(raw));
+      at = view.ContainerToPage(MVDPoint{moving.x + lock.x, moving.y + lock.y});
     } else if (moving) {
       const MVDPoint d{raw.x - view.m_pressPoint[0].x, raw.y - view.m_pressPoint[0].y};
       at = std::fabs(d.y) > std::fabs(d.x) ? MVDPoint{press.x, press.y + d.y} : MVDPoint{press.x + d.x, press.y};
@@ -553,17 +563,18 @@ std::vector<MVGeometryHandle> GeometryHandlesOf(const std::vector<SubItemRecord>
 
 CMVPaint* ConnectToPrevious(CMavelView& view, CMVPlaceObject* previous, CMVPlaceObject* created) {
   CMVDocument* model = view.GetModel();
-  CMVPage* page = view.GetActivePage();
-  if (model == nullptr || page == nullptr || previous == nullptr || created == nullptr || view.m_connectionMode == 0)
+  CMVMasterGroup* container = view.GetCurrentContainer();
+  if (model == nullptr || container == nullptr || previous == nullptr || created == nullptr ||
+      view.m_connectionMode == 0)
     return nullptr;
   for (CMVPlaceObject* end : {previous, created})
     if (end->IsKindOf(CMVConnector::kTypeCode) || end->IsKindOf(CMVSmartConnector::kTypeCode)) return nullptr;
   const auto id = static_cast<std::uint32_t>(model->NewObjectId());
   std::unique_ptr<CMVPaint> connector;
-  if (view.m_connectionMode == 2) connector = CMVSmartConnector::CreateBetween(page, id, previous, created);
-  else connector = CMVConnector::CreateBetween(page, id, previous, created);
+  if (view.m_connectionMode == 2) connector = CMVSmartConnector::CreateBetween(container, id, previous, created);
+  else connector = CMVConnector::CreateBetween(container, id, previous, created);
   if (connector == nullptr) return nullptr;
-  return &model->AddObject(std::move(connector), *page, -1, model->GetRecordingUndo());
+  return &model->AddObject(std::move(connector), *container, -1, model->GetRecordingUndo());
 }
 
 void RecalcAndRefresh(CMavelView& view) {
