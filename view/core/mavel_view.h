@@ -124,19 +124,33 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   }
   // While one lives the view lets the document's announcements of changed
   // owners pass: for the end of an edit whose every change the view has
-  // already measured and shown.
+  // already measured and shown. With `painted` the whole window was painted
+  // after the last change too, and the closing refresh repaints only what
+  // is pending by then.
   class QuietScope {
    public:
-    explicit QuietScope(CMavelView& view) : m_view(view) { ++m_view.m_quiet; }
-    ~QuietScope() { --m_view.m_quiet; }
+    explicit QuietScope(CMavelView& view, bool painted = false) : m_view(view), m_painted(painted) {
+      ++m_view.m_quiet;
+      if (m_painted) ++m_view.m_paintedQuiet;
+    }
+    ~QuietScope() {
+      --m_view.m_quiet;
+      if (m_painted) --m_view.m_paintedQuiet;
+    }
     QuietScope(const QuietScope&) = delete;
     QuietScope& operator=(const QuietScope&) = delete;
 
    private:
     CMavelView& m_view;
+    bool m_painted;
   };
   // Everything the window shows is painted again, once.
-  void RepaintAfterRefresh() override { RedrawAll(); }
+  void RepaintAfterRefresh() override {
+    if (m_paintedQuiet > 0)
+      FlushInvalidRegions();
+    else
+      RedrawAll();
+  }
 
   // ---- virtual operations of the view ----
   virtual int GetModifiers();
@@ -513,6 +527,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   };
   std::optional<ContentsExtent> m_contentsExtent;
   int m_quiet = 0;  // QuietScopes alive
+  int m_paintedQuiet = 0;  // of them those over a window painted whole
   mv::SelectionLookup m_selectionLookup;  // where the selection's shapes stand in it, for their marks
 
   DECLARE_MESSAGE_MAP()

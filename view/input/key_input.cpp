@@ -208,9 +208,10 @@ void CKeyInput::HandleKeyUp(const TextEditKey& key) {
   if (m_nudge.IsAsLastStepShowed()) {
     // Nothing changed since the last step was measured and shown: nothing
     // to recalculate, and this window need not hear of the series' owners
-    // again. The closing repaint of the whole window stays: it clears what
-    // the steps' partial repaints leave at the edges of their areas.
-    CMavelView::QuietScope quiet(m_view);
+    // again. The closing repaint of the whole window stays unless the last
+    // step repainted all of it: it clears what the steps' partial repaints
+    // leave at the edges of their areas.
+    CMavelView::QuietScope quiet(m_view, m_nudge.LastStepPaintedWholeWindow());
     (void)m_view.EndDocumentChange(true);
   } else {
     if (CMVDocument* model = m_view.GetModel()) model->GetDependencyGraph()->RecalcNow(true, false);

@@ -26,6 +26,8 @@ constexpr std::int32_t kKindPin = 8;
 constexpr std::int32_t kKindConnection = 16;
 constexpr std::int32_t kKindControl = 32;
 constexpr int kSightMargin = 50;
+// A step whose area takes in this share of the window repaints all of it.
+constexpr double kWholeWindowShare = 0.9;
 // Vertices (0x200 and 0x400 mark the open ends) and the curve and segment tools' points.
 constexpr std::int32_t kKindVertex = 64;
 constexpr std::int32_t kKindCurvePoint = 128;
@@ -221,10 +223,13 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // views hear of every owner changed so far, the moved ones among them, at
   // their new places.
   model->GetDependencyGraph()->RecalcNow(true, false);
-  m_view.InvalidateSelection();
+  // The whole window repainted takes in the selection's marks too.
+  const bool wholeWindow = WidenToWholeWindow();
+  if (!wholeWindow) m_view.InvalidateSelection();
   m_view.FlushInvalidRegions();
   KeepSelectionInSight(request);
   MarkStepShown();
+  m_stepWholeWindow = wholeWindow;
   return moved;
 }
 
@@ -286,6 +291,25 @@ bool SelectionNudge::NudgeRouteHandle(CMVSmartConnector& connector, const SubIte
   data.offset = segment ? offset : Add(at, offset);
   (void)placed.Drag(m_view.GetToolMode(), data);
   (void)placed.EndDrag(undo, &m_view.GetTool());
+  return true;
+}
+
+bool SelectionNudge::WidenToWholeWindow() {
+  CMVTool& tool = m_view.GetTool();
+  // Only a region merged into its bounds is painted as them: a few separate
+  // quads stay apart however far their bounds reach.
+  if (tool.m_invalid.IsEmpty() || !tool.m_invalid.IsCollapsed()) return false;
+  const RECT client = m_view.GetClientArea();
+  MVQuadRegion device;
+  tool.MapRegionToDevice(tool.m_invalid.Quads(), device, true);
+  const MVDRect& box = device.Bounds();
+  const double width = std::min<double>(box.right, client.right) - std::max<double>(box.left, client.left);
+  const double height = std::min<double>(box.bottom, client.bottom) - std::max<double>(box.top, client.top);
+  const double area = static_cast<double>(client.right - client.left) * static_cast<double>(client.bottom - client.top);
+  if (width <= 0 || height <= 0 || area <= 0 || width * height < kWholeWindowShare * area) return false;
+  // As a full repaint: the window's area alone, whatever lies outside it.
+  tool.m_invalid.RemoveAll();
+  tool.InvalidateDeviceRect(client, true);
   return true;
 }
 

@@ -57,6 +57,9 @@ class SelectionNudge {
   // same shapes. Only a whole-selection step sets the mark; any other step
   // or DropStepMark clears it.
   bool IsAsLastStepShowed();
+  // Whether the last step's repaint took in the whole window (the series'
+  // closing repaint would then draw it again as it stands).
+  bool LastStepPaintedWholeWindow() const { return m_stepShown && m_stepWholeWindow; }
   void DropStepMark() { m_stepShown = false; }
 
  private:
@@ -67,6 +70,9 @@ class SelectionNudge {
   // (with `gridStep` first snapped); false when nothing moved.
   bool NudgeRouteHandle(CMVSmartConnector& connector, const SubItemRecord& handle, MVDPoint offset, bool gridStep);
   bool IsAnySelectedVisible();
+  // An area waiting for repaint that takes in nearly all the window is
+  // widened to all of it, for no more painting; true when it was.
+  bool WidenToWholeWindow();
   void KeepSelectionInSight(const NudgeRequest& request);
   // The step's changes announced and shown: their owners' change flags are
   // cleared, so that a later change shows in them.
@@ -74,6 +80,7 @@ class SelectionNudge {
 
   CMavelView& m_view;
   bool m_stepShown = false;
+  bool m_stepWholeWindow = false;
   std::size_t m_stepPending = 0;
   const CMVPage* m_stepPage = nullptr;
   std::uint64_t m_stepListVersion = 0;

@@ -71,6 +71,23 @@ class KeyInputTest : public DrawingViewFixture {
     return box;
   }
 
+  // The window's pixels as the screen shows them, top row first.
+  std::vector<std::uint8_t> WindowPixels() {
+    const RECT client = m_view->GetClientArea();
+    std::uint8_t* bits = nullptr;
+    HBITMAP bitmap = mv::CreateTopDownDib32(client.right, client.bottom, &bits);
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    HDC window = ::GetDC(Window());
+    ::BitBlt(memory, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
+    ::ReleaseDC(Window(), window);
+    std::vector<std::uint8_t> copy(bits, bits + std::size_t{4} * client.right * client.bottom);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+    return copy;
+  }
+
   double HalfPixel() { return 0.5 / (m_view->GetZoom() * m_view->GetTool().m_pixelsPerUnit.x); }
 
   void Hold(UINT vk, int repeats, std::initializer_list<UINT> modifiers = {}) {
@@ -142,29 +159,14 @@ TEST_F(KeyInputTest, SteppedSelectionLeavesTheWindowAsAFullRepaintDrawsIt) {
   Model().GetUndoManager().Clear();
   m_view->ClickSelect(&a, true);
   m_view->RedrawAll();
-  const auto pixels = [this] {
-    const RECT client = m_view->GetClientArea();
-    std::uint8_t* bits = nullptr;
-    HBITMAP bitmap = mv::CreateTopDownDib32(client.right, client.bottom, &bits);
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    HDC window = ::GetDC(Window());
-    ::BitBlt(memory, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
-    ::ReleaseDC(Window(), window);
-    std::vector<std::uint8_t> copy(bits, bits + std::size_t{4} * client.right * client.bottom);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-    ::DeleteObject(bitmap);
-    return copy;
-  };
-  const std::vector<std::uint8_t> before = pixels();
+  const std::vector<std::uint8_t> before = WindowPixels();
 
   Hold(VK_DOWN, 3, {VK_SHIFT});
   Hold(VK_RIGHT, 2, {VK_SHIFT});
-  const std::vector<std::uint8_t> stepped = pixels();
+  const std::vector<std::uint8_t> stepped = WindowPixels();
   EXPECT_NE(stepped, before) << "the box moved in sight";
   m_view->RedrawAll();
-  EXPECT_EQ(stepped, pixels());
+  EXPECT_EQ(stepped, WindowPixels());
 }
 
 // A shape of the series changed again after the last press (as a script
@@ -184,6 +186,52 @@ TEST_F(KeyInputTest, ReleaseTakesInAChangeMadeAfterTheLastPress) {
   m_view->GetTool().InvalidateDeviceRect(RECT{centre.x - 2, centre.y - 2, centre.x + 2, centre.y + 2}, true);
   m_view->FlushInvalidRegions();
   EXPECT_EQ(m_view->SceneBuffer().Pixel(centre.x, centre.y), RGB(250, 220, 120));
+}
+
+// A step whose shapes fill the window repaints all of it, so the release
+// has nothing to repaint: a mark drawn on the window after the press stays,
+// and the steps leave the window as a full repaint draws it.
+TEST_F(KeyInputTest, StepOverTheWholeWindowSparesTheReleaseItsRepaint) {
+  const RECT client = m_view->GetClientArea();
+  const MVDPoint from = m_view->GetTool().DeviceToDoc(POINT{client.left - 20, client.top - 20}, true);
+  const MVDPoint to = m_view->GetTool().DeviceToDoc(POINT{client.right + 20, client.bottom + 20}, true);
+  constexpr int kSide = 4;
+  const double w = (to.x - from.x) / kSide, h = (to.y - from.y) / kSide;
+  std::vector<CMVShape*> boxes;
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c)
+      boxes.push_back(&Box(from.x + c * w, from.y + r * h, from.x + (c + 0.9) * w, from.y + (r + 0.9) * h, u"B"));
+  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), boxes[0], boxes[5]);
+  ASSERT_NE(made, nullptr);
+  (void)Model().AddObject(std::move(made), Page(), -1, nullptr);
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  for (CMVShape* box : boxes) m_view->ClickSelect(box, box == boxes.front());
+  m_view->RedrawAll();
+  const std::vector<std::uint8_t> before = WindowPixels();
+
+  Hold(VK_RIGHT, 2, {VK_SHIFT});
+  const std::vector<std::uint8_t> stepped = WindowPixels();
+  EXPECT_NE(stepped, before) << "the boxes moved in sight";
+  m_view->RedrawAll();
+  EXPECT_EQ(stepped, WindowPixels());
+
+  const double x = boxes.front()->GetPinX();
+  input::KeyDown(VK_LEFT);
+  PumpMessages();
+  HDC window = ::GetDC(Window());
+  const RECT mark{10, 10, 14, 14};
+  HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
+  ::FillRect(window, &mark, black);
+  ::DeleteObject(black);
+  ::ReleaseDC(Window(), window);
+  const std::vector<std::uint8_t> marked = WindowPixels();
+  input::KeyUp(VK_LEFT);
+  PumpMessages();
+  EXPECT_EQ(marked, WindowPixels()) << "the release repainted the window";
+  EXPECT_NEAR(boxes.front()->GetPinX(), x - HalfPixel(), 1e-6);
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_NEAR(boxes.front()->GetPinX(), x, 1e-9) << "the press is one undo step";
 }
 
 TEST_F(KeyInputTest, ShiftArrowWalksTheGridAlongTheMoveOnly) {
