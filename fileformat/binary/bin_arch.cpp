@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cassert>
 #include <climits>
 #include <cstdio>
@@ -216,9 +217,9 @@ void CMVBinArch::WriteUInt32(std::uint32_t v) {
 }
 
 void CMVBinArch::WriteDouble(double value) {
-  mv::LeWriter out;
-  out.F64(value);
-  WriteBlock(out.Data());
+  const std::uint64_t v = std::bit_cast<std::uint64_t>(value);
+  WriteUInt32(static_cast<std::uint32_t>(v));
+  WriteUInt32(static_cast<std::uint32_t>(v >> 32));
 }
 
 void CMVBinArch::WritePoint(const MVDPoint& point) {
@@ -365,22 +366,20 @@ std::u16string CMVBinArch::ReadString() {
 // ---- objects ----
 
 void CMVBinArch::WriteObject(CMVObject& object) {
-  mv::LeWriter out;
+  // As in reading, one buffer serves object after object.
+  mv::LeWriter out(std::move(m_objectBytes));
   mv::ObjectStream ar(out, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
   ar.SetFormulaWatch(m_formulaWatch);
   if (const mv::Status status = object.Serialize(ar); !status.ok()) Fail(status.error().message);
   WriteBlock(out.Data());
+  if (out.Data().capacity() <= kKeptObjectBuffer) m_objectBytes = out.Take();
 }
 
 void CMVBinArch::ReadObject(CMVObject& object) {
   const std::int64_t at = GetPosition();
   const std::int64_t available = ReadBound() - at;
   if (available > INT32_MAX) Fail(Describe("record larger than 2 GB", at));
-  // The buffer of the last object serves the next: objects are read one
-  // after another, thousands of them, and most are small. (A page's object
-  // takes the rest of its chunk, all its contents: such buffers go.)
-  constexpr std::size_t kKeptBuffer = 256 * 1024;
   std::vector<std::uint8_t> bytes = std::move(m_objectBytes);
   bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(available, 0)));
   ReadRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -392,7 +391,7 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   const mv::Status status = object.Serialize(ar);
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));
-  if (bytes.capacity() <= kKeptBuffer) m_objectBytes = std::move(bytes);
+  if (bytes.capacity() <= kKeptObjectBuffer) m_objectBytes = std::move(bytes);
 }
 
 void CMVBinArch::ReadRefString(CMVRefStringProp& property) {

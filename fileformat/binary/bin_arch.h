@@ -260,5 +260,10 @@ class CMVBinArch {
   std::vector<Patch> m_patches;              // writing: header fields known only later
   mv::FormulaCellWatch* m_formulaWatch = nullptr;  // not owned
   std::vector<std::string> m_warnings;
-  std::vector<std::uint8_t> m_objectBytes;          // reading: the last object's buffer, kept for the next
+  // The buffer of the last object serves the next: objects are read and
+  // written one after another, thousands of them, and most are small. (A
+  // page's object takes the rest of its chunk, all its contents: such
+  // buffers go.)
+  static constexpr std::size_t kKeptObjectBuffer = 256 * 1024;
+  std::vector<std::uint8_t> m_objectBytes;
 };

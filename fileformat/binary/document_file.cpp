@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dependency_graph.h"
 #include "core/formula_compiler.h"
 #include "core/formula_engine.h"
 #include "core/hyperlink_book.h"
@@ -251,6 +252,9 @@ void RegisterObjects(CMVBinArch& ar, CMVDocument& document) {
 void BringFormulasToLife(CMVDocument& document, const FormulaNotes& notes) {
   if (mv::GetFormulaEngine() == nullptr || mv::GetFormulaCompiler() == nullptr) return;
   document.BeginChange(false);
+  // The graph takes the file's formulas at once instead of doubling its
+  // way up to them.
+  if (CMVDependencyGraph* graph = document.GetDependencyGraph()) graph->Reserve(notes.Count());
   // Style cells first: their formulas (which may follow other styles)
   // belong to the document, and the objects' styled formulas read them.
   for (int i = 0; i < document.GetStyleCount(); ++i) {
@@ -348,18 +352,29 @@ void UnboundForWriting::Unbind(const std::vector<FormulaOwner>& owners) {
   ForEachFormulaCells(owners, [&](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
     for (const auto& [cell, number] : cells) Unbind(*entry.owner, cell->GetFormula());
   });
+  m_listed = m_unbound.size();
+}
+
+// The owner's stored form is written when the watch turns to another: a
+// formula written again later is unbound again first.
+void UnboundForWriting::SetOwner(CMVSIOwner* owner) {
+  FormulaCellWatch::SetOwner(owner);
+  BindFrom(m_listed);
 }
 
 void UnboundForWriting::Formula(CMVSIOwner& owner, CMVLinkProperty& cell) { Unbind(owner, cell.GetFormula()); }
+
+void UnboundForWriting::BindFrom(std::size_t from) {
+  for (std::size_t i = from; i < m_unbound.size(); ++i) m_unbound[i].first->BindReferences(m_unbound[i].second);
+  m_unbound.resize(from);
+}
 
 void UnboundForWriting::Unbind(CMVSIOwner& owner, CMVFormula* formula) {
   if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) return;
   if (owner.UnbindReferences(formula)) m_unbound.emplace_back(&owner, formula);
 }
 
-UnboundForWriting::~UnboundForWriting() {
-  for (auto& [owner, formula] : m_unbound) owner->BindReferences(formula);
-}
+UnboundForWriting::~UnboundForWriting() { BindFrom(0); }
 
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   // Formulas are unbound as their owners write them; a group's stored form

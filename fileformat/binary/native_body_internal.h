@@ -133,6 +133,8 @@ class FormulaNotes final : public FormulaCellWatch {
   // The owner's cells noted, in reading order; none for an owner not read
   // watched (or watched twice), whose cells must be listed.
   std::optional<std::span<CMVProperty* const>> Of(const CMVSIOwner& owner) const;
+  // How many formula cells were noted in all.
+  std::size_t Count() const { return m_cells.size(); }
 
  private:
   // Each owner's cells follow one another in `m_cells`.
@@ -168,7 +170,10 @@ void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const Formula
 // The formulas of the owners in identifier form while they are written;
 // bound again when the writer is done, whatever happened. As the archive's
 // formula watch it unbinds each formula of a watched owner's stored form
-// just before the formula is written, which finds them without a listing.
+// just before the formula is written, which finds them without a listing,
+// and binds them again as soon as the owner is written, while they are
+// still in the cache (at the end, a large drawing's millions of formulas
+// would each be fetched again).
 class UnboundForWriting final : public FormulaCellWatch {
  public:
   UnboundForWriting() = default;
@@ -177,14 +182,19 @@ class UnboundForWriting final : public FormulaCellWatch {
   UnboundForWriting(const UnboundForWriting&) = delete;
   UnboundForWriting& operator=(const UnboundForWriting&) = delete;
 
-  // The formulas of the owners' cells, found by listing them.
+  // The formulas of the owners' cells, found by listing them; they stay
+  // unbound until the writer is done.
   void Unbind(const std::vector<FormulaOwner>& owners);
+  void SetOwner(CMVSIOwner* owner) override;
   void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
 
  private:
   void Unbind(CMVSIOwner& owner, CMVFormula* formula);
+  // Binds the formulas unbound from `from` on and forgets them.
+  void BindFrom(std::size_t from);
 
   std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
+  std::size_t m_listed = 0;  // the first m_listed were unbound by listing
 };
 
 // The document body as ReadDocumentBody reads it, but its formulas left as

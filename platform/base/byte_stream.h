@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -81,6 +82,11 @@ class LeReader {
 
 class LeWriter {
  public:
+  LeWriter() = default;
+  // Writes into `room`, emptied first: a caller writing many records one
+  // after another keeps one block instead of growing a new one each time.
+  explicit LeWriter(std::vector<std::uint8_t> room) : m_bytes(std::move(room)) { m_bytes.clear(); }
+
   void U8(std::uint8_t v) { m_bytes.push_back(v); }
   void U16(std::uint16_t v);
   void U32(std::uint32_t v) {

@@ -82,6 +82,17 @@ TEST(LeWriter, PatchesEarlierSize) {
   EXPECT_EQ(in.U32(), 6u);
 }
 
+TEST(LeWriter, WritesIntoAnEarlierBlockFromItsStart) {
+  std::vector<std::uint8_t> earlier{9, 9, 9, 9, 9, 9, 9, 9};
+  earlier.reserve(64);
+  const std::uint8_t* room = earlier.data();
+  LeWriter out(std::move(earlier));
+  EXPECT_EQ(out.Size(), 0u);
+  out.U16(0x0201);
+  EXPECT_EQ(out.Data(), (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_EQ(out.Data().data(), room) << "the block's room was not kept";
+}
+
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
