@@ -58,8 +58,7 @@ void SortByCell(std::vector<std::pair<const CMVProperty*, T>>& list) {
 CMVDependencyGraph::~CMVDependencyGraph() = default;
 
 CMVDependencyGraph::Id CMVDependencyGraph::NodeOf(const CMVProperty* cell) const {
-  const auto it = m_nodeOf.find(cell);
-  return it == m_nodeOf.end() ? kNone : it->second;
+  return m_nodeOf.Find(cell, CellOfNode{this});
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::SourceOf(const CMVProperty* cell) const {
@@ -74,10 +73,9 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* 
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
-  auto [it, inserted] = m_nodeOf.try_emplace(cell);
-  if (!inserted) return it->second;
+  if (const Id known = NodeOf(cell); known != kNone) return known;
   const Id node = m_nodes.Add(Node{cell, owner, kNone, kNone, kNone, kNone});
-  it->second = node;
+  m_nodeOf.Insert(cell, node);
   ChainToOwner(node);
   return node;
 }
@@ -107,7 +105,7 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
   Node& n = m_nodes[node];
   if (n.cell == nullptr || n.firstDependent != kNone || n.firstSource != kNone) return;
   UnchainFromOwner(node);
-  m_nodeOf.erase(n.cell);
+  m_nodeOf.Erase(n.cell, CellOfNode{this});
   n.cell = nullptr;
   m_nodes.Free(node);
 }
@@ -127,8 +125,7 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVP
   // A formula reads few cells: its own chain is the short one to search.
   for (Id l = m_nodes[to].firstSource; l != kNone; l = m_links[l].nextSource)
     if (m_links[l].source == from) return false;
-  const Edge fresh{from, foreign ? to | kForeign : to, m_nodes[from].firstDependent, kNone, m_nodes[to].firstSource,
-                   kNone};
+  const Edge fresh{from, foreign ? to | kForeign : to, m_nodes[from].firstDependent, kNone, m_nodes[to].firstSource};
   const Id link = m_links.Add(fresh);
   if (foreign) m_foreignOwners[link] = dependentOwner;
   if (fresh.nextDependent == kNone) {
@@ -136,7 +133,6 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVP
   } else {
     m_links[fresh.nextDependent].previousDependent = link;
   }
-  if (fresh.nextSource != kNone) m_links[fresh.nextSource].previousSource = link;
   m_nodes[from].firstDependent = link;
   m_nodes[to].firstSource = link;
   return true;
@@ -158,11 +154,14 @@ void CMVDependencyGraph::RemoveLink(Id link) {
     m_nodes[l.source].firstDependent = l.nextDependent;
     if (l.nextDependent == kNone) --m_sourceCount;
   }
-  if (l.nextSource != kNone) m_links[l.nextSource].previousSource = l.previousSource;
-  if (l.previousSource != kNone) {
-    m_links[l.previousSource].nextSource = l.nextSource;
-  } else {
+  // The dependent's chain is as long as its formula's references: the link
+  // before this one is looked for, not kept.
+  if (m_nodes[dependent].firstSource == link) {
     m_nodes[dependent].firstSource = l.nextSource;
+  } else {
+    Id before = m_nodes[dependent].firstSource;
+    while (m_links[before].nextSource != link) before = m_links[before].nextSource;
+    m_links[before].nextSource = l.nextSource;
   }
   m_links.Free(link);
 }
@@ -431,8 +430,9 @@ void CMVDependencyGraph::QueueAllDependents() {
   // beside each node so that comparing touches no node.
   std::vector<std::pair<const CMVProperty*, Id>> sources;
   sources.reserve(m_sourceCount);
-  for (const auto& [cell, node] : m_nodeOf)
-    if (m_nodes[node].firstDependent != kNone) sources.emplace_back(cell, node);
+  m_nodeOf.ForEach([&](Id node) {
+    if (m_nodes[node].firstDependent != kNone) sources.emplace_back(m_nodes[node].cell, node);
+  });
   SortByCell(sources);
   // Each node's dependents in address order, sorted in place in the one list
   // rather than copied out per node.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/util/chunked_table.h"
+#include "core/util/keyed_id_index.h"
 #include "core/util/pointer_map.h"
 
 class CMVProperty;
@@ -117,15 +118,15 @@ class CMVDependencyGraph {
     Id previousOfOwner;
   };
   // One cell reading another, in the source's chain of dependents and the
-  // dependent's chain of sources; doubly linked, so that dropping a link
-  // costs the same however many readers a source has.
+  // dependent's chain of sources. The chain of dependents is doubly linked,
+  // so that dropping a link costs the same however many readers a source
+  // has; a formula reads few cells, and its chain is singly linked.
   struct Edge {
     Id source;
     Id dependent;  // with kForeign when it reads for another owner than its node's
     Id nextDependent;
     Id previousDependent;
     Id nextSource;
-    Id previousSource;
   };
   // A dependent as a walk copies it, with the node it had then: the node
   // spares the lookup of the cell while it still holds that cell.
@@ -198,7 +199,12 @@ class CMVDependencyGraph {
   bool m_ending = false;
   mv::ChunkedTable<Node> m_nodes;
   mv::ChunkedTable<Edge> m_links;
-  mv::PointerMap<const CMVProperty*, Id> m_nodeOf;
+  // The node of each cell, found through the cell the node holds.
+  struct CellOfNode {
+    const CMVDependencyGraph* graph;
+    const CMVProperty* operator()(Id node) const { return graph->m_nodes[node].cell; }
+  };
+  mv::KeyedIdIndex<const CMVProperty*> m_nodeOf;
   mv::PointerMap<const CMVSIOwner*, Id> m_firstOfOwner;
   // Nodes of other owners' cells that read for the owner: rare, a cell
   // mostly reads for the owner it belongs to. Entries may be stale.

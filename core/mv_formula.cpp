@@ -3,7 +3,7 @@
 #include "core/formula_engine.h"
 #include "core/mv_opcodes.h"
 
-MVFormulaItem::MVFormulaItem(std::int32_t op, const MVValue& value) : opcode(op) {
+MVFormulaItem::MVFormulaItem(std::int32_t op, const MVValue& value) : opcode(static_cast<std::uint8_t>(op)) {
   if (mv::op::HasOperand(op)) operand.emplace(value);
 }
 

@@ -19,6 +19,7 @@ class CMVProperty;
 // The operand of a formula item, held in the item itself: a compiled
 // formula is one block however many operands it has. Reads like the owning
 // pointer it replaces (null when absent); moving from it leaves it absent.
+// Its flag sits in the value's tail padding.
 class MVFormulaOperand {
  public:
   MVFormulaOperand() = default;
@@ -67,13 +68,13 @@ class MVFormulaOperand {
   }
 
  private:
-  MVValue m_value;
+  [[no_unique_address]] MVValue m_value;
   bool m_present = false;
 };
 
 struct MVFormulaItem {
   MVFormulaItem() = default;
-  explicit MVFormulaItem(std::int32_t op) : opcode(op) {}
+  explicit MVFormulaItem(std::int32_t op) : opcode(static_cast<std::uint8_t>(op)) {}
   MVFormulaItem(std::int32_t op, const MVValue& value);
   MVFormulaItem(const MVFormulaItem& other);
   MVFormulaItem(MVFormulaItem&&) noexcept = default;
@@ -90,11 +91,12 @@ struct MVFormulaItem {
   void Evaluate(MVValue& result, const CMVFormula& formula, std::uint32_t& position) const;
 
   // The operand first: the opcode fits in the operand's tail padding, which
-  // makes an item 24 bytes rather than 32.
+  // makes an item 16 bytes, the size of its value. Opcodes end at
+  // mv::op::kLast; a byte holds them all.
   [[no_unique_address]] MVFormulaOperand operand;  // present only for opcodes 1-10
-  std::int32_t opcode = 0;
+  std::uint8_t opcode = 0;
 };
-static_assert(sizeof(MVFormulaItem) <= 24, "formula items are the bulk of compiled code");
+static_assert(sizeof(MVFormulaItem) <= 16, "formula items are the bulk of compiled code");
 
 class CMVFormula {
  public:

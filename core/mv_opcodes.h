@@ -30,6 +30,8 @@ inline constexpr std::int32_t kFirstStyled = 127;
 inline constexpr std::int32_t kLastStyledWithoutAlpha = 159;
 inline constexpr std::int32_t kLastStyled = 165;
 inline constexpr std::int32_t kLast = 166;
+// No opcode: a stored code out of range reads as it and fails the code check.
+inline constexpr std::int32_t kUnknown = 255;
 
 // Items with these opcodes own an operand value.
 inline constexpr bool HasOperand(std::int32_t opcode) { return opcode >= kOperand && opcode <= kDependency; }

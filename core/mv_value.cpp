@@ -37,7 +37,7 @@ bool ColorToBool(const MV_COLOR* c) { return c != nullptr && !c->IsNone(); }
 MVValue::MVValue(const MVValue& other) { CopyFrom(other); }
 
 MVValue::MVValue(MVValue&& other) noexcept
-    : m_payload(other.m_payload), m_tag(other.m_tag), m_aux(other.m_aux) {
+    : m_payload(other.m_payload), m_aux(other.m_aux), m_tag(other.m_tag) {
   other.m_payload.raw = 0;
   other.m_tag = kEmpty;
   other.m_aux = 0;

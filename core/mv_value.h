@@ -161,7 +161,9 @@ class MVValue {
   // Promotion to a common tag for Subtract, Multiply and Divide.
   static void PromoteNumeric(MVValue& a, MVValue& b);
 
+  // The tag last: the two bytes after it are tail padding that a formula
+  // item holding a value fills with its own fields (core/mv_formula.h).
   Payload m_payload{0};
-  std::int16_t m_tag = kEmpty;
   std::int32_t m_aux = 0;
+  std::int16_t m_tag = kEmpty;
 };

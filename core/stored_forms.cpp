@@ -114,13 +114,16 @@ void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
   } else {
     ar.Out().I32(item.opcode);
   }
-  if (item.opcode >= 0 && item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : MVValue());
+  if (item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : MVValue());
 }
 
 MVFormulaItem ReadFormulaItem(ObjectStream& ar) {
   MVFormulaItem item;
-  item.opcode = Compact(ar) ? ar.In().U8() : ar.In().I32();
-  if (ar.In().Ok() && item.opcode >= 0 && item.opcode <= op::kDependency) {
+  const std::int32_t opcode = Compact(ar) ? ar.In().U8() : ar.In().I32();
+  // An item holds a byte: a code past the last opcode is kept as one that
+  // fails the code check, not cut to a valid one.
+  item.opcode = static_cast<std::uint8_t>(opcode >= 0 && opcode <= op::kLast ? opcode : op::kUnknown);
+  if (ar.In().Ok() && opcode >= 0 && opcode <= op::kDependency) {
     item.operand.emplace(ReadValue(ar));
   }
   return item;
@@ -182,7 +185,7 @@ bool IsConditionalLayout(const std::vector<MVFormulaItem>& items, std::size_t i)
 bool IsValidFormulaCode(const CMVFormula& formula) {
   const auto count = static_cast<std::int64_t>(formula.Size());
   for (const MVFormulaItem& item : formula.Items()) {
-    if (item.opcode < op::kNone || item.opcode > op::kLast) return false;
+    if (item.opcode > op::kLast) return false;
     if (!op::HasOperand(item.opcode)) continue;
     if (!item.operand) return false;
     const std::int16_t tag = item.operand->GetTag();

@@ -154,7 +154,6 @@ TEST(StoredFormsTest, BadCodeBecomesASyntaxError) {
   };
   std::vector<Case> cases;
   cases.push_back({"opcode above 166", one({MVFormulaItem(167)}), mv::kFormatVersionCurrent});
-  cases.push_back({"negative opcode in the old form", one({MVFormulaItem(-4)}), 999});
   cases.push_back({"branch past the end", one({MVFormulaItem(mv::op::kBranchFalse, MVValue::Int(5))}), mv::kFormatVersionCurrent});
   cases.push_back({"branch target negative", one({MVFormulaItem(mv::op::kIf, MVValue::Int(-1))}), mv::kFormatVersionCurrent});
   cases.push_back({"branch target not an int", one({MVFormulaItem(mv::op::kIf, MVValue::Text(u"0"))}), mv::kFormatVersionCurrent});
@@ -183,6 +182,25 @@ TEST(StoredFormsTest, BadCodeBecomesASyntaxError) {
     ASSERT_TRUE(ReadAll(bytes, c.version, back).ok());
     EXPECT_TRUE(back.HasFlag(CMVFormula::kSyntaxError));
     EXPECT_TRUE(back.HasFlag(CMVFormula::kUnbound));
+    EXPECT_EQ(back.Size(), 0u);
+  }
+
+  // The old form stores opcodes as 32-bit numbers: one outside the opcodes
+  // fails as a whole, and one a byte would wrap into a valid opcode (the
+  // addition 14 plus 256) is no addition.
+  for (const std::int32_t opcode : {-4, 256 + mv::op::kAdd, 167}) {
+    SCOPED_TRACE(opcode);
+    mv::LeWriter out;
+    out.U8(CMVFormula::kUnbound);
+    out.I32(3);
+    for (const std::int32_t code : {mv::op::kOperand, mv::op::kOperand}) {
+      mv::ObjectStream ar(out, 999);
+      mv::WriteFormulaItem(ar, MVFormulaItem(code, MVValue::Int(1)));
+    }
+    out.I32(opcode);
+    CMVFormula back;
+    ASSERT_TRUE(ReadAll(out.Take(), 999, back).ok());
+    EXPECT_TRUE(back.HasFlag(CMVFormula::kSyntaxError));
     EXPECT_EQ(back.Size(), 0u);
   }
 

@@ -1,0 +1,65 @@
+#include "core/util/keyed_id_index.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Records that hold their keys, as the graph's nodes do: numbered entries
+// of a table, a key each, some of them free. The index's idea of which
+// number holds which key is checked against an ordered map after random
+// insertions and erasures: long runs, erasures that wrap past the table's
+// end, growths and room reserved ahead.
+TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
+  int objects[300];
+  std::vector<const int*> records;  // the key each number holds
+  std::vector<std::uint32_t> freed;
+  const auto keyOf = [&records](std::uint32_t id) { return records[id]; };
+  std::mt19937 random(11);
+  mv::KeyedIdIndex<const int*> index;
+  std::map<const int*, std::uint32_t> reference;
+  for (int step = 0; step < 20000; ++step) {
+    const int* key = &objects[random() % 300];
+    if (random() % 3 == 0) {
+      const auto it = reference.find(key);
+      ASSERT_EQ(index.Erase(key, keyOf), it != reference.end()) << "step " << step;
+      if (it != reference.end()) {
+        // The record is freed only after the erasure: the index reads it.
+        records[it->second] = nullptr;
+        freed.push_back(it->second);
+        reference.erase(it);
+      }
+    } else if (!reference.contains(key)) {
+      std::uint32_t id;
+      if (!freed.empty() && random() % 2 == 0) {
+        id = freed.back();
+        freed.pop_back();
+        records[id] = key;
+      } else {
+        id = static_cast<std::uint32_t>(records.size());
+        records.push_back(key);
+      }
+      index.Insert(key, id);
+      reference[key] = id;
+    }
+    if (step % 501 == 0) index.reserve(index.size() + random() % 400);
+    ASSERT_EQ(index.size(), reference.size()) << "step " << step;
+    if (step % 97 != 0) continue;
+    for (const int& object : objects) {
+      const auto expected = reference.find(&object);
+      ASSERT_EQ(index.Find(&object, keyOf), expected == reference.end() ? index.kNone : expected->second)
+          << "step " << step;
+    }
+    std::set<std::uint32_t> visited;
+    index.ForEach([&](std::uint32_t id) { EXPECT_TRUE(visited.insert(id).second); });
+    std::set<std::uint32_t> live;
+    for (const auto& entry : reference) live.insert(entry.second);
+    ASSERT_EQ(visited, live) << "step " << step;
+  }
+}
+
+}  // namespace
