@@ -231,9 +231,21 @@ class RasterDevice final : public Device {
         pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
       }
       const Painter painter(m_t, p, st.rop2);
+      // Long lines such as the grid's lie wholly inside the clip: then no
+      // pixel is looked up in it.
+      const Region* clip = st.clip;
+      if (clip != nullptr && !pixels.empty()) {
+        RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (std::uint64_t k : pixels) {
+          const int y = int(std::int32_t(k >> 32)), x = int(std::int32_t(k & 0xFFFFFFFF));
+          box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                     std::max<LONG>(box.bottom, y + 1)};
+        }
+        if (clip->Overlap(box) == PIXMAN_REGION_IN) clip = nullptr;
+      }
       for (std::uint64_t k : pixels) {
         const int y = int(std::int32_t(k >> 32)), x = int(std::int32_t(k & 0xFFFFFFFF));
-        if (st.clip && !st.clip->Contains(x, y)) continue;
+        if (clip && !clip->Contains(x, y)) continue;
         painter.Pixel(x, y);
       }
     };
@@ -285,7 +297,14 @@ class RasterDevice final : public Device {
   static std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
     auto channel = [&](int shift) {
       const int dc = int((d >> shift) & 0xFF), sc = int((s >> shift) & 0xFF);
-      return std::uint32_t(dc + ((sc - dc) * a + 127) / 255) << shift;
+      // ((sc - dc) * a + 127) / 255 truncated towards zero, without the
+      // division: on the magnitude, (y + 1 + (y >> 8)) >> 8 is y / 255 for
+      // every y below 65280.
+      const int x = (sc - dc) * a + 127;
+      const int sign = x >> 31;
+      const int y = (x ^ sign) - sign;
+      const int q = (y + 1 + (y >> 8)) >> 8;
+      return std::uint32_t(dc + ((q ^ sign) - sign)) << shift;
     };
     return 0xFF000000u | channel(0) | channel(8) | channel(16);
   }
