@@ -221,6 +221,7 @@ class RasterDevice final : public Device {
         Line(x0, y0, x1, y1, dash, styleIndex, styleLeft, on, off, endClipped);
       }
     }
+    if (dash.empty() && gapPaint.type == Paint::Type::kNone && StrokeAxisLine(path, paint, st)) return;
     const bool needUnique = !Idempotent(st.rop2) || gapPaint.type != Paint::Type::kNone;
     auto apply = [&](std::vector<std::uint64_t>& pixels, const Paint& p) {
       if (p.type == Paint::Type::kNone || st.rop2 == R2_NOP) return;
@@ -297,14 +298,7 @@ class RasterDevice final : public Device {
   static std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
     auto channel = [&](int shift) {
       const int dc = int((d >> shift) & 0xFF), sc = int((s >> shift) & 0xFF);
-      // ((sc - dc) * a + 127) / 255 truncated towards zero, without the
-      // division: on the magnitude, (y + 1 + (y >> 8)) >> 8 is y / 255 for
-      // every y below 65280.
-      const int x = (sc - dc) * a + 127;
-      const int sign = x >> 31;
-      const int y = (x ^ sign) - sign;
-      const int q = (y + 1 + (y >> 8)) >> 8;
-      return std::uint32_t(dc + ((q ^ sign) - sign)) << shift;
+      return std::uint32_t(dc + ((sc - dc) * a + 127) / 255) << shift;
     };
     return 0xFF000000u | channel(0) | channel(8) | channel(16);
   }
@@ -329,6 +323,43 @@ class RasterDevice final : public Device {
         d = a == 255 ? src : BlendCoverage(d, src, int(a));
       }
     }
+  }
+
+  // A solid line along an axis (grid lines) as the pixel walk would draw it,
+  // a span at a time when it lies inside the clip. False when the path is
+  // anything else; nothing has been drawn then.
+  bool StrokeAxisLine(const DevPath& path, const Paint& paint, const DrawState& st) {
+    if (path.size() != 1 || path[0].points.size() != 2 || path[0].closed) return false;
+    int x0 = Round(path[0].points[0].x), y0 = Round(path[0].points[0].y);
+    int x1 = Round(path[0].points[1].x), y1 = Round(path[0].points[1].y);
+    if (x0 != x1 && y0 != y1) return false;
+    long long skipped = 0;
+    bool endClipped = false;
+    if (!ClipSegment(x0, y0, x1, y1, &skipped, &endClipped)) return true;
+    // The pixels Line walks: from the start towards the end, the end itself
+    // only when clipping moved it; then those inside the target.
+    const long long steps = std::max(std::llabs((long long)x1 - x0), std::llabs((long long)y1 - y0)) + (endClipped ? 1 : 0);
+    if (steps == 0) return true;
+    const long long last = (x0 == x1 ? y0 : x0) + (x0 == x1 ? (y1 >= y0 ? 1 : -1) : (x1 >= x0 ? 1 : -1)) * (steps - 1);
+    const long long from = std::min<long long>(x0 == x1 ? y0 : x0, last), to = std::max<long long>(x0 == x1 ? y0 : x0, last);
+    const long long limit = x0 == x1 ? m_t.height : m_t.width;
+    const int across = x0 == x1 ? x0 : y0;
+    if (across < 0 || across >= (x0 == x1 ? m_t.width : m_t.height)) return true;
+    const int lo = int(std::max<long long>(from, 0)), hi = int(std::min<long long>(to + 1, limit));
+    if (lo >= hi) return true;
+    const RECT box = x0 == x1 ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
+    const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
+    if (paint.type == Paint::Type::kNone || st.rop2 == R2_NOP) return true;
+    const Painter painter(m_t, paint, st.rop2);
+    if (x0 != x1 && clip == nullptr) {
+      painter.Span(across, lo, hi);
+      return true;
+    }
+    for (int k = lo; k < hi; ++k) {
+      const int x = x0 == x1 ? across : k, y = x0 == x1 ? k : across;
+      if (clip == nullptr || clip->Contains(x, y)) painter.Pixel(x, y);
+    }
+    return true;
   }
 
   static int Round(double v) { return int(std::floor(ClampCoord(v) + 0.5)); }
