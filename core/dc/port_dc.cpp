@@ -451,7 +451,8 @@ int CMVPortDC::DrawTextChars(const POINT* at, int first, int count) {
   for (int k = 0; k < count; ++k) {
     const int index = first + k;
     if (m_textRun == nullptr || index < 0 || index >= m_textRunLength) continue;
-    m_texts.push_back(POLYTEXTW{at[k].x + m_textOffset.x, at[k].y + m_textOffset.y, 1, m_textRun + index, 0, {}, nullptr});
+    const int x = at[k].x + m_textOffset.x, y = at[k].y + m_textOffset.y;
+    m_texts.push_back(POLYTEXTW{x, y, 1, m_textRun + index, 0, {}, nullptr});
   }
   if (m_texts.empty()) return 0;
   return ::PolyTextOutW(dc.get(), m_texts.data(), static_cast<int>(m_texts.size())) ? static_cast<int>(m_texts.size())

@@ -338,25 +338,27 @@ class RasterDevice final : public Device {
     if (!ClipSegment(x0, y0, x1, y1, &skipped, &endClipped)) return true;
     // The pixels Line walks: from the start towards the end, the end itself
     // only when clipping moved it; then those inside the target.
-    const long long steps = std::max(std::llabs((long long)x1 - x0), std::llabs((long long)y1 - y0)) + (endClipped ? 1 : 0);
+    const bool vertical = x0 == x1;
+    const long long start = vertical ? y0 : x0, end = vertical ? y1 : x1;
+    const long long steps = std::llabs(end - start) + (endClipped ? 1 : 0);
     if (steps == 0) return true;
-    const long long last = (x0 == x1 ? y0 : x0) + (x0 == x1 ? (y1 >= y0 ? 1 : -1) : (x1 >= x0 ? 1 : -1)) * (steps - 1);
-    const long long from = std::min<long long>(x0 == x1 ? y0 : x0, last), to = std::max<long long>(x0 == x1 ? y0 : x0, last);
-    const long long limit = x0 == x1 ? m_t.height : m_t.width;
-    const int across = x0 == x1 ? x0 : y0;
-    if (across < 0 || across >= (x0 == x1 ? m_t.width : m_t.height)) return true;
+    const long long last = start + (end >= start ? 1 : -1) * (steps - 1);
+    const long long from = std::min(start, last), to = std::max(start, last);
+    const long long limit = vertical ? m_t.height : m_t.width;
+    const int across = vertical ? x0 : y0;
+    if (across < 0 || across >= (vertical ? m_t.width : m_t.height)) return true;
     const int lo = int(std::max<long long>(from, 0)), hi = int(std::min<long long>(to + 1, limit));
     if (lo >= hi) return true;
-    const RECT box = x0 == x1 ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
+    const RECT box = vertical ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
     const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
     if (paint.type == Paint::Type::kNone || st.rop2 == R2_NOP) return true;
     const Painter painter(m_t, paint, st.rop2);
-    if (x0 != x1 && clip == nullptr) {
+    if (!vertical && clip == nullptr) {
       painter.Span(across, lo, hi);
       return true;
     }
     for (int k = lo; k < hi; ++k) {
-      const int x = x0 == x1 ? across : k, y = x0 == x1 ? k : across;
+      const int x = vertical ? across : k, y = vertical ? k : across;
       if (clip == nullptr || clip->Contains(x, y)) painter.Pixel(x, y);
     }
     return true;

@@ -227,7 +227,9 @@ void PlaceGlyphs(const RealFont& rf, const char16_t* text, size_t n, const std::
     Placed& slot = placed[cp % placed.size()];
     const bool known = rf.face && slot.face == faceId && slot.ppem == rf.ppem && slot.angle == angleKey &&
                        slot.binary == rf.binary && slot.cp == cp;
-    if (rf.face && !known) slot = Placed{faceId, rf.ppem, angleKey, rf.binary, cp, FT_Get_Char_Index(rf.face->face, FT_ULong(cp)), nullptr};
+    if (rf.face && !known) {
+      slot = Placed{faceId, rf.ppem, angleKey, rf.binary, cp, FT_Get_Char_Index(rf.face->face, FT_ULong(cp)), nullptr};
+    }
     const FT_UInt gi = rf.face ? slot.gi : 0;
     const DPoint origin{base.x + pen * cosA, base.y - pen * sinA};
     if (rf.face && cp != u' ' && cp != u'\t') {
@@ -237,7 +239,8 @@ void PlaceGlyphs(const RealFont& rf, const char16_t* text, size_t n, const std::
         if (slot.bitmap == nullptr) slot.bitmap = RenderGlyph(rf, gi);
         const GlyphBitmap* g = slot.bitmap;
         if (g->width > 0 && std::fabs(origin.x) < kCoordLimit && std::fabs(origin.y) < kCoordLimit) {
-          run.glyphs.push_back({g, int(std::floor(origin.x + 0.5)) + g->left, int(std::floor(origin.y + 0.5)) - g->top});
+          run.glyphs.push_back(
+              {g, int(std::floor(origin.x + 0.5)) + g->left, int(std::floor(origin.y + 0.5)) - g->top});
         }
       }
     }
