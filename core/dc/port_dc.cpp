@@ -70,7 +70,7 @@ mv::DeviceHandle Owned(HGDIOBJ h) {
 template <class Make>
 mv::DeviceHandle CMVPortDC::CachedHandle(const std::array<std::int64_t, 3>& key, Make make) {
   for (const CachedObject& o : m_objects)
-    if (o.handle != nullptr && o.key == key) return o.handle;
+    if (o.key[0] == key[0] && o.key[1] == key[1] && o.key[2] == key[2] && o.handle != nullptr) return o.handle;
   CachedObject& slot = m_objects[m_nextObject];
   m_nextObject = (m_nextObject + 1) % m_objects.size();
   slot = {key, Owned(make())};

@@ -31,6 +31,19 @@ class Painter {
     for (int x = x0; x < x1; ++x) Pixel(x, y);
   }
 
+  // The pixels [y0, y1) of a column.
+  void Column(int x, int y0, int y1) const {
+    if (m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid) {
+      const std::uint32_t c = m_s.Color();
+      for (int y = y0; y < y1; ++y) {
+        std::uint32_t& d = m_t.Row32(y)[x];
+        d = m_rop == R2_COPYPEN ? c : Rop2(m_rop, c, d);
+      }
+      return;
+    }
+    for (int y = y0; y < y1; ++y) Pixel(x, y);
+  }
+
   void Pixel(int x, int y) const {
     if (m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid) {
       std::uint32_t& d = m_t.Row32(y)[x];
@@ -353,8 +366,9 @@ class RasterDevice final : public Device {
     const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
     if (paint.type == Paint::Type::kNone || st.rop2 == R2_NOP) return true;
     const Painter painter(m_t, paint, st.rop2);
-    if (!vertical && clip == nullptr) {
-      painter.Span(across, lo, hi);
+    if (clip == nullptr) {
+      if (vertical) painter.Column(across, lo, hi);
+      else painter.Span(across, lo, hi);
       return true;
     }
     for (int k = lo; k < hi; ++k) {
