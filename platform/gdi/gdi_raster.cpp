@@ -360,7 +360,16 @@ class RasterDevice final : public Device {
     const long long limit = vertical ? m_t.height : m_t.width;
     const int across = vertical ? x0 : y0;
     if (across < 0 || across >= (vertical ? m_t.width : m_t.height)) return true;
-    const int lo = int(std::max<long long>(from, 0)), hi = int(std::min<long long>(to + 1, limit));
+    int lo = int(std::max<long long>(from, 0)), hi = int(std::min<long long>(to + 1, limit));
+    if (st.clip != nullptr) {
+      // Nothing past the clip's extent is drawn: what remains of the line
+      // may then lie wholly inside it.
+      const RECT extent = st.clip->Box();
+      if (across < (vertical ? extent.left : extent.top) || across >= (vertical ? extent.right : extent.bottom))
+        return true;
+      lo = std::max<int>(lo, vertical ? extent.top : extent.left);
+      hi = std::min<int>(hi, vertical ? extent.bottom : extent.right);
+    }
     if (lo >= hi) return true;
     const RECT box = vertical ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
     const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
