@@ -533,11 +533,11 @@ int CMVGdiPlusDC::DrawTextChar(int x, int y, int index) {
 }
 
 int CMVGdiPlusDC::DrawTextChars(const POINT* at, int first, int count) {
+  if (m_font != nullptr && m_font->m_transparency != 0) return CMVMetaDC::DrawTextChars(at, first, count);
   // A turned run would advance along its own baseline, not through the
   // points the layout rounded.
-  if (count < 2 || m_font == nullptr || m_font->m_transparency != 0 || m_font->m_angle != 0)
-    return CMVMetaDC::DrawTextChars(at, first, count);
-  return DrawTextRunAt(at, first, count) ? count : CMVMetaDC::DrawTextChars(at, first, count);
+  if (count >= 2 && m_font != nullptr && m_font->m_angle == 0 && DrawTextRunAt(at, first, count)) return count;
+  return CMVPortDC::DrawTextChars(at, first, count);
 }
 
 int CMVGdiPlusDC::DrawTextCharLayered(int x, int y, int index) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/dc/dc_internal.h"
@@ -57,12 +58,23 @@ class FillState {
 
 }  // namespace
 
-HPENAttachment::~HPENAttachment() { DeleteObject(m_handle); }
-HBRUSHAttachment::~HBRUSHAttachment() { DeleteObject(m_handle); }
-HFONTAttachment::~HFONTAttachment() { DeleteObject(m_handle); }
-void HFONTAttachment::Replace(HGDIOBJ h) {
-  DeleteObject(m_handle);
-  m_handle = h;
+namespace {
+
+mv::DeviceHandle Owned(HGDIOBJ h) {
+  // Stock objects ignore the deletion.
+  return mv::DeviceHandle(h, [](void* p) { DeleteObject(p); });
+}
+
+}  // namespace
+
+template <class Make>
+mv::DeviceHandle CMVPortDC::CachedHandle(const std::array<std::int64_t, 3>& key, Make make) {
+  for (const CachedObject& o : m_objects)
+    if (o.key[0] == key[0] && o.key[1] == key[1] && o.key[2] == key[2] && o.handle != nullptr) return o.handle;
+  CachedObject& slot = m_objects[m_nextObject];
+  m_nextObject = (m_nextObject + 1) % m_objects.size();
+  slot = {key, Owned(make())};
+  return slot.handle;
 }
 
 CMVPortDC::CMVPortDC(CIndexDecoder* tables, HDC dc) : CMVMetaDC(tables), m_dc(dc) {
@@ -97,15 +109,16 @@ CMVBasePen* CMVPortDC::SelectPen(CMVBasePen* pen) {
   if (dc) {
     if (pen != nullptr && pen != &DefaultPen()) {
       if (pen->GetAttachment() == nullptr) {
-        HGDIOBJ h;
+        mv::DeviceHandle h;
         if (pen->GetPattern() == 0) {
-          h = GetStockObject(NULL_PEN);
+          h = CachedHandle({4, NULL_PEN, 0}, [] { return GetStockObject(NULL_PEN); });
         } else {
           const int style = LinePatternToPenStyle(pen->GetPattern());
           const int width = std::max(1, TruncInt(pen->GetWidth() * m_lineWidthScale + 0.5));
-          h = CreatePen(style, width, pen->GetRGB(Palette()));
+          const COLORREF rgb = pen->GetRGB(Palette());
+          h = CachedHandle({1, style, (std::int64_t{width} << 32) | rgb}, [&] { return CreatePen(style, width, rgb); });
         }
-        pen->SetAttachment(std::make_unique<HPENAttachment>(h));
+        pen->SetAttachment(std::make_unique<HPENAttachment>(std::move(h)));
       }
       HGDIOBJ replaced = SelectObject(dc.get(), HandleOf(pen->GetAttachment()));
       if (m_prevPen == nullptr) m_prevPen = replaced;
@@ -118,33 +131,40 @@ CMVBasePen* CMVPortDC::SelectPen(CMVBasePen* pen) {
   return old;
 }
 
-HGDIOBJ CMVPortDC::MakeDeviceBrush(const CMVBaseBrush& brush) {
-  if (brush.GetPatternNumber() == 0) return GetStockObject(NULL_BRUSH);
+mv::DeviceHandle CMVPortDC::MakeDeviceBrush(const CMVBaseBrush& brush) {
+  if (brush.GetPatternNumber() == 0) return CachedHandle({4, NULL_BRUSH, 0}, [] { return GetStockObject(NULL_BRUSH); });
   // A texture tiles its pixels as they are (the device keeps no alpha).
   if (brush.GetSecondColor()->IsTexture()) {
     const CMVTextureEntry* texture = m_tables ? m_tables->FindTexture(brush.GetTextureId()) : nullptr;
     std::uint8_t* bits = nullptr;
     HBITMAP section = texture ? mv::CreateTopDownDib32(texture->GetWidth(), texture->GetHeight(), &bits)
                               : nullptr;
-    if (section == nullptr) return CreateSolidBrush(RGB(255, 255, 255));
+    if (section == nullptr) return Owned(CreateSolidBrush(RGB(255, 255, 255)));
     std::copy_n(texture->GetPixels(), static_cast<std::size_t>(texture->GetRowBytes()) * texture->GetHeight(), bits);
     HBRUSH b = CreatePatternBrush(section);
     DeleteObject(section);
-    return b;
+    return Owned(b);
   }
+  const auto solid = [&] {
+    const COLORREF rgb = brush.GetSecondRGB(Palette());
+    return CachedHandle({2, rgb, 0}, [rgb] { return CreateSolidBrush(rgb); });
+  };
   const CMVPattern* pattern = brush.GetPattern(Patterns());
   // Without a pattern list every brush is a plain fill.
-  if (pattern == nullptr) return CreateSolidBrush(brush.GetSecondRGB(Palette()));
+  if (pattern == nullptr) return solid();
   if (pattern->IsBitmap()) {
-    if (!pattern->IsBuiltIn()) return CreateSolidBrush(brush.GetSecondRGB(Palette()));
+    if (!pattern->IsBuiltIn()) return solid();
     const int v = pattern->GetValue();
-    if (v <= 0 || v >= kPatternBitmapCount) return CreateSolidBrush(brush.GetSecondRGB(Palette()));
-    HBITMAP bmp = CreateBitmap(8, 8, 1, 1, PatternBitmaps[static_cast<std::size_t>(v)].data());
-    HBRUSH b = CreatePatternBrush(bmp);
-    DeleteObject(bmp);
-    return b;
+    if (v <= 0 || v >= kPatternBitmapCount) return solid();
+    // The bits only: the colours come from the context when it fills.
+    return CachedHandle({3, v, 0}, [v] {
+      HBITMAP bmp = CreateBitmap(8, 8, 1, 1, PatternBitmaps[static_cast<std::size_t>(v)].data());
+      HBRUSH b = CreatePatternBrush(bmp);
+      DeleteObject(bmp);
+      return b;
+    });
   }
-  if (pattern->IsGradient()) return CreateSolidBrush(brush.GetSecondRGB(Palette()));
+  if (pattern->IsGradient()) return solid();
   return nullptr;
 }
 
@@ -173,7 +193,7 @@ void CMVPortDC::ReselectBandBrush() {
   if (m_brush == nullptr) return;
   CMVDCAccess dc(*this);
   if (!dc) return;
-  // Select the new device brush before the old one is deleted.
+  // Select the new device brush before the old one may go.
   auto fresh = std::make_unique<HBRUSHAttachment>(MakeDeviceBrush(*m_brush));
   if (fresh->Handle() != nullptr) {
     HGDIOBJ replaced = SelectObject(dc.get(), fresh->Handle());
@@ -191,7 +211,7 @@ CMVBaseBrush* CMVPortDC::SelectBrushAt(CMVBaseBrush* brush, int x, int y) {
 
 namespace {
 
-HFONT CreateDeviceFont(const CMVFont& font, const std::u16string& face, double heightFactor) {
+LOGFONTW DeviceLogFont(const CMVFont& font, const std::u16string& face, double heightFactor) {
   LOGFONTW lf{};
   const int size = TruncInt(font.m_size * heightFactor);
   lf.lfHeight = size <= 0 ? -1 : -size;
@@ -205,10 +225,60 @@ HFONT CreateDeviceFont(const CMVFont& font, const std::u16string& face, double h
   const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
   std::copy_n(face.data(), n, lf.lfFaceName);
   lf.lfFaceName[n] = 0;
-  return CreateFontIndirectW(&lf);
+  return lf;
 }
 
 }  // namespace
+
+bool CMVPortDC::Mapping::operator==(const Mapping& o) const {
+  return mode == o.mode && world.eM11 == o.world.eM11 && world.eM12 == o.world.eM12 && world.eM21 == o.world.eM21 &&
+         world.eM22 == o.world.eM22 && window.cx == o.window.cx && window.cy == o.window.cy &&
+         viewport.cx == o.viewport.cx && viewport.cy == o.viewport.cy;
+}
+
+const CMVPortDC::CachedFont& CMVPortDC::DeviceFont(HDC dc, const CMVFont& font) {
+  static const std::u16string kNoFace;
+  const MVFaceRecord* record = m_tables != nullptr && font.m_fontIndex != -2
+                                   ? m_tables->GetUsableFontEntry(font.m_fontIndex).face.get()
+                                   : nullptr;
+  const std::u16string& face =
+      m_tables != nullptr && font.m_fontIndex != -2 ? (record ? record->name : kNoFace) : font.m_faceName;
+  const LOGFONTW lf = DeviceLogFont(font, face, 1.0);
+  // Metrics are in logical units: only the scaling of the mapping counts.
+  Mapping mapping;
+  mapping.mode = GetMapMode(dc);
+  GetWorldTransform(dc, &mapping.world);
+  GetWindowExtEx(dc, &mapping.window);
+  GetViewportExtEx(dc, &mapping.viewport);
+  for (const CachedFont& f : m_fonts) {
+    if (f.handle != nullptr && std::memcmp(&f.logFont, &lf, sizeof lf) == 0 && f.position == font.m_position &&
+        f.angle == font.m_angle && f.mapping == mapping)
+      return f;
+  }
+  CachedFont& made = m_fonts[m_nextFont];
+  m_nextFont = (m_nextFont + 1) % m_fonts.size();
+  made = CachedFont{lf, font.m_position, font.m_angle, mapping, Owned(CreateFontIndirectW(&lf)), {}, {}};
+  HGDIOBJ before = SelectObject(dc, made.handle.get());
+  GetFontMetrics(made.metrics);
+  if (font.m_position == 1 || font.m_position == 2) {
+    const LOGFONTW reducedFont = DeviceLogFont(font, face, 0.6);
+    made.handle = Owned(CreateFontIndirectW(&reducedFont));
+    SelectObject(dc, made.handle.get());
+    if (font.m_position == 2) {
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      const int b = made.metrics.ascent + made.metrics.descent - tm.tmAscent;
+      if (font.m_angle != 0) {
+        made.offset.x = TruncInt(-b * std::sin(font.m_angle));
+        made.offset.y = TruncInt(b * std::cos(font.m_angle));
+      } else {
+        made.offset.y = b;
+      }
+    }
+  }
+  SelectObject(dc, before);
+  return made;
+}
 
 CMVFont* CMVPortDC::SelectFont(CMVFont* font) {
   CMVFont* old = m_font;
@@ -217,32 +287,13 @@ CMVFont* CMVPortDC::SelectFont(CMVFont* font) {
     if (font != nullptr) {
       const COLORREF replacedColor = ::SetTextColor(dc.get(), font->m_textColor);
       if (m_font == nullptr) m_savedTextColor = replacedColor;
-      const std::u16string face = m_tables != nullptr && font->m_fontIndex != -2
-                                      ? m_tables->GetUsableFontEntry(font->m_fontIndex).FaceName()
-                                      : font->m_faceName;
-      HFONT full = CreateDeviceFont(*font, face, 1.0);
-      auto attachment = std::make_unique<HFONTAttachment>(full);
-      HGDIOBJ replaced = SelectObject(dc.get(), full);
+      const CachedFont& device = DeviceFont(dc.get(), *font);
+      HGDIOBJ replaced = SelectObject(dc.get(), device.handle.get());
       if (m_prevFont == nullptr) m_prevFont = replaced;
-      font->m_attachment = std::move(attachment);
-      GetFontMetrics(m_metrics);
-      m_textOffset.x = m_textOffset.y = 0;
-      if (font->m_position == 1 || font->m_position == 2) {
-        HFONT reduced = CreateDeviceFont(*font, face, 0.6);
-        SelectObject(dc.get(), reduced);
-        static_cast<HFONTAttachment*>(font->m_attachment.get())->Replace(reduced);
-        if (font->m_position == 2) {
-          TEXTMETRICW tm{};
-          GetTextMetricsW(dc.get(), &tm);
-          const int b = m_metrics.ascent + m_metrics.descent - tm.tmAscent;
-          if (font->m_angle != 0) {
-            m_textOffset.x = static_cast<std::int16_t>(TruncInt(-b * std::sin(font->m_angle)));
-            m_textOffset.y = static_cast<std::int16_t>(TruncInt(b * std::cos(font->m_angle)));
-          } else {
-            m_textOffset.y = static_cast<std::int16_t>(b);
-          }
-        }
-      }
+      font->m_attachment = std::make_unique<HFONTAttachment>(device.handle);
+      m_metrics = device.metrics;
+      m_textOffset.x = static_cast<std::int16_t>(device.offset.x);
+      m_textOffset.y = static_cast<std::int16_t>(device.offset.y);
       ::SetBkMode(dc.get(), m_bkMode);
     } else {
       if (m_prevFont != nullptr) SelectObject(dc.get(), m_prevFont);
@@ -391,6 +442,21 @@ int CMVPortDC::DrawTextChar(int x, int y, int index) {
   CMVDCAccess dc(*this);
   if (!dc) return 0;
   return ::TextOutW(dc.get(), x + m_textOffset.x, y + m_textOffset.y, m_textRun + index, 1);
+}
+
+int CMVPortDC::DrawTextChars(const POINT* at, int first, int count) {
+  CMVDCAccess dc(*this);
+  if (!dc) return 0;
+  m_texts.clear();
+  for (int k = 0; k < count; ++k) {
+    const int index = first + k;
+    if (m_textRun == nullptr || index < 0 || index >= m_textRunLength) continue;
+    const int x = at[k].x + m_textOffset.x, y = at[k].y + m_textOffset.y;
+    m_texts.push_back(POLYTEXTW{x, y, 1, m_textRun + index, 0, {}, nullptr});
+  }
+  if (m_texts.empty()) return 0;
+  return ::PolyTextOutW(dc.get(), m_texts.data(), static_cast<int>(m_texts.size())) ? static_cast<int>(m_texts.size())
+                                                                                    : 0;
 }
 
 bool CMVPortDC::DrawTextRunAt(const POINT* at, int first, int count) {

@@ -4,41 +4,46 @@
 // GDI+ contexts can lend out their graphics' device context.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/dc/meta_dc.h"
 #include "platform/gdi/gdi_types.h"
 
-// Device objects cached in the descriptions; each deletes its handle.
+namespace mv {
+// A device pen, brush or font, deleted when its last holder lets go: the
+// descriptions that draw alike share one.
+using DeviceHandle = std::shared_ptr<void>;
+}  // namespace mv
+
+// Device objects cached in the descriptions.
 class HPENAttachment : public CMVBasePenAttachment {
  public:
-  explicit HPENAttachment(HGDIOBJ h) : m_handle(h) {}
-  ~HPENAttachment() override;
-  HGDIOBJ Handle() const { return m_handle; }
+  explicit HPENAttachment(mv::DeviceHandle h) : m_handle(std::move(h)) {}
+  HGDIOBJ Handle() const { return m_handle.get(); }
 
  private:
-  HGDIOBJ m_handle;
+  mv::DeviceHandle m_handle;
 };
 
 class HBRUSHAttachment : public CMVBaseBrushAttachment {
  public:
-  explicit HBRUSHAttachment(HGDIOBJ h) : m_handle(h) {}
-  ~HBRUSHAttachment() override;
-  HGDIOBJ Handle() const { return m_handle; }
+  explicit HBRUSHAttachment(mv::DeviceHandle h) : m_handle(std::move(h)) {}
+  HGDIOBJ Handle() const { return m_handle.get(); }
 
  private:
-  HGDIOBJ m_handle;
+  mv::DeviceHandle m_handle;
 };
 
 class HFONTAttachment : public CMVBaseFontAttachment {
  public:
-  explicit HFONTAttachment(HGDIOBJ h) : m_handle(h) {}
-  ~HFONTAttachment() override;
-  HGDIOBJ Handle() const { return m_handle; }
-  void Replace(HGDIOBJ h);  // deletes the old handle
+  explicit HFONTAttachment(mv::DeviceHandle h) : m_handle(std::move(h)) {}
+  HGDIOBJ Handle() const { return m_handle.get(); }
 
  private:
-  HGDIOBJ m_handle;
+  mv::DeviceHandle m_handle;
 };
 
 class CMVPortDC : public CMVMetaDC {
@@ -91,6 +96,8 @@ class CMVPortDC : public CMVMetaDC {
   void FillPathWithBrush() override;
 
   int DrawTextChar(int x, int y, int index) override;
+  // Each character where DrawTextChar puts it, in one call to the device.
+  int DrawTextChars(const POINT* at, int first, int count) override;
   // The characters of DrawTextChars in one call, when that places each glyph
   // where drawing it alone would: one baseline, a plain raster context, text
   // aligned at its left without a background. False when it drew nothing.
@@ -147,7 +154,7 @@ class CMVPortDC : public CMVMetaDC {
   // Gradient bands change the brush colour: rebuild its device brush so every
   // band paints in its own colour.
   void ReselectBandBrush() override;
-  HGDIOBJ MakeDeviceBrush(const CMVBaseBrush& brush);
+  mv::DeviceHandle MakeDeviceBrush(const CMVBaseBrush& brush);
 
   HDC m_dc;                        // not owned; null until attached
   COLORREF m_savedTextColor = 0;   // put back when the font is deselected
@@ -161,6 +168,42 @@ class CMVPortDC : public CMVMetaDC {
     std::int16_t x = 0, y = 0;
   } m_textOffset;                  // added to text positions (subscripts)
   bool m_pathOpen = false;
+
+ private:
+  std::vector<POLYTEXTW> m_texts;  // kept between calls of DrawTextChars
+  // Pens and brushes made here, by what they draw (the kind first): shapes
+  // drawn alike share one instead of making and deleting their own each
+  // repaint.
+  struct CachedObject {
+    std::array<std::int64_t, 3> key{};
+    mv::DeviceHandle handle;
+  };
+  // Fonts made here with the metrics and subscript offset measured for them,
+  // under the mapping they were measured with: a text selects the same font
+  // for every shape.
+  struct Mapping {
+    int mode = 0;
+    XFORM world{};
+    SIZE window{}, viewport{};
+    bool operator==(const Mapping& o) const;
+  };
+  struct CachedFont {
+    LOGFONTW logFont{};
+    std::uint8_t position = 0;
+    double angle = 0;
+    Mapping mapping;
+    mv::DeviceHandle handle;
+    MVFontMetrics metrics;
+    POINT offset{};
+  };
+  template <class Make>
+  mv::DeviceHandle CachedHandle(const std::array<std::int64_t, 3>& key, Make make);
+  const CachedFont& DeviceFont(HDC dc, const CMVFont& font);
+
+  std::array<CachedObject, 16> m_objects;
+  std::size_t m_nextObject = 0;    // the entry replaced next
+  std::array<CachedFont, 4> m_fonts;
+  std::size_t m_nextFont = 0;
 };
 
 class CMVScreenDC : public CMVPortDC {

@@ -84,7 +84,8 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   std::int32_t decoratedFrom = -1;  // first character of the current run drawn on this line
   CMVRenderDC& measuring = CMVRenderDC::Shared();
   // Consecutive glyphs of the current run waiting to be drawn, from
-  // `pendingFirst` (an index into the run).
+  // `pendingFirst` (an index into the run), over line ends too: a narrow
+  // block sets one character a line.
   std::vector<POINT> pending;
   std::int32_t pendingFirst = 0;
   auto drawPending = [&] {
@@ -95,6 +96,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   auto finishDecorations = [&](std::int32_t line, std::int32_t end) {
     if (run != nullptr && decoratedFrom >= 0 &&
         (run->GetStyle() & (CharFormatSet::kUnderline | CharFormatSet::kStrikeOut)) != 0) {
+      drawPending();  // the line's glyphs lie under its decorations
       DrawDecorations(tool, line, decoratedFrom, end, font, run->GetStyle(), *runMetrics);
     }
     decoratedFrom = -1;
@@ -138,9 +140,9 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
       }
       x += m_widths.At(i);
     }
-    drawPending();
     finishDecorations(li, line.end);
   }
+  drawPending();
   if (selected) dc->SelectFont(previous);
   dc->SetTextRun(nullptr, 0);
   DrawBullets(tool, overrideColor, clip);

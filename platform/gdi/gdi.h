@@ -355,6 +355,8 @@ inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPC
                        UINT count, const INT* dx) {
   return ExtTextOutW(dc, x, y, options, rect, text, count, dx);
 }
+// Strings each at its own reference point, as ExtTextOutW draws them.
+BOOL PolyTextOutW(HDC dc, const POLYTEXTW* texts, int count);
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);  // count -1: to the 0
 inline int DrawText(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
   return DrawTextW(dc, text, count, rect, format);

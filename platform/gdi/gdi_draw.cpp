@@ -3,6 +3,7 @@
 // selected brush and outlined with the selected pen.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/gdi/emf_internal.h"
 
@@ -20,19 +21,24 @@ int CurveSegments(double extent) {
   return int(std::clamp(extent * 1.6, 8.0, 4000.0));
 }
 
-std::vector<int> CosmeticDashes(const PenObj& pen) {
+// The stock styles are shared; a user style is made in a scratch list the
+// next call may change.
+const std::vector<int>& CosmeticDashes(const PenObj& pen) {
+  static const std::vector<int> kNone, kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3},
+      kAlternate{1, 1};
   switch (pen.Dash()) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
+    case PS_DASH: return kDash;
+    case PS_DOT: return kDot;
+    case PS_DASHDOT: return kDashDot;
+    case PS_DASHDOTDOT: return kDashDotDot;
+    case PS_ALTERNATE: return kAlternate;
     case PS_USERSTYLE: {
-      std::vector<int> d;
+      thread_local std::vector<int> d;
+      d.clear();
       for (DWORD v : pen.userStyle) d.push_back(int(std::clamp<DWORD>(v, 1, 1 << 16)));
       return d;
     }
-    default: return {};
+    default: return kNone;
   }
 }
 
@@ -100,7 +106,7 @@ void StrokeWithPen(DC& dc, Device& dev, const DevPath& path) {
   const Paint paint = dc.PenPaint();
   if (IsCosmetic(dc, *pen)) {
     Paint gap;
-    const std::vector<int> dash = CosmeticDashes(*pen);
+    const std::vector<int>& dash = CosmeticDashes(*pen);
     if (!dash.empty() && dc.st.bkMode == OPAQUE) {
       gap.type = Paint::Type::kSolid;
       gap.color = dc.st.bkColor;
@@ -116,7 +122,7 @@ void StrokeWithPen(DC& dc, Device& dev, const DevPath& path) {
 void AppendToPath(DC& dc, const Figure& f) { dc.path.figures.push_back(f); }
 
 // Continues the open figure of a path from the current position.
-void PathContinue(DC& dc, const std::vector<DPoint>& devPts) {
+void PathContinue(DC& dc, const DPoint* devPts, size_t count) {
   auto& figs = dc.path.figures;
   const DPoint cur = dc.ToDevice(dc.st.current.x, dc.st.current.y);
   if (figs.empty() || figs.back().closed || figs.back().points.empty() ||
@@ -126,7 +132,7 @@ void PathContinue(DC& dc, const std::vector<DPoint>& devPts) {
     figs.push_back(std::move(f));
   }
   auto& pts = figs.back().points;
-  pts.insert(pts.end(), devPts.begin(), devPts.end());
+  pts.insert(pts.end(), devPts, devPts + count);
 }
 
 // Whether the pen's stroke through the device points lies wholly outside the
@@ -134,14 +140,14 @@ void PathContinue(DC& dc, const std::vector<DPoint>& devPts) {
 // the outlines of thousands of selected shapes are drawn line by line, most
 // far from the area being repainted. The reach covers a wide pen's caps and
 // a pixel of rounding.
-bool StrokeMissesPixels(DC& dc, Device& dev, const DPoint& first, const std::vector<DPoint>& rest) {
+bool StrokeMissesPixels(DC& dc, Device& dev, const DPoint& first, const DPoint* rest, size_t count) {
   const PenObj* pen = dc.Pen();
   const bool raster = dev.Raster() != nullptr;
   if (!pen || (!dc.st.clip && !raster)) return false;
   if (dc.st.clip && dc.st.clip->Empty()) return true;
   const double reach = (IsCosmetic(dc, *pen) ? 1.0 : std::min(pen->width * dc.Full().Scale(), 1e5)) + 2;
   double left = first.x, right = first.x, top = first.y, bottom = first.y;
-  for (const DPoint& p : rest) {
+  for (const DPoint& p : std::span(rest, count)) {
     left = std::min(left, p.x);
     right = std::max(right, p.x);
     top = std::min(top, p.y);
@@ -156,22 +162,27 @@ bool StrokeMissesPixels(DC& dc, Device& dev, const DPoint& first, const std::vec
 
 // Draws (or records) an open run of device points starting at the current
 // position.
-void DrawOpenFromCurrent(DC& dc, const std::vector<DPoint>& devPts) {
-  if (devPts.empty()) return;
+void DrawOpenFromCurrent(DC& dc, const DPoint* devPts, size_t count) {
+  if (count == 0) return;
   if (dc.path.open) {
-    PathContinue(dc, devPts);
+    PathContinue(dc, devPts, count);
     return;
   }
   Device* dev = dc.Dev();
   if (!dev) return;
   const DPoint from = dc.ToDevice(dc.st.current.x, dc.st.current.y);
-  if (StrokeMissesPixels(dc, *dev, from, devPts)) return;
-  DevPath path(1);
-  std::vector<DPoint>& points = path.front().points;
-  points.reserve(devPts.size() + 1);
-  points.push_back(from);
-  points.insert(points.end(), devPts.begin(), devPts.end());
+  if (StrokeMissesPixels(dc, *dev, from, devPts, count)) return;
+  // Kept between calls: selection frames are drawn a line at a time.
+  thread_local DevPath path(1);
+  Figure& figure = path.front();
+  figure.closed = false;
+  figure.points.assign(1, from);
+  figure.points.insert(figure.points.end(), devPts, devPts + count);
   StrokeWithPen(dc, *dev, path);
+}
+
+void DrawOpenFromCurrent(DC& dc, const std::vector<DPoint>& devPts) {
+  DrawOpenFromCurrent(dc, devPts.data(), devPts.size());
 }
 
 DC* Ctx(HDC h) { return GetDC(h); }
@@ -262,7 +273,8 @@ BOOL LineTo(HDC h, int x, int y) {
   if (!dc) return FALSE;
   rec::Touch(*dc, x, y);
   rec::Values(*dc, EMR_LINETO, {x, y});
-  DrawOpenFromCurrent(*dc, {dc->ToDevice(x, y)});
+  const DPoint to = dc->ToDevice(x, y);
+  DrawOpenFromCurrent(*dc, &to, 1);
   dc->st.current = DPoint{double(x), double(y)};
   return TRUE;
 }

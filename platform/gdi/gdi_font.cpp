@@ -10,6 +10,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -196,13 +197,25 @@ int RealFont::Advance(char32_t ch) const {
   // to whole pixels, as both measuring and drawing use it.
   static std::unordered_map<std::uint64_t, int>* cache = new std::unordered_map<std::uint64_t, int>;
   const std::uint64_t key = (std::uint64_t(face->id) << 48) ^ (std::uint64_t(ppem) << 32) ^ std::uint64_t(ch);
-  if (auto it = cache->find(key); it != cache->end()) return it->second;
+  // The thread's last answers by character, before the shared map.
+  struct Recent {
+    std::uint64_t key = ~std::uint64_t{0};
+    int advance = 0;
+  };
+  thread_local std::array<Recent, 256> recent{};
+  Recent& slot = recent[ch % recent.size()];
+  if (slot.key == key) return slot.advance;
+  if (auto it = cache->find(key); it != cache->end()) {
+    slot = {key, it->second};
+    return it->second;
+  }
   FT_Set_Pixel_Sizes(face->face, 0, FT_UInt(ppem));
   const FT_UInt gi = FT_Get_Char_Index(face->face, FT_ULong(ch));
   FT_Fixed adv = 0;
   int result = 0;
   if (FT_Get_Advance(face->face, gi, FT_LOAD_NO_HINTING, &adv) == 0) result = int(std::lround(adv / 65536.0));
   cache->emplace(key, result);
+  slot = {key, result};
   return result;
 }
 

@@ -1,6 +1,7 @@
 // The handle table, stock objects, pens, brushes, fonts and bitmaps.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -15,20 +16,29 @@ struct Table {
   std::mutex mutex;
   std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects;
   std::uintptr_t next = 0x10000;
-  // The handles used last, by their low bits: a repaint looks the same few
-  // contexts, pens and brushes up for every shape, and the map's search
-  // would cost more than the drawing of small shapes.
-  struct Recent {
-    std::uintptr_t id = 0;
-    Object* object = nullptr;
-  };
-  std::array<Recent, 256> recent{};
-  Recent& RecentSlot(std::uintptr_t id) { return recent[(id >> 3) % recent.size()]; }
+  // Counts removals: a thread's recent lookups stay good while it stands.
+  std::atomic<std::uint64_t> removals{0};
 };
 
 Table& TheTable() {
   static Table* table = new Table;  // never destroyed: handles may outlive statics
   return *table;
+}
+
+// The handles a thread looked up last, by their low bits: a repaint looks
+// the same few contexts, pens and brushes up for every shape, and taking the
+// table's lock and searching its map would cost more than the drawing of
+// small shapes. Ids are never handed out twice, so an entry made since the
+// last removal still names a live object.
+struct Recent {
+  std::uintptr_t id = 0;
+  Object* object = nullptr;
+  std::uint64_t removals = 0;
+};
+
+Recent& RecentSlot(std::uintptr_t id) {
+  thread_local std::array<Recent, 256> recent{};
+  return recent[(id >> 3) % recent.size()];
 }
 
 }  // namespace
@@ -45,13 +55,16 @@ std::uintptr_t Insert(std::unique_ptr<Object> obj) {
 Object* Lookup(const void* handle) {
   if (!handle) return nullptr;
   Table& t = TheTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
   const auto id = reinterpret_cast<std::uintptr_t>(handle);
-  Table::Recent& slot = t.RecentSlot(id);
-  if (slot.id == id) return slot.object;
+  const std::uint64_t removals = t.removals.load(std::memory_order_acquire);
+  Recent& slot = RecentSlot(id);
+  if (slot.id == id && slot.removals == removals) return slot.object;
+  std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.objects.find(id);
   if (it == t.objects.end()) return nullptr;
-  slot = {id, it->second.get()};
+  // Read again under the lock: a removal between the two reads must not
+  // leave this entry looking current.
+  slot = {id, it->second.get(), t.removals.load(std::memory_order_relaxed)};
   return slot.object;
 }
 
@@ -60,7 +73,7 @@ std::unique_ptr<Object> Remove(const void* handle) {
   std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
   if (it == t.objects.end()) return nullptr;
-  if (Table::Recent& slot = t.RecentSlot(it->first); slot.id == it->first) slot = {};
+  t.removals.fetch_add(1, std::memory_order_release);
   std::unique_ptr<Object> obj = std::move(it->second);
   t.objects.erase(it);
   return obj;

@@ -31,6 +31,19 @@ class Painter {
     for (int x = x0; x < x1; ++x) Pixel(x, y);
   }
 
+  // The pixels [y0, y1) of a column.
+  void Column(int x, int y0, int y1) const {
+    if (m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid) {
+      const std::uint32_t c = m_s.Color();
+      for (int y = y0; y < y1; ++y) {
+        std::uint32_t& d = m_t.Row32(y)[x];
+        d = m_rop == R2_COPYPEN ? c : Rop2(m_rop, c, d);
+      }
+      return;
+    }
+    for (int y = y0; y < y1; ++y) Pixel(x, y);
+  }
+
   void Pixel(int x, int y) const {
     if (m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid) {
       std::uint32_t& d = m_t.Row32(y)[x];
@@ -221,6 +234,7 @@ class RasterDevice final : public Device {
         Line(x0, y0, x1, y1, dash, styleIndex, styleLeft, on, off, endClipped);
       }
     }
+    if (dash.empty() && gapPaint.type == Paint::Type::kNone && StrokeAxisLine(path, paint, st)) return;
     const bool needUnique = !Idempotent(st.rop2) || gapPaint.type != Paint::Type::kNone;
     auto apply = [&](std::vector<std::uint64_t>& pixels, const Paint& p) {
       if (p.type == Paint::Type::kNone || st.rop2 == R2_NOP) return;
@@ -231,9 +245,21 @@ class RasterDevice final : public Device {
         pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
       }
       const Painter painter(m_t, p, st.rop2);
+      // Long lines such as the grid's lie wholly inside the clip: then no
+      // pixel is looked up in it.
+      const Region* clip = st.clip;
+      if (clip != nullptr && !pixels.empty()) {
+        RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (std::uint64_t k : pixels) {
+          const int y = int(std::int32_t(k >> 32)), x = int(std::int32_t(k & 0xFFFFFFFF));
+          box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                     std::max<LONG>(box.bottom, y + 1)};
+        }
+        if (clip->Overlap(box) == PIXMAN_REGION_IN) clip = nullptr;
+      }
       for (std::uint64_t k : pixels) {
         const int y = int(std::int32_t(k >> 32)), x = int(std::int32_t(k & 0xFFFFFFFF));
-        if (st.clip && !st.clip->Contains(x, y)) continue;
+        if (clip && !clip->Contains(x, y)) continue;
         painter.Pixel(x, y);
       }
     };
@@ -310,6 +336,55 @@ class RasterDevice final : public Device {
         d = a == 255 ? src : BlendCoverage(d, src, int(a));
       }
     }
+  }
+
+  // A solid line along an axis (grid lines) as the pixel walk would draw it,
+  // a span at a time when it lies inside the clip. False when the path is
+  // anything else; nothing has been drawn then.
+  bool StrokeAxisLine(const DevPath& path, const Paint& paint, const DrawState& st) {
+    if (path.size() != 1 || path[0].points.size() != 2 || path[0].closed) return false;
+    int x0 = Round(path[0].points[0].x), y0 = Round(path[0].points[0].y);
+    int x1 = Round(path[0].points[1].x), y1 = Round(path[0].points[1].y);
+    if (x0 != x1 && y0 != y1) return false;
+    long long skipped = 0;
+    bool endClipped = false;
+    if (!ClipSegment(x0, y0, x1, y1, &skipped, &endClipped)) return true;
+    // The pixels Line walks: from the start towards the end, the end itself
+    // only when clipping moved it; then those inside the target.
+    const bool vertical = x0 == x1;
+    const long long start = vertical ? y0 : x0, end = vertical ? y1 : x1;
+    const long long steps = std::llabs(end - start) + (endClipped ? 1 : 0);
+    if (steps == 0) return true;
+    const long long last = start + (end >= start ? 1 : -1) * (steps - 1);
+    const long long from = std::min(start, last), to = std::max(start, last);
+    const long long limit = vertical ? m_t.height : m_t.width;
+    const int across = vertical ? x0 : y0;
+    if (across < 0 || across >= (vertical ? m_t.width : m_t.height)) return true;
+    int lo = int(std::max<long long>(from, 0)), hi = int(std::min<long long>(to + 1, limit));
+    if (st.clip != nullptr) {
+      // Nothing past the clip's extent is drawn: what remains of the line
+      // may then lie wholly inside it.
+      const RECT extent = st.clip->Box();
+      if (across < (vertical ? extent.left : extent.top) || across >= (vertical ? extent.right : extent.bottom))
+        return true;
+      lo = std::max<int>(lo, vertical ? extent.top : extent.left);
+      hi = std::min<int>(hi, vertical ? extent.bottom : extent.right);
+    }
+    if (lo >= hi) return true;
+    const RECT box = vertical ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
+    const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
+    if (paint.type == Paint::Type::kNone || st.rop2 == R2_NOP) return true;
+    const Painter painter(m_t, paint, st.rop2);
+    if (clip == nullptr) {
+      if (vertical) painter.Column(across, lo, hi);
+      else painter.Span(across, lo, hi);
+      return true;
+    }
+    for (int k = lo; k < hi; ++k) {
+      const int x = vertical ? across : k, y = vertical ? k : across;
+      if (clip == nullptr || clip->Contains(x, y)) painter.Pixel(x, y);
+    }
+    return true;
   }
 
   static int Round(double v) { return int(std::floor(ClampCoord(v) + 0.5)); }

@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/gdi/emf_internal.h"
@@ -178,6 +179,76 @@ Paint Solid(COLORREF c) {
   return p;
 }
 
+// The start of the baseline for text of that width drawn from the
+// reference point with the alignment.
+DPoint Baseline(DPoint ref, UINT align, double width, double cosA, double sinA, const RealFont& rf) {
+  double along = 0;
+  if ((align & TA_CENTER) == TA_CENTER) along = -width / 2;
+  else if (align & TA_RIGHT) along = -width;
+  double up = 0;  // baseline offset above the reference point
+  if ((align & TA_BASELINE) == TA_BASELINE) up = 0;
+  else if (align & TA_BOTTOM) up = rf.descent;
+  else up = -rf.ascent;
+  return DPoint{ref.x + along * cosA - up * sinA, ref.y - along * sinA - up * cosA};
+}
+
+// Kept between calls: the characters of a text are often drawn one call
+// each, and the run's vectors would be made afresh every time.
+GlyphRun& EmptyRun(const RealFont& rf) {
+  thread_local GlyphRun run;
+  run.glyphs.clear();
+  run.outlines.clear();
+  run.binary = rf.binary;
+  return run;
+}
+
+// Adds the glyphs of the text to the run, from the start of its baseline
+// by the per-unit device advances: as bitmaps, or as outlines.
+void PlaceGlyphs(const RealFont& rf, const char16_t* text, size_t n, const std::vector<double>& devAdvances,
+                 DPoint base, double cosA, double sinA, bool outlines, GlyphRun& run) {
+  // The glyphs a thread placed last, by character: labels repeat the same
+  // few characters, and the face's character map and the bitmap cache would
+  // be searched for each.
+  struct Placed {
+    int face = 0, ppem = 0, angle = 0;
+    bool binary = false;
+    char32_t cp = 0;
+    FT_UInt gi = 0;
+    const GlyphBitmap* bitmap = nullptr;
+  };
+  thread_local std::array<Placed, 256> placed{};
+  const int faceId = rf.face ? rf.face->id : 0;
+  const int angleKey = int(std::lround(rf.angle * 1800 / M_PI));
+  std::lock_guard<std::mutex> lock(FontMutex());
+  double pen = 0;
+  for (size_t i = 0; i < n;) {
+    size_t units = 1;
+    const char32_t cp = CodePoint(text, n, i, &units);
+    Placed& slot = placed[cp % placed.size()];
+    const bool known = rf.face && slot.face == faceId && slot.ppem == rf.ppem && slot.angle == angleKey &&
+                       slot.binary == rf.binary && slot.cp == cp;
+    if (rf.face && !known) {
+      slot = Placed{faceId, rf.ppem, angleKey, rf.binary, cp, FT_Get_Char_Index(rf.face->face, FT_ULong(cp)), nullptr};
+    }
+    const FT_UInt gi = rf.face ? slot.gi : 0;
+    const DPoint origin{base.x + pen * cosA, base.y - pen * sinA};
+    if (rf.face && cp != u' ' && cp != u'\t') {
+      if (outlines) {
+        AddOutline(rf, gi, origin, run.outlines);
+      } else {
+        if (slot.bitmap == nullptr) slot.bitmap = RenderGlyph(rf, gi);
+        const GlyphBitmap* g = slot.bitmap;
+        if (g->width > 0 && std::fabs(origin.x) < kCoordLimit && std::fabs(origin.y) < kCoordLimit) {
+          run.glyphs.push_back(
+              {g, int(std::floor(origin.x + 0.5)) + g->left, int(std::floor(origin.y + 0.5)) - g->top});
+        }
+      }
+    }
+    for (size_t k = 0; k < units && i + k < devAdvances.size(); ++k) pen += devAdvances[i + k];
+    i += units;
+  }
+}
+
 // Draws text with per-unit device advances from the reference point.
 BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_t* text, size_t n,
              const std::vector<double>& devAdvances, const RealFont& rf) {
@@ -209,50 +280,17 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
   for (double a : devAdvances) width += a;
   const double cosA = std::cos(rf.angle), sinA = std::sin(rf.angle);
   const UINT align = dc.st.textAlign;
-  DPoint ref = (align & TA_UPDATECP) ? dc.ToDevice(dc.st.current.x, dc.st.current.y) : dc.ToDevice(x, y);
-  double along = 0;
-  if ((align & TA_CENTER) == TA_CENTER) along = -width / 2;
-  else if (align & TA_RIGHT) along = -width;
-  double up = 0;  // baseline offset above the reference point
-  if ((align & TA_BASELINE) == TA_BASELINE) up = 0;
-  else if (align & TA_BOTTOM) up = rf.descent;
-  else up = -rf.ascent;
-  const DPoint base{ref.x + along * cosA - up * sinA, ref.y - along * sinA - up * cosA};
+  const DPoint ref = (align & TA_UPDATECP) ? dc.ToDevice(dc.st.current.x, dc.st.current.y) : dc.ToDevice(x, y);
+  const DPoint base = Baseline(ref, align, width, cosA, sinA, rf);
 
   if (dc.st.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
     dev->FillPath({BaselineBox(base, cosA, sinA, 0, width, -rf.descent, rf.ascent)}, WINDING, Solid(dc.st.bkColor), st);
   }
-  // Kept between calls: the characters of a text are often drawn one call
-  // each, and the run's vectors would be made afresh every time.
-  thread_local GlyphRun run;
-  run.glyphs.clear();
-  run.outlines.clear();
-  run.binary = rf.binary;
+  GlyphRun& run = EmptyRun(rf);
   // Large glyphs are filled as outlines on raster devices too: a kept bitmap
   // grows with the square of the size and is scanned whole, visible or not.
   const bool outlines = dev->WantsOutlines() || rf.ppem > kLargestBitmapGlyph;
-  {
-    std::lock_guard<std::mutex> lock(FontMutex());
-    double pen = 0;
-    for (size_t i = 0; i < n;) {
-      size_t units = 1;
-      const char32_t cp = CodePoint(text, n, i, &units);
-      const FT_UInt gi = rf.face ? FT_Get_Char_Index(rf.face->face, FT_ULong(cp)) : 0;
-      const DPoint origin{base.x + pen * cosA, base.y - pen * sinA};
-      if (rf.face && cp != u' ' && cp != u'\t') {
-        if (outlines) {
-          AddOutline(rf, gi, origin, run.outlines);
-        } else {
-          const GlyphBitmap* g = RenderGlyph(rf, gi);
-          if (g->width > 0 && std::fabs(origin.x) < kCoordLimit && std::fabs(origin.y) < kCoordLimit) {
-            run.glyphs.push_back({g, int(std::floor(origin.x + 0.5)) + g->left, int(std::floor(origin.y + 0.5)) - g->top});
-          }
-        }
-      }
-      for (size_t k = 0; k < units && i + k < devAdvances.size(); ++k) pen += devAdvances[i + k];
-      i += units;
-    }
-  }
+  PlaceGlyphs(rf, text, n, devAdvances, base, cosA, sinA, outlines, run);
   if (outlines && !dev->WantsOutlines()) {
     DrawState copy = st;
     copy.rop2 = R2_COPYPEN;
@@ -365,6 +403,50 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rect, LPCWSTR te
 BOOL TextOutW(HDC h, int x, int y, LPCWSTR text, int count) {
   if (count < 0) return FALSE;
   return ExtTextOutW(h, x, y, 0, nullptr, text, UINT(count), nullptr);
+}
+
+BOOL PolyTextOutW(HDC h, const POLYTEXTW* texts, int count) {
+  DC* dc = GetDC(h);
+  if (!dc || count < 0 || (count > 0 && !texts)) return FALSE;
+  const RealFont& rf = Realise(*dc);
+  Device* dev = dc->Dev();
+  // One pass over the device for all the strings when none needs a call of
+  // its own: a recording, backgrounds, rectangles, decorations, outlines
+  // and the current position take the strings one by one.
+  bool together = dev != nullptr && !rec::On(*dc) && dc->st.bkMode != OPAQUE && !(dc->st.textAlign & TA_UPDATECP) &&
+                  !rf.underline && !rf.strikeOut && !dev->WantsOutlines() && rf.ppem <= kLargestBitmapGlyph;
+  for (int i = 0; together && i < count; ++i) together = texts[i].uiFlags == 0 && (texts[i].n == 0 || texts[i].lpstr);
+  if (!together) {
+    BOOL drawn = TRUE;
+    for (int i = 0; i < count; ++i) {
+      const POLYTEXTW& t = texts[i];
+      if (!ExtTextOutW(h, t.x, t.y, t.uiFlags, &t.rcl, t.lpstr, t.n, t.pdx)) drawn = FALSE;
+    }
+    return drawn;
+  }
+  DrawState st = dc->Draw();
+  st.rop2 = R2_COPYPEN;
+  const double cosA = std::cos(rf.angle), sinA = std::sin(rf.angle);
+  GlyphRun& run = EmptyRun(rf);
+  thread_local std::vector<double> adv;
+  for (int i = 0; i < count; ++i) {
+    const POLYTEXTW& t = texts[i];
+    const size_t n = std::min<size_t>(t.n, 1u << 20);
+    if (n == 0) continue;
+    if (t.pdx) {
+      adv.resize(n);
+      const double scale = 1 / rf.logicalPerPixelX;
+      for (size_t k = 0; k < n; ++k) adv[k] = t.pdx[k] * scale;
+    } else {
+      Advances(rf, t.lpstr, n, adv);
+    }
+    double width = 0;
+    for (double a : adv) width += a;
+    const DPoint base = Baseline(dc->ToDevice(t.x, t.y), dc->st.textAlign, width, cosA, sinA, rf);
+    PlaceGlyphs(rf, t.lpstr, n, adv, base, cosA, sinA, false, run);
+  }
+  dev->DrawGlyphs(run, dc->st.textColor, st);
+  return TRUE;
 }
 
 BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, SIZE* size) {

@@ -76,6 +76,17 @@ struct EXTLOGPEN {
 };
 
 constexpr int LF_FACESIZE = 32;
+// One string of PolyTextOutW.
+struct POLYTEXTW {
+  int x;
+  int y;
+  UINT n;
+  LPCWSTR lpstr;
+  UINT uiFlags;  // ETO_ options
+  RECT rcl;
+  const INT* pdx;
+};
+
 struct LOGFONTW {
   LONG lfHeight;
   LONG lfWidth;

@@ -11,7 +11,6 @@
 #include "core/util/shared_queries.h"
 #include "docwindows/mavel_doc.h"
 #include "model/connectors/mv_group.h"
-#include "model/connectors/smart_connector.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/shapes/guide.h"
@@ -120,7 +119,7 @@ void CMavelView::DrawEntryMarks(CMVPortDC& context, const SelectionEntry& entry,
 bool CMavelView::FrameMayReach(const SelectionEntry& entry, const RECT& clip) {
   CMVPlaceObject* shape = entry.shape->AsPlaceObject();
   // Guides cross the window; a routed connector's frame follows its route.
-  if (shape == nullptr || dynamic_cast<CMVSmartConnector*>(shape) != nullptr) return true;
+  if (shape == nullptr || shape->AsSmartConnector() != nullptr) return true;
   // The frame's corners as DrawFrameFeedback places them, a pixel of
   // rounding and the pen around them.
   // The text tools may frame the text block, which can lie off the shape.

@@ -166,6 +166,73 @@ TEST(CMVPortDC, SubscriptOffsetAndTextColourRestore) {
   EXPECT_EQ(GetTextColor(dev.dc()), RGB(1, 2, 3));
 }
 
+// Descriptions that draw alike share one device object; one that differs
+// gets its own, and a shared object outlives the context while a
+// description still holds it.
+TEST(CMVPortDC, DescriptionsThatDrawAlikeShareDeviceObjects) {
+  BitmapDevice dev(20, 20);
+  auto handleOf = [](const auto& description) -> HGDIOBJ {
+    if (auto* pen = dynamic_cast<HPENAttachment*>(description.GetAttachment())) return pen->Handle();
+    if (auto* brush = dynamic_cast<HBRUSHAttachment*>(description.GetAttachment())) return brush->Handle();
+    return nullptr;
+  };
+  CMVPen red(1, 10, RGB(255, 0, 0), 0), alsoRed(1, 10, RGB(255, 0, 0), 0), wider(1, 20, RGB(255, 0, 0), 0);
+  CMVBrush green(1, RGB(0, 0, 0), RGB(0, 255, 0)), alsoGreen(1, RGB(9, 9, 9), RGB(0, 255, 0)),
+      blue(1, RGB(0, 0, 0), RGB(0, 0, 255));
+  {
+    CMVPortDC dc(nullptr, dev.dc());
+    for (CMVPen* pen : {&red, &alsoRed, &wider}) dc.SelectPen(pen);
+    for (CMVBrush* brush : {&green, &alsoGreen, &blue}) dc.SelectBrush(brush);
+    dc.SelectPen(nullptr);
+    dc.SelectBrush(nullptr);
+    EXPECT_EQ(handleOf(red), handleOf(alsoRed));
+    EXPECT_NE(handleOf(red), handleOf(wider));
+    EXPECT_EQ(handleOf(green), handleOf(alsoGreen));
+    EXPECT_NE(handleOf(green), handleOf(blue));
+  }
+  LOGPEN lp{};
+  ASSERT_NE(GetObjectW(handleOf(wider), sizeof lp, &lp), 0);
+  EXPECT_EQ(lp.lopnWidth.x, 8);
+  EXPECT_EQ(lp.lopnColor, RGB(255, 0, 0));
+  const HGDIOBJ kept = handleOf(blue);
+  blue.SetAttachment(nullptr);
+  EXPECT_EQ(GetObjectType(kept), 0u) << "the last holder deleted it";
+}
+
+// A font selected again is the same device font with the same metrics;
+// under another mapping it is measured again.
+TEST(CMVPortDC, FontSelectedAgainKeepsItsMetricsUnderItsMapping) {
+  BitmapDevice dev(100, 60);
+  CMVPortDC dc(nullptr, dev.dc());
+  CMVFont first, second;
+  first.m_size = second.m_size = 30;
+  dc.SelectFont(&first);
+  const MVFontMetrics plain = dc.FontMetrics();
+  const HGDIOBJ device = GetCurrentObject(dev.dc(), OBJ_FONT);
+  dc.SelectFont(&second);
+  EXPECT_EQ(GetCurrentObject(dev.dc(), OBJ_FONT), device);
+  EXPECT_EQ(dc.FontMetrics().ascent, plain.ascent);
+  dc.SelectFont(nullptr);
+  // Scaled mappings round the device font's size their own way: the
+  // metrics are those a context without a cache measures.
+  bool changed = false;
+  for (const int window : {7, 5, 3}) {
+    SetMapMode(dev.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(dev.dc(), window, window, nullptr);
+    SetViewportExtEx(dev.dc(), 2, 2, nullptr);
+    dc.SelectFont(&first);
+    const MVFontMetrics cached = dc.FontMetrics();
+    dc.SelectFont(nullptr);
+    CMVPortDC fresh(nullptr, dev.dc());
+    fresh.SelectFont(&second);
+    EXPECT_EQ(cached.ascent, fresh.FontMetrics().ascent) << window;
+    EXPECT_EQ(cached.descent, fresh.FontMetrics().descent) << window;
+    fresh.SelectFont(nullptr);
+    changed = changed || cached.ascent != plain.ascent || cached.descent != plain.descent;
+  }
+  EXPECT_TRUE(changed) << "no mapping tried changes the metrics";
+}
+
 class Rotated : public mv::PointTransformer {
  public:
   explicit Rotated(double a) : m_a(a) {}

@@ -29,6 +29,56 @@ TEST(Raster, LineToExcludesTheEndPixel) {
   EXPECT_EQ(c.At(10, 18), kWhite);
 }
 
+// Lines along an axis (drawn a span at a time) give the pixels the general
+// walk gives the same segment inside a polyline: ends inside and outside the
+// target, both directions, a point, across a clip and with XOR.
+TEST(Raster, AxisLinesMatchTheGeneralWalk) {
+  struct Case {
+    const char* name;
+    POINT a, b;
+    bool clipped;
+    int rop;
+  };
+  const Case kCases[] = {
+      {"rightwards", {2, 5}, {12, 5}, false, R2_COPYPEN},
+      {"leftwards", {12, 5}, {2, 5}, false, R2_COPYPEN},
+      {"downwards", {4, 1}, {4, 17}, false, R2_COPYPEN},
+      {"upwards past the top", {4, 17}, {4, -30}, false, R2_COPYPEN},
+      {"past the right edge", {3, 7}, {400, 7}, false, R2_COPYPEN},
+      {"from beyond the left edge", {-50, 9}, {6, 9}, false, R2_COPYPEN},
+      {"outside the target", {3, 40}, {15, 40}, false, R2_COPYPEN},
+      {"a point", {6, 6}, {6, 6}, false, R2_COPYPEN},
+      {"across a clip", {0, 8}, {20, 8}, true, R2_COPYPEN},
+      {"down across a clip", {8, 0}, {8, 20}, true, R2_COPYPEN},
+      {"exclusive or", {1, 3}, {18, 3}, false, R2_XORPEN},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](Canvas& canvas, bool alone) {
+      HRGN clip = c.clipped ? CreateRectRgn(5, 5, 11, 12) : nullptr;
+      SelectClipRgn(canvas.dc(), clip);
+      HPEN pen = CreatePen(PS_SOLID, 1, RGB(30, 90, 200));
+      HGDIOBJ old = SelectObject(canvas.dc(), pen);
+      SetROP2(canvas.dc(), c.rop);
+      if (alone) {
+        MoveToEx(canvas.dc(), c.a.x, c.a.y, nullptr);
+        LineTo(canvas.dc(), c.b.x, c.b.y);
+      } else {
+        const POINT pts[] = {c.a, c.b, c.b};  // the empty second segment takes the general walk
+        Polyline(canvas.dc(), pts, 3);
+      }
+      SelectObject(canvas.dc(), old);
+      DeleteObject(pen);
+      SelectClipRgn(canvas.dc(), nullptr);
+      if (clip) DeleteObject(clip);
+    };
+    Canvas alone(20, 20), walked(20, 20);
+    draw(alone, true);
+    draw(walked, false);
+    EXPECT_EQ(alone.Pixels(), walked.Pixels());
+  }
+}
+
 TEST(Raster, RectangleEdgesAndNullPen) {
   Canvas c(30, 30);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));

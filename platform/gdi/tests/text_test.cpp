@@ -1,6 +1,8 @@
 // Fonts and text: face matching, metrics, measuring versus drawing, DrawText
 // layout, enumeration and the charset tables.
+#include <iterator>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,71 @@ TEST(Text, ClippedGlyphsMatchTheUnclippedDrawingInsideTheClip) {
     }
   EXPECT_GT(blended, 20) << "partly covered pixels are blended with the ground";
   DeleteObject(clip);
+}
+
+// PolyTextOutW draws each string as ExtTextOutW draws it alone, pixel for
+// pixel: overlapping strings on several baselines, with advances, centred,
+// turned, across a clip, and in the states that take the strings one by one.
+TEST(Text, PolyTextOutDrawsEachStringAsExtTextOut) {
+  const INT dx[3] = {9, 7, 11};
+  const POLYTEXTW texts[] = {
+      {4, 3, 3, u"Wa7", 0, {}, nullptr},   {9, 8, 3, u"gy0", 0, {}, dx},  // overlaps the first
+      {60, 20, 1, u"8", 0, {}, nullptr},   {61, 27, 2, u"Qj", 0, {}, nullptr},
+      {30, 30, 0, nullptr, 0, {}, nullptr},  // empty
+      {90, 5, 4, u"a b\t", ETO_OPAQUE, {88, 4, 120, 16}, nullptr},
+  };
+  struct Case {
+    const char* name;
+    int escapement;  // tenths of a degree
+    int bkMode;
+    UINT align;
+    bool underline;
+    bool clipped;
+    int count;  // of the texts; the last has an opaque rectangle
+  };
+  const int plain = int(std::size(texts)) - 1, all = int(std::size(texts));
+  const Case kCases[] = {
+      {"plain", 0, TRANSPARENT, TA_LEFT | TA_TOP, false, false, plain},
+      {"centred on the baseline", 0, TRANSPARENT, TA_CENTER | TA_BASELINE, false, false, plain},
+      {"turned", 300, TRANSPARENT, TA_LEFT | TA_TOP, false, false, plain},
+      {"across a clip", 0, TRANSPARENT, TA_LEFT | TA_TOP, false, true, plain},
+      {"opaque background", 0, OPAQUE, TA_LEFT | TA_TOP, false, false, plain},
+      {"underlined", 0, TRANSPARENT, TA_LEFT | TA_TOP, true, false, plain},
+      {"a string with a rectangle", 0, TRANSPARENT, TA_LEFT | TA_TOP, false, true, all},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](Canvas& canvas, bool together) {
+      HRGN clip = c.clipped ? CreateRectRgn(7, 5, 70, 24) : nullptr;
+      SelectClipRgn(canvas.dc(), clip);
+      LOGFONTW lf{};
+      lf.lfHeight = -13;
+      lf.lfEscapement = lf.lfOrientation = c.escapement;
+      lf.lfUnderline = c.underline;
+      for (int i = 0; u"DejaVu Sans"[i]; ++i) lf.lfFaceName[i] = u"DejaVu Sans"[i];
+      HFONT f = CreateFontIndirectW(&lf);
+      HGDIOBJ old = SelectObject(canvas.dc(), f);
+      SetBkMode(canvas.dc(), c.bkMode);
+      SetBkColor(canvas.dc(), RGB(250, 230, 10));
+      SetTextColor(canvas.dc(), RGB(10, 60, 230));
+      SetTextAlign(canvas.dc(), c.align);
+      if (together) {
+        EXPECT_TRUE(PolyTextOutW(canvas.dc(), texts, c.count));
+      } else {
+        for (const POLYTEXTW& t : std::span(texts, size_t(c.count)))
+          ExtTextOutW(canvas.dc(), t.x, t.y, t.uiFlags, &t.rcl, t.lpstr, t.n, t.pdx);
+      }
+      SelectObject(canvas.dc(), old);
+      DeleteObject(f);
+      SelectClipRgn(canvas.dc(), nullptr);
+      if (clip) DeleteObject(clip);
+    };
+    Canvas alone(130, 40), together(130, 40);
+    draw(alone, false);
+    draw(together, true);
+    EXPECT_EQ(together.Pixels(), alone.Pixels());
+    EXPECT_NE(InkColumns(together).first, -1);
+  }
 }
 
 TEST(Text, DrawTextLayout) {
