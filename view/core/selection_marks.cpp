@@ -120,8 +120,6 @@ bool CMavelView::FrameMayReach(const SelectionEntry& entry, const RECT& clip) {
   CMVPlaceObject* shape = entry.shape->AsPlaceObject();
   // Guides cross the window; a routed connector's frame follows its route.
   if (shape == nullptr || shape->AsSmartConnector() != nullptr) return true;
-  // The frame's corners as DrawFrameFeedback places them, a pixel of
-  // rounding and the pen around them.
   // The text tools may frame the text block, which can lie off the shape.
   MVDRect bounds = shape->GetBoundsIn(&m_tool);
   CMVPaint* paint = shape->AsPaint();
@@ -131,6 +129,8 @@ bool CMavelView::FrameMayReach(const SelectionEntry& entry, const RECT& clip) {
     bounds = {std::min(bounds.left, text.left), std::min(bounds.top, text.top), std::max(bounds.right, text.right),
               std::max(bounds.bottom, text.bottom)};
   }
+  // The frame's corners as DrawFrameFeedback places them, a pixel of
+  // rounding and the pen around them.
   const RECT corners = m_tool.DocToDeviceRect(bounds, true);
   constexpr int kReach = 2;
   return std::min(corners.left, corners.right) - kReach <= clip.right &&
