@@ -284,6 +284,8 @@ const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
 }
 
 bool CMVDependencyGraph::AddPending(CMVSIOwner* owner) {
+  // An owner's cells are mostly queued one after another.
+  if (!m_pending.empty() && m_pending.back() == owner) return false;
   const auto it = m_pendingIndex.find(owner);
   if (it != m_pendingIndex.end()) {
     if (it->second < m_pending.size() && m_pending[it->second] == owner) return false;
@@ -381,14 +383,16 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
     cell->ClearSource();
     return;
   }
-  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id {
-    if (!Enqueue(dependent.first, dependent.second)) return kNone;
-    dependent.second->NoteChanged(dependent.first);
-    if (!dependent.first->IsSource()) return kNone;
-    const Id child = SourceAt(node, dependent.first);
-    if (child == kNone) dependent.first->ClearSource();
-    return child;
-  });
+  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id { return QueueDependent(dependent, node).second; });
+}
+
+std::pair<bool, CMVDependencyGraph::Id> CMVDependencyGraph::QueueDependent(const Entry& dependent, Id node) {
+  if (!Enqueue(dependent.first, dependent.second)) return {false, kNone};
+  dependent.second->NoteChanged(dependent.first);
+  if (!dependent.first->IsSource()) return {true, kNone};
+  const Id child = SourceAt(node, dependent.first);
+  if (child == kNone) dependent.first->ClearSource();
+  return {true, child};
 }
 
 void CMVDependencyGraph::NoteChange(CMVProperty* cell, CMVSIOwner* owner) {
@@ -427,23 +431,40 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 
 void CMVDependencyGraph::QueueAllDependents() {
   // The sources in the address order of their cells, sorted with the cell
-  // beside each node so that comparing touches no node.
+  // beside each node so that comparing touches no node; and the number of
+  // reading cells, the queue's room.
   std::vector<std::pair<const CMVProperty*, Id>> sources;
   sources.reserve(m_sourceCount);
+  std::size_t readers = 0;
   m_nodeOf.ForEach([&](Id node) {
     if (m_nodes[node].firstDependent != kNone) sources.emplace_back(m_nodes[node].cell, node);
+    if (m_nodes[node].firstSource != kNone) ++readers;
   });
   SortByCell(sources);
-  // Each node's dependents in address order, sorted in place in the one list
-  // rather than copied out per node.
-  std::vector<Entry> all;
-  all.reserve(m_links.size());
-  for (const auto& entry : sources) {
-    const auto from = static_cast<std::ptrdiff_t>(all.size());
-    AppendDependents(entry.second, all);
-    std::sort(all.begin() + from, all.end(), [](const Entry& a, const Entry& b) { return Before(a.first, b.first); });
-  }
-  for (const Entry& e : all) QueueRecalc(e.first, e.second);
+  m_queue.reserve(m_queue.size() + readers);
+  m_queueOwnerLink.reserve(m_queue.size() + readers);
+  m_queueIndex.reserve(m_queueIndex.size() + readers);
+  // What the pass knows of a node's cell, so that meeting it again costs no
+  // lookup in the queue: queued (by an earlier change), or queued by this
+  // pass and its dependents walked then. Queuing each source's dependents
+  // in turn, depth first, queues every cell once, in the order of queuing
+  // them one by one.
+  static constexpr std::uint8_t kUnknown = 0, kQueued = 1, kWalked = 2;
+  std::vector<std::uint8_t> known;
+  const auto state = [&known, this](Id node, const CMVProperty* cell) {
+    return node < known.size() && m_nodes[node].cell == cell ? known[node] : kUnknown;
+  };
+  const auto visit = [this, &known, &state](const Entry& dependent, Id node) -> Id {
+    if (state(node, dependent.first) != kUnknown) return kNone;
+    const auto [queued, child] = QueueDependent(dependent, node);
+    if (dependent.first->HasFormula()) {
+      if (node >= known.size()) known.resize(std::max<std::size_t>(node + 1, known.size() * 2), kUnknown);
+      known[node] = queued ? kWalked : kQueued;
+    }
+    return child;
+  };
+  for (const auto& [cell, node] : sources)
+    if (state(node, cell) != kWalked) WalkDependents(node, visit);
 }
 
 void CMVDependencyGraph::RunDeferred() {

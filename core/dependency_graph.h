@@ -175,6 +175,9 @@ class CMVDependencyGraph {
   template <class Visit>
   void WalkDependents(Id root, Visit visit);
   void Propagate(CMVProperty* cell);
+  // Queues a dependent a walk meets and notes its change: whether it was
+  // queued now, and the node to walk on from (kNone for none).
+  std::pair<bool, Id> QueueDependent(const Entry& dependent, Id node);
   std::ptrdiff_t QueuePosition(const CMVProperty* cell) const;
   void Dequeue(CMVProperty* cell);
   void CompactQueue();

@@ -1,8 +1,9 @@
 // Reading speed of Visio drawings of 1,000, 10,000 and 100,000 boxes with
 // text and connectors (bench/box_drawing.h): the import alone, the import
 // beside an open drawing whose connectors cross (line jumps held), the
-// import and a PDF export of the result, and a native save and reopen of
-// it. Items are boxes; the time per item must not grow with the drawing.
+// import and a PDF export of the result, a native save and reopen of it,
+// and the whole-document recalculation that ends the import. Items are
+// boxes; the time per item must not grow with the drawing.
 //
 // With MV_BENCH_DRAWINGS set to a folder, each generated drawing is also
 // written there (boxes_<n>.vdx) for comparing with other programs, and the
@@ -23,6 +24,7 @@
 #include "exchange/export/pdf_save.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/binary/document_file.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 
@@ -92,6 +94,18 @@ void TimeImports(benchmark::State& state) {
 void BM_Import(benchmark::State& state) {
   Install();
   TimeImports(state);
+}
+
+// The whole-document recalculation that ends an import, alone: every
+// formula cell queued and evaluated, every connector routed again, with the
+// index of nearby connectors the import holds for the line jumps.
+void BM_RecalculateAll(benchmark::State& state) {
+  Install();
+  auto doc = Import(state, Drawing(static_cast<int>(state.range(0))));
+  const mv::NearbyConnectorIndex index(*doc->GetPageAt(0));
+  for (auto _ : state) doc->RecalculateAll();
+  state.counters["evaluations"] = static_cast<double>(doc->GetDependencyGraph()->GetLastEvaluationCount());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // Two connectors crossing at (3, 2): the horizontal one holds a line jump
@@ -179,6 +193,7 @@ void BM_ReopenNative(benchmark::State& state) {
 
 #define MV_BOX_SIZES ->Arg(mv::bench::kBoxCounts[0])->Arg(mv::bench::kBoxCounts[1])->Arg(mv::bench::kBoxCounts[2])->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_Import) MV_BOX_SIZES;
+BENCHMARK(BM_RecalculateAll) MV_BOX_SIZES;
 BENCHMARK(BM_ImportBesideJumps) MV_BOX_SIZES;
 BENCHMARK(BM_ImportAndPdf) MV_BOX_SIZES;
 BENCHMARK(BM_SaveNative) MV_BOX_SIZES;
