@@ -17,7 +17,6 @@
 #include "fileformat/xml/tag_table.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
-#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
@@ -120,11 +119,6 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   CMVDocument* doc = GetDocument();
   if (!doc) return;
   if (doc->GetPageCount() == 0) static_cast<void>(doc->AddPage(u"Page-1"));
-  // Every connector looks for the connectors it crosses as it settles; the
-  // indexes keep that search local.
-  std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
-  for (int i = 0; i < doc->GetPageCount(); ++i)
-    indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*doc->GetPageAt(i)));
   doc->RecalculateAll();
   RestoreStoredRoutes();
 }

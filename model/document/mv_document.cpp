@@ -1,11 +1,14 @@
 #include "model/document/mv_document.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "core/formula_compiler.h"
 #include "core/mv_command.h"
 #include "core/script_context.h"
 #include "model/document/document_internal.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/geometry_commands.h"
 #include "model/document/page_visits.h"
@@ -295,7 +298,18 @@ bool CMVDocument::EndChange(bool refresh) {
 
 void CMVDocument::RecalculateAll() {
   const bool open = m_graph.GetDepth() <= 0;
-  if (open) m_graph.Begin();
+  // Every connector looks for the connectors it crosses as it settles: an
+  // index per page keeps that search local, where a walk of the page per
+  // connector grew with the square of their number.
+  std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
+  if (open) {
+    for (int i = 0; i < GetPageCount(); ++i) {
+      CMVPage* page = GetPageAt(i);
+      if (page != nullptr && mv::NearbyConnectorIndex::For(page) == nullptr)
+        indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*page));
+    }
+    m_graph.Begin();
+  }
   m_graph.QueueAllDependents();
   if (open) (void)m_graph.End();
 }

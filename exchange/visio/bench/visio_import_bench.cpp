@@ -24,7 +24,6 @@
 #include "exchange/export/pdf_save.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/binary/document_file.h"
-#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 
@@ -97,12 +96,10 @@ void BM_Import(benchmark::State& state) {
 }
 
 // The whole-document recalculation that ends an import, alone: every
-// formula cell queued and evaluated, every connector routed again, with the
-// index of nearby connectors the import holds for the line jumps.
+// formula cell queued and evaluated, every connector routed again.
 void BM_RecalculateAll(benchmark::State& state) {
   Install();
   auto doc = Import(state, Drawing(static_cast<int>(state.range(0))));
-  const mv::NearbyConnectorIndex index(*doc->GetPageAt(0));
   for (auto _ : state) doc->RecalculateAll();
   state.counters["evaluations"] = static_cast<double>(doc->GetDependencyGraph()->GetLastEvaluationCount());
   state.SetItemsProcessed(state.iterations() * state.range(0));
