@@ -98,6 +98,24 @@ class ViewMarksWindow : public mv::apptest::ProgramWindow {
     return changed;
   }
 
+  // How many of the points the shape's align box changes: repainted with
+  // AlignBox off, then on.
+  int FramedPoints(const std::vector<POINT>& points) {
+    const auto pixels = [&](bool alignBox) {
+      m_shape->Misc().showAlignBox.SetBool(alignBox);
+      m_view->RedrawAll();
+      RunLoop();
+      std::vector<COLORREF> seen;
+      mv::ScreenSnapshot shot;
+      for (const POINT at : points) seen.push_back(shot.Pixel(at.x, at.y));
+      return seen;
+    };
+    const std::vector<COLORREF> without = pixels(false), with = pixels(true);
+    int changed = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) changed += with[i] != without[i];
+    return changed;
+  }
+
   CMVPaint* m_shape = nullptr;
 };
 
@@ -173,19 +191,7 @@ TEST_F(ViewMarksWindow, TheAlignBoxShowsWhileTheShapeAsksForIt) {
   for (double f = 0.1; f < 0.45; f += 0.02) {
     for (const MVDPoint p : {OnShape(f, 0), OnShape(0, f)}) edge.push_back(ScreenAt(p.x, p.y));
   }
-  const auto shown = [&](bool alignBox) {
-    m_shape->Misc().showAlignBox.SetBool(alignBox);
-    m_view->RedrawAll();
-    RunLoop();
-    std::vector<COLORREF> pixels;
-    mv::ScreenSnapshot shot;
-    for (const POINT at : edge) pixels.push_back(shot.Pixel(at.x, at.y));
-    return pixels;
-  };
-  const std::vector<COLORREF> without = shown(false), with = shown(true);
-  int framed = 0;
-  for (std::size_t i = 0; i < edge.size(); ++i) framed += with[i] != without[i];
-  EXPECT_GT(framed, static_cast<int>(edge.size()) / 3) << "the frame runs along the edges";
+  EXPECT_GT(FramedPoints(edge), static_cast<int>(edge.size()) / 3) << "the frame runs along the edges";
 }
 
 // Under the text-box tool the align box frames the text block, here moved
@@ -209,23 +215,8 @@ TEST_F(ViewMarksWindow, TheTextBoxToolsAlignBoxFramesTheTextBlock) {
       textEdge.push_back(ScreenAt(at.x, at.y));
     }
   }
-  const auto framed = [&](const std::vector<POINT>& edge) {
-    const auto pixels = [&](bool alignBox) {
-      m_shape->Misc().showAlignBox.SetBool(alignBox);
-      m_view->RedrawAll();
-      RunLoop();
-      std::vector<COLORREF> seen;
-      mv::ScreenSnapshot shot;
-      for (const POINT at : edge) seen.push_back(shot.Pixel(at.x, at.y));
-      return seen;
-    };
-    const std::vector<COLORREF> without = pixels(false), with = pixels(true);
-    int changed = 0;
-    for (std::size_t i = 0; i < edge.size(); ++i) changed += with[i] != without[i];
-    return changed;
-  };
-  EXPECT_GT(framed(textEdge), static_cast<int>(textEdge.size()) / 3) << "the text block is framed";
-  EXPECT_EQ(framed(shapeEdge), 0) << "the shape is not";
+  EXPECT_GT(FramedPoints(textEdge), static_cast<int>(textEdge.size()) / 3) << "the text block is framed";
+  EXPECT_EQ(FramedPoints(shapeEdge), 0) << "the shape is not";
 }
 
 // A picked control handle whose anchor lies apart from it shows an anchor
