@@ -212,7 +212,9 @@ std::optional<int> mv::FindUnicodeSubsetBit(char16_t ch) {
 
 int GetUnicodeSubsetBit(char16_t ch) { return mv::FindUnicodeSubsetBit(ch).value_or(0); }
 
-bool GetCharsetSignature(int charset, FONTSIGNATURE& signature) {
+namespace {
+
+bool FillCharsetSignature(int charset, FONTSIGNATURE& signature) {
   if (HasMeaningfulSubsets(signature)) return false;
   for (DWORD& word : signature.fsUsb) word = 0;
   const std::uint32_t codePages = signature.fsCsb[0];
@@ -235,6 +237,42 @@ bool GetCharsetSignature(int charset, FONTSIGNATURE& signature) {
     }
   }
   return false;
+}
+
+// The signature of a character set for a font that claims nothing itself
+// (every field 0), made once per set: each character read or typed into a
+// text asks for it, twice.
+struct CharsetOnlySignature {
+  bool known = false;
+  FONTSIGNATURE signature{};
+};
+
+bool IsBlank(const FONTSIGNATURE& signature) {
+  return std::all_of(std::begin(signature.fsUsb), std::end(signature.fsUsb), [](DWORD w) { return w == 0; }) &&
+         std::all_of(std::begin(signature.fsCsb), std::end(signature.fsCsb), [](DWORD w) { return w == 0; });
+}
+
+const CharsetOnlySignature* CachedCharsetSignature(int charset) {
+  static const auto table = [] {
+    std::array<CharsetOnlySignature, 256> made{};
+    for (std::size_t set = 0; set < made.size(); ++set)
+      made[set].known = FillCharsetSignature(static_cast<int>(set), made[set].signature);
+    return made;
+  }();
+  if (charset < 0 || charset >= static_cast<int>(table.size())) return nullptr;
+  return &table[static_cast<std::size_t>(charset)];
+}
+
+}  // namespace
+
+bool GetCharsetSignature(int charset, FONTSIGNATURE& signature) {
+  if (IsBlank(signature)) {
+    if (const CharsetOnlySignature* cached = CachedCharsetSignature(charset)) {
+      if (cached->known) signature = cached->signature;
+      return cached->known;
+    }
+  }
+  return FillCharsetSignature(charset, signature);
 }
 
 bool CharsetCoversChar(char16_t ch, int charset) {

@@ -63,8 +63,12 @@ void CVisioXmlSerializer::BuildConnect(int fromSheet, int toSheet, const std::u1
   const std::int32_t* fromId = m_objectIds.Find(fromSheet);
   const std::int32_t* toId = m_objectIds.Find(toSheet);
   if (!fromId || !toId) return;
-  auto* from = dynamic_cast<CMVPaint*>(doc->FindShapeById(*fromId));
-  auto* to = dynamic_cast<CMVPaint*>(doc->FindShapeById(*toId));
+  const auto paintOf = [doc](std::int32_t id) {
+    CMVSIOwner* owner = doc->FindShapeById(id);
+    return owner ? owner->AsPaint() : nullptr;
+  };
+  CMVPaint* from = paintOf(*fromId);
+  CMVPaint* to = paintOf(*toId);
   if (!from || !to || from == to) return;
   bool beyond = false;  // a cell names a row past what a part number holds
   const auto rowPart = [&beyond](const std::u16string& cell, std::size_t skip) {

@@ -778,7 +778,7 @@ void CVisioXmlSerializer::EndShape() {
   if (!record.name.empty()) static_cast<void>(shape->SetName(nullptr, record.name));
   if (CVisioShape* holder = CurrentHolder()) {
     holder->ApplyGeometry(*this);
-    if (auto* connector = dynamic_cast<CMVSmartConnector*>(shape)) KeepStoredRoute(*connector, *holder);
+    if (CMVSmartConnector* connector = shape->AsSmartConnector()) KeepStoredRoute(*connector, *holder);
   }
 }
 

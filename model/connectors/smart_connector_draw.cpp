@@ -118,15 +118,16 @@ void CMVSmartConnector::RecordCrossings(std::vector<CMVSmartConnector*>* changed
   std::vector<CMVSmartConnector*> nearby;
   CollectNearbyConnectors(nearby);
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
-  const auto pagePoints = [](const CMVSmartConnector& c) {
-    std::vector<MVDPoint> points;
+  // One buffer for the other routes: an import asks this of every connector.
+  const auto pagePoints = [](const CMVSmartConnector& c, std::vector<MVDPoint>& points) {
+    points.clear();
     for (const CMVRoutePoint& p : c.m_route) points.push_back(c.ParentToPage({p.x, p.y}));
-    return points;
   };
-  const std::vector<MVDPoint> mine = pagePoints(*this);
+  std::vector<MVDPoint> mine, theirs;
+  pagePoints(*this, mine);
   for (CMVSmartConnector* other : nearby) {
     if (!other->m_routeCurrent) other->Reroute();
-    const std::vector<MVDPoint> theirs = pagePoints(*other);
+    pagePoints(*other, theirs);
     const auto otherId = static_cast<std::int32_t>(other->GetObjectIdValue());
     for (std::size_t i = 1; i < mine.size(); ++i) {
       const bool sVertical = m_route[i].IsVertical();
