@@ -23,7 +23,7 @@ constexpr double kUnitsPerInch = 254.0;
 
 }  // namespace
 
-std::string MakeBoxDrawing(int boxes) {
+std::string MakeBoxDrawing(int boxes, BoxRoutes routes) {
   const int rows = (boxes + kColumns - 1) / kColumns;
   std::string xml;
   xml.reserve(static_cast<std::size_t>(boxes) * 1100 + 512);
@@ -43,9 +43,19 @@ std::string MakeBoxDrawing(int boxes) {
            "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo>"
            "<LineTo IX='3'><X>1</X><Y>0.6</Y></LineTo><LineTo IX='4'><X>0</X><Y>0.6</Y></LineTo>"
            "<LineTo IX='5'><X>0</X><Y>0</Y></LineTo></Geom><Text>Box " + id + "</Text></Shape>";
-    if (i > 0) {
-      xml += "<Shape ID='" + std::to_string(2 * i) + "' Type='Shape' NameU='Dynamic connector'><XForm1D><BeginX>0</BeginX>"
-             "<BeginY>0</BeginY><EndX>1</EndX><EndY>1</EndY></XForm1D><Line><EndArrow>4</EndArrow></Line></Shape>";
+    if (i == 0) continue;
+    xml += "<Shape ID='" + std::to_string(2 * i) + "' Type='Shape' NameU='Dynamic connector'>";
+    if (routes == BoxRoutes::kStored && i % kColumns != 0) {
+      // From the right side's point of the box before to the middle of
+      // this box's left side, one inch to the right.
+      const std::string beginX = std::to_string((i % kColumns) * 2 - 0.5);
+      const std::string endX = std::to_string((i % kColumns) * 2 + 0.5);
+      xml += "<XForm1D><BeginX>" + beginX + "</BeginX><BeginY>" + y + "</BeginY><EndX>" + endX + "</EndX><EndY>" + y +
+             "</EndY></XForm1D><Line><EndArrow>4</EndArrow></Line><Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y>"
+             "</MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo></Geom></Shape>";
+    } else {
+      xml += "<XForm1D><BeginX>0</BeginX><BeginY>0</BeginY><EndX>1</EndX><EndY>1</EndY></XForm1D>"
+             "<Line><EndArrow>4</EndArrow></Line></Shape>";
     }
   }
   xml += "</Shapes><Connects>";

@@ -19,8 +19,14 @@ namespace mv::bench {
 // box must not grow from the first to the last.
 inline constexpr std::array<int, 3> kBoxCounts = {1000, 10000, 100000};
 
+// Whether the Visio file's connectors carry the routes a drawing program
+// stores with them: with kStored each connector within a row is stored as
+// the straight line its glue gives it, and the connectors climbing to the
+// next row, whose sides the router picks, are stored without one.
+enum class BoxRoutes { kNone, kStored };
+
 // The drawing as a Visio XML file.
-std::string MakeBoxDrawing(int boxes);
+std::string MakeBoxDrawing(int boxes, BoxRoutes routes = BoxRoutes::kNone);
 
 // The formula engine and the object classes the documents need; once a
 // process, any number of calls.

@@ -17,6 +17,7 @@
 #include "fileformat/xml/tag_table.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
@@ -119,6 +120,13 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   CMVDocument* doc = GetDocument();
   if (!doc) return;
   if (doc->GetPageCount() == 0) static_cast<void>(doc->AddPage(u"Page-1"));
+  // Connectors look for the connectors they cross as the recalculation
+  // settles them, and again as their stored routes come back: one index per
+  // page, open for both, keeps the second search as local as the first
+  // (without it each restored route walked the whole page).
+  std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
+  for (int i = 0; i < doc->GetPageCount(); ++i)
+    if (CMVPage* page = doc->GetPageAt(i)) indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*page));
   doc->RecalculateAll();
   RestoreStoredRoutes();
 }

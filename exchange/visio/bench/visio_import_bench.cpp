@@ -1,5 +1,6 @@
 // Reading speed of Visio drawings of 1,000, 10,000 and 100,000 boxes with
 // text and connectors (bench/box_drawing.h): the import alone, the import
+// of the drawing whose connectors come with their stored routes, the import
 // beside an open drawing whose connectors cross (line jumps held), the
 // import and a PDF export of the result, a native save and reopen of it,
 // and the whole-document recalculation that ends the import. Items are
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/box_drawing.h"
 #include "bench/document_heap.h"
@@ -33,13 +35,14 @@ namespace fs = std::filesystem;
 
 void Install() { mv::bench::InstallDocumentClasses(); }
 
-const std::string& Drawing(int boxes) {
-  static std::map<int, std::string> drawings;
-  auto [it, made] = drawings.try_emplace(boxes);
+const std::string& Drawing(int boxes, mv::bench::BoxRoutes routes = mv::bench::BoxRoutes::kNone) {
+  static std::map<std::pair<int, mv::bench::BoxRoutes>, std::string> drawings;
+  auto [it, made] = drawings.try_emplace({boxes, routes});
   if (made) {
-    it->second = mv::bench::MakeBoxDrawing(boxes);
+    it->second = mv::bench::MakeBoxDrawing(boxes, routes);
+    const std::string name = routes == mv::bench::BoxRoutes::kStored ? "routed_boxes_" : "boxes_";
     if (const char* folder = std::getenv("MV_BENCH_DRAWINGS"))
-      std::ofstream(fs::path(folder) / ("boxes_" + std::to_string(boxes) + ".vdx"), std::ios::binary) << it->second;
+      std::ofstream(fs::path(folder) / (name + std::to_string(boxes) + ".vdx"), std::ios::binary) << it->second;
   }
   return it->second;
 }
@@ -75,8 +78,8 @@ double PeakResidentMB() {
 // Times the import of the drawing of the state's size, the document's
 // destruction left out; reports the heap the imported document holds and
 // the peak resident size.
-void TimeImports(benchmark::State& state) {
-  const std::string& xml = Drawing(static_cast<int>(state.range(0)));
+void TimeImports(benchmark::State& state, mv::bench::BoxRoutes routes = mv::bench::BoxRoutes::kNone) {
+  const std::string& xml = Drawing(static_cast<int>(state.range(0)), routes);
   for (auto _ : state) {
     const double heapBefore = mv::bench::HeapInUse();
     auto doc = Import(state, xml);
@@ -93,6 +96,14 @@ void TimeImports(benchmark::State& state) {
 void BM_Import(benchmark::State& state) {
   Install();
   TimeImports(state);
+}
+
+// The drawing whose connectors within the rows come with their stored
+// routes: those are shown again, and their line jumps found again, once
+// the glue has put the ends where the file has them.
+void BM_ImportStoredRoutes(benchmark::State& state) {
+  Install();
+  TimeImports(state, mv::bench::BoxRoutes::kStored);
 }
 
 // The whole-document recalculation that ends an import, alone: every
@@ -190,6 +201,7 @@ void BM_ReopenNative(benchmark::State& state) {
 
 #define MV_BOX_SIZES ->Arg(mv::bench::kBoxCounts[0])->Arg(mv::bench::kBoxCounts[1])->Arg(mv::bench::kBoxCounts[2])->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_Import) MV_BOX_SIZES;
+BENCHMARK(BM_ImportStoredRoutes) MV_BOX_SIZES;
 BENCHMARK(BM_RecalculateAll) MV_BOX_SIZES;
 BENCHMARK(BM_ImportBesideJumps) MV_BOX_SIZES;
 BENCHMARK(BM_ImportAndPdf) MV_BOX_SIZES;
