@@ -833,12 +833,16 @@ void CVisioXmlSerializer::KeepStoredRoute(CMVSmartConnector& connector, const CV
     if (!std::isfinite(route[i].x) || !std::isfinite(route[i].y)) return;
   }
   if (!SameEnd({route.back().x, route.back().y}, end, Span(route))) return;
+  // A route runs from the connector's end to its begin, as the router lays
+  // it, the painter puts the end's arrow on its first point and the writer
+  // turns it round.
+  std::reverse(route.begin(), route.end());
   for (std::size_t i = 1; i < route.size(); ++i) {
     const bool vertical = std::fabs(route[i].x - route[i - 1].x) < std::fabs(route[i].y - route[i - 1].y);
     route[i].flags = vertical ? CMVRoutePoint::kVertical : CMVRoutePoint::kHorizontal;
   }
   route.front().flags = route[1].flags;
-  SnapRouteEnd(route, route.size() - 1, route.size() - 2, end);
+  SnapRouteEnd(route, 0, 1, end);
   connector.SetRoute(route);
   if (m_masterId < 0) m_storedRoutes.emplace_back(connector.GetObjectIdValue(), std::move(route));
 }
@@ -854,11 +858,11 @@ void CVisioXmlSerializer::RestoreStoredRoutes() {
     const MVDPoint end{ends->endX.GetDouble(), ends->endY.GetDouble()};
     const double span = Span(route);
     // An end the glue moved away asks for a new route.
-    if (!SameEnd({route.front().x, route.front().y}, begin, span) ||
-        !SameEnd({route.back().x, route.back().y}, end, span))
+    if (!SameEnd({route.front().x, route.front().y}, end, span) ||
+        !SameEnd({route.back().x, route.back().y}, begin, span))
       continue;
-    SnapRouteEnd(route, 0, 1, begin);
-    SnapRouteEnd(route, route.size() - 1, route.size() - 2, end);
+    SnapRouteEnd(route, 0, 1, end);
+    SnapRouteEnd(route, route.size() - 1, route.size() - 2, begin);
     connector->ClearLineJumps();
     connector->SetRoute(std::move(route));
     restored.push_back(connector);

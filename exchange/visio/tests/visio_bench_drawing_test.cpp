@@ -7,6 +7,7 @@
 
 #include "bench/box_drawing.h"
 #include "exchange/visio/tests/visio_drawing_test.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_page.h"
 #include "model/text/text_object.h"
 
@@ -87,6 +88,37 @@ TEST_F(BenchDrawing, FileAndDocumentHoldTheSameDrawing) {
       ++boxes;
     }
   }
+}
+
+// The drawing whose connectors carry stored routes is the same drawing: its
+// connectors run where the router lays those of the plain one.
+TEST_F(BenchDrawing, StoredRoutesDescribeTheSameDrawing) {
+  constexpr int kBoxes = 230;
+  CMVDocument plain, routed;
+  Read(mv::bench::MakeBoxDrawing(kBoxes), plain);
+  Read(mv::bench::MakeBoxDrawing(kBoxes, mv::bench::BoxRoutes::kStored), routed);
+  CMVPage& a = *plain.GetPageAt(plain.GetPageCount() - 1);
+  CMVPage& b = *routed.GetPageAt(routed.GetPageCount() - 1);
+  ASSERT_EQ(a.GetPaintCount(), 2 * kBoxes - 1);
+  ASSERT_EQ(b.GetPaintCount(), a.GetPaintCount());
+  int connectors = 0;
+  for (int i = 0; i < a.GetPaintCount(); ++i) {
+    SCOPED_TRACE(i);
+    auto* left = dynamic_cast<CMVSmartConnector*>(a.GetPaintAt(i));
+    auto* right = dynamic_cast<CMVSmartConnector*>(b.GetPaintAt(i));
+    ASSERT_EQ(left == nullptr, right == nullptr);
+    if (left == nullptr) continue;
+    ++connectors;
+    const std::vector<CMVRoutePoint>& p = left->GetRoute();
+    const std::vector<CMVRoutePoint>& q = right->GetRoute();
+    ASSERT_EQ(p.size(), q.size());
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].x, q[k].x, 1e-6);
+      EXPECT_NEAR(p[k].y, q[k].y, 1e-6);
+      EXPECT_EQ(p[k].flags, q[k].flags);
+    }
+  }
+  EXPECT_EQ(connectors, kBoxes - 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/util/number_parse.h"
 #include "exchange/visio/visio_id_map.h"
 #include "exchange/visio/visio_parse.h"
+#include "exchange/visio/tests/visio_test_io.h"
 #include "fileformat/binary/tests/reader_services.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
@@ -299,9 +300,10 @@ TEST_F(VisioImportTest, ConnectorsKeepTheRouteTheFileStoresWhileTheirEndsStay) {
   const std::string instanceRows =
       "<Geom IX='0'><LineTo IX='2'><X>1</X></LineTo><LineTo IX='3' Del='1'/><LineTo IX='4'><X>4</X><Y>0</Y>"
       "</LineTo></Geom>";
-  // Page y is 10 in less the file's y.
-  const std::vector<MVDPoint> stored{{508, 1270}, {762, 1270}, {762, 1778}, {1524, 1778}};
-  const std::vector<MVDPoint> straightAcross{{508, 1270}, {762, 1270}, {1524, 1270}};
+  // Page y is 10 in less the file's y; a route runs from the end back to the
+  // begin, as the router lays it and the writer turns it round.
+  const std::vector<MVDPoint> stored{{1524, 1778}, {762, 1778}, {762, 1270}, {508, 1270}};
+  const std::vector<MVDPoint> straightAcross{{1524, 1270}, {762, 1270}, {508, 1270}};
   struct Case {
     const char* label;
     std::string xml;
@@ -342,6 +344,14 @@ TEST_F(VisioImportTest, ConnectorsKeepTheRouteTheFileStoresWhileTheirEndsStay) {
       EXPECT_NEAR(got[i].x, (*c.route)[i].x, 1e-6);
       EXPECT_NEAR(got[i].y, (*c.route)[i].y, 1e-6);
     }
+    // Written again, the route starts at the begin and its last row is the
+    // end, 4 in to the right of the begin, as the file has it.
+    const std::string xml = mv::visio::test::WriteDrawing(fresh);
+    const std::size_t row = xml.find("<LineTo IX='" + std::to_string(got.size()) + "'>");
+    ASSERT_NE(row, std::string::npos) << xml;
+    const std::size_t x = xml.find("<X>", row);
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_EQ(xml.substr(x + 3, 18), "4.0000000000000000");
   }
 }
 
