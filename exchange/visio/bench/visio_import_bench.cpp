@@ -7,9 +7,10 @@
 // boxes; the time per item must not grow with the drawing.
 //
 // With MV_BENCH_DRAWINGS set to a folder, each generated drawing is also
-// written there (boxes_<n>.vdx) for comparing with other programs, and the
-// PDF export benchmark leaves its last PDF there (boxes_<n>.pdf), so that
-// the pages one build makes can be compared with another's.
+// written there (boxes_<n>.vdx, routed_boxes_<n>.vdx) for comparing with
+// other programs, and the PDF export benchmark leaves its last PDF there
+// (boxes_<n>.pdf), so that the pages one build makes can be compared with
+// another's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
