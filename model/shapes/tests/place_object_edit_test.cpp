@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/dc/mv_tool.h"
+#include "core/undo_manager.h"
 
 #include "model/shapes/place_object.h"
 #include "model/shapes/tests/placement_fixture.h"
@@ -146,6 +147,34 @@ TEST_F(PlaceEditTest, LockedHeightFormulaStopsAProportionalCorner) {
   (void)o.Resize2D(mv::ResizeRecord{4, 0, 10, 4}, MVDPoint{5, 5});
   EXPECT_DOUBLE_EQ(o.GetWidth(), 10);
   EXPECT_DOUBLE_EQ(o.GetHeight(), 4);
+}
+
+// A whole-object move stores the pin on the axes not locked; its undo
+// record puts it back.
+TEST_F(PlaceEditTest, MoveByTakesTheFreeAxesAndUndoPutsThePinBack) {
+  struct Case {
+    int lock;  // -1 for none
+    MVDPoint moved;
+  };
+  for (const Case& c : {Case{-1, {8, 3}}, Case{CMVPlaceObject::kLockMoveX, {5, 3}},
+                        Case{CMVPlaceObject::kLockMoveY, {8, 2}}}) {
+    SCOPED_TRACE(c.lock);
+    TestPlaced o(&page);
+    MakeBox(o, 10, 4);
+    if (c.lock >= 0) o.locks[c.lock] = true;
+    CMVUndoManager undo;
+    undo.Begin();
+    document.graph.Begin();
+    o.MoveBy(MVDPoint{3, 1}, &undo);
+    ASSERT_TRUE(document.graph.End());
+    ASSERT_TRUE(undo.End());
+    ExpectPoint(o.GetPinWorld(), c.moved.x, c.moved.y);
+
+    document.graph.Begin();
+    ASSERT_TRUE(mv::testing::Replay(*undo.TakeForUndo(), document.graph, nullptr));
+    ASSERT_TRUE(document.graph.End());
+    ExpectPoint(o.GetPinWorld(), 5, 2);
+  }
 }
 
 // A move passes its event cell on only where a formula is the cell's or
