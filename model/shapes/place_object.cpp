@@ -160,21 +160,27 @@ void CMVPlaceObject::PropagateAllCells() {
 bool CMVPlaceObject::OnCellChanged(CMVProperty* cell) {
   m_changeFlags |= kChanged;
   CMVPlacement& p = m_placement;
+  // An event cell without formula that no formula reads has nothing to
+  // queue or evaluate, and this object is pending already: passing it on
+  // would only come back here, for every cell of every moved shape.
+  const auto event = [this](CMVEventProp& e) {
+    if (e.HasFormula() || e.IsSource()) PropagateCellChange(&e);
+  };
   if (cell == &p.width || cell == &p.height) {
     CMVDoubleProp& locPin = cell == &p.width ? p.locPinX : p.locPinY;
     if (locPin.IsGuarded()) PropagateCellChange(&locPin);
-    PropagateCellChange(&m_events.second);
-    PropagateCellChange(&m_events.first);
+    event(m_events.second);
+    event(m_events.first);
     m_changeFlags |= kSizeChanged | kBoundsStale;
     return true;
   }
   if (cell == &p.pinX || cell == &p.pinY || cell == &p.locPinX || cell == &p.locPinY) {
-    PropagateCellChange(&m_events.first);
+    event(m_events.first);
     return true;
   }
   if (cell == &p.angle) {
     m_changeFlags |= kChanged | kBoundsStale;
-    PropagateCellChange(&m_events.first);
+    event(m_events.first);
     return true;
   }
   if (cell == &p.flipX || cell == &p.flipY) {

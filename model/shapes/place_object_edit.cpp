@@ -274,6 +274,24 @@ void CMVPlaceObject::InvalidateArea(CMVTool& tool) {
 // ---------------------------------------------------------------------------
 // Moving
 
+namespace {
+// Stores the pin moved by `offset` (a page vector) on the axes it may take;
+// without `announce` the caller has announced the cells already.
+void StoreMovedPin(CMVPlaceObject& object, CMVPaintOwner* owner, const MVDPoint& offset, bool force, bool announce) {
+  MVDPoint pin = object.GetPinWorld();
+  pin.x += offset.x;
+  pin.y += offset.y;
+  if (owner) owner->WorldToLocalPt(pin, nullptr);
+  const auto store = [&](CMVDoubleProp& cell, double value, int lock) {
+    if ((object.IsLocked(lock) && !force) || cell.IsLocked()) return;
+    cell.SetDouble(value);
+    if (announce) object.NotifyCellSet(&cell);
+  };
+  store(object.PinXCell(), pin.x, CMVPlaceObject::kLockMoveX);
+  store(object.PinYCell(), pin.y, CMVPlaceObject::kLockMoveY);
+}
+}  // namespace
+
 int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   CMVPlacement& p = m_placement;
   if ((IsLocked(kLockMoveX) && IsLocked(kLockMoveY)) || (p.pinX.IsLocked() && p.pinY.IsLocked())) return 0;
@@ -287,19 +305,7 @@ int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
 }
 
 int CMVPlaceObject::MoveBy2D(const MVDPoint& offset, bool force) {
-  CMVPlacement& p = m_placement;
-  MVDPoint pin = GetPinWorld();
-  pin.x += offset.x;
-  pin.y += offset.y;
-  WorldToOwner(pin, nullptr);
-  if ((!IsLocked(kLockMoveX) || force) && !p.pinX.IsLocked()) {
-    p.pinX.SetDouble(pin.x);
-    NotifyCellSet(&p.pinX);
-  }
-  if ((!IsLocked(kLockMoveY) || force) && !p.pinY.IsLocked()) {
-    p.pinY.SetDouble(pin.y);
-    NotifyCellSet(&p.pinY);
-  }
+  StoreMovedPin(*this, m_owner, offset, force, true);
   m_dragOffset.x += offset.x;
   m_dragOffset.y += offset.y;
   return 1;
@@ -424,7 +430,13 @@ void CMVPlaceObject::MoveBy(const MVDPoint& offset, CMVUndoManager* undo) {
     if (BeginMove1D(undo) == 1) (void)MoveBy1D(offset);
     (void)EndMove1D();
   } else {
-    if (BeginMove2D(undo) == 1) (void)MoveBy2D(offset, false);
+    // BeginMove2D announces the pin cells: the store needs no second notice,
+    // which would walk their dependents again.
+    if (BeginMove2D(undo) == 1) {
+      StoreMovedPin(*this, m_owner, offset, false, false);
+      m_dragOffset.x += offset.x;
+      m_dragOffset.y += offset.y;
+    }
     (void)EndMove2D();
   }
 }

@@ -5,6 +5,7 @@
 #include "core/dependency_graph.h"
 #include "core/mv_property.h"
 #include "core/util/pointer_map.h"
+#include "docwindows/mavel_doc.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -117,6 +118,11 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   m_view.RefreshObjects(pending);
   mv::PointerSet<const CMVSIOwner*> left;
   for (const CMVSIOwner* owner : pending) left.insert(owner);
+  // A drawing window of the document hears of every object a change touches
+  // first, before its place changes, and refreshes it there: a shape moved
+  // whole announces its pin before storing it.
+  const CMavelDoc* drawing = m_view.GetDrawing();
+  const bool toldOfChanges = drawing != nullptr && drawing->IsDocumentView(&m_view);
 
   // A copy: moving may rebuild the view's selection marks.
   const std::vector<SelectionEntry> entries = m_view.GetSelection();
@@ -133,8 +139,11 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
       moved = true;
       continue;
     }
-    if (!left.contains(static_cast<const CMVSIOwner*>(placed))) m_view.RefreshObject(placed);
     CMVPaint* paint = object->AsPaint();
+    const bool movedWhole = entry.subItems.empty() && tool != kToolConnectionPoint && !placed->IsOneDimensional() &&
+                            !(textMode && paint != nullptr && paint->GetTextBlockIfAny() != nullptr);
+    if (!left.contains(static_cast<const CMVSIOwner*>(placed)) && !(toldOfChanges && movedWhole))
+      m_view.RefreshObject(placed);
 
     if (tool == kToolConnectionPoint) {
       if (entry.subItems.empty()) {

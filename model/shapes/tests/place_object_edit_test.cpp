@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/dc/mv_tool.h"
+#include "core/undo_manager.h"
 
 #include "model/shapes/place_object.h"
 #include "model/shapes/tests/placement_fixture.h"
@@ -144,6 +147,60 @@ TEST_F(PlaceEditTest, LockedHeightFormulaStopsAProportionalCorner) {
   (void)o.Resize2D(mv::ResizeRecord{4, 0, 10, 4}, MVDPoint{5, 5});
   EXPECT_DOUBLE_EQ(o.GetWidth(), 10);
   EXPECT_DOUBLE_EQ(o.GetHeight(), 4);
+}
+
+// A whole-object move stores the pin on the axes not locked; its undo
+// record puts it back.
+TEST_F(PlaceEditTest, MoveByTakesTheFreeAxesAndUndoPutsThePinBack) {
+  struct Case {
+    int lock;  // -1 for none
+    MVDPoint moved;
+  };
+  for (const Case& c : {Case{-1, {8, 3}}, Case{CMVPlaceObject::kLockMoveX, {5, 3}},
+                        Case{CMVPlaceObject::kLockMoveY, {8, 2}}}) {
+    SCOPED_TRACE(c.lock);
+    TestPlaced o(&page);
+    MakeBox(o, 10, 4);
+    if (c.lock >= 0) o.locks[c.lock] = true;
+    CMVUndoManager undo;
+    undo.Begin();
+    document.graph.Begin();
+    o.MoveBy(MVDPoint{3, 1}, &undo);
+    ASSERT_TRUE(document.graph.End());
+    ASSERT_TRUE(undo.End());
+    ExpectPoint(o.GetPinWorld(), c.moved.x, c.moved.y);
+
+    document.graph.Begin();
+    ASSERT_TRUE(mv::testing::Replay(*undo.TakeForUndo(), document.graph, nullptr));
+    ASSERT_TRUE(document.graph.End());
+    ExpectPoint(o.GetPinWorld(), 5, 2);
+  }
+}
+
+// A move passes its event cell on only where a formula is the cell's or
+// reads it: those are queued with the move, a plain box is pending alone.
+TEST_F(PlaceEditTest, AMoveQueuesItsEventCellWhereAFormulaUsesIt) {
+  enum class Use { kNone, kOwnFormula, kRead };
+  for (const Use use : {Use::kNone, Use::kOwnFormula, Use::kRead}) {
+    SCOPED_TRACE(static_cast<int>(use));
+    TestPlaced o(&page);
+    MakeBox(o, 10, 4);
+    if (use == Use::kOwnFormula) {
+      ASSERT_TRUE(o.SetCellFormula(nullptr, &o.EventMoveCell(), 126, u"Width*0", true, false));
+    } else if (use == Use::kRead) {
+      ASSERT_TRUE(o.SetCellFormula(nullptr, &o.HeightCell(), 2, u"Width*0.4+EventMove*0", true, false));
+    }
+    document.graph.Begin();
+    o.MoveBy(MVDPoint{3, 1}, nullptr);
+    const std::vector<CMVSIOwner*>& pending = document.graph.GetPending();
+    EXPECT_EQ(std::count(pending.begin(), pending.end(), static_cast<CMVSIOwner*>(&o)), 1);
+    EXPECT_EQ(document.graph.IsQueued(&o.EventMoveCell()), use == Use::kOwnFormula);
+    EXPECT_EQ(document.graph.IsQueued(&o.HeightCell()), use == Use::kRead);
+    ASSERT_TRUE(document.graph.End());
+    ExpectPoint(o.GetPinWorld(), 8, 3);
+    EXPECT_DOUBLE_EQ(o.GetHeight(), 4);
+    o.RemoveFromGraph(nullptr);
+  }
 }
 
 TEST_F(PlaceEditTest, MovesHonourLocksAndLetGlueFormulasDecide) {

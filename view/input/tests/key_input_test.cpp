@@ -169,6 +169,38 @@ TEST_F(KeyInputTest, SteppedSelectionLeavesTheWindowAsAFullRepaintDrawsIt) {
   EXPECT_EQ(stepped, WindowPixels());
 }
 
+// Each press of a held key repaints the places it leaves itself, before
+// the release: the middle of a box's first place, which the box has left
+// by the third grid step, shows what a full repaint draws there.
+TEST_F(KeyInputTest, EachPressRepaintsThePlaceItLeaves) {
+  (void)Selected(1000, 1000, 1400, 1200, u"A");
+  CMVShape& b = Selected(3000, 1000, 3400, 1200);
+  Model().GetUndoManager().Clear();
+  m_view->RedrawAll();
+  const RECT client = m_view->GetClientArea();
+  const POINT middle = Device(MVDPoint{3200, 1100});
+  const auto pixel = [&](const std::vector<std::uint8_t>& pixels) {
+    const std::size_t i = 4 * (static_cast<std::size_t>(middle.y) * client.right + middle.x);
+    return std::vector<std::uint8_t>(pixels.begin() + i, pixels.begin() + i + 3);
+  };
+  const std::vector<std::uint8_t> before = pixel(WindowPixels());
+
+  input::KeyDown(VK_SHIFT);
+  for (int press = 0; press < 3; ++press) {
+    input::KeyDown(VK_DOWN);
+    PumpMessages();
+  }
+  EXPECT_DOUBLE_EQ(b.GetBoundsIn(nullptr).top, 1300);
+  const std::vector<std::uint8_t> pressed = pixel(WindowPixels());
+  m_view->RedrawAll();
+  const std::vector<std::uint8_t> whole = pixel(WindowPixels());
+  EXPECT_NE(before, whole) << "the box left its first place";
+  EXPECT_EQ(pressed, whole);
+  input::KeyUp(VK_DOWN);
+  input::KeyUp(VK_SHIFT);
+  PumpMessages();
+}
+
 // A shape of the series changed again after the last press (as a script
 // or another window could) is measured anew at the release: a later repaint
 // of only its new place draws it there.
