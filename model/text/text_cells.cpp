@@ -179,6 +179,11 @@ bool CMVText::AnswersWithOthersCells(int number) {
   return forwarded;
 }
 
+const CMVProperty* CMVText::UnmadeCell(int number) {
+  CMVSIOwner* shape = Shape();
+  return shape != nullptr && AnswersWithOthersCells(number) ? shape->UnmadeCell(number) : nullptr;
+}
+
 // The shape's rows and sections count as the text's: its formulas reach
 // them through GetRowCell and GetGeometryCell, and unbinding a formula for
 // storing finds the row of a referenced cell by these counts. The shape's
