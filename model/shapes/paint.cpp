@@ -314,12 +314,23 @@ mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
     }
     return mv::Status::Ok();
   }
-  // Read into a block of their own; one that holds only defaults goes again.
-  if (!m_settings) m_settings = std::make_unique<CMVSettingCells>();
-  for (int number : kStoredOrder) {
-    if (mv::Status s = m_settings->Cell(number)->Serialize(ar); !s.ok()) return s;
+  if (m_settings) {
+    for (int number : kStoredOrder) {
+      if (mv::Status s = m_settings->Cell(number)->Serialize(ar); !s.ok()) return s;
+    }
+    return mv::Status::Ok();
   }
-  if (m_settings->IsDefault()) m_settings.reset();
+  // Read into a spare block, which becomes the object's unless it holds the
+  // defaults only; then it stays, as it was, for the next object read.
+  thread_local std::unique_ptr<CMVSettingCells> spare;
+  if (!spare) spare = std::make_unique<CMVSettingCells>();
+  for (int number : kStoredOrder) {
+    if (mv::Status s = spare->Cell(number)->Serialize(ar); !s.ok()) {
+      m_settings = std::move(spare);
+      return s;
+    }
+  }
+  if (!spare->IsDefault()) m_settings = std::move(spare);
   return mv::Status::Ok();
 }
 

@@ -515,7 +515,10 @@ TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
   // The stored form is the same with or without the cells; an object read
   // back with defaults only makes none.
   EXPECT_EQ(stored(*o), before) << "made cells back at their defaults store as none";
-  for (const auto& [data, made] : {std::pair{before, false}, std::pair{stored(*copy), true}}) {
+  // In turns: a read that made none leaves the reader's spare cells as they were.
+  const std::vector<std::uint8_t> locked = stored(*copy);
+  for (const auto& [data, made] : {std::pair{before, false}, std::pair{locked, true}, std::pair{before, false},
+                                   std::pair{locked, true}}) {
     CMVPaint read(nullptr, 0);
     mv::LeReader in(data);
     mv::ObjectStream reader(in, 1008);
