@@ -96,16 +96,22 @@ bool CMVSettingCells::IsSharedDefault(const CMVProperty* cell) {
 }
 
 bool CMVSettingCells::IsDefault() const {
-  auto& self = const_cast<CMVSettingCells&>(*this);
-  auto& defaults = const_cast<CMVSettingCells&>(Defaults());
-  for (int number = kFirst; number <= kLast; ++number) {
-    const auto* cell = static_cast<const CMVLinkProperty*>(self.Cell(number));
-    if (cell->HasFormula() || cell->GetLinkFlags() != 0 ||
-        cell->GetByte() != defaults.Cell(number)->GetByte()) {
-      return false;
-    }
-  }
-  return true;
+  // Through the final cell classes: the reader asks this of every object.
+  const auto plain = [](const auto& cell, const auto& fresh) {
+    return !cell.HasFormula() && cell.GetLinkFlags() == 0 && cell.GetValue() == fresh.GetValue();
+  };
+  const CMVProtectionCells& p = protection;
+  const CMVProtectionCells& dp = Defaults().protection;
+  const CMVMiscCells& dm = Defaults().misc;
+  return plain(p.lockWidth, dp.lockWidth) && plain(p.lockHeight, dp.lockHeight) && plain(p.lockMoveX, dp.lockMoveX) &&
+         plain(p.lockMoveY, dp.lockMoveY) && plain(p.lockAspect, dp.lockAspect) &&
+         plain(p.lockCalcWH, dp.lockCalcWH) && plain(p.lockRotate, dp.lockRotate) &&
+         plain(p.lockDelete, dp.lockDelete) && plain(p.lockBegin, dp.lockBegin) && plain(p.lockEnd, dp.lockEnd) &&
+         plain(p.lockFlipX, dp.lockFlipX) && plain(p.lockFlipY, dp.lockFlipY) &&
+         plain(p.lockVertex, dp.lockVertex) && plain(misc.showObjHandles, dm.showObjHandles) &&
+         plain(misc.showCtrlHandles, dm.showCtrlHandles) && plain(misc.showAlignBox, dm.showAlignBox) &&
+         plain(misc.nonPrinting, dm.nonPrinting) && plain(misc.resizeBehaviour, dm.resizeBehaviour) &&
+         plain(misc.showText, dm.showText);
 }
 
 CMVSettingCells& CMVPaint::EditSettings() {

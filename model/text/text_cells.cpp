@@ -180,8 +180,11 @@ bool CMVText::AnswersWithOthersCells(int number) {
 }
 
 const CMVProperty* CMVText::UnmadeCell(int number) {
+  // The shape's answer first: it is null for nearly every number, and
+  // cheaper than asking whether the number is the shape's.
   CMVSIOwner* shape = Shape();
-  return shape != nullptr && AnswersWithOthersCells(number) ? shape->UnmadeCell(number) : nullptr;
+  const CMVProperty* unmade = shape != nullptr ? shape->UnmadeCell(number) : nullptr;
+  return unmade != nullptr && AnswersWithOthersCells(number) ? unmade : nullptr;
 }
 
 // The shape's rows and sections count as the text's: its formulas reach
