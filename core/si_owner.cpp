@@ -159,6 +159,14 @@ CMVProperty* CMVSIOwner::GetCell(int number, int row, int section) {
   return LookUp(number, row, section);
 }
 
+const CMVProperty* CMVSIOwner::ReadCell(int number, int row, int section) {
+  if (number <= 0 || number >= mv::kNumberLimit) return nullptr;
+  if (mv::GetPropertyInfo(number).index == mv::CellIndex::kNone) {
+    if (const CMVProperty* unmade = UnmadeCell(number)) return unmade;
+  }
+  return LookUp(number, row, section);
+}
+
 bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& second) {
   first = 0;
   second = 0;
@@ -195,7 +203,7 @@ bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& sec
       }
       return false;
     case mv::CellIndex::kNone:
-      return LookUp(number, 0, 0) == cell;
+      return UnmadeCell(number) == nullptr && LookUp(number, 0, 0) == cell;
   }
   return false;
 }
@@ -262,6 +270,8 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, Visit visit) {
         break;
       }
       case mv::CellIndex::kNone:
+        // Listing makes no cell: one not made yet holds its default only.
+        if (UnmadeCell(number) != nullptr) break;
         if (!visit(GetSingleCell(number), number)) return;
         break;
     }
@@ -481,34 +491,34 @@ bool CMVSIOwner::IsDefaultFormula(const CMVFormula& formula, int number) {
 // Accessors by number
 
 std::uint8_t CMVSIOwner::GetByteByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   return c ? c->GetByte() : 0;
 }
 bool CMVSIOwner::GetBoolByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   return c ? c->GetBool() : false;
 }
 std::int16_t CMVSIOwner::GetShortByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   return c ? c->GetShort() : 0;
 }
 std::int32_t CMVSIOwner::GetLongByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   return c ? c->GetLong() : 0;
 }
 double CMVSIOwner::GetDoubleByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   return c ? c->GetDouble() : 0.0;
 }
 
 std::optional<std::u16string> CMVSIOwner::GetStringByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   if (c && (c->IsKindOf(13) || c->IsKindOf(14) || c->IsKindOf(25))) return c->GetText();
   return std::nullopt;
 }
 
 std::optional<MV_COLOR> CMVSIOwner::GetColorByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   if (c && c->IsKindOf(17)) return c->GetColor();
   return std::nullopt;
 }
@@ -528,7 +538,7 @@ bool CMVSIOwner::SetTextByNumber(std::u16string_view text, int n, int row, int s
 }
 
 const std::u16string* CMVSIOwner::GetFormulaTextByNumber(int n, int row, int section) {
-  CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   CMVFormula* formula = c ? c->GetFormula() : nullptr;
   if (formula == nullptr) return nullptr;
   g_formulaText = GetCellFormulaText(*c);
@@ -547,11 +557,11 @@ std::u16string CMVSIOwner::GetCellFormulaText(const CMVProperty& cell) {
 }
 
 bool CMVSIOwner::IsGuardedByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   return c && c->IsGuarded();
 }
 
 bool CMVSIOwner::HasNoFormulaByNumber(int n, int row, int section) {
-  const CMVProperty* c = GetCell(n, row, section);
+  const CMVProperty* c = ReadCell(n, row, section);
   return c && !c->HasFormula();
 }

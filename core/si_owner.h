@@ -106,6 +106,14 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // outside 1-249, numbers without a getter, missing rows or sections and
   // unknown style names all give null.
   CMVProperty* GetCell(int number, int row, int section);
+  // The cell of a number to read, without making it: GetCell, or for a
+  // single cell the object has not made yet the default it reads as.
+  const CMVProperty* ReadCell(int number, int row, int section);
+  // A single cell (no row or section) the object answers but has not made
+  // (made on first write): the cell with its default value that reads of it
+  // answer. Listings pass such numbers by and GetCell makes the cell. Null
+  // for every other number.
+  virtual const CMVProperty* UnmadeCell(int /*number*/) { return nullptr; }
   // Every cell the object answers itself (not those it asks its page or
   // document for), with its number, in number order; with `ownOnly`, not
   // those of numbers it answers with other objects' cells (a text block's

@@ -17,13 +17,13 @@ namespace {
 
 // A lock of the form's control: its cell, cell number and undo command.
 struct FormLock {
-  CMVBoolProp* cell;
+  const CMVBoolProp* cell;  // for reading; writes go by number
   int number;
   int undoCommand;
 };
 
 FormLock FormLockOf(CMVPaint& paint, UINT id) {
-  CMVProtectionCells& p = paint.Protection();
+  const CMVProtectionCells& p = paint.Protection();
   switch (id) {
     case 2564: return {&p.lockWidth, 55, 97};
     case 2565: return {&p.lockHeight, 56, 98};
@@ -66,7 +66,7 @@ void CProtectionFormCommands::OnProtectionCommand(UINT id, bool state) {
     if (id == 2569)
       (void)paint->SetLockRotate(undo, state);
     else
-      (void)paint->SetBool(lock.cell, lock.number, state, undo, lock.undoCommand);
+      (void)paint->SetSettingBool(undo, lock.number, state, lock.undoCommand);
   }
   (void)m_view.EndDocumentChange(true);
 }

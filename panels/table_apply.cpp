@@ -152,8 +152,12 @@ CellApply ApplyTableCellText(CMVDocument& doc, CMVPaint& object, const TableSect
   doc.BeginChange(true);
   doc.ObjectChanged(object);
   CMVUndoManager* undo = doc.GetRecordingUndo();
-  bool applied = object.SetFormula(undo, cell->GetCell(), number, text, registerDependencies, false);
-  if (applied && number != kActionNumber) object.AfterChange(cell->GetCell());
+  // The table shows the shared defaults of cells the object has not made
+  // yet; the object makes its own to take the formula.
+  CMVProperty* target =
+      CMVSettingCells::IsSharedDefault(cell->GetCell()) ? object.GetCell(number, 0, 0) : cell->GetCell();
+  bool applied = object.SetFormula(undo, target, number, text, registerDependencies, false);
+  if (applied && number != kActionNumber) object.AfterChange(target);
   if (applied && number == kActionNumber)
     // The action's menu text follows the action formula.
     if (CMVTablePropertyCell* menu = TablePropertyCell(sections, section, row, 1); menu && menu != cell)

@@ -102,7 +102,7 @@ class ViewMarksWindow : public mv::apptest::ProgramWindow {
   // AlignBox off, then on.
   int FramedPoints(const std::vector<POINT>& points) {
     const auto pixels = [&](bool alignBox) {
-      m_shape->Misc().showAlignBox.SetBool(alignBox);
+      m_shape->EditMisc().showAlignBox.SetBool(alignBox);
       m_view->RedrawAll();
       RunLoop();
       std::vector<COLORREF> seen;
@@ -173,7 +173,7 @@ TEST_F(ViewMarksWindow, ControlHandlesOfTheSelectedShapeShow) {
   RunLoop();
   // Its behaviour formula follows the size, so the handle shows as bound.
   EXPECT_EQ(GlyphAt(at.x, at.y), kBoundGlyph) << "the control handle";
-  m_shape->Misc().showCtrlHandles.SetBool(false);
+  m_shape->EditMisc().showCtrlHandles.SetBool(false);
   m_view->RedrawAll();
   RunLoop();
   EXPECT_NE(GlyphAt(at.x, at.y), kBoundGlyph) << "ShowCtrlHandles off";
@@ -262,7 +262,7 @@ TEST_F(ViewMarksWindow, AnAnchorLineJoinsAPickedControlHandleToItsAnchor) {
     return out;
   };
   const std::vector<COLORREF> with = pixels();
-  m_shape->Misc().showCtrlHandles.SetBool(false);
+  m_shape->EditMisc().showCtrlHandles.SetBool(false);
   const std::vector<COLORREF> without = pixels();
   int drawn = 0;
   for (std::size_t i = 0; i < segment.size(); ++i) drawn += with[i] != without[i];

@@ -39,12 +39,12 @@ constexpr int kFillOut[74] = {0,  1,  6,  7,  5,  2,  3,  4,  18, 10, 10, 8,  12
                               32, 33, 34, 35, 36, 37, 38, 39, 40, 40, 40, 40, 40, 36, 37, 36, 37};
 
 double Number(CMVSIOwner& shape, int number, int row = 0) {
-  CMVProperty* cell = shape.GetCell(number, row, 0);
+  const CMVProperty* cell = shape.ReadCell(number, row, 0);
   return cell ? cell->GetDouble() : 0.0;
 }
 
 int Int(CMVSIOwner& shape, int number, int row = 0) {
-  CMVProperty* cell = shape.GetCell(number, row, 0);
+  const CMVProperty* cell = shape.ReadCell(number, row, 0);
   return cell ? cell->GetInt() : 0;
 }
 

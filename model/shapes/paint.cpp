@@ -49,11 +49,77 @@ CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, 
 
 CMVPaint::~CMVPaint() = default;
 
+CMVSettingCells::CMVSettingCells() {
+  misc.showObjHandles.SetBool(true);
+  misc.showCtrlHandles.SetBool(true);
+  misc.showAlignBox.SetBool(true);
+  misc.showText.SetBool(true);
+}
+
+const CMVSettingCells& CMVSettingCells::Defaults() {
+  // Not const itself: the stored form writes from its cells, which takes
+  // them as changeable, and writing changes nothing.
+  static CMVSettingCells defaults;
+  return defaults;
+}
+
+CMVProperty* CMVSettingCells::Cell(int number) {
+  CMVProtectionCells& p = protection;
+  switch (number) {
+    case 55: return &p.lockWidth;
+    case 56: return &p.lockHeight;
+    case 57: return &p.lockMoveX;
+    case 58: return &p.lockMoveY;
+    case 59: return &p.lockAspect;
+    case 60: return &p.lockCalcWH;
+    case 61: return &p.lockRotate;
+    case 62: return &p.lockDelete;
+    case 63: return &p.lockBegin;
+    case 64: return &p.lockEnd;
+    case 65: return &p.lockVertex;
+    case 66: return &p.lockFlipX;
+    case 67: return &p.lockFlipY;
+    case 68: return &misc.showObjHandles;
+    case 69: return &misc.showCtrlHandles;
+    case 70: return &misc.showAlignBox;
+    case 71: return &misc.nonPrinting;
+    case 72: return &misc.resizeBehaviour;
+    case 73: return &misc.showText;
+    default: return nullptr;
+  }
+}
+
+bool CMVSettingCells::IsSharedDefault(const CMVProperty* cell) {
+  const auto* at = reinterpret_cast<const char*>(cell);
+  const auto* defaults = reinterpret_cast<const char*>(&Defaults());
+  return at >= defaults && at < defaults + sizeof(CMVSettingCells);
+}
+
+bool CMVSettingCells::IsDefault() const {
+  // Through the final cell classes: the reader asks this of every object.
+  const auto plain = [](const auto& cell, const auto& fresh) {
+    return !cell.HasFormula() && cell.GetLinkFlags() == 0 && cell.GetValue() == fresh.GetValue();
+  };
+  const CMVProtectionCells& p = protection;
+  const CMVProtectionCells& dp = Defaults().protection;
+  const CMVMiscCells& dm = Defaults().misc;
+  return plain(p.lockWidth, dp.lockWidth) && plain(p.lockHeight, dp.lockHeight) && plain(p.lockMoveX, dp.lockMoveX) &&
+         plain(p.lockMoveY, dp.lockMoveY) && plain(p.lockAspect, dp.lockAspect) &&
+         plain(p.lockCalcWH, dp.lockCalcWH) && plain(p.lockRotate, dp.lockRotate) &&
+         plain(p.lockDelete, dp.lockDelete) && plain(p.lockBegin, dp.lockBegin) && plain(p.lockEnd, dp.lockEnd) &&
+         plain(p.lockFlipX, dp.lockFlipX) && plain(p.lockFlipY, dp.lockFlipY) &&
+         plain(p.lockVertex, dp.lockVertex) && plain(misc.showObjHandles, dm.showObjHandles) &&
+         plain(misc.showCtrlHandles, dm.showCtrlHandles) && plain(misc.showAlignBox, dm.showAlignBox) &&
+         plain(misc.nonPrinting, dm.nonPrinting) && plain(misc.resizeBehaviour, dm.resizeBehaviour) &&
+         plain(misc.showText, dm.showText);
+}
+
+CMVSettingCells& CMVPaint::EditSettings() {
+  if (!m_settings) m_settings = std::make_unique<CMVSettingCells>();
+  return *m_settings;
+}
+
 void CMVPaint::SetDefaults() {
-  m_misc.showObjHandles.SetBool(true);
-  m_misc.showCtrlHandles.SetBool(true);
-  m_misc.showAlignBox.SetBool(true);
-  m_misc.showText.SetBool(true);
   if (mv::IPaintDocument* document = GetPaintDocument()) m_layer.SetInt(document->GetActiveLayerId());
   m_dblClick.SetByte(kDblClickDefault);
   m_actionDblClick.SetByte(kNoAction);
@@ -194,13 +260,9 @@ bool CMVPaint::RecordLayerCommand(CMVUndoManager* undo, std::int32_t saved) {
 mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = CMVSubIdObj::Serialize(ar); !s.ok()) return s;
   if (mv::Status s = CMVPlaceObject::Serialize(ar); !s.ok()) return s;
-  CMVProtectionCells& p = m_protection;
-  CMVMiscCells& m = m_misc;
-  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{
-           &m_layer, &p.lockWidth, &p.lockHeight, &p.lockMoveX, &p.lockMoveY, &p.lockAspect, &p.lockCalcWH,
-           &p.lockRotate, &p.lockDelete, &p.lockBegin, &p.lockEnd, &p.lockFlipX, &p.lockFlipY, &p.lockVertex,
-           &m.showObjHandles, &m.showCtrlHandles, &m.showAlignBox, &m.nonPrinting, &m.resizeBehaviour, &m.showText,
-           &m_hyperlink, &m_dblClick, &m_actionDblClick}) {
+  if (mv::Status s = m_layer.Serialize(ar); !s.ok()) return s;
+  if (mv::Status s = SerializeSettings(ar); !s.ok()) return s;
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_hyperlink, &m_dblClick, &m_actionDblClick}) {
     if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
   }
   // Each section: a 32-bit count, then each row's cells.
@@ -247,31 +309,43 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
   });
 }
 
+mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
+  // The stored order: the locks (flip locks before the vertex lock), then
+  // the miscellaneous cells.
+  static constexpr int kStoredOrder[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73};
+  if (!ar.IsLoading()) {
+    auto& cells = m_settings ? *m_settings : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults());
+    for (int number : kStoredOrder) {
+      if (mv::Status s = cells.Cell(number)->Serialize(ar); !s.ok()) return s;
+    }
+    return mv::Status::Ok();
+  }
+  if (m_settings) {
+    for (int number : kStoredOrder) {
+      if (mv::Status s = m_settings->Cell(number)->Serialize(ar); !s.ok()) return s;
+    }
+    return mv::Status::Ok();
+  }
+  // Read into a spare block, which becomes the object's unless it holds the
+  // defaults only; then it stays, as it was, for the next object read.
+  thread_local std::unique_ptr<CMVSettingCells> spare;
+  if (!spare) spare = std::make_unique<CMVSettingCells>();
+  for (int number : kStoredOrder) {
+    if (mv::Status s = spare->Cell(number)->Serialize(ar); !s.ok()) {
+      m_settings = std::move(spare);
+      return s;
+    }
+  }
+  if (!spare->IsDefault()) m_settings = std::move(spare);
+  return mv::Status::Ok();
+}
+
 // ---------------------------------------------------------------------------
 // Numbered cells
 
 CMVProperty* CMVPaint::GetSingleCell(int number) {
-  CMVProtectionCells& p = m_protection;
+  if (number >= CMVSettingCells::kFirst && number <= CMVSettingCells::kLast) return EditSettings().Cell(number);
   switch (number) {
-    case 55: return &p.lockWidth;
-    case 56: return &p.lockHeight;
-    case 57: return &p.lockMoveX;
-    case 58: return &p.lockMoveY;
-    case 59: return &p.lockAspect;
-    case 60: return &p.lockCalcWH;
-    case 61: return &p.lockRotate;
-    case 62: return &p.lockDelete;
-    case 63: return &p.lockBegin;
-    case 64: return &p.lockEnd;
-    case 65: return &p.lockVertex;
-    case 66: return &p.lockFlipX;
-    case 67: return &p.lockFlipY;
-    case 68: return &m_misc.showObjHandles;
-    case 69: return &m_misc.showCtrlHandles;
-    case 70: return &m_misc.showAlignBox;
-    case 71: return &m_misc.nonPrinting;
-    case 72: return &m_misc.resizeBehaviour;
-    case 73: return &m_misc.showText;
     case 142: return &m_layer;
     case 143: return &m_hyperlink;
     case 144: return &m_dblClick;
@@ -308,6 +382,11 @@ CMVProperty* CMVPaint::GetRowCell(int number, int row) {
     return r ? r->GetCell(number) : nullptr;
   }
   return CMVPlaceObject::GetRowCell(number, row);
+}
+
+const CMVProperty* CMVPaint::UnmadeCell(int number) {
+  if (m_settings || number < CMVSettingCells::kFirst || number > CMVSettingCells::kLast) return nullptr;
+  return const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()).Cell(number);
 }
 
 int CMVPaint::GetRowCount(int number) const {
@@ -350,12 +429,12 @@ void CMVPaint::PropagatePaintCells(CMVProgressInterface* progress) {
     }
   }
   PropagateCellChange(&m_layer);
-  CMVProtectionCells& p = m_protection;
-  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{
-           &p.lockWidth, &p.lockHeight, &p.lockMoveX, &p.lockMoveY, &p.lockAspect, &p.lockCalcWH, &p.lockRotate,
-           &p.lockDelete, &p.lockBegin, &p.lockEnd, &p.lockFlipX, &p.lockFlipY, &p.lockVertex, &m_misc.showObjHandles,
-           &m_misc.showCtrlHandles, &m_misc.showAlignBox, &m_misc.nonPrinting, &m_misc.resizeBehaviour,
-           &m_misc.showText, &m_hyperlink, &m_dblClick, &m_actionDblClick}) {
+  // Cells not made yet hold their defaults and nothing reads them.
+  if (m_settings) {
+    for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number)
+      PropagateCellChange(m_settings->Cell(number));
+  }
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_hyperlink, &m_dblClick, &m_actionDblClick}) {
     PropagateCellChange(cell);
   }
   if (progress) progress->StepIt();
@@ -424,23 +503,31 @@ void CMVPaint::RecompileFormulas(const mv::IPastedIdMap* ids) {
 
 void CMVPaint::RecompileEventFormulas() {
   CMVPlaceObject::RecompileEventFormulas();
-  for (int n : {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73, 144, 145}) {
-    RecompileFormula(nullptr, GetSingleCell(n), n);
+  // Cells not made yet have no formula.
+  if (m_settings) {
+    for (int n : {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73})
+      RecompileFormula(nullptr, m_settings->Cell(n), n);
   }
+  for (int n : {144, 145}) RecompileFormula(nullptr, GetSingleCell(n), n);
 }
 
 // ---------------------------------------------------------------------------
 // Setters
 
-bool CMVPaint::SetLockWidth(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockWidth, 55, value, undo, 97); }
-bool CMVPaint::SetLockHeight(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockHeight, 56, value, undo, 98); }
-bool CMVPaint::SetLockAspect(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockAspect, 59, value, undo, 99); }
-bool CMVPaint::SetLockMoveX(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockMoveX, 57, value, undo, 100); }
-bool CMVPaint::SetLockMoveY(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockMoveY, 58, value, undo, 101); }
-bool CMVPaint::SetLockRotate(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockRotate, 61, value, undo, 102); }
-bool CMVPaint::SetLockBegin(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockBegin, 63, value, undo, 103); }
-bool CMVPaint::SetLockEnd(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockEnd, 64, value, undo, 104); }
-bool CMVPaint::SetLockDelete(CMVUndoManager* undo, bool value) { return SetBool(&m_protection.lockDelete, 62, value, undo, 105); }
+bool CMVPaint::SetLockWidth(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 55, value, 97); }
+bool CMVPaint::SetLockHeight(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 56, value, 98); }
+bool CMVPaint::SetLockAspect(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 59, value, 99); }
+bool CMVPaint::SetLockMoveX(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 57, value, 100); }
+bool CMVPaint::SetLockMoveY(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 58, value, 101); }
+bool CMVPaint::SetLockRotate(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 61, value, 102); }
+bool CMVPaint::SetLockBegin(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 63, value, 103); }
+bool CMVPaint::SetLockEnd(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 64, value, 104); }
+bool CMVPaint::SetLockDelete(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 62, value, 105); }
+
+bool CMVPaint::SetSettingBool(CMVUndoManager* undo, int number, bool value, int command) {
+  if (!m_settings && value == UnmadeCell(number)->GetBool()) return false;
+  return SetBool(static_cast<CMVBoolProp*>(EditSettings().Cell(number)), number, value, undo, command);
+}
 
 bool CMVPaint::SetActionDblClick(CMVUndoManager* undo, std::uint8_t value) {
   return SetByte(&m_actionDblClick, 145, value, undo, kActionDblClickCommand);
@@ -462,7 +549,7 @@ void CMVPaint::SetHyperlink(std::int32_t id, CMVUndoManager* undo) {
 // Protection, layers, visibility
 
 bool CMVPaint::IsLocked(int kind) const {
-  const CMVProtectionCells& p = m_protection;
+  const CMVProtectionCells& p = Protection();
   switch (kind) {
     case kLockAspect: return p.lockAspect.GetBool();
     case kLockRotate: return p.lockRotate.GetBool();
@@ -524,7 +611,7 @@ CMVPlaceObject* CMVPaint::HitTestPoint(const CMVTool& tool, const MVDPoint& poin
 bool CMVPaint::IsDrawable(const CMVHyperLink** link) {
   mv::IPaintDocument* document = GetPaintDocument();
   if (document && !document->IsLayerVisible(GetLayer())) return false;
-  if (m_misc.nonPrinting.GetBool()) return false;
+  if (Misc().nonPrinting.GetBool()) return false;
   if (link && GetHyperlink() != 0) {
     CMVHyperlinkBook* book = document ? document->GetHyperlinkBook() : nullptr;
     *link = book ? book->FindLink(GetHyperlink()) : nullptr;
@@ -658,7 +745,7 @@ bool CMVPaint::IsVisibleInTool(CMVTool& tool, int mode) {
   if (CMVPortDC* dc = tool.GetDC()) {
     if (dc->IsPrinter()) {
       mv::IPaintDocument* document = GetPaintDocument();
-      if (document == nullptr || m_misc.nonPrinting.GetBool() || !document->IsLayerPrintable(GetLayer())) return false;
+      if (document == nullptr || Misc().nonPrinting.GetBool() || !document->IsLayerPrintable(GetLayer())) return false;
     } else if (!IsOnVisibleLayer()) {
       return false;
     }
@@ -672,7 +759,7 @@ bool CMVPaint::IsVisibleInTool(CMVTool& tool, int mode) {
 }
 
 void CMVPaint::DrawFrameFeedback(CMVTool& tool, int option, int toolMode) {
-  if (!m_misc.showAlignBox.GetBool()) return;
+  if (!Misc().showAlignBox.GetBool()) return;
   if (m_text && (toolMode == 2 || toolMode == 3) && option != 8) m_text->DrawFrameFeedback(tool, option, toolMode);
   else CMVPlaceObject::DrawFrameFeedback(tool, option, toolMode);
 }

@@ -73,6 +73,27 @@ struct CMVMiscCells {
   CMVBoolProp showText;         // 73
 };
 
+// The protection and miscellaneous cells of a paint object. Nearly every
+// object keeps all of them at their defaults, so an object makes its block
+// on the first write only; until then reads answer the shared defaults.
+struct CMVSettingCells {
+  CMVSettingCells();
+  // The defaults every object without a block of its own answers.
+  static const CMVSettingCells& Defaults();
+  static constexpr int kFirst = 55;
+  static constexpr int kLast = 73;
+  // The cell of a number from kFirst to kLast; null for others.
+  CMVProperty* Cell(int number);
+  // Every cell without a formula or flag, holding its default value.
+  bool IsDefault() const;
+  // Whether `cell` is one of the shared defaults (a view of an object that
+  // made no block shows them; a write must go to the object's own cell).
+  static bool IsSharedDefault(const CMVProperty* cell);
+
+  CMVProtectionCells protection;
+  CMVMiscCells misc;
+};
+
 // Keeps the names that several bases declare settled in one place (as a
 // group does); the overloads of LocalToWorld & co. are all visible.
 #pragma GCC diagnostic push
@@ -221,9 +242,17 @@ class CMVPaint : public CMVSubIdObj,
   void RecompileEventFormulas() override;
   // Row cells 76, 77, 83 and 84 get their formulas here; others as placed.
   void SetDefaultFormula(CMVProperty* cell, int number, bool afterEdit, CMVUndoManager* undo) override;
+  // The default protection or miscellaneous cell (55-73) while the object
+  // has no block of its own.
+  const CMVProperty* UnmadeCell(int number) override;
 
-  CMVProtectionCells& Protection() { return m_protection; }
-  CMVMiscCells& Misc() { return m_misc; }
+  // Reads answer the defaults while the object has made no block of its
+  // own; the Edit forms make it.
+  const CMVProtectionCells& Protection() const { return Settings().protection; }
+  const CMVMiscCells& Misc() const { return Settings().misc; }
+  CMVProtectionCells& EditProtection() { return EditSettings().protection; }
+  CMVMiscCells& EditMisc() { return EditSettings().misc; }
+  bool HasSettingCells() const { return m_settings != nullptr; }
   CMVRefIntProp& HyperlinkCell() { return m_hyperlink; }
   CMVByteProp& DblClickCell() { return m_dblClick; }
   CMVByteProp& ActionDblClickCell() { return m_actionDblClick; }
@@ -234,7 +263,7 @@ class CMVPaint : public CMVSubIdObj,
   // first. Kept in memory only.
   std::uint8_t GetActionCursor() const { return m_actionCursor; }
   void SetActionCursor(std::uint8_t row) { m_actionCursor = row; }
-  std::uint8_t GetResizeBehaviour() const { return m_misc.resizeBehaviour.GetByte(); }
+  std::uint8_t GetResizeBehaviour() const { return Misc().resizeBehaviour.GetByte(); }
 
   // --- Protection and behaviour setters ------------------------------------
   // Each goes through the typed setter of its cell: false when the cell's
@@ -248,6 +277,10 @@ class CMVPaint : public CMVSubIdObj,
   bool SetLockBegin(CMVUndoManager* undo, bool value);
   bool SetLockEnd(CMVUndoManager* undo, bool value);
   virtual bool SetLockRotate(CMVUndoManager* undo, bool value);
+  // A protection or miscellaneous yes/no cell (55-73 but 72) by number,
+  // through the typed setter; setting a default on an object that made no
+  // cells makes none.
+  bool SetSettingBool(CMVUndoManager* undo, int number, bool value, int command);
   bool SetActionDblClick(CMVUndoManager* undo, std::uint8_t value);
   // Behaviour 9 with ActionDblClick past the last action resets the action
   // number to 0 first.
@@ -279,9 +312,9 @@ class CMVPaint : public CMVSubIdObj,
 
   // --- Protection, layers and visibility -------------------------------------
   bool IsLocked(int kind) const override;
-  bool CanDelete() const override { return !m_protection.lockDelete.GetBool(); }
-  bool ShowsObjHandles() const override { return m_misc.showObjHandles.GetBool(); }
-  bool ShowsCtrlHandles() const override { return m_misc.showCtrlHandles.GetBool(); }
+  bool CanDelete() const override { return !Protection().lockDelete.GetBool(); }
+  bool ShowsObjHandles() const override { return Misc().showObjHandles.GetBool(); }
+  bool ShowsCtrlHandles() const override { return Misc().showCtrlHandles.GetBool(); }
   bool IsOnVisibleLayer();
   bool IsOnLockedLayer();
   bool IsOnPrintableLayer();
@@ -609,8 +642,7 @@ class CMVPaint : public CMVSubIdObj,
   std::vector<std::unique_ptr<CMVPointRow>> m_variables;
   std::vector<std::unique_ptr<CMVCustomProp>> m_customProps;
   std::vector<std::unique_ptr<CMVActionRow>> m_actions;
-  CMVProtectionCells m_protection;
-  CMVMiscCells m_misc;
+  std::unique_ptr<CMVSettingCells> m_settings;  // null while every cell is at its default
   std::unique_ptr<CMVPlaceObject> m_text;  // the text block, a CMVText; null without text
   CMVRefIntProp m_hyperlink;    // 143 Hyperlink: book entry id, 0 none
   CMVByteProp m_dblClick;       // 144 DblClick
@@ -619,6 +651,9 @@ class CMVPaint : public CMVSubIdObj,
 
  private:
   void SetDefaults();
+  const CMVSettingCells& Settings() const { return m_settings ? *m_settings : CMVSettingCells::Defaults(); }
+  CMVSettingCells& EditSettings();
+  mv::Status SerializeSettings(mv::ObjectStream& ar);
   // Moves and sizes the object onto its text block's frame, then makes the
   // text block fill the object; true only when every step was accepted.
   bool AbsorbTextFrame(CMVUndoManager* undo);

@@ -30,17 +30,13 @@ void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_v
 
 void CMVPaint::CopyPropertiesFrom(const CMVPaint& other) {
   CopyStateFrom(other);
-  const CMVProtectionCells& p = other.m_protection;
-  const CMVMiscCells& m = other.m_misc;
-  CMVProtectionCells& q = m_protection;
-  CopyCells({&q.lockWidth, &q.lockHeight, &q.lockMoveX, &q.lockMoveY, &q.lockAspect, &q.lockCalcWH, &q.lockRotate,
-             &q.lockDelete, &q.lockBegin, &q.lockEnd, &q.lockFlipX, &q.lockFlipY, &q.lockVertex},
-            {&p.lockWidth, &p.lockHeight, &p.lockMoveX, &p.lockMoveY, &p.lockAspect, &p.lockCalcWH, &p.lockRotate,
-             &p.lockDelete, &p.lockBegin, &p.lockEnd, &p.lockFlipX, &p.lockFlipY, &p.lockVertex});
-  CopyCells({&m_misc.showObjHandles, &m_misc.showCtrlHandles, &m_misc.showAlignBox, &m_misc.nonPrinting,
-             &m_misc.resizeBehaviour, &m_misc.showText},
-            {&m.showObjHandles, &m.showCtrlHandles, &m.showAlignBox, &m.nonPrinting, &m.resizeBehaviour,
-             &m.showText});
+  // A block holding defaults only is not made for them.
+  if (other.m_settings || m_settings) {
+    CMVSettingCells& to = EditSettings();
+    auto& from = const_cast<CMVSettingCells&>(other.Settings());
+    for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number)
+      to.Cell(number)->CopyFrom(*from.Cell(number));
+  }
   CopyTextOf(other);
   m_hyperlink.SetInt(other.m_hyperlink.GetInt());
   CopyCells({&m_dblClick, &m_actionDblClick}, {&other.m_dblClick, &other.m_actionDblClick});

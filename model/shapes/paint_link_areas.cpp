@@ -25,7 +25,7 @@ void AddFrameArea(std::vector<CMVTextLinkArea>& areas, const CMVPlaceObject& obj
 std::int32_t CMVPaint::CollectTextAreas(std::vector<CMVTextLinkArea>& areas, CMVHyperLink* link, bool force) {
   CMVPlaceObject* text = m_text.get();
   CMVProperty* theText = text ? text->GetCell(42, 0, 0) : nullptr;
-  if (theText == nullptr || !m_misc.showText.GetBool() || theText->GetText().empty()) return 0;
+  if (theText == nullptr || !Misc().showText.GetBool() || theText->GetText().empty()) return 0;
   std::int32_t added = 0;
   if (link != nullptr && (force || !text->FillsOwnerFrame())) {
     AddFrameArea(areas, *text, link);

@@ -335,14 +335,15 @@ void CMVPaint::ApplySizeFormulas(CMVUndoManager* undo, std::uint8_t behaviour) {
 }
 
 bool CMVPaint::SetResizeBehaviour(CMVUndoManager* undo, std::uint8_t value, int mode) {
-  CMVByteProp& cell = m_misc.resizeBehaviour;
+  const CMVByteProp& current = Misc().resizeBehaviour;
   if (mode == 0) {
-    if (cell.IsLocked() || cell.GetByte() == value) return false;
-    (void)SetByte(&cell, 72, value, undo, CMVCommand::kSetByte);
+    if (current.IsLocked() || current.GetByte() == value) return false;
+    (void)SetByte(&EditMisc().resizeBehaviour, 72, value, undo, CMVCommand::kSetByte);
   }
-  NotifyCellSet(&cell);
+  // A cell not made yet holds its default, which nothing reads.
+  if (HasSettingCells()) NotifyCellSet(&EditMisc().resizeBehaviour);
   if (mode == 1) {
-    if ((cell.GetByte() & kBehaviourBits) != kInherit) return true;
+    if ((Misc().resizeBehaviour.GetByte() & kBehaviourBits) != kInherit) return true;
   } else if (mode != 0) {
     return true;
   }

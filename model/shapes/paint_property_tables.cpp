@@ -40,7 +40,9 @@ std::unique_ptr<CMVSITable> CMVPaint::GetPropertyTable(std::uint32_t kind) {
   std::unique_ptr<CMVSITable> table;
   switch (kind) {
     case kTableProtection: {
-      CMVProtectionCells& p = m_protection;
+      // The shared defaults while the object has made no cells of its own:
+      // showing the table makes none.
+      auto& p = const_cast<CMVProtectionCells&>(Protection());
       PropertyTableBuilder b(*AsSIOwner(), kind, u"Protection");
       b.Row().Pair(u"LockWidth", p.lockWidth, 55, kYesNo).Pair(u"LockFlipX", p.lockFlipX, 66, kYesNo);
       b.Row().Pair(u"LockHeight", p.lockHeight, 56, kYesNo).Pair(u"LockFlipY", p.lockFlipY, 67, kYesNo);
@@ -53,7 +55,7 @@ std::unique_ptr<CMVSITable> CMVPaint::GetPropertyTable(std::uint32_t kind) {
       break;
     }
     case kTableMisc: {
-      CMVMiscCells& m = m_misc;
+      auto& m = const_cast<CMVMiscCells&>(Misc());
       PropertyTableBuilder b(*AsSIOwner(), kind, u"Miscellaneous");
       b.Row().Pair(u"ObjHandles", m.showObjHandles, 68, kYesNo);
       b.Row().Pair(u"AlignBox", m.showAlignBox, 70, kYesNo).Pair(u"CtrlHandles", m.showCtrlHandles, 69, kYesNo);

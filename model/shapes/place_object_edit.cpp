@@ -699,7 +699,7 @@ int CMVPlaceObject::BeginResize2D(CMVUndoManager* undo, const mv::ResizeRecord& 
     height = proportional;
   }
   const bool paint = IsKindOf(kPaintTypeCode);
-  const CMVProperty* behaviour = paint ? GetCell(kResizeBehaviour, 0, 0) : nullptr;
+  const CMVProperty* behaviour = paint ? ReadCell(kResizeBehaviour, 0, 0) : nullptr;
   const bool fixedBehaviour = behaviour && behaviour->GetInt() == 1;
   const auto handle = [&](CMVDoubleProp& cell, int sizeNumber, int textNumber) {
     if (cell.IsLocked()) return;
@@ -722,7 +722,7 @@ int CMVPlaceObject::EndResize2D(const mv::ResizeRecord& record) {
   const int h = record.handle;
   if (h < 0 || h > 7) return 1;
   const bool paint = IsKindOf(kPaintTypeCode);
-  const CMVProperty* behaviour = paint ? GetCell(kResizeBehaviour, 0, 0) : nullptr;
+  const CMVProperty* behaviour = paint ? ReadCell(kResizeBehaviour, 0, 0) : nullptr;
   const auto restore = [&](CMVDoubleProp& cell, int number) {
     if (!cell.IsLocked()) RestoreCell(&cell, number, nullptr);
   };

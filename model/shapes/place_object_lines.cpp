@@ -455,7 +455,7 @@ void CMVPlaceObject::ReformCell(CMVProperty* cell, int number) {
 }
 
 void CMVPlaceObject::ReformSizeCell(CMVProperty* cell, int number, bool notify) {
-  CMVProperty* behaviour = GetCell(kResizeBehaviour, 0, 0);
+  const CMVProperty* behaviour = ReadCell(kResizeBehaviour, 0, 0);
   if (behaviour && behaviour->GetInt() == 1) {
     (void)DropFormula(nullptr, cell, number);
     return;

@@ -179,6 +179,14 @@ bool CMVText::AnswersWithOthersCells(int number) {
   return forwarded;
 }
 
+const CMVProperty* CMVText::UnmadeCell(int number) {
+  // The shape's answer first: it is null for nearly every number, and
+  // cheaper than asking whether the number is the shape's.
+  CMVSIOwner* shape = Shape();
+  const CMVProperty* unmade = shape != nullptr ? shape->UnmadeCell(number) : nullptr;
+  return unmade != nullptr && AnswersWithOthersCells(number) ? unmade : nullptr;
+}
+
 // The shape's rows and sections count as the text's: its formulas reach
 // them through GetRowCell and GetGeometryCell, and unbinding a formula for
 // storing finds the row of a referenced cell by these counts. The shape's

@@ -482,6 +482,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   int GetGeometryRowCount(int section) const override;
   // With a shape, every number but the text's own.
   bool AnswersWithOthersCells(int number) override;
+  // The shape's cells the shape has not made yet, for the numbers answered
+  // with the shape's cells.
+  const CMVProperty* UnmadeCell(int number) override;
 
  private:
   // The owning shape as cell owner (null without one).

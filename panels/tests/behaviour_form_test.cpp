@@ -69,7 +69,7 @@ TEST_F(BehaviourForms, BehaviourShowsTheFirstObjectAndAClickChangesAll) {
   EXPECT_FALSE(::IsWindowEnabled(Item(m_behaviour, CDockBehaviorDlg::kAlignBox))) << "nothing selected";
 
   ASSERT_TRUE(m_first->SetResizeBehaviour(nullptr, 0x1C, 0));
-  (void)m_first->SetBool(&m_first->Misc().showAlignBox, 70, true, nullptr, 262);
+  (void)m_first->SetBool(&m_first->EditMisc().showAlignBox, 70, true, nullptr, 262);
   ASSERT_TRUE(m_first->Misc().showAlignBox.GetBool());
   SelectBoth();
   Idle();

@@ -60,7 +60,7 @@ TEST_F(PanelsOnDisplay, DockedAndFloatingBars) {
   CMVShape& box = Box(200, 200, 900, 600);
   ASSERT_TRUE(box.SetName(nullptr, u"Process step"));
   ASSERT_TRUE(box.SetDescription(nullptr, u"Checks the order"));
-  ASSERT_TRUE(box.SetBool(&box.Protection().lockWidth, 55, true, nullptr, 97));
+  ASSERT_TRUE(box.SetBool(&box.EditProtection().lockWidth, 55, true, nullptr, 97));
   m_frame->SetWindowText(u"Docked panels");
   m_frame->MoveWindow(0, 0, 1200, 860);
   CDragDlg& docked = MakeBar({{kFill, kInformation, kLine}, {kProtection, kBehaviour}});

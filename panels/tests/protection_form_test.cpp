@@ -45,7 +45,7 @@ TEST_F(ProtectionForm, ATickLocksEverySelectedObjectInOneUndoStep) {
 
   ASSERT_TRUE(m_view->SelectObject(&first));
   ASSERT_TRUE(m_view->SelectObject(&second));
-  ASSERT_TRUE(first.SetBool(&first.Protection().lockEnd, 64, true, nullptr, 104));
+  ASSERT_TRUE(first.SetBool(&first.EditProtection().lockEnd, 64, true, nullptr, 104));
   m_app.OnIdle(0);
   EXPECT_TRUE(Checked(2571)) << "shows the first object's lock";
   EXPECT_FALSE(Checked(2564));

@@ -108,15 +108,15 @@ void RegisterNumberedMembers(ClassBuilder& c, OwnerOf ownerOf, const char* chang
     r.StoreText(o.GetStringByNumber(n, row, sec).value_or(u""));
   });
   getter("ISDEFAULTFORMULA", "B", [](CMVSIOwner& o, int n, int row, int sec, CBValue& r) {
-    CMVProperty* cell = ValidNumber(n) ? o.GetCell(n, row, sec) : nullptr;
+    const CMVProperty* cell = ValidNumber(n) ? o.ReadCell(n, row, sec) : nullptr;
     r.StoreBoolean(cell != nullptr && cell->HasFormula() && o.IsDefaultFormula(*cell->GetFormula(), n));
   });
   getter("ISNULLFORMULA", "B", [](CMVSIOwner& o, int n, int row, int sec, CBValue& r) {
-    CMVProperty* cell = ValidNumber(n) ? o.GetCell(n, row, sec) : nullptr;
+    const CMVProperty* cell = ValidNumber(n) ? o.ReadCell(n, row, sec) : nullptr;
     r.StoreBoolean(cell != nullptr && !cell->HasFormula());
   });
   getter("GETPROPERTYFORMULA", "s", [](CMVSIOwner& o, int n, int row, int sec, CBValue& r) {
-    CMVProperty* cell = ValidNumber(n) ? o.GetCell(n, row, sec) : nullptr;
+    const CMVProperty* cell = ValidNumber(n) ? o.ReadCell(n, row, sec) : nullptr;
     r.StoreText(cell != nullptr && cell->HasFormula() ? o.GetCellFormulaText(*cell) : u"");
   });
 

@@ -184,8 +184,8 @@ void CObjectPropCommands::ApplyBehaviourPage(const BehaviourPageRecord& record) 
   using Page = CMVBihaviorPage;
   const std::uint32_t mask = record.mask;
   CMVUndoManager* undo = mv::CommandUndo(m_view);
-  const auto misc = [&](CMVPaint& paint, CMVBoolProp& cell, int number, std::uint8_t value) {
-    (void)paint.SetBool(&cell, number, value != 0, undo, CMVCommand::kSetBool);
+  const auto misc = [&](CMVPaint& paint, int number, std::uint8_t value) {
+    (void)paint.SetSettingBool(undo, number, value != 0, CMVCommand::kSetBool);
   };
   for (CMVPaint* paint : mv::editing::SelectedPaints(m_view)) {
     if (mask & Page::kLockWidth) paint->SetLockWidth(undo, record.lockWidth != 0);
@@ -197,18 +197,17 @@ void CObjectPropCommands::ApplyBehaviourPage(const BehaviourPageRecord& record) 
     if (mask & Page::kLockMoveY) paint->SetLockMoveY(undo, record.lockMoveY != 0);
     if (mask & Page::kLockRotate) paint->SetLockRotate(undo, record.lockRotate != 0);
     if (mask & Page::kLockDelete) paint->SetLockDelete(undo, record.lockDelete != 0);
-    CMVMiscCells& cells = paint->Misc();
-    if (mask & Page::kShowText) misc(*paint, cells.showText, 73, record.showText);
-    if (mask & Page::kNonPrinting) misc(*paint, cells.nonPrinting, 71, record.printable == 0 ? 1 : 0);
+    if (mask & Page::kShowText) misc(*paint, 73, record.showText);
+    if (mask & Page::kNonPrinting) misc(*paint, 71, record.printable == 0 ? 1 : 0);
     if (CMVPlaceObject* placed = paint->AsPlaceObject(); placed != nullptr && (mask & Page::kInteraction) != 0) {
       if (record.oneDimensional != 0)
         placed->MakeOneDimensional(undo);
       else
         placed->MakeTwoDimensional(undo);
     }
-    if (mask & Page::kObjHandles) misc(*paint, cells.showObjHandles, 68, record.showObjHandles);
-    if (mask & Page::kCtrlHandles) misc(*paint, cells.showCtrlHandles, 69, record.showCtrlHandles);
-    if (mask & Page::kAlignBox) misc(*paint, cells.showAlignBox, 70, record.showAlignBox);
+    if (mask & Page::kObjHandles) misc(*paint, 68, record.showObjHandles);
+    if (mask & Page::kCtrlHandles) misc(*paint, 69, record.showCtrlHandles);
+    if (mask & Page::kAlignBox) misc(*paint, 70, record.showAlignBox);
     if (mask & Page::kResize) paint->SetResizeBehaviour(undo, static_cast<std::uint8_t>(record.resize), 0);
     if (CMVGroup* group = paint->AsGroup()) {
       if (mask & Page::kGroupText) group->SetTextEditTarget((record.group & 1) != 0, undo);

@@ -16,7 +16,7 @@ namespace {
 
 // A shape's protection cell of a lock command, and how it is set.
 struct LockCell {
-  CMVBoolProp* cell;
+  const CMVBoolProp* cell;  // for reading; writes go by number
   int number;
   int undoCommand;
   bool inverted;  // ticked while the cell is clear (print this object)
@@ -26,7 +26,7 @@ struct LockCell {
 constexpr int kBoolValueCommand = 262;
 
 LockCell LockCellOf(CMVPaint& paint, UINT command) {
-  CMVProtectionCells& p = paint.Protection();
+  const CMVProtectionCells& p = paint.Protection();
   switch (command) {
     case mv::cmd::kLockWidth: return {&p.lockWidth, 55, 97, false};
     case mv::cmd::kLockHeight: return {&p.lockHeight, 56, 98, false};
@@ -115,7 +115,7 @@ void CProtectionCommands::OnLock(UINT command) {
     if (command == mv::cmd::kLockRotation)
       (void)paint->SetLockRotate(undo, wanted);
     else
-      (void)paint->SetBool(lock.cell, lock.number, wanted, undo, lock.undoCommand);
+      (void)paint->SetSettingBool(undo, lock.number, wanted, lock.undoCommand);
     m_view.RefreshObject(paint);
   }
 }

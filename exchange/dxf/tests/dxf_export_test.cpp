@@ -107,7 +107,7 @@ TEST_F(DxfExport, EzdxfReadsTheEntitiesColoursAndTexts) {
   hatched.SetFillPattern(nullptr, 5);
   hatched.SetFillRGB(nullptr, RGB(255, 0, 0));
   CMVShape& hidden = Rectangle(page, 100, 500, 300, 700);
-  hidden.Misc().nonPrinting.SetBool(true);
+  hidden.EditMisc().nonPrinting.SetBool(true);
   (void)doc.EndChange(false);
 
   const std::string path = Path("export.dxf");

@@ -145,9 +145,9 @@ std::u16string CMVHTMLSerializer::ImageMap(std::size_t index) {
     if (paint == nullptr) continue;
     // A non-printing shape keeps its links on the web page.
     const bool nonPrinting = paint->Misc().nonPrinting.GetBool();
-    if (nonPrinting) paint->Misc().nonPrinting.SetBool(false);
+    if (nonPrinting) paint->EditMisc().nonPrinting.SetBool(false);
     paint->CollectHyperlinkAreas(collected, nullptr);
-    if (nonPrinting) paint->Misc().nonPrinting.SetBool(true);
+    if (nonPrinting) paint->EditMisc().nonPrinting.SetBool(true);
   }
   m_pageOfMainDocument = owner == m_document;
   for (CMVTextLinkArea& area : collected) {

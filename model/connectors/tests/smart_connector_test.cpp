@@ -510,7 +510,7 @@ TEST(SmartConnector, RouteHandlesByToolModeAndLock) {
   ASSERT_TRUE(c.GetRouteHandlePosition({CMVSmartConnector::kHandleVerticalSegment, 1}, at));
   EXPECT_DOUBLE_EQ(at.y, 40);
 
-  c.Protection().lockVertex.SetBool(true);
+  c.EditProtection().lockVertex.SetBool(true);
   hit = {};
   EXPECT_EQ(c.HitTestHandles(tol, {50, 40}, 12, hit), nullptr);
   EXPECT_EQ(c.HitTestHandles(tol, {50, 0}, 12, hit), nullptr);

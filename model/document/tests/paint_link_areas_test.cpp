@@ -66,7 +66,7 @@ TEST_F(PaintLinkAreasTest, FrameAndTextAreasFollowLinksAndText) {
   areas.clear();
   EXPECT_EQ(box->CollectHyperlinkAreas(areas, nullptr), 2);
   EXPECT_EQ(box->CollectTextAreas(areas, nullptr, true), 0) << "no link: no frame area";
-  box->Misc().showText.SetBool(false);
+  box->EditMisc().showText.SetBool(false);
   EXPECT_EQ(box->CollectTextAreas(areas, doc.GetHyperlinkBook()->FindLink(linkId), true), 0) << "hidden text";
 }
 

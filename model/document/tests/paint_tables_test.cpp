@@ -102,10 +102,12 @@ TEST_F(PaintTablesTest, ProtectionTableLocksUndoAndReleaseTheObject) {
   struct Pair {
     int row, column;
     const char16_t* caption;
-    CMVProperty* cell;
+    const CMVProperty* cell;
     int number;
   };
-  CMVProtectionCells& p = box->Protection();
+  // Showing the table makes no cells: it shows the shared defaults.
+  EXPECT_FALSE(box->HasSettingCells());
+  const CMVProtectionCells& p = CMVSettingCells::Defaults().protection;
   const Pair pairs[] = {
       {1, 0, u"LockWidth", &p.lockWidth, 55},   {1, 2, u"LockFlipX", &p.lockFlipX, 66},
       {3, 2, u"LockRotate", &p.lockRotate, 61}, {5, 2, u"LockAspect", &p.lockAspect, 59},
@@ -119,14 +121,17 @@ TEST_F(PaintTablesTest, ProtectionTableLocksUndoAndReleaseTheObject) {
     EXPECT_EQ(PropertyAt(*table, pair.row, pair.column + 1).GetKind(), 4);
   }
 
-  // LockWidth set through its table cell refuses a new width until undone.
+  // LockWidth set by its table cell's number refuses a new width until
+  // undone; the defaults stay as they were.
   const CMVTablePropertyCell& lockWidth = PropertyAt(*table, 1, 1);
   Change([&](CMVUndoManager* undo) {
-    EXPECT_TRUE(box->SetBool(lockWidth.GetCell(), lockWidth.GetPropertyNumber(), true, undo, 97));
+    EXPECT_TRUE(box->SetSettingBool(undo, lockWidth.GetPropertyNumber(), true, 97));
   });
+  EXPECT_TRUE(box->HasSettingCells());
+  EXPECT_FALSE(p.lockWidth.GetBool());
   EXPECT_FALSE(box->SetWidth(nullptr, 300));
   ASSERT_TRUE(doc.Undo());
-  EXPECT_FALSE(p.lockWidth.GetBool());
+  EXPECT_FALSE(box->Protection().lockWidth.GetBool());
   EXPECT_TRUE(box->SetWidth(nullptr, 300));
 }
 

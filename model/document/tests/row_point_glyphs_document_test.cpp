@@ -126,7 +126,7 @@ TEST_F(RowPointGlyphs, ControlPointsShowByBehaviourAndBinding) {
   (void)box->DropFormula(nullptr, &first.x, 76);
   (void)box->DropFormula(nullptr, &first.y, 77);
   ASSERT_FALSE(box->IsControlXBound(0));
-  box->Misc().showCtrlHandles.SetBool(true);
+  box->EditMisc().showCtrlHandles.SetBool(true);
   auto plain = Draw([&](CMVTool& tool) { box->DrawControlPoints(tool, {}, false); });
   EXPECT_EQ(plain->Pixel(70, 50), kStyle2);
   EXPECT_EQ(plain->Pixel(120, 70), kPaper) << "behaviour 6 is not shown";
@@ -146,14 +146,14 @@ TEST_F(RowPointGlyphs, ControlPointsShowByBehaviourAndBinding) {
   auto bound = Draw([&](CMVTool& tool) { box->DrawControlPoints(tool, {{32, 0}}, false); });
   EXPECT_EQ(bound->Pixel(70, 50), kStyle4);
 
-  box->Misc().showCtrlHandles.SetBool(false);
+  box->EditMisc().showCtrlHandles.SetBool(false);
   auto off = Draw([&](CMVTool& tool) { box->DrawControlPoints(tool, {{32, 0}}, true); });
   EXPECT_EQ(off->Pixel(70, 50), kPaper);
 }
 
 TEST_F(RowPointGlyphs, AnchorLinesJoinMovedControlPointsToTheirAnchors) {
   Change([&] { (void)box->AddControlPointAt(nullptr, {120, 50}, -1); });
-  box->Misc().showCtrlHandles.SetBool(true);
+  box->EditMisc().showCtrlHandles.SetBool(true);
   CMVControlPoint& row = *box->GetControlPointAt(0);
   const auto inked = [](const dctest::BitmapDevice& device, int x0, int x1, int y) {
     int count = 0;

@@ -56,7 +56,7 @@ TEST_F(EditDrags, ContinuingAPathRefitsTheFrame) {
 TEST_F(EditDrags, LockCalcWHKeepsTheFrame) {
   auto shape = NewShape(page, {100, 100}, 100, 50);
   Polyline(*shape, 0, {{0, 0}, {100, 0}, {100, 50}});
-  shape->Protection().lockCalcWH.SetBool(true);
+  shape->EditProtection().lockCalcWH.SetBool(true);
   const double pinX = shape->GetPinX(), pinY = shape->GetPinY();
   ASSERT_EQ(shape->BeginVertexDrag(EndHit(0, false)), 1);
   (void)shape->VertexDragStep({50, 30}, nullptr);

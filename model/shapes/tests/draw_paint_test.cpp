@@ -77,7 +77,7 @@ TEST_F(DrawPaintTest, LookCellsAnswerTheirNumbers) {
       {162, &o->ShadowGroup().patAlpha}, {163, &o->ShadowGroup().fillAlpha},
   };
   for (const Case& c : cases) EXPECT_EQ(o->GetCell(c.number, 0, 0), c.cell) << c.number;
-  EXPECT_EQ(o->GetCell(55, 0, 0), &o->Protection().lockWidth);  // the paint cells still answer
+  EXPECT_EQ(o->GetCell(55, 0, 0), &o->EditProtection().lockWidth);  // the paint cells still answer
 }
 
 TEST_F(DrawPaintTest, SettersStoreColoursAndRecordTheirCommands) {

@@ -116,10 +116,10 @@ TEST_F(PaintTest, NewObjectTakesItsDefaultsFromThePageAndDocument) {
 
 TEST_F(PaintTest, NumberedCellsReachOwnCellsAndNoTextCells) {
   auto o = Make();
-  EXPECT_EQ(o->GetCell(55, 0, 0), &o->Protection().lockWidth);
-  EXPECT_EQ(o->GetCell(65, 0, 0), &o->Protection().lockVertex);
-  EXPECT_EQ(o->GetCell(67, 0, 0), &o->Protection().lockFlipY);
-  EXPECT_EQ(o->GetCell(72, 0, 0), &o->Misc().resizeBehaviour);
+  EXPECT_EQ(o->GetCell(55, 0, 0), &o->EditProtection().lockWidth);
+  EXPECT_EQ(o->GetCell(65, 0, 0), &o->EditProtection().lockVertex);
+  EXPECT_EQ(o->GetCell(67, 0, 0), &o->EditProtection().lockFlipY);
+  EXPECT_EQ(o->GetCell(72, 0, 0), &o->EditMisc().resizeBehaviour);
   EXPECT_EQ(o->GetCell(142, 0, 0), &o->LayerCell());
   EXPECT_EQ(o->GetCell(143, 0, 0), &o->HyperlinkCell());
   EXPECT_EQ(o->GetCell(145, 0, 0), &o->ActionDblClickCell());
@@ -153,8 +153,8 @@ TEST_F(PaintTest, LockSettersRecordTheirCommandsAndDriveIsLocked) {
   EXPECT_FALSE(o->IsLocked(10));
 
   // A locked formula keeps the cell.
-  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->Protection().lockFlipX, 66, u"=1", true, false));
-  EXPECT_FALSE(o->SetBool(&o->Protection().lockFlipX, 66, false, nullptr, 107));
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->EditProtection().lockFlipX, 66, u"=1", true, false));
+  EXPECT_FALSE(o->SetBool(&o->EditProtection().lockFlipX, 66, false, nullptr, 107));
 }
 
 TEST_F(PaintTest, LayersDecideVisibilityLockingAndPrinting) {
@@ -221,7 +221,7 @@ TEST_F(PaintTest, HyperlinkAndDoubleClickBehaviour) {
   const CMVHyperLink* found = nullptr;
   EXPECT_TRUE(o->IsDrawable(&found));
   EXPECT_EQ(found, link);
-  o->Misc().nonPrinting.SetBool(true);
+  o->EditMisc().nonPrinting.SetBool(true);
   EXPECT_FALSE(o->IsDrawable());
 }
 
@@ -416,7 +416,7 @@ TEST_F(PaintTest, ScaleByHonoursResizeBehaviour) {
   o->AddConnectionPointAt(nullptr, {20, 10}, -1);
   ASSERT_TRUE(document.graph.End());
   EXPECT_FALSE(o->ScaleBy(1.0, false));
-  o->Misc().resizeBehaviour.SetByte(4);
+  o->EditMisc().resizeBehaviour.SetByte(4);
   EXPECT_FALSE(o->ScaleBy(2.0, true));
   EXPECT_DOUBLE_EQ(o->GetWidth(), 100);
   EXPECT_TRUE(o->ScaleBy(2.0, false));
@@ -459,6 +459,74 @@ TEST_F(PaintTest, StoredFormRoundTripsCellsAndRows) {
   mv::LeReader shortIn(cut);
   mv::ObjectStream shortReader(shortIn, 1008);
   EXPECT_FALSE(broken.Serialize(shortReader).ok());
+}
+
+// The protection and miscellaneous cells: reads of every kind answer the
+// defaults without making the object's own cells; the first write of a
+// value other than the default makes them, and the stored form, copies and
+// undo keep them.
+TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
+  const auto stored = [](CMVPaint& object) {
+    mv::LeWriter out;
+    mv::ObjectStream writer(out, 1008);
+    EXPECT_TRUE(object.Serialize(writer).ok());
+    return out.Data();
+  };
+  auto o = Make();
+  EXPECT_TRUE(o->Misc().showObjHandles.GetBool());
+  EXPECT_FALSE(o->Protection().lockWidth.GetBool());
+  EXPECT_TRUE(o->GetBoolByNumber(73));
+  EXPECT_FALSE(o->GetBoolByNumber(55));
+  EXPECT_TRUE(o->HasNoFormulaByNumber(62));
+  EXPECT_EQ(o->GetFormulaTextByNumber(62), nullptr);
+  EXPECT_EQ(o->ReadCell(68, 0, 0), &CMVSettingCells::Defaults().misc.showObjHandles);
+  int first = 0, second = 0;
+  EXPECT_FALSE(o->Probe(68, &CMVSettingCells::Defaults().misc.showObjHandles, first, second));
+  for (const auto& [cell, number] : o->ListCells()) EXPECT_FALSE(number >= 55 && number <= 73) << number;
+  EXPECT_TRUE(o->ShowsObjHandles());
+  EXPECT_TRUE(o->CanDelete());
+  o->PropagateAllCells();
+  o->RecompileEventFormulas();
+  const std::vector<std::uint8_t> before = stored(*o);
+  EXPECT_FALSE(o->SetLockWidth(nullptr, false)) << "the default is no change";
+  EXPECT_FALSE(o->SetSettingBool(nullptr, 68, true, 262));
+  EXPECT_FALSE(o->SetResizeBehaviour(nullptr, 0, 0));
+  auto copy = Make(2);
+  copy->CopyFrom(*o);
+  EXPECT_FALSE(o->HasSettingCells());
+  EXPECT_FALSE(copy->HasSettingCells());
+
+  // The first real change makes them; undo puts the value back in them.
+  auto group = Recorded([&](CMVUndoManager* undo) { EXPECT_TRUE(o->SetLockDelete(undo, true)); });
+  ASSERT_TRUE(o->HasSettingCells());
+  EXPECT_FALSE(o->CanDelete());
+  EXPECT_FALSE(CMVSettingCells::Defaults().protection.lockDelete.GetBool());
+  EXPECT_EQ(o->GetCell(62, 0, 0), &o->Protection().lockDelete);
+  EXPECT_TRUE(o->GetBoolByNumber(62));
+  bool listed = false;
+  for (const auto& [cell, number] : o->ListCells()) listed |= number == 62 && cell == &o->Protection().lockDelete;
+  EXPECT_TRUE(listed);
+  copy->CopyFrom(*o);
+  ASSERT_TRUE(copy->HasSettingCells());
+  EXPECT_FALSE(copy->CanDelete());
+  Undo(*group);
+  EXPECT_TRUE(o->CanDelete());
+
+  // The stored form is the same with or without the cells; an object read
+  // back with defaults only makes none.
+  EXPECT_EQ(stored(*o), before) << "made cells back at their defaults store as none";
+  // In turns: a read that made none leaves the reader's spare cells as they were.
+  const std::vector<std::uint8_t> locked = stored(*copy);
+  for (const auto& [data, made] : {std::pair{before, false}, std::pair{locked, true}, std::pair{before, false},
+                                   std::pair{locked, true}}) {
+    CMVPaint read(nullptr, 0);
+    mv::LeReader in(data);
+    mv::ObjectStream reader(in, 1008);
+    ASSERT_TRUE(read.Serialize(reader).ok());
+    EXPECT_EQ(read.HasSettingCells(), made);
+    EXPECT_EQ(read.CanDelete(), !made);
+    EXPECT_TRUE(read.Misc().showText.GetBool());
+  }
 }
 
 }  // namespace
@@ -645,13 +713,13 @@ TEST_F(PaintMemberTest, OwnerFormulasAreWhatTheirTextCompilesTo) {
 }
 
 TEST_F(PaintMemberTest, ResizeBehaviourInheritsUpTheChain) {
-  owner->Misc().resizeBehaviour.SetByte(2);
+  owner->EditMisc().resizeBehaviour.SetByte(2);
   EXPECT_EQ(member->GetEffectiveResizeBehaviour(), 0);  // the page ends the walk
-  owner->Misc().resizeBehaviour.SetByte(1);
+  owner->EditMisc().resizeBehaviour.SetByte(1);
   EXPECT_EQ(member->GetEffectiveResizeBehaviour(), 1);
 
   // Behaviour 0 gives the member its owner's size formulas; 1 takes them away.
-  member->Misc().resizeBehaviour.SetByte(3);
+  member->EditMisc().resizeBehaviour.SetByte(3);
   auto group = Recorded([&](CMVUndoManager* undo) { EXPECT_TRUE(member->SetResizeBehaviour(undo, 0, 0)); });
   EXPECT_TRUE(member->WidthCell().IsGuarded());
   EXPECT_TRUE(member->HeightCell().IsGuarded());

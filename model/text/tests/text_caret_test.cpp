@@ -156,9 +156,9 @@ TEST_F(TextBlockHitTest, WhatHitsAndWhatDoesNot) {
   EXPECT_FALSE(text->CanBeHit()) << "hidden layer";
   document.layers[2] = TestLayer{};
 
-  paint->Misc().showText.SetBool(false);
+  paint->EditMisc().showText.SetBool(false);
   EXPECT_EQ(text->HitTest(tool, onE), nullptr) << "hidden text";
-  paint->Misc().showText.SetBool(true);
+  paint->EditMisc().showText.SetBool(true);
   text->SetTextString(u"", 0);
   EXPECT_EQ(text->HitTest(tool, onE), nullptr) << "empty text";
 }

@@ -103,9 +103,9 @@ TEST_F(TextFragmentsTest, HyperlinkAreasOfLinkedRunsOnly) {
   EXPECT_DOUBLE_EQ(area.polygon[4].x, area.polygon[0].x);
   EXPECT_DOUBLE_EQ(area.polygon[4].y, area.polygon[0].y);
 
-  paint->Misc().showText.SetBool(false);
+  paint->EditMisc().showText.SetBool(false);
   EXPECT_EQ(text->CollectHyperlinkAreas(areas), 0) << "hidden text";
-  paint->Misc().showText.SetBool(true);
+  paint->EditMisc().showText.SetBool(true);
   text->GetCharacter(0)->hyperlink.SetInt(0);
   text->GetCharacter(2)->hyperlink.SetInt(0);
   EXPECT_EQ(text->CollectHyperlinkAreas(areas), 0) << "no linked run";

@@ -211,6 +211,22 @@ TEST_F(TextObjectTest, CellsByPropertyNumber) {
   EXPECT_EQ(row, 2);
 }
 
+// The shape's protection and miscellaneous cells, answered through its
+// text: reads and listings of the text leave the shape without cells of
+// its own, a write through the text makes them in the shape.
+TEST_F(TextObjectTest, TheShapesUnmadeCellsStayUnmadeThroughItsText) {
+  MakeRichText();
+  ASSERT_FALSE(paint->HasSettingCells());
+  EXPECT_TRUE(text->GetBoolByNumber(73));
+  EXPECT_FALSE(text->GetBoolByNumber(62));
+  for (const auto& [cell, number] : text->ListCells()) EXPECT_FALSE(number >= 55 && number <= 73) << number;
+  EXPECT_FALSE(paint->HasSettingCells());
+  const CMVProperty* made = text->GetCell(62, 0, 0);
+  EXPECT_TRUE(paint->HasSettingCells());
+  EXPECT_EQ(made, &paint->Protection().lockDelete);
+  EXPECT_EQ(static_cast<CMVSIOwner&>(*text).UnmadeCell(62), nullptr);
+}
+
 TEST_F(TextObjectTest, AChangedCellInvalidatesWhatDependsOnIt) {
   MakeRichText();
   struct Case {

@@ -213,7 +213,7 @@ TEST_F(TextPaintTest, BeingEditedTextIsLeftToTheEditor) {
   EXPECT_GT(Inked(device), 0);
   text->SetBeingEdited(false);
   EXPECT_TRUE(text->IsVisibleIn(&tool, 1));
-  paint->Misc().showText.SetBool(false);
+  paint->EditMisc().showText.SetBool(false);
   EXPECT_FALSE(text->IsVisibleIn(&tool, 1));
 }
 

@@ -313,7 +313,7 @@ TEST_F(ViewPaint, ScreenShowsVisibleLayersAndPaperPrintableObjects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    box.Misc().nonPrinting.SetBool(c.nonPrinting);
+    box.EditMisc().nonPrinting.SetBool(c.nonPrinting);
     layer->SetFlags(static_cast<std::uint8_t>((c.layerVisible ? CMVLayer::kVisible : 0) |
                                               (c.layerPrintable ? CMVLayer::kPrintable : 0)));
     EXPECT_EQ(onScreen(), c.screen);

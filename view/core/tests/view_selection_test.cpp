@@ -192,7 +192,7 @@ TEST_F(ViewSelection, TheFrameFollowsTheAlignBoxCellAndTheHandlesStay) {
     return count;
   };
   EXPECT_GT(edgePixels(), 2);
-  a->Misc().showAlignBox.SetBool(false);
+  a->EditMisc().showAlignBox.SetBool(false);
   m_view->RedrawAll();
   EXPECT_EQ(edgePixels(), 0) << "no align box";
   const MVDRect box = a->GetBoundsIn(nullptr);

@@ -251,7 +251,7 @@ TEST_F(HtmlExport, ImageMapMatchesThePictureAndResolvesEveryLinkKind) {
   Link(doc, addressed, url);
   CMVShape& paged = Box(doc, first, 1000, 300, 1400, 700);
   Link(doc, paged, page);
-  paged.Misc().nonPrinting.SetBool(true);  // still clickable on the web
+  paged.EditMisc().nonPrinting.SetBool(true);  // still clickable on the web
   CMVShape& homed = Box(doc, first, 200, 1000, 600, 1400);
   Link(doc, homed, home);
   doc.SetPathName(mv::Utf8ToUtf16((m_dir / "Plan.mvd").string()));
