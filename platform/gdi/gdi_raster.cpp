@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/glyph_blend.h"
 
 namespace mv::gdi {
 
@@ -295,27 +296,12 @@ class RasterDevice final : public Device {
       }
       for (int y = yStart; y < yEnd; ++y) {
         const std::uint8_t* cov = b.coverage.data() + size_t(y) * size_t(b.width);
-        std::uint32_t* row = m_t.Row32(g.y + y) + g.x;
-        for (int x = xStart; x < xEnd; ++x) {
-          const unsigned a = cov[x];
-          if (a == 0) continue;
-          row[x] = a == 255 ? src : BlendCoverage(row[x], src, int(a));
-        }
+        BlendCoverageRow(m_t.Row32(g.y + y) + g.x + xStart, cov + xStart, xEnd - xStart, src);
       }
     }
   }
 
  private:
-  // The colour `a`/255 of the way from `d` to `s`, each channel rounded
-  // towards the destination, opaque.
-  static std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
-    auto channel = [&](int shift) {
-      const int dc = int((d >> shift) & 0xFF), sc = int((s >> shift) & 0xFF);
-      return std::uint32_t(dc + ((sc - dc) * a + 127) / 255) << shift;
-    };
-    return 0xFF000000u | channel(0) | channel(8) | channel(16);
-  }
-
   // Glyphs across the clip's edge or drawn without antialiasing: pixel by
   // pixel through the target's own setter.
   void DrawGlyphPixelwise(const GlyphBitmap& b, int gx, int gy, int xStart, int xEnd, int yStart, int yEnd,
