@@ -422,6 +422,13 @@ class RasterDevice final : public Device {
   bool ClipSegment(int& x0, int& y0, int& x1, int& y1, long long* skipped, bool* endClipped) const {
     const double m = 2;
     const double xmin = -m, ymin = -m, xmax = m_t.width + m, ymax = m_t.height + m;
+    // Most lines (frames, grid lines) lie inside: nothing to cut.
+    const auto inside = [&](int x, int y) { return x >= xmin && x <= xmax && y >= ymin && y <= ymax; };
+    if (inside(x0, y0) && inside(x1, y1)) {
+      *skipped = 0;
+      *endClipped = false;
+      return true;
+    }
     const double dx = double(x1) - x0, dy = double(y1) - y0;
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
