@@ -3,10 +3,13 @@
 // applied bitwise to each covered pixel exactly once. Cairo only rasterises
 // wide strokes into a coverage mask; fills use our own scanline converter.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/glyph_blend.h"
 
 namespace mv::gdi {
 
@@ -215,6 +218,7 @@ class RasterDevice final : public Device {
 
   void StrokeCosmetic(const DevPath& path, const std::vector<int>& dash, const Paint& paint,
                       const Paint& gapPaint, const DrawState& st) override {
+    if (StrokeAxisLine(path, dash, paint, gapPaint, st)) return;
     std::vector<std::uint64_t>& on = m_strokeOn;
     std::vector<std::uint64_t>& off = m_strokeOff;
     on.clear();
@@ -234,7 +238,6 @@ class RasterDevice final : public Device {
         Line(x0, y0, x1, y1, dash, styleIndex, styleLeft, on, off, endClipped);
       }
     }
-    if (dash.empty() && gapPaint.type == Paint::Type::kNone && StrokeAxisLine(path, paint, st)) return;
     const bool needUnique = !Idempotent(st.rop2) || gapPaint.type != Paint::Type::kNone;
     auto apply = [&](std::vector<std::uint64_t>& pixels, const Paint& p) {
       if (p.type == Paint::Type::kNone || st.rop2 == R2_NOP) return;
@@ -295,27 +298,12 @@ class RasterDevice final : public Device {
       }
       for (int y = yStart; y < yEnd; ++y) {
         const std::uint8_t* cov = b.coverage.data() + size_t(y) * size_t(b.width);
-        std::uint32_t* row = m_t.Row32(g.y + y) + g.x;
-        for (int x = xStart; x < xEnd; ++x) {
-          const unsigned a = cov[x];
-          if (a == 0) continue;
-          row[x] = a == 255 ? src : BlendCoverage(row[x], src, int(a));
-        }
+        BlendCoverageRow(m_t.Row32(g.y + y) + g.x + xStart, cov + xStart, xEnd - xStart, src);
       }
     }
   }
 
  private:
-  // The colour `a`/255 of the way from `d` to `s`, each channel rounded
-  // towards the destination, opaque.
-  static std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
-    auto channel = [&](int shift) {
-      const int dc = int((d >> shift) & 0xFF), sc = int((s >> shift) & 0xFF);
-      return std::uint32_t(dc + ((sc - dc) * a + 127) / 255) << shift;
-    };
-    return 0xFF000000u | channel(0) | channel(8) | channel(16);
-  }
-
   // Glyphs across the clip's edge or drawn without antialiasing: pixel by
   // pixel through the target's own setter.
   void DrawGlyphPixelwise(const GlyphBitmap& b, int gx, int gy, int xStart, int xEnd, int yStart, int yEnd,
@@ -338,14 +326,25 @@ class RasterDevice final : public Device {
     }
   }
 
-  // A solid line along an axis (grid lines) as the pixel walk would draw it,
-  // a span at a time when it lies inside the clip. False when the path is
-  // anything else; nothing has been drawn then.
-  bool StrokeAxisLine(const DevPath& path, const Paint& paint, const DrawState& st) {
+  // A line along an axis (grid lines, the dotted frames of a selection) as
+  // the pixel walk would draw it: its pixels, their place in the dash
+  // pattern and the clip are known without walking, and a solid line inside
+  // the clip is filled a span at a time. False when the path is anything
+  // else or the pattern is long; nothing has been drawn then.
+  bool StrokeAxisLine(const DevPath& path, const std::vector<int>& dash, const Paint& paint, const Paint& gapPaint,
+                      const DrawState& st) {
     if (path.size() != 1 || path[0].points.size() != 2 || path[0].closed) return false;
     int x0 = Round(path[0].points[0].x), y0 = Round(path[0].points[0].y);
     int x1 = Round(path[0].points[1].x), y1 = Round(path[0].points[1].y);
     if (x0 != x1 && y0 != y1) return false;
+    // Whether each place of one period of the pattern is drawn.
+    constexpr int kMaxPeriod = 64;
+    std::array<bool, kMaxPeriod> drawnAt{};
+    int period = 0;
+    for (size_t i = 0; i < dash.size(); ++i) {
+      if (period + dash[i] > kMaxPeriod) return false;
+      for (int k = 0; k < dash[i]; ++k) drawnAt[size_t(period++)] = i % 2 == 0;
+    }
     long long skipped = 0;
     bool endClipped = false;
     if (!ClipSegment(x0, y0, x1, y1, &skipped, &endClipped)) return true;
@@ -353,9 +352,10 @@ class RasterDevice final : public Device {
     // only when clipping moved it; then those inside the target.
     const bool vertical = x0 == x1;
     const long long start = vertical ? y0 : x0, end = vertical ? y1 : x1;
+    const int direction = end >= start ? 1 : -1;
     const long long steps = std::llabs(end - start) + (endClipped ? 1 : 0);
     if (steps == 0) return true;
-    const long long last = start + (end >= start ? 1 : -1) * (steps - 1);
+    const long long last = start + direction * (steps - 1);
     const long long from = std::min(start, last), to = std::max(start, last);
     const long long limit = vertical ? m_t.height : m_t.width;
     const int across = vertical ? x0 : y0;
@@ -370,19 +370,32 @@ class RasterDevice final : public Device {
       lo = std::max<int>(lo, vertical ? extent.top : extent.left);
       hi = std::min<int>(hi, vertical ? extent.bottom : extent.right);
     }
-    if (lo >= hi) return true;
+    if (lo >= hi || st.rop2 == R2_NOP) return true;
     const RECT box = vertical ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
     const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
-    if (paint.type == Paint::Type::kNone || st.rop2 == R2_NOP) return true;
-    const Painter painter(m_t, paint, st.rop2);
-    if (clip == nullptr) {
-      if (vertical) painter.Column(across, lo, hi);
-      else painter.Span(across, lo, hi);
+    const bool drawOn = paint.type != Paint::Type::kNone, drawOff = gapPaint.type != Paint::Type::kNone;
+    if (!drawOn && !(drawOff && period > 0)) return true;
+    const Painter on(m_t, drawOn ? paint : gapPaint, st.rop2);
+    if (period == 0 && clip == nullptr) {
+      if (vertical) on.Column(across, lo, hi);
+      else on.Span(across, lo, hi);
       return true;
     }
+    const std::optional<Painter> off = period > 0 && drawOff && drawOn
+                                           ? std::optional<Painter>(std::in_place, m_t, gapPaint, st.rop2)
+                                           : std::nullopt;
+    // The place in the pattern of the pixel at `lo`: the walk's steps from
+    // its start, after those clipping cut off; it moves by `direction` the
+    // other way as the pixels go up.
+    const int step = period > 0 ? (direction > 0 ? 1 : period - 1) : 0;
+    int phase = period > 0 ? int((skipped + std::llabs(lo - start)) % period) : 0;
     for (int k = lo; k < hi; ++k) {
       const int x = vertical ? across : k, y = vertical ? k : across;
-      if (clip == nullptr || clip->Contains(x, y)) painter.Pixel(x, y);
+      const bool drawn = period == 0 || drawnAt[size_t(phase)];
+      if (period > 0) phase = phase + step >= period ? phase + step - period : phase + step;
+      if (clip != nullptr && !clip->Contains(x, y)) continue;
+      if (drawn == drawOn) on.Pixel(x, y);
+      else if (off) off->Pixel(x, y);
     }
     return true;
   }
@@ -409,6 +422,13 @@ class RasterDevice final : public Device {
   bool ClipSegment(int& x0, int& y0, int& x1, int& y1, long long* skipped, bool* endClipped) const {
     const double m = 2;
     const double xmin = -m, ymin = -m, xmax = m_t.width + m, ymax = m_t.height + m;
+    // Most lines (frames, grid lines) lie inside: nothing to cut.
+    const auto inside = [&](int x, int y) { return x >= xmin && x <= xmax && y >= ymin && y <= ymax; };
+    if (inside(x0, y0) && inside(x1, y1)) {
+      *skipped = 0;
+      *endClipped = false;
+      return true;
+    }
     const double dx = double(x1) - x0, dy = double(y1) - y0;
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};

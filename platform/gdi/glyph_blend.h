@@ -1,0 +1,84 @@
+// Antialiased glyph pixels over an opaque 32-bit target: each channel moves
+// `a`/255 of the way from the destination to the text colour, rounded
+// towards the destination. A row of a glyph is blended four or two pixels at a time
+// to the very values the channel-by-channel formula gives.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mv::gdi {
+
+// The colour `a`/255 of the way from `d` to `s`, each channel rounded
+// towards the destination, opaque.
+inline std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
+  auto channel = [&](int shift) {
+    const int dc = int((d >> shift) & 0xFF), sc = int((s >> shift) & 0xFF);
+    return std::uint32_t(dc + ((sc - dc) * a + 127) / 255) << shift;
+  };
+  return 0xFF000000u | channel(0) | channel(8) | channel(16);
+}
+
+// The `count` pixels of `row` under the coverages `cov`: untouched where the
+// coverage is 0, `src` where it is 255, BlendCoverage between.
+inline void BlendCoverageRow(std::uint32_t* row, const std::uint8_t* cov, int count, std::uint32_t src) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Toward the text colour by (sc - dc) * a + 127, away from it by
+  // (dc - sc) * a - 127 (nothing when negative), each divided by 255 as
+  // (t + 1 + (t >> 8)) >> 8: every term stays below 65,536, so unsigned
+  // 16-bit lanes hold it, and the quotient is exact there.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int(src)), zero);
+  const __m128i half = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+  const auto divide = [&](__m128i t) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  };
+  const auto blend = [&](__m128i dest, __m128i alpha) {
+    const __m128i toward = _mm_add_epi16(_mm_mullo_epi16(_mm_subs_epu16(source, dest), alpha), half);
+    const __m128i away = _mm_subs_epu16(_mm_mullo_epi16(_mm_subs_epu16(dest, source), alpha), half);
+    return _mm_sub_epi16(_mm_add_epi16(dest, divide(toward)), divide(away));
+  };
+  // Four pixels a step: the uncovered keep their value, the fully covered
+  // take the colour.
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u)), colour = _mm_set1_epi32(int(src));
+  for (; x + 4 <= count; x += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, cov + x, 4);
+    if (four == 0) continue;
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i coverage = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero), zero);
+    const __m128i pairs = _mm_packs_epi32(coverage, coverage);                     // a0 a1 a2 a3 a0 a1 a2 a3
+    const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);                      // a0 a0 a1 a1 a2 a2 a3 a3
+    const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(doubled, doubled));
+    const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(doubled, doubled));
+    __m128i out = _mm_or_si128(_mm_packus_epi16(low, high), opaque);
+    const __m128i full = _mm_cmpeq_epi32(coverage, _mm_set1_epi32(255));
+    const __m128i none = _mm_cmpeq_epi32(coverage, zero);
+    out = _mm_or_si128(_mm_andnot_si128(full, out), _mm_and_si128(full, colour));
+    out = _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+  }
+  for (; x + 2 <= count; x += 2) {
+    const unsigned a0 = cov[x], a1 = cov[x + 1];
+    if ((a0 | a1) == 0) continue;
+    const __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+    const __m128i alpha = _mm_unpacklo_epi64(_mm_set1_epi16(short(a0)), _mm_set1_epi16(short(a1)));
+    const __m128i moved = blend(dest, alpha);
+    alignas(16) std::uint32_t blended[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(blended), _mm_packus_epi16(moved, moved));
+    if (a0 != 0) row[x] = a0 == 255 ? src : 0xFF000000u | blended[0];
+    if (a1 != 0) row[x + 1] = a1 == 255 ? src : 0xFF000000u | blended[1];
+  }
+#endif
+  for (; x < count; ++x) {
+    const unsigned a = cov[x];
+    if (a != 0) row[x] = a == 255 ? src : BlendCoverage(row[x], src, int(a));
+  }
+}
+
+}  // namespace mv::gdi
