@@ -161,19 +161,29 @@ std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
   return out;
 }
 
-void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
+void CNewXmlArch::AppendEscaped(std::string& out, std::u16string_view text, bool quotes) const {
   if (!IsPlain(text)) {
-    Put(Escape(text, quotes));
+    out += Escape(text, quotes);
     return;
   }
-  // Straight into the pending bytes: values and formulas are most of a
-  // drawing's file, and nearly all of them are plain.
-  if (!IsStoring()) return;
-  const std::size_t at = m_out.size();
-  m_out.resize(at + text.size());
-  std::transform(text.begin(), text.end(), m_out.begin() + static_cast<std::ptrdiff_t>(at),
+  // Values and formulas are most of a drawing's file, and nearly all of
+  // them are plain.
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
                  [](char16_t c) { return static_cast<char>(c); });
+}
+
+void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
+  if (!IsStoring()) return;
+  AppendEscaped(m_out, text, quotes);
   if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
+}
+
+void CNewXmlArch::WriteElementLine(std::string_view markup) {
+  Indent();
+  Put(markup);
+  EndLine();
 }
 
 void CNewXmlArch::WriteAttrUnescaped(std::string_view name, std::string_view value) {
