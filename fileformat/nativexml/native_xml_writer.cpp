@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -151,29 +152,51 @@ class NativeXmlWriter {
     WriteCell(FormOf(owner, cell), name);
   }
   void WriteCell(const CellForm& form, std::string_view name) {
-    std::string& line = m_line;
-    line.clear();
-    line += '<';
-    line += name;
+    // The formula escaped first: the element's size is then known, and its
+    // pieces are copied in without a check each.
+    std::string& formula = m_formulaBytes;
+    formula.clear();
+    char flags[4], texture[12];
+    std::string_view flagsText, textureText;
     if (form.hasFormula) {
-      line += " F='";
-      m_out.AppendEscaped(line, form.formula, true);
-      line += "' FormulaFlags='";
-      AppendNumber(line, form.flags);
-      line += '\'';
+      m_out.AppendEscaped(formula, form.formula, true);
+      flagsText = std::string_view(flags, static_cast<std::size_t>(std::to_chars(flags, flags + sizeof flags, form.flags).ptr - flags));
     }
     // A texture's colour has no text form: its code goes beside.
     if (form.texture) {
-      line += " Texture='";
-      AppendNumber(line, *form.texture);
-      line += '\'';
+      textureText = std::string_view(
+          texture, static_cast<std::size_t>(std::to_chars(texture, texture + sizeof texture, *form.texture).ptr - texture));
     }
-    line += '>';
-    line += form.value;
-    line += "</";
-    line += name;
-    line += '>';
-    m_out.WriteElementLine(line);
+    constexpr std::string_view kFormula = " F='", kFlags = "' FormulaFlags='", kTexture = " Texture='";
+    std::size_t size = 2 * name.size() + 5 + form.value.size();  // "<name>" value "</name>"
+    if (form.hasFormula) size += kFormula.size() + formula.size() + kFlags.size() + flagsText.size() + 1;
+    if (form.texture) size += kTexture.size() + textureText.size() + 1;
+    m_line.resize(size);
+    char* at = m_line.data();
+    const auto put = [&at](std::string_view bytes) {
+      std::memcpy(at, bytes.data(), bytes.size());
+      at += bytes.size();
+    };
+    put("<");
+    put(name);
+    if (form.hasFormula) {
+      put(kFormula);
+      put(formula);
+      put(kFlags);
+      put(flagsText);
+      put("'");
+    }
+    if (form.texture) {
+      put(kTexture);
+      put(textureText);
+      put("'");
+    }
+    put(">");
+    put(form.value);
+    put("</");
+    put(name);
+    put(">");
+    m_out.WriteElementLine(m_line);
   }
 
   template <typename Number>
@@ -205,7 +228,7 @@ class NativeXmlWriter {
     const int code = cell.GetTypeCode();
     // Real numbers, most of a drawing's values, are formatted here as the
     // exact form formats them (fifteen decimals) without a wide text between.
-    if (code == CMVDoubleProp::kTypeCode || code == CMVRefDoubleProp::kTypeCode) {
+    if (code == CMVDoubleProp::kTypeCode || code == CMVRefDoubleProp::kTypeCode || code == CMVFloatProp::kTypeCode) {
       const double value = cell.GetDouble();
       // Whole numbers print without the fifteen decimals to cut.
       if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
@@ -240,6 +263,13 @@ class NativeXmlWriter {
     m_out.AppendEscaped(out, text, true);
   }
 
+  // The single cells of a new object by number: looked up for every cell
+  // written.
+  using FreshForms = std::vector<std::optional<CellForm>>;
+  static bool IsFreshSingle(int number) {
+    return number > 0 && number < kNumberLimit && GetPropertyInfo(number).index == CellIndex::kNone;
+  }
+
   // The owner's own cells but the geometry's, each named by its number and
   // row (rows counted in the owner's listing order). Single cells that equal
   // those of `fresh` (a new object of the kind) are left out: the reader
@@ -247,7 +277,7 @@ class NativeXmlWriter {
   // A member of a group is read into its group, which gives its place and
   // size cells formulas of its own: those are written even when they equal
   // a new object's.
-  void WriteCells(CMVSIOwner& owner, const std::map<int, CellForm>* fresh = nullptr, bool member = false) {
+  void WriteCells(CMVSIOwner& owner, const FreshForms* fresh = nullptr, bool member = false) {
     // Listing a placed object's cells makes its glue cells; one that had
     // none is left without (saving must not change the document).
     CMVPlaceObject* placed = owner.AsPlaceObject();
@@ -267,9 +297,9 @@ class NativeXmlWriter {
       const PropertyInfo& info = GetPropertyInfo(number);
       if (IsGeometryNumber(number) || info.name == nullptr) continue;
       const CellForm& form = FormOf(owner, *cell);
-      if (fresh != nullptr && info.index == CellIndex::kNone) {
-        const auto found = fresh->find(number);
-        if (found != fresh->end() && found->second == form && !(member && IsMemberPlacement(number))) continue;
+      if (fresh != nullptr && info.index == CellIndex::kNone && static_cast<std::size_t>(number) < fresh->size()) {
+        const std::optional<CellForm>& same = (*fresh)[static_cast<std::size_t>(number)];
+        if (same && *same == form && !(member && IsMemberPlacement(number))) continue;
       }
       WriteCell(form, ElementName(number, row + 1));
     }
@@ -279,8 +309,8 @@ class NativeXmlWriter {
   // The single cells of a new object of the paint's kind (and of its new
   // text block), made once per kind.
   struct FreshCells {
-    std::map<int, CellForm> own;
-    std::map<int, CellForm> text;
+    FreshForms own = FreshForms(kNumberLimit);
+    FreshForms text = FreshForms(kNumberLimit);
   };
   const FreshCells& FreshOf(CMVPaint& paint) {
     const auto found = m_fresh.find(paint.GetTypeCode());
@@ -292,12 +322,12 @@ class NativeXmlWriter {
       (void)object.release();
       std::unique_ptr<CMVPaint> fresh(made);
       for (const auto& [cell, number] : fresh->ListCells()) {
-        if (GetPropertyInfo(number).index == CellIndex::kNone) cells.own[number] = FormOf(*fresh, *cell);
+        if (IsFreshSingle(number)) cells.own[static_cast<std::size_t>(number)] = FormOf(*fresh, *cell);
       }
       fresh->SetTextBlock(CMVText::CreateForPaint(*fresh));
       if (CMVText* text = fresh->GetTextBlockIfAny()) {
         for (const auto& [cell, number] : text->ListCells()) {
-          if (GetPropertyInfo(number).index == CellIndex::kNone) cells.text[number] = FormOf(*text, *cell);
+          if (IsFreshSingle(number)) cells.text[static_cast<std::size_t>(number)] = FormOf(*text, *cell);
         }
       }
       // The sample joined the document's dependency graph when it was made;
@@ -826,6 +856,7 @@ class NativeXmlWriter {
   std::unordered_map<std::int64_t, std::string> m_names;
   CellForm m_form;     // FormOf's
   std::string m_line;  // an element being put together
+  std::string m_formulaBytes;  // its formula, escaped
 };
 
 }  // namespace mv::nxml

@@ -126,11 +126,11 @@ namespace {
 
 // Plain ASCII that needs no reference is the common case: the encoder
 // would hand it back unchanged.
-bool IsPlain(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) {
-    return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"';
-  });
+bool IsPlainChar(char16_t c) {
+  return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"';
 }
+
+bool IsPlain(std::u16string_view text) { return std::all_of(text.begin(), text.end(), IsPlainChar); }
 
 }  // namespace
 
@@ -162,16 +162,19 @@ std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
 }
 
 void CNewXmlArch::AppendEscaped(std::string& out, std::u16string_view text, bool quotes) const {
-  if (!IsPlain(text)) {
-    out += Escape(text, quotes);
-    return;
-  }
   // Values and formulas are most of a drawing's file, and nearly all of
-  // them are plain.
+  // them are plain: copied as they are checked, in one pass.
   const std::size_t at = out.size();
   out.resize(at + text.size());
-  std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
-                 [](char16_t c) { return static_cast<char>(c); });
+  char* to = out.data() + at;
+  for (char16_t c : text) {
+    if (!IsPlainChar(c)) {
+      out.resize(at);
+      out += Escape(text, quotes);
+      return;
+    }
+    *to++ = static_cast<char>(c);
+  }
 }
 
 void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
