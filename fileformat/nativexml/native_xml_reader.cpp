@@ -1575,13 +1575,13 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     // Files of earlier versions wrote a text block's cells that are its
     // shape's again under the text, with formulas seen from the text block:
     // the shape's own element holds them.
-    if (!ownCell) {
-      const int at = rowCell ? name.row - 1 : 0;
-      CMVProperty* answered = owner.GetCell(name.number, at, 0);
-      if (answered != nullptr && answered == paint->GetCell(name.number, at, 0)) return;
+    const int at = rowCell ? name.row - 1 : 0;
+    CMVProperty* cell = owner.GetCell(name.number, at, 0);
+    if (!ownCell && cell != nullptr && cell == paint->GetCell(name.number, at, 0)) return;
+    if (cell == nullptr && rowCell) {
+      if (!EnsureRow(owner, paint, name.number, name.row, node)) return;
+      cell = owner.GetCell(name.number, at, 0);
     }
-    if (rowCell && !EnsureRow(owner, paint, name.number, name.row, node)) return;
-    CMVProperty* cell = owner.GetCell(name.number, rowCell ? name.row - 1 : 0, 0);
     if (cell == nullptr && ownCell && paint != nullptr && name.number >= MVPT_BEGINX && name.number <= MVPT_ENDY) {
       // End points of a generated file make the object one-dimensional.
       MakeEnds(*paint);

@@ -1,5 +1,6 @@
 // The writing half of CNewXmlArch.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -126,9 +127,15 @@ namespace {
 
 // Plain ASCII that needs no reference is the common case: the encoder
 // would hand it back unchanged.
-bool IsPlainChar(char16_t c) {
-  return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"';
-}
+// Printable ASCII but the characters markup gives a meaning; looked up,
+// since every character of a drawing's values and formulas is checked.
+constexpr std::array<bool, 128> kPlainAscii = [] {
+  std::array<bool, 128> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '&' && c != '<' && c != '>' && c != '\'' && c != '"';
+  return plain;
+}();
+
+bool IsPlainChar(char16_t c) { return c < 0x80 && kPlainAscii[c]; }
 
 bool IsPlain(std::u16string_view text) { return std::all_of(text.begin(), text.end(), IsPlainChar); }
 
