@@ -123,6 +123,27 @@ std::u16string Wide(std::string_view text) {
   return wide;
 }
 
+// A cell's value from its element text: a plain decimal in a real-valued
+// cell, most of a drawing's values, is converted straight from the file's
+// bytes; from_chars rounds as the cell's own text parsing (strtod) does.
+void SetCellText(CMVProperty& cell, std::string_view text) {
+  const int code = cell.GetTypeCode();
+  if (code == CMVDoubleProp::kTypeCode || code == CMVRefDoubleProp::kTypeCode) {
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return (c >= '0' && c <= '9') || c == '.' || c == '-';
+    });
+    double value = 0;
+    if (plain && text[0] != '.' && text.find('-', 1) == std::string_view::npos) {
+      const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (result.ec == std::errc() && result.ptr == text.data() + text.size()) {
+        cell.SetDouble(value);
+        return;
+      }
+    }
+  }
+  cell.SetText(Wide(text));
+}
+
 }  // namespace
 
 class NativeXmlReader : private XmlSaxStream::Handler {
@@ -1438,7 +1459,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
           continue;
         }
         if (auto count = Attr(child, "CharCount"); count && paint != nullptr) {
-          SetCell(owner, paint, mv::nxml::CellName{89, static_cast<int>(row)}, Wide(*count), std::nullopt, child);
+          SetCell(owner, paint, mv::nxml::CellName{89, static_cast<int>(row)}, *count, std::nullopt, child);
         }
         ReadCells(owner, child, paint, meaning.rowPrefix, static_cast<int>(row));
         continue;
@@ -1463,7 +1484,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
           continue;
         }
       }
-      SetCell(owner, paint, cell, Wide(Text(child)), Attr(child, "F"), child);
+      SetCell(owner, paint, cell, Text(child), Attr(child, "F"), child);
     }
   }
 
@@ -1542,7 +1563,8 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     paint.SetOneDimensionalFlag(nullptr);
   }
 
-  void SetCell(CMVSIOwner& owner, CMVPaint* paint, const mv::nxml::CellName& name, const std::u16string& value,
+  // `value` is the element's text as the file gives it (UTF-8).
+  void SetCell(CMVSIOwner& owner, CMVPaint* paint, const mv::nxml::CellName& name, std::string_view value,
                std::optional<std::string_view> formula, const XmlElement* node) {
     const bool rowCell = mv::GetPropertyInfo(name.number).index == mv::CellIndex::kRow;
     const bool ownCell = paint == nullptr || &owner == static_cast<CMVSIOwner*>(paint);
@@ -1553,13 +1575,13 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     // Files of earlier versions wrote a text block's cells that are its
     // shape's again under the text, with formulas seen from the text block:
     // the shape's own element holds them.
-    if (!ownCell) {
-      const int at = rowCell ? name.row - 1 : 0;
-      CMVProperty* answered = owner.GetCell(name.number, at, 0);
-      if (answered != nullptr && answered == paint->GetCell(name.number, at, 0)) return;
+    const int at = rowCell ? name.row - 1 : 0;
+    CMVProperty* cell = owner.GetCell(name.number, at, 0);
+    if (!ownCell && cell != nullptr && cell == paint->GetCell(name.number, at, 0)) return;
+    if (cell == nullptr && rowCell) {
+      if (!EnsureRow(owner, paint, name.number, name.row, node)) return;
+      cell = owner.GetCell(name.number, at, 0);
     }
-    if (rowCell && !EnsureRow(owner, paint, name.number, name.row, node)) return;
-    CMVProperty* cell = owner.GetCell(name.number, rowCell ? name.row - 1 : 0, 0);
     if (cell == nullptr && ownCell && paint != nullptr && name.number >= MVPT_BEGINX && name.number <= MVPT_ENDY) {
       // End points of a generated file make the object one-dimensional.
       MakeEnds(*paint);
@@ -1570,11 +1592,12 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       return;
     }
     if (name.number == MVPT_TEXT && paint != nullptr && EnsureText(*paint) != nullptr) {
-      EnsureText(*paint)->SetTextString(value.data(), static_cast<std::int32_t>(value.size()));
+      const std::u16string text = Wide(value);
+      EnsureText(*paint)->SetTextString(text.data(), static_cast<std::int32_t>(text.size()));
     } else if (name.number == MVPT_CHAR_FONT || name.number == mv::kParaBulletFont) {
-      SetFontCell(*cell, value);
+      SetFontCell(*cell, Wide(value));
     } else if (!SetTexture(*cell, node)) {
-      cell->SetText(value);
+      SetCellText(*cell, value);
     }
     DropFormulaUnless(cell, formula.has_value());
     if (ownCell && name.number > 0 && name.number < mv::kNumberLimit) m_given.set(static_cast<std::size_t>(name.number));
@@ -1683,9 +1706,10 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       Warn("Inherited property does not exists", node);
       return;
     }
-    cell->SetText(Wide(Text(node)));
-    DropFormulaUnless(cell, Attr(node, "F").has_value());
-    if (auto f = Attr(node, "F")) {
+    SetCellText(*cell, Text(node));
+    const auto f = Attr(node, "F");
+    DropFormulaUnless(cell, f.has_value());
+    if (f) {
       AddFormula(m_formulas, &shape, cell, number, *f, Line(node), FormulaFlagsOf(node));
     }
   }

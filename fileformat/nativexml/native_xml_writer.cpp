@@ -1,6 +1,8 @@
 // Writing the native XML format (see mv_xml_arch.h).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,23 +118,28 @@ class NativeXmlWriter {
     m_out.EndLine();
   }
 
-  // How a cell is written: its value text, a texture colour's code, and
-  // its formula with the flag bits kept. Made once per cell, both to compare
-  // with a new object's cell and to write.
+  // How a cell is written: its value text (escaped as the file holds it), a
+  // texture colour's code, and its formula with the flag bits kept. Made
+  // once per cell, both to compare with a new object's cell and to write.
   struct CellForm {
-    std::u16string value;
+    std::string value;
     std::optional<std::uint32_t> texture;
     bool hasFormula = false;
     std::u16string formula;
     std::uint8_t flags = 0;
     bool operator==(const CellForm&) const = default;
   };
-  CellForm FormOf(CMVSIOwner& owner, const CMVProperty& cell) {
-    CellForm form;
-    form.value = ValueText(cell);
+  // The form of `cell` in a buffer reused from cell to cell, valid until the
+  // next call: a drawing's file is made of hundreds of thousands of them.
+  const CellForm& FormOf(CMVSIOwner& owner, const CMVProperty& cell) {
+    CellForm& form = m_form;
+    form.value.clear();
+    AppendValueText(form.value, cell);
     form.texture = TextureCode(cell);
-    if (cell.HasFormula()) {
-      form.hasFormula = true;
+    form.hasFormula = cell.HasFormula();
+    form.formula.clear();
+    form.flags = 0;
+    if (form.hasFormula) {
       form.formula = m_formulaTexts.TextOf(owner, cell);
       form.flags = static_cast<std::uint8_t>(cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
     }
@@ -140,20 +147,62 @@ class NativeXmlWriter {
   }
 
   // One cell as an element named `name`: its value, and its formula in F.
-  void WriteCell(CMVSIOwner& owner, const CMVProperty& cell, const std::string& name) {
+  // The element is put together whole and written as one line.
+  void WriteCell(CMVSIOwner& owner, const CMVProperty& cell, std::string_view name) {
     WriteCell(FormOf(owner, cell), name);
   }
-  void WriteCell(const CellForm& form, const std::string& name) {
-    m_out.WriteStartTag(name);
+  void WriteCell(const CellForm& form, std::string_view name) {
+    // The formula escaped first: the element's size is then known, and its
+    // pieces are copied in without a check each.
+    std::string& formula = m_formulaBytes;
+    formula.clear();
+    char flags[4], texture[12];
+    std::string_view flagsText, textureText;
     if (form.hasFormula) {
-      m_out.WriteAttrText("F", form.formula);
-      m_out.WriteAttrInt("FormulaFlags", form.flags);
+      m_out.AppendEscaped(formula, form.formula, true);
+      flagsText = std::string_view(flags, static_cast<std::size_t>(std::to_chars(flags, flags + sizeof flags, form.flags).ptr - flags));
     }
     // A texture's colour has no text form: its code goes beside.
-    if (form.texture) m_out.WriteAttrLong("Texture", static_cast<long>(*form.texture));
-    m_out.CloseStartTag();
-    m_out.WriteTextString(form.value);
-    m_out.WriteEndTag(name);
+    if (form.texture) {
+      textureText = std::string_view(
+          texture, static_cast<std::size_t>(std::to_chars(texture, texture + sizeof texture, *form.texture).ptr - texture));
+    }
+    constexpr std::string_view kFormula = " F='", kFlags = "' FormulaFlags='", kTexture = " Texture='";
+    std::size_t size = 2 * name.size() + 5 + form.value.size();  // "<name>" value "</name>"
+    if (form.hasFormula) size += kFormula.size() + formula.size() + kFlags.size() + flagsText.size() + 1;
+    if (form.texture) size += kTexture.size() + textureText.size() + 1;
+    m_line.resize(size);
+    char* at = m_line.data();
+    const auto put = [&at](std::string_view bytes) {
+      std::memcpy(at, bytes.data(), bytes.size());
+      at += bytes.size();
+    };
+    put("<");
+    put(name);
+    if (form.hasFormula) {
+      put(kFormula);
+      put(formula);
+      put(kFlags);
+      put(flagsText);
+      put("'");
+    }
+    if (form.texture) {
+      put(kTexture);
+      put(textureText);
+      put("'");
+    }
+    put(">");
+    put(form.value);
+    put("</");
+    put(name);
+    put(">");
+    m_out.WriteElementLine(m_line);
+  }
+
+  template <typename Number>
+  static void AppendNumber(std::string& out, Number value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   }
 
   // The state a style cell's formula keeps besides its text, and a
@@ -172,37 +221,53 @@ class NativeXmlWriter {
     return color.GetValue().GetCode();
   }
 
-  // A cell's value as text: the exact form, a decimal's trailing zeros cut
-  // (it reads back the same, sign and all).
-  static std::u16string ValueText(const CMVProperty& cell) {
-    // Whole numbers, most of a drawing's, print without the exact form's
-    // fifteen decimals to cut.
-    if (cell.GetTypeCode() == CMVDoubleProp::kTypeCode) {
+  // A cell's value as the file holds it, appended to `out`: the exact form,
+  // a decimal's trailing zeros cut (it reads back the same, sign and all),
+  // escaped.
+  void AppendValueText(std::string& out, const CMVProperty& cell) const {
+    const int code = cell.GetTypeCode();
+    // Real numbers, most of a drawing's values, are formatted here as the
+    // exact form formats them (fifteen decimals) without a wide text between.
+    if (code == CMVDoubleProp::kTypeCode || code == CMVRefDoubleProp::kTypeCode || code == CMVFloatProp::kTypeCode) {
       const double value = cell.GetDouble();
+      // Whole numbers print without the fifteen decimals to cut.
       if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         // The integer loses a zero's sign; the file keeps it, as the binary
         // format does, so that a round trip gives back the same cells.
-        if (value == 0 && std::signbit(value)) return u"-0";
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
-        return std::u16string(digits, end);
+        if (value == 0 && std::signbit(value)) {
+          out += "-0";
+        } else {
+          AppendNumber(out, static_cast<std::int64_t>(value));
+        }
+        return;
+      }
+      if (std::isfinite(value)) {
+        char digits[400];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 15);
+        std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
+        while (text.back() == '0') text.remove_suffix(1);
+        if (text.back() == '.') text.remove_suffix(1);
+        out += text;
+        return;
       }
     }
     std::u16string text = cell.GetExactText();
     // A text that looks like a number ("0.950") is kept as it is.
-    const int code = cell.GetTypeCode();
-    if (code == CMVStringProp::kTypeCode || code == CMVQuickStringProp::kTypeCode ||
-        code == CMVRefStringProp::kTypeCode) {
-      return text;
+    const bool isText = code == CMVStringProp::kTypeCode || code == CMVQuickStringProp::kTypeCode ||
+                        code == CMVRefStringProp::kTypeCode;
+    if (!isText && text.find(u'.') != std::u16string::npos &&
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u'-' || c == u'.' || (c >= u'0' && c <= u'9'); })) {
+      while (text.back() == u'0') text.pop_back();
+      if (text.back() == u'.') text.pop_back();
     }
-    const auto point = text.find(u'.');
-    if (point == std::u16string::npos) return text;
-    for (char16_t c : text) {
-      if (!(c == u'-' || c == u'.' || (c >= u'0' && c <= u'9'))) return text;
-    }
-    while (text.back() == u'0') text.pop_back();
-    if (text.back() == u'.') text.pop_back();
-    return text;
+    m_out.AppendEscaped(out, text, true);
+  }
+
+  // The single cells of a new object by number: looked up for every cell
+  // written.
+  using FreshForms = std::vector<std::optional<CellForm>>;
+  static bool IsFreshSingle(int number) {
+    return number > 0 && number < kNumberLimit && GetPropertyInfo(number).index == CellIndex::kNone;
   }
 
   // The owner's own cells but the geometry's, each named by its number and
@@ -212,7 +277,7 @@ class NativeXmlWriter {
   // A member of a group is read into its group, which gives its place and
   // size cells formulas of its own: those are written even when they equal
   // a new object's.
-  void WriteCells(CMVSIOwner& owner, const std::map<int, CellForm>* fresh = nullptr, bool member = false) {
+  void WriteCells(CMVSIOwner& owner, const FreshForms* fresh = nullptr, bool member = false) {
     // Listing a placed object's cells makes its glue cells; one that had
     // none is left without (saving must not change the document).
     CMVPlaceObject* placed = owner.AsPlaceObject();
@@ -231,10 +296,10 @@ class NativeXmlWriter {
       lastNumber = number;
       const PropertyInfo& info = GetPropertyInfo(number);
       if (IsGeometryNumber(number) || info.name == nullptr) continue;
-      CellForm form = FormOf(owner, *cell);
-      if (fresh != nullptr && info.index == CellIndex::kNone) {
-        const auto found = fresh->find(number);
-        if (found != fresh->end() && found->second == form && !(member && IsMemberPlacement(number))) continue;
+      const CellForm& form = FormOf(owner, *cell);
+      if (fresh != nullptr && info.index == CellIndex::kNone && static_cast<std::size_t>(number) < fresh->size()) {
+        const std::optional<CellForm>& same = (*fresh)[static_cast<std::size_t>(number)];
+        if (same && *same == form && !(member && IsMemberPlacement(number))) continue;
       }
       WriteCell(form, ElementName(number, row + 1));
     }
@@ -244,8 +309,8 @@ class NativeXmlWriter {
   // The single cells of a new object of the paint's kind (and of its new
   // text block), made once per kind.
   struct FreshCells {
-    std::map<int, CellForm> own;
-    std::map<int, CellForm> text;
+    FreshForms own = FreshForms(kNumberLimit);
+    FreshForms text = FreshForms(kNumberLimit);
   };
   const FreshCells& FreshOf(CMVPaint& paint) {
     const auto found = m_fresh.find(paint.GetTypeCode());
@@ -257,12 +322,12 @@ class NativeXmlWriter {
       (void)object.release();
       std::unique_ptr<CMVPaint> fresh(made);
       for (const auto& [cell, number] : fresh->ListCells()) {
-        if (GetPropertyInfo(number).index == CellIndex::kNone) cells.own[number] = FormOf(*fresh, *cell);
+        if (IsFreshSingle(number)) cells.own[static_cast<std::size_t>(number)] = FormOf(*fresh, *cell);
       }
       fresh->SetTextBlock(CMVText::CreateForPaint(*fresh));
       if (CMVText* text = fresh->GetTextBlockIfAny()) {
         for (const auto& [cell, number] : text->ListCells()) {
-          if (GetPropertyInfo(number).index == CellIndex::kNone) cells.text[number] = FormOf(*text, *cell);
+          if (IsFreshSingle(number)) cells.text[static_cast<std::size_t>(number)] = FormOf(*text, *cell);
         }
       }
       // The sample joined the document's dependency graph when it was made;
@@ -612,7 +677,9 @@ class NativeXmlWriter {
     if (cell.HasFormula()) m_out.WriteAttrText("F", cell.GetFormulaText());
     WriteDefaultMark(cell);
     m_out.CloseStartTag();
-    m_out.WriteTextString(ValueText(cell));
+    m_line.clear();
+    AppendValueText(m_line, cell);
+    m_out.WriteRaw(m_line);
     m_out.WriteEndTag("StyleCell");
   }
 
@@ -787,6 +854,9 @@ class NativeXmlWriter {
   std::map<int, FreshCells> m_fresh;  // by type code
   CMVFormulaTextCache m_formulaTexts;
   std::unordered_map<std::int64_t, std::string> m_names;
+  CellForm m_form;     // FormOf's
+  std::string m_line;  // an element being put together
+  std::string m_formulaBytes;  // its formula, escaped
 };
 
 }  // namespace mv::nxml

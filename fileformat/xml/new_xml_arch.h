@@ -134,6 +134,11 @@ class CNewXmlArch : private CSAXInterface {
   void EndLine();
   void WriteRaw(std::string_view text);
   void WriteRaw(const void* bytes, std::size_t count);
+  // A whole element on a line of its own, its markup assembled by the
+  // caller, who vouches that it is well-formed: indented as a start tag
+  // is, the line ended after it. Writers of many small elements build
+  // each in one piece.
+  void WriteElementLine(std::string_view markup);
 
   // Attributes: a blank, the name, "='", the escaped value, "'".
   void WriteAttrText(std::string_view name, std::u16string_view value);
@@ -164,6 +169,8 @@ class CNewXmlArch : private CSAXInterface {
   // in apostrophes: the entity encoder's output with "'" and '"' as entities.
   // Exposed for the dialects that assemble markup themselves.
   std::string Escape(std::u16string_view text, bool quotes) const;
+  // The same appended to `out`; plain text goes straight in.
+  void AppendEscaped(std::string& out, std::u16string_view text, bool quotes) const;
   int GetDepth() const { return m_depth; }
 
  private:

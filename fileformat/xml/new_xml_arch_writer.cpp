@@ -1,5 +1,6 @@
 // The writing half of CNewXmlArch.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -126,11 +127,17 @@ namespace {
 
 // Plain ASCII that needs no reference is the common case: the encoder
 // would hand it back unchanged.
-bool IsPlain(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) {
-    return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"';
-  });
-}
+// Printable ASCII but the characters markup gives a meaning; looked up,
+// since every character of a drawing's values and formulas is checked.
+constexpr std::array<bool, 128> kPlainAscii = [] {
+  std::array<bool, 128> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '&' && c != '<' && c != '>' && c != '\'' && c != '"';
+  return plain;
+}();
+
+bool IsPlainChar(char16_t c) { return c < 0x80 && kPlainAscii[c]; }
+
+bool IsPlain(std::u16string_view text) { return std::all_of(text.begin(), text.end(), IsPlainChar); }
 
 }  // namespace
 
@@ -161,19 +168,32 @@ std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
   return out;
 }
 
-void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
-  if (!IsPlain(text)) {
-    Put(Escape(text, quotes));
-    return;
+void CNewXmlArch::AppendEscaped(std::string& out, std::u16string_view text, bool quotes) const {
+  // Values and formulas are most of a drawing's file, and nearly all of
+  // them are plain: copied as they are checked, in one pass.
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  char* to = out.data() + at;
+  for (char16_t c : text) {
+    if (!IsPlainChar(c)) {
+      out.resize(at);
+      out += Escape(text, quotes);
+      return;
+    }
+    *to++ = static_cast<char>(c);
   }
-  // Straight into the pending bytes: values and formulas are most of a
-  // drawing's file, and nearly all of them are plain.
+}
+
+void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
   if (!IsStoring()) return;
-  const std::size_t at = m_out.size();
-  m_out.resize(at + text.size());
-  std::transform(text.begin(), text.end(), m_out.begin() + static_cast<std::ptrdiff_t>(at),
-                 [](char16_t c) { return static_cast<char>(c); });
+  AppendEscaped(m_out, text, quotes);
   if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
+}
+
+void CNewXmlArch::WriteElementLine(std::string_view markup) {
+  Indent();
+  Put(markup);
+  EndLine();
 }
 
 void CNewXmlArch::WriteAttrUnescaped(std::string_view name, std::string_view value) {

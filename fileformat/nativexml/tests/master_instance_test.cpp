@@ -57,6 +57,10 @@ class MasterInstanceTest : public ::testing::Test {
     mv::RegisterGroupClasses();
     mv::RegisterPictureClasses();
     mv::RegisterGuideClasses();
+    // The fuzz corpus run in this process leaves a library of the same name
+    // open, which the files would find before the one the tests give.
+    CMVLibList& open = CMVLibList::GetOpenLibraries();
+    while (CMVLibrary* other = open.FindByName(u"Network")) (void)open.Remove(other);
   }
 
   CMVMasterObject& Master(const std::u16string& name) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -597,6 +598,40 @@ TEST_F(MVXmlArchTest, GeometryRowsReadInEveryOrderASectionHolds) {
     if (c.segments >= 0) {
       EXPECT_EQ(shape->GetSection(0)->GetSegmentCount(), c.segments);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A real cell's value read from the file is the value the cell's own text
+// parsing gives, to the bit, whatever form the number takes: the plain
+// decimals the writer gives and every other form a file may hold.
+TEST_F(MVXmlArchTest, RealCellValuesAreTheCellsOwnParseOfTheText) {
+  Build();
+  const std::string xml = Write(doc);
+  const std::size_t shapeAt = xml.find("<Shape ");
+  const std::size_t valueAt = xml.find("<GPinX>", shapeAt);
+  ASSERT_NE(valueAt, std::string::npos);
+  const std::size_t textAt = valueAt + 7;
+  const std::size_t textEnd = xml.find("</GPinX>", textAt);
+  const char* const texts[] = {"254", "-0", "0", "0.1", "152.399999999999636", "5079.999999999999091",
+                               "0.000000000000909", "-12.5", "1e3", " 7", "+5", "5.", ".5", "-.5", "1-2", "12abc",
+                               "0x1A", "", "-", "123456789012345678901234567890.25",
+                               "0.3000000000000000444089209850062616169452667236328125"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(std::string("GPinX '") + text + "'");
+    std::string file = xml;
+    file.replace(textAt, textEnd - textAt, text);
+    CMVXmlArch arch;
+    auto back = Read(file, arch);
+    ASSERT_NE(back, nullptr) << arch.GetError();
+    CMVProperty* cell = back->GetPageAt(0)->GetPaintAt(0)->GetCell(MVPT_GPINX, 0, 0);
+    ASSERT_NE(cell, nullptr);
+    const double read = cell->GetDouble();
+    cell->SetText(mv::Utf8ToUtf16(text));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(cell->GetDouble()));
   }
 }
 
