@@ -73,20 +73,37 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* 
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
-  if (const Id known = NodeOf(cell); known != kNone) return known;
-  const Id node = m_nodes.Add(Node{cell, owner, kNone, kNone, kNone, kNone});
-  m_nodeOf.Insert(cell, node);
-  ChainToOwner(node);
+  bool made = false;
+  const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
+    made = true;
+    return m_nodes.Add(Node{cell, owner, kNone, kNone, kNone, kNone});
+  });
+  if (made) ChainToOwner(node);
   return node;
 }
 
 void CMVDependencyGraph::ChainToOwner(Id node) {
   Node& n = m_nodes[node];
+  // Cells are mostly entered owner by owner: a node goes after the node
+  // entered last when that still holds a cell of the same owner (a live
+  // node is in its owner's chain), without a lookup of the owner.
+  if (m_lastChained != kNone && m_lastChained != node) {
+    Node& last = m_nodes[m_lastChained];
+    if (last.cell != nullptr && last.owner == n.owner) {
+      n.previousOfOwner = m_lastChained;
+      n.nextOfOwner = last.nextOfOwner;
+      if (n.nextOfOwner != kNone) m_nodes[n.nextOfOwner].previousOfOwner = node;
+      last.nextOfOwner = node;
+      m_lastChained = node;
+      return;
+    }
+  }
   n.previousOfOwner = kNone;
   auto [it, inserted] = m_firstOfOwner.try_emplace(n.owner);
   n.nextOfOwner = inserted ? kNone : it->second;
   if (n.nextOfOwner != kNone) m_nodes[n.nextOfOwner].previousOfOwner = node;
   it->second = node;
+  m_lastChained = node;
 }
 
 void CMVDependencyGraph::UnchainFromOwner(Id node) {
@@ -110,18 +127,12 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
   m_nodes.Free(node);
 }
 
-bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
+bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign,
                               CMVSIOwner* dependentOwner) {
   const Id from = MakeNode(source, sourceOwner);
   // Also for a node that outlived a cell at the same address: a source
   // without its flag would not pass its changes on.
   source->SetSource();
-  const Id to = MakeNode(dependent, dependentOwner);
-  const bool foreign = m_nodes[to].owner != dependentOwner;
-  if (foreign) {
-    std::vector<Id>& readers = m_readingFor[dependentOwner];
-    if (std::find(readers.begin(), readers.end(), to) == readers.end()) readers.push_back(to);
-  }
   // A formula reads few cells: its own chain is the short one to search.
   for (Id l = m_nodes[to].firstSource; l != kNone; l = m_links[l].nextSource)
     if (m_links[l].source == from) return false;
@@ -168,12 +179,22 @@ void CMVDependencyGraph::RemoveLink(Id link) {
 
 void CMVDependencyGraph::Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
-  (void)Link(source, sourceOwner, dependent, dependentOwner);
+  const Entry entry{source, sourceOwner};
+  Register(std::span<const Entry>(&entry, 1), dependent, dependentOwner);
 }
 
 void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* dependent,
                                   CMVSIOwner* dependentOwner) {
-  for (const auto& [source, sourceOwner] : sources) (void)Link(source, sourceOwner, dependent, dependentOwner);
+  if (sources.empty()) return;
+  // The formula's node is looked up once for all its references; nodes
+  // keep their numbers however many are added after it.
+  const Id to = MakeNode(dependent, dependentOwner);
+  const bool foreign = m_nodes[to].owner != dependentOwner;
+  if (foreign) {
+    std::vector<Id>& readers = m_readingFor[dependentOwner];
+    if (std::find(readers.begin(), readers.end(), to) == readers.end()) readers.push_back(to);
+  }
+  for (const auto& [source, sourceOwner] : sources) (void)Link(source, sourceOwner, to, foreign, dependentOwner);
 }
 
 void CMVDependencyGraph::Reserve(std::size_t formulas) {
@@ -182,8 +203,12 @@ void CMVDependencyGraph::Reserve(std::size_t formulas) {
   // the larger count, not to the sum. Most formulas read one or two cells
   // and most cells read are read by several: as many sources as formulas
   // is an upper bound in practice.
-  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas));
+  // Half empty while the batch fills it, so that looking for a cell not
+  // entered yet ends after a probe or two; FitToSize gives the room back.
+  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 2);
 }
+
+void CMVDependencyGraph::FitToSize() { m_nodeOf.shrink_to_fit(); }
 
 void CMVDependencyGraph::AppendDependents(Id node, std::vector<Entry>& list) const {
   for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {

@@ -60,6 +60,8 @@ class CMVDependencyGraph {
   // Room for `formulas` formula cells and the cells they read, made at
   // once before a batch of compilations (a file's formulas).
   void Reserve(std::size_t formulas);
+  // Gives back the room a batch reserved beyond what its formulas took.
+  void FitToSize();
   void Unlink(CMVProperty* cell, bool removeFromQueue);
   void RemoveSource(CMVProperty* cell, CMVUndoManager* undo);
   void RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo);
@@ -157,8 +159,10 @@ class CMVDependencyGraph {
   void ReleaseIfIdle(Id node);
   void ChainToOwner(Id node);
   void UnchainFromOwner(Id node);
-  // Enters the link; false when the source already had this dependent.
-  bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  // Enters the link from the source to the node `to` of a formula cell that
+  // reads for `dependentOwner` (`foreign` when that is not the node's owner);
+  // false when the source already had this dependent.
+  bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign, CMVSIOwner* dependentOwner);
   Id DependentOf(Id link) const { return m_links[link].dependent & ~kForeign; }
   // The owner the dependent reads for through this link.
   CMVSIOwner* OwnerOf(Id link) const;
@@ -209,6 +213,7 @@ class CMVDependencyGraph {
   };
   mv::KeyedIdIndex<const CMVProperty*> m_nodeOf;
   mv::PointerMap<const CMVSIOwner*, Id> m_firstOfOwner;
+  Id m_lastChained = kNone;  // the node ChainToOwner chained last
   // Nodes of other owners' cells that read for the owner: rare, a cell
   // mostly reads for the owner it belongs to. Entries may be stale.
   mv::PointerMap<const CMVSIOwner*, std::vector<Id>> m_readingFor;

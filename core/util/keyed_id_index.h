@@ -7,9 +7,13 @@
 // matches; growing and erasing rehash from the stored bits alone.
 //
 // Open addressing with linear probing; erasing shifts the rest of the run
-// back instead of leaving tombstones.
+// back instead of leaving tombstones. The table is filled to 7/8 before it
+// grows, and its size is any number, not a power of two: room reserved or
+// fitted is the room asked for, where rounding up to a power of two left
+// up to half the table empty.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,7 +37,7 @@ class KeyedIdIndex {
   Id Find(Key key, KeyOf keyOf) const {
     if (m_size == 0) return kNone;
     const std::uint32_t hash = Hash(key);
-    for (std::size_t i = Home(hash);; i = (i + 1) & Mask()) {
+    for (std::size_t i = Home(hash);; i = Next(i)) {
       const Slot& slot = m_slots[i];
       if (slot.id == kNone) return kNone;
       if (slot.hash == hash && keyOf(slot.id) == key) return slot.id;
@@ -42,12 +46,28 @@ class KeyedIdIndex {
 
   // Enters `id` for `key`, which must not be entered yet.
   void Insert(Key key, Id id) {
-    if ((m_size + 1) * 4 > m_capacity * 3) Rehash(m_capacity == 0 ? kFirstCapacity : m_capacity * 2);
+    GrowForOneMore();
     const std::uint32_t hash = Hash(key);
     std::size_t i = Home(hash);
-    while (m_slots[i].id != kNone) i = (i + 1) & Mask();
+    while (m_slots[i].id != kNone) i = Next(i);
     m_slots[i] = Slot{hash, id};
     ++m_size;
+  }
+
+  // The number entered for `key`; when there is none, make() gives the
+  // number to enter (it must not use the index). One probe where Find and
+  // then Insert take two.
+  template <class KeyOf, class Make>
+  Id FindOrInsert(Key key, KeyOf keyOf, Make make) {
+    GrowForOneMore();
+    const std::uint32_t hash = Hash(key);
+    std::size_t i = Home(hash);
+    for (; m_slots[i].id != kNone; i = Next(i))
+      if (m_slots[i].hash == hash && keyOf(m_slots[i].id) == key) return m_slots[i].id;
+    const Id id = make();
+    m_slots[i] = Slot{hash, id};
+    ++m_size;
+    return id;
   }
 
   // Removes the entry of `key`; false when there was none.
@@ -56,14 +76,14 @@ class KeyedIdIndex {
     if (m_size == 0) return false;
     const std::uint32_t hash = Hash(key);
     std::size_t hole = Home(hash);
-    for (;; hole = (hole + 1) & Mask()) {
+    for (;; hole = Next(hole)) {
       const Slot& slot = m_slots[hole];
       if (slot.id == kNone) return false;
       if (slot.hash == hash && keyOf(slot.id) == key) break;
     }
     // Entries after the hole that probed past it move back into it, so that
     // every entry stays reachable from its home slot.
-    for (std::size_t next = (hole + 1) & Mask(); m_slots[next].id != kNone; next = (next + 1) & Mask()) {
+    for (std::size_t next = Next(hole); m_slots[next].id != kNone; next = Next(next)) {
       const std::size_t home = Home(m_slots[next].hash);
       const bool staysPut = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
       if (staysPut) continue;
@@ -77,10 +97,17 @@ class KeyedIdIndex {
 
   // Room for `count` entries without growing.
   void reserve(std::size_t count) {
-    std::size_t capacity = m_capacity == 0 ? kFirstCapacity : m_capacity;
-    while (count * 4 > capacity * 3) capacity *= 2;
-    if (capacity > m_capacity) Rehash(capacity);
+    if (const std::size_t capacity = CapacityFor(count); capacity > m_capacity) Rehash(capacity);
   }
+
+  // Gives back the room beyond what the entries take (room reserved for a
+  // batch that turned out smaller).
+  void shrink_to_fit() {
+    if (const std::size_t capacity = CapacityFor(m_size); capacity < m_capacity) Rehash(capacity);
+  }
+
+  // Bytes the table takes.
+  std::size_t GetBytes() const { return m_capacity * sizeof(Slot); }
 
   // Visits the number of every entry, in no particular order.
   template <class Visit>
@@ -96,13 +123,19 @@ class KeyedIdIndex {
   };
   static constexpr std::size_t kFirstCapacity = 16;
 
-  // Fibonacci hashing: the top bits of the product spread aligned addresses;
-  // the slot is the hash's top bits, so that the hash alone places an entry.
+  // Fibonacci hashing: the top bits of the product spread aligned addresses.
   static std::uint32_t Hash(Key key) {
     return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 32);
   }
-  std::size_t Home(std::uint32_t hash) const { return hash >> m_shift; }
-  std::size_t Mask() const { return m_capacity - 1; }
+  // The hash scaled to the table: the hash alone places an entry, and
+  // larger hashes have later homes, whatever the table's size.
+  std::size_t Home(std::uint32_t hash) const { return static_cast<std::size_t>((std::uint64_t{hash} * m_capacity) >> 32); }
+  std::size_t Next(std::size_t i) const { return i + 1 == m_capacity ? 0 : i + 1; }
+  // At most 7/8 full, and always one slot free so that probes end.
+  static std::size_t CapacityFor(std::size_t count) { return std::max(kFirstCapacity, count + count / 7 + 1); }
+  void GrowForOneMore() {
+    if ((m_size + 1) * 8 > m_capacity * 7) Rehash(std::max(kFirstCapacity, m_capacity * 2));
+  }
 
   void Rehash(std::size_t capacity) {
     std::unique_ptr<Slot[]> old = std::move(m_slots);
@@ -110,20 +143,17 @@ class KeyedIdIndex {
     m_slots = std::make_unique_for_overwrite<Slot[]>(capacity);
     for (std::size_t i = 0; i < capacity; ++i) m_slots[i].id = kNone;
     m_capacity = capacity;
-    m_shift = 32;
-    for (std::size_t c = capacity; c > 1; c >>= 1) --m_shift;
     for (std::size_t j = 0; j < oldCapacity; ++j) {
       if (old[j].id == kNone) continue;
       std::size_t i = Home(old[j].hash);
-      while (m_slots[i].id != kNone) i = (i + 1) & Mask();
+      while (m_slots[i].id != kNone) i = Next(i);
       m_slots[i] = old[j];
     }
   }
 
-  std::unique_ptr<Slot[]> m_slots;  // m_capacity slots, a power of two, or none
+  std::unique_ptr<Slot[]> m_slots;  // m_capacity slots, or none
   std::size_t m_capacity = 0;
   std::size_t m_size = 0;
-  int m_shift = 32;  // 32 - log2(m_capacity)
 };
 
 }  // namespace mv

@@ -268,6 +268,9 @@ void BringFormulasToLife(CMVDocument& document, const FormulaNotes& notes) {
       indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*document.GetPageAt(i)));
     CompileOwnerFormulas(DocumentFormulaOwners(document), &notes);
   }
+  // Constant formulas took no room in the graph: the reserve was more than
+  // the cells that read or are read.
+  if (CMVDependencyGraph* graph = document.GetDependencyGraph()) graph->FitToSize();
   (void)document.EndChange(false);
 }
 

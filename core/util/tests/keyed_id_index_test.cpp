@@ -33,6 +33,20 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
         freed.push_back(it->second);
         reference.erase(it);
       }
+    } else if (random() % 4 == 0) {
+      // Present keys are found and nothing is made; absent ones are entered.
+      const auto it = reference.find(key);
+      bool made = false;
+      const std::uint32_t id = index.FindOrInsert(key, keyOf, [&] {
+        made = true;
+        records.push_back(key);
+        return static_cast<std::uint32_t>(records.size() - 1);
+      });
+      ASSERT_EQ(made, it == reference.end()) << "step " << step;
+      if (it != reference.end()) {
+        ASSERT_EQ(id, it->second) << "step " << step;
+      }
+      reference[key] = id;
     } else if (!reference.contains(key)) {
       std::uint32_t id;
       if (!freed.empty() && random() % 2 == 0) {
@@ -47,6 +61,7 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
       reference[key] = id;
     }
     if (step % 501 == 0) index.reserve(index.size() + random() % 400);
+    if (step % 1503 == 0) index.shrink_to_fit();
     ASSERT_EQ(index.size(), reference.size()) << "step " << step;
     if (step % 97 != 0) continue;
     for (const int& object : objects) {
