@@ -20,7 +20,8 @@ namespace mv {
 // reading `reads` (cell, owner): the old formula unlinked, the compile hook
 // told, the reads registered unless the formula keeps none, a code that
 // reads nothing folded into the value; the old state recorded in `undo`
-// when given. False, the cell untouched, for a cell without link.
+// when given; the formula ends in one block with its items, so the caller
+// looks it up again. False, the cell untouched, for a cell without link.
 bool SetBuiltFormula(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* cell, int number,
                      std::vector<MVFormulaItem> items, std::span<const std::pair<CMVProperty*, CMVSIOwner*>> reads);
 

@@ -18,8 +18,9 @@ class IMVFormulaCompiler {
   // Compiles `text` into `formula`, the formula of `cell` owned by `owner`.
   // A failure leaves flag 0x80 on the formula and an error code behind; no
   // message is shown. A formula that is one constant is folded into the
-  // cell's value and freed (CMVLinkProperty::FoldConstantFormula), so callers
-  // look the cell's formula up again afterwards. The compiler keeps no
+  // cell's value and freed (CMVLinkProperty::FoldConstantFormula), and any
+  // other moved into one block with its items (FitFormula), so callers look
+  // the cell's formula up again afterwards. The compiler keeps no
   // pointer to the formula or cell once it returns.
   virtual bool Compile(std::u16string_view text, CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner,
                        std::int32_t number, bool registerDependencies) = 0;

@@ -1,5 +1,7 @@
 #include "core/mv_formula.h"
 
+#include <new>
+
 #include "core/formula_engine.h"
 #include "core/mv_opcodes.h"
 
@@ -34,6 +36,21 @@ void MVFormulaItem::Evaluate(MVValue& result, const CMVFormula& formula, std::ui
     return;
   }
   engine->EvaluateItem(formula, position, result);
+}
+
+std::unique_ptr<CMVFormula> CMVFormula::Make(std::size_t room) {
+  if (room > 0x7FFFFFFF) throw std::bad_alloc();
+  void* block = ::operator new(sizeof(CMVFormula) + room * sizeof(MVFormulaItem));
+  std::unique_ptr<CMVFormula> formula(::new (block) CMVFormula());
+  formula->m_items.Lend(reinterpret_cast<MVFormulaItem*>(formula.get() + 1), static_cast<std::uint32_t>(room));
+  return formula;
+}
+
+std::unique_ptr<CMVFormula> CMVFormula::MakeCopy(const CMVFormula& formula) {
+  std::unique_ptr<CMVFormula> copy = Make(formula.Size());
+  copy->m_items.assign(formula.m_items.begin(), formula.m_items.end());
+  copy->m_flags = formula.m_flags;
+  return copy;
 }
 
 void CMVFormula::Evaluate(MVValue& result) {

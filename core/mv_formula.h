@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/mv_value.h"
+#include "core/util/tail_vector.h"
 
 class CMVFormula;
 class CMVProperty;
@@ -98,6 +99,8 @@ struct MVFormulaItem {
 };
 static_assert(sizeof(MVFormulaItem) <= 16, "formula items are the bulk of compiled code");
 
+using MVFormulaItems = mv::TailVector<MVFormulaItem>;
+
 class CMVFormula {
  public:
   // Flag bits; the whole byte is stored with the formula.
@@ -110,8 +113,19 @@ class CMVFormula {
   static constexpr std::uint8_t kUnbound = 0x40;         // references hold identifiers
   static constexpr std::uint8_t kSyntaxError = 0x80;     // last compilation failed
 
-  std::vector<MVFormulaItem>& Items() { return m_items; }
-  const std::vector<MVFormulaItem>& Items() const { return m_items; }
+  // A formula with room for `room` items in its own heap block, so that the
+  // formula and its items take one allocation: the cells' formulas are made
+  // so. Longer code moves its items to a block of their own.
+  static std::unique_ptr<CMVFormula> Make(std::size_t room);
+  // A copy of `formula` made to hold its items in its own block.
+  static std::unique_ptr<CMVFormula> MakeCopy(const CMVFormula& formula);
+  // Formulas made by Make end in their items' room: freed as the block they
+  // were allocated as.
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* block) { ::operator delete(block); }
+
+  MVFormulaItems& Items() { return m_items; }
+  const MVFormulaItems& Items() const { return m_items; }
   std::size_t Size() const { return m_items.size(); }
 
   std::uint8_t GetFlags() const { return m_flags; }
@@ -140,9 +154,11 @@ class CMVFormula {
   void SetScaledDefault(CMVProperty* reference, double ratio, std::int32_t number);
 
  private:
-  std::vector<MVFormulaItem> m_items;
+  MVFormulaItems m_items;
   std::uint8_t m_flags = 0;
 };
+static_assert(sizeof(CMVFormula) <= 24 && sizeof(CMVFormula) % alignof(MVFormulaItem) == 0,
+              "a formula's items follow it in its block; 24 bytes take the smallest heap block");
 
 // True for exactly three items whose middle opcode is a _STYLED_ function
 // from 127 to 159 (the alpha functions 160-165 do not count).

@@ -1,5 +1,8 @@
 #include "core/mv_property.h"
 
+#include <iterator>
+#include <memory>
+
 #include "core/formula_engine.h"
 #include "core/mv_opcodes.h"
 #include "core/mv_value.h"
@@ -42,13 +45,23 @@ void CMVLinkProperty::ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFla
   delete old;
 }
 
-CMVFormula& CMVLinkProperty::StartFormula() {
+CMVFormula& CMVLinkProperty::StartFormula(std::size_t room) {
   const bool source = IsSource(), auxiliary = IsAuxiliary();
-  auto* formula = new CMVFormula();
+  CMVFormula* formula = room > 0 ? CMVFormula::Make(room).release() : new CMVFormula();
   if (source) formula->SetFlag(CMVFormula::kSource);
   if (auxiliary) formula->SetFlag(CMVFormula::kAuxiliary);
   ReplaceFormula(formula, 0);
   return *formula;
+}
+
+void CMVLinkProperty::FitFormula() {
+  CMVFormula* formula = Formula();
+  if (formula == nullptr || formula->Items().IsLent() || formula->Size() == 0 || IsInEvaluation()) return;
+  std::unique_ptr<CMVFormula> fitted = CMVFormula::Make(formula->Size());
+  MVFormulaItems& items = formula->Items();
+  fitted->Items().assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  fitted->SetFlags(formula->GetFlags());
+  ReplaceFormula(fitted.release(), 0);
 }
 
 void CMVLinkProperty::Evaluate() {
@@ -78,6 +91,17 @@ CMVFormula& CMVLinkProperty::EnsureLinkState() {
     return *formula;
   }
   return StartFormula();
+}
+
+CMVFormula& CMVLinkProperty::EnsureLinkState(std::size_t room) {
+  if (Formula() == nullptr) return StartFormula(room);
+  CMVFormula& formula = EnsureLinkState();
+  const MVFormulaItems& items = formula.Items();
+  if ((items.IsLent() && items.capacity() >= room) || IsInEvaluation()) return formula;
+  std::unique_ptr<CMVFormula> made = CMVFormula::Make(room);
+  made->SetFlags(formula.GetFlags());
+  ReplaceFormula(made.release(), 0);
+  return *Formula();
 }
 
 CMVFormula& CMVLinkProperty::NewFormulaState() {
@@ -114,7 +138,7 @@ void CMVLinkProperty::SetLongFromValue(const MVValue& value) { SetLong(value.Get
 void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
   if (this == &source) return;
   if (const CMVFormula* formula = source.Formula()) {
-    ReplaceFormula(new CMVFormula(*formula), 0);
+    ReplaceFormula(CMVFormula::MakeCopy(*formula).release(), 0);
   } else {
     ReplaceFormula(nullptr, source.GetLinkFlags());
   }

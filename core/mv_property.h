@@ -3,6 +3,7 @@
 // lightweight CMVRefProperty. Value classes are in property_cells.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -143,11 +144,19 @@ class CMVLinkProperty : public CMVProperty {
   }
   // The formula to fill (created empty when missing; the guarded bit cleared).
   CMVFormula& EnsureLinkState();
+  // The same for a caller about to set code of `room` items: a formula with
+  // less room in its own block is made anew with its flags and no items, so
+  // that the code lands in one block with it (see FitFormula).
+  CMVFormula& EnsureLinkState(std::size_t room);
   // A fresh empty formula unless the current one is guarded (kept as it is).
   CMVFormula& NewFormulaState();
   // Turns a lone constant into a plain value; true when it did.
   bool FoldConstantFormula();
   void SetLongFromValue(const MVValue& value);
+  // Moves a formula whose items sit in a block apart into one block with
+  // them, once its code is complete: a drawing's cells hold formulas by the
+  // hundred thousand. Not while the cell is being evaluated, which holds it.
+  void FitFormula();
   // Deletes the formula; the cell keeps its value and its two small flags.
   void ReleaseLink();
   // The small flags of a cell without a formula (bit 0 source, bit 1 auxiliary).
@@ -176,8 +185,9 @@ class CMVLinkProperty : public CMVProperty {
   // Makes `formula` (owned from now on, may be null) the cell's formula,
   // deleting the previous one; the small flags become `linkFlags`.
   void ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFlags);
-  // A new empty formula carrying the cell's source and auxiliary flags.
-  CMVFormula& StartFormula();
+  // A new empty formula with room for `room` items carrying the cell's
+  // source and auxiliary flags.
+  CMVFormula& StartFormula(std::size_t room = 0);
   bool TestFlag(std::uint8_t formulaBit, std::uintptr_t linkBit) const {
     const CMVFormula* formula = Formula();
     return formula ? formula->HasFlag(formulaBit) : (m_link & linkBit) != 0;

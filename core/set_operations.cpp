@@ -1,5 +1,6 @@
 // The change protocol of property owners: typed set operations, formula set
 // and removal, and the notices that feed the dependency graph.
+#include <iterator>
 #include <type_traits>
 
 #include "core/built_formula.h"
@@ -193,12 +194,13 @@ bool mv::SetBuiltFormula(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* c
   }
   CMVDependencyGraph* graph = owner.GetDependencyGraph();
   if (link->HasFormula() && graph) graph->Unlink(link, true);
-  CMVFormula& formula = link->EnsureLinkState();
-  formula.Items() = std::move(items);
+  CMVFormula& formula = link->EnsureLinkState(items.size());
+  formula.Items().assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   for (const std::uint8_t bit : {CMVFormula::kUnbound, CMVFormula::kLocked, CMVFormula::kSyntaxError}) formula.ClearFlag(bit);
   if (!formula.HasFlag(CMVFormula::kGuarded)) (void)owner.FormulaCompiled(cell, number);
   if (graph && !formula.HasFlag(CMVFormula::kNoDependencies) && number != kActionNumber) graph->Register(reads, link, &owner);
   if (reads.empty()) link->FoldConstantFormula();
+  link->FitFormula();
   return true;
 }
 

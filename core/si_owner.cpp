@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,7 +44,7 @@ CMVSIOwner* Navigate(CMVSIOwner* current, const MVFormulaItem& item) {
 }
 
 // Style references name their style by the text constant two items before.
-void TakeStyleName(const std::vector<MVFormulaItem>& items, std::size_t i) {
+void TakeStyleName(std::span<const MVFormulaItem> items, std::size_t i) {
   if (i >= 2 && items[i - 2].operand && items[i - 2].operand->GetTextPtr()) {
     mv::SetCurrentStyleName(*items[i - 2].operand->GetTextPtr());
   } else {
@@ -348,7 +348,7 @@ int CMVSIOwner::FindNumber(const CMVProperty* cell, int* first, int* second) {
 bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
   if (formula == nullptr) return false;
   if (formula->HasFlag(CMVFormula::kUnbound)) return true;
-  std::vector<MVFormulaItem>& items = formula->Items();
+  MVFormulaItems& items = formula->Items();
   // Every change is worked out before one is made: a formula that cannot be
   // unbound stays exactly as it was, without a copy of its items.
   struct Change {
@@ -404,7 +404,7 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
 
 void CMVSIOwner::BindReferences(CMVFormula* formula) {
   if (formula == nullptr || !formula->HasFlag(CMVFormula::kUnbound)) return;
-  std::vector<MVFormulaItem>& items = formula->Items();
+  MVFormulaItems& items = formula->Items();
   CMVSIOwner* current = this;
   for (std::size_t i = 0; i < items.size(); ++i) {
     MVFormulaItem& item = items[i];
@@ -446,7 +446,7 @@ void CMVSIOwner::BindReferences(CMVFormula* formula) {
 
 bool CMVSIOwner::IsDefaultFormula(const CMVFormula& formula, int number) {
   if (!HasPaintedPart() || formula.HasFlag(CMVFormula::kSyntaxError)) return false;
-  const std::vector<MVFormulaItem>& items = formula.Items();
+  const MVFormulaItems& items = formula.Items();
   const std::size_t size = items.size();
   auto ref = [&](std::size_t i, int n) {
     return mv::op::HasOperand(items[i].opcode) && items[i].operand && items[i].operand->GetAux() == n && n != 0;

@@ -1,5 +1,7 @@
 #include "core/stored_forms.h"
 
+#include <span>
+
 #include "core/mv_color.h"
 #include "core/mv_opcodes.h"
 #include "core/util/units.h"
@@ -144,11 +146,14 @@ Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
   if (count < 0 || !in.Has(static_cast<std::uint64_t>(count) * minItemSize)) {
     return in.Fail("formula item count " + std::to_string(count) + " past the end of the data");
   }
-  std::vector<MVFormulaItem> items;
+  MVFormulaItems& items = formula.Items();
+  items.clear();
   items.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count && in.Ok(); ++i) items.push_back(ReadFormulaItem(ar));
-  if (!in.Ok()) return ar.Check();
-  formula.Items() = std::move(items);
+  if (!in.Ok()) {
+    items.clear();
+    return ar.Check();
+  }
   formula.SetFlags(flags);
   if (!IsValidFormulaCode(formula)) {
     formula.Items().clear();
@@ -168,7 +173,7 @@ bool IsBranch(const MVFormulaItem& item) {
 // of y, and at the root of y plus one the jump back to b. Any other target
 // can lead the evaluation back into the item that jumped. Targets are known
 // to be items of the formula.
-bool IsConditionalLayout(const std::vector<MVFormulaItem>& items, std::size_t i) {
+bool IsConditionalLayout(std::span<const MVFormulaItem> items, std::size_t i) {
   const auto target = [&items](std::size_t k) { return static_cast<std::size_t>(items[k].operand->GetInt()); };
   if (IsBranch(items[i])) {
     if (i == 0 || i + 1 >= items.size() || items[i + 1].opcode != op::kIf) return false;

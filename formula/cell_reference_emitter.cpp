@@ -81,12 +81,12 @@ void CMVTableCompiler::EmitObjectFunction(int opcode, CMVSIOwner* object) {
   item.SetObject(object);
   EmitConstant(item);
   EmitOp(opcode);
-  const auto& items = m_formula->Items();
+  const auto& items = m_code;
   if (!NoteObjectFunctionReferences(opcode, object, items, items.size() - 1)) FailStep(kErrorGeneral);
 }
 
 bool CMVTableCompiler::NoteObjectFunctionReferences(int opcode, CMVSIOwner* object,
-                                                    const std::vector<MVFormulaItem>& items, std::size_t at) {
+                                                    std::span<const MVFormulaItem> items, std::size_t at) {
   const bool placed = mv::IsPlacedObject(object);
   CMVSIOwner* container = object->GetContainer();
   const bool containerPlaced = mv::IsPlacedObject(container);
@@ -148,7 +148,7 @@ void CMVTableCompiler::NoteDateTimeReferences() {
 
 void CMVTableCompiler::EmitStyled(int opcode, int styleNumber, int kind) {
   if (!m_current) return;
-  const auto& items = m_formula->Items();
+  const auto& items = m_code;
   const MVValue* name = items.empty() || items.back().opcode != 1 ? nullptr : items.back().operand.get();
   if (!name || name->GetTag() != MVValue::kText || !name->GetTextPtr()) {
     FailStep(kErrorStyleName);

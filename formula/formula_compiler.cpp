@@ -26,10 +26,9 @@ bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIO
   // The code is emitted into the compiler's own roomy list and then copied
   // into the formula's in one piece: no list grows item by item, and a
   // formula holds no more room than its code takes.
-  std::vector<MVFormulaItem>& items = formula.Items();
+  MVFormulaItems& items = formula.Items();
   items.clear();
   m_code.clear();
-  items.swap(m_code);
   formula.ClearFlag(CMVFormula::kUnbound);
   formula.ClearFlag(CMVFormula::kLocked);
   formula.ClearFlag(CMVFormula::kSyntaxError);
@@ -41,7 +40,6 @@ bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIO
     // Out of memory while scanning or emitting fails this compilation only.
     parse = 1;
   }
-  items.swap(m_code);
   try {
     items.assign(std::make_move_iterator(m_code.begin()), std::make_move_iterator(m_code.end()));
   } catch (const std::bad_alloc&) {
@@ -81,10 +79,10 @@ bool CMVTableCompiler::BindCopy(const CMVFormula& code, CMVLinkProperty* cell, C
   if (CMVDependencyGraph* graph = owner->GetDependencyGraph(); graph != nullptr && cell->HasFormula()) {
     graph->Unlink(cell, true);
   }
-  // Into the room of the formula the cell had, as Run fills it; the copy
-  // keeps its own room for the next.
-  CMVFormula& formula = cell->EnsureLinkState();
-  std::vector<MVFormulaItem>& copied = m_copy.Items();
+  // Into a formula with room for the code in its own block; the copy keeps
+  // its own room for the next.
+  MVFormulaItems& copied = m_copy.Items();
+  CMVFormula& formula = cell->EnsureLinkState(copied.size());
   formula.Items().assign(std::make_move_iterator(copied.begin()), std::make_move_iterator(copied.end()));
   copied.clear();
   formula.ClearFlag(CMVFormula::kUnbound);
@@ -100,8 +98,9 @@ bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& fo
   if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
     if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
   }
-  m_formula = nullptr;  // the formula is the caller's, and folding may free it
+  m_formula = nullptr;  // the formula is the caller's, and folding or fitting may free it
   if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
+  if (fold && cell) cell->FitFormula();
   m_lastReferences.swap(m_references);
   m_references.clear();
   return result;
@@ -132,14 +131,14 @@ std::int32_t CMVTableCompiler::MapPastedId(std::int32_t id) const {
   return id;
 }
 
-void CMVTableCompiler::EmitOp(std::int32_t opcode) { m_formula->Items().emplace_back(opcode); }
+void CMVTableCompiler::EmitOp(std::int32_t opcode) { m_code.emplace_back(opcode); }
 
 void CMVTableCompiler::EmitConstant(const MVValue& value) { EmitOperand(1) = value; }
 
 void CMVTableCompiler::EmitConstant(MVValue&& value) { EmitOperand(1) = std::move(value); }
 
 MVValue& CMVTableCompiler::EmitOperand(std::int32_t opcode) {
-  return m_formula->Items().emplace_back(opcode).operand.emplace();
+  return m_code.emplace_back(opcode).operand.emplace();
 }
 
 void CMVTableCompiler::EmitCellRef(CMVProperty* cell, int kind, int number) {
@@ -240,7 +239,7 @@ void CMVTableCompiler::StepQualifier() {
 }
 
 void CMVTableCompiler::ApplyUnit(int row) {
-  auto& items = m_formula->Items();
+  auto& items = m_code;
   if (items.empty() || items.back().opcode != 1 || !items.back().operand ||
       items.back().operand->GetTag() > MVValue::kObject) {
     FailStep(kErrorGeneral);
@@ -269,7 +268,7 @@ MVFormulaItem* FindOpenItem(std::vector<MVFormulaItem>& items, int opcode) {
 }  // namespace
 
 void CMVTableCompiler::CloseIfValue() {
-  auto& items = m_formula->Items();
+  auto& items = m_code;
   MVFormulaItem* open = FindOpenItem(items, 4);
   if (!open) {
     FailStep(kErrorGeneral);
@@ -279,7 +278,7 @@ void CMVTableCompiler::CloseIfValue() {
 }
 
 void CMVTableCompiler::CloseIf() {
-  auto& items = m_formula->Items();
+  auto& items = m_code;
   MVFormulaItem* open = FindOpenItem(items, 3);
   if (!open) {
     FailStep(kErrorGeneral);

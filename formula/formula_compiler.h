@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,7 +47,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   bool Compile(std::u16string_view text, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
                bool registerDependencies = true);
   // The same into a given formula of `cell`; `fold` turns a formula that
-  // reads no cell into the cell's plain value.
+  // reads no cell into the cell's plain value and moves one that does into
+  // one block with its items (CMVLinkProperty::FitFormula): with it, the
+  // caller looks the cell's formula up again.
   bool CompileFormula(std::u16string_view text, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner,
                       int number, bool registerDependencies, bool fold);
   // Compiles into a free-standing formula (no cell): dialogs that check a
@@ -139,7 +142,7 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   CMVProperty* LookUpCell(int number, int section, int row);
   // The cells an object function's result follows, the function's item at
   // `at`; false when the object lacks one the function needs.
-  bool NoteObjectFunctionReferences(int opcode, CMVSIOwner* object, const std::vector<MVFormulaItem>& items,
+  bool NoteObjectFunctionReferences(int opcode, CMVSIOwner* object, std::span<const MVFormulaItem> items,
                                     std::size_t at);
   void NoteDateTimeReferences();
 

@@ -1,6 +1,7 @@
 #include "formula/formula_evaluator.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "core/formula_engine.h"
@@ -152,7 +153,7 @@ bool IsSteppedOver(std::int32_t opcode) { return opcode >= op::kUnit && opcode <
 
 // The item an evaluation at `position` starts with: prefixes, units and
 // parentheses are stepped over. Past the start for none.
-std::uint32_t FirstEvaluated(const std::vector<MVFormulaItem>& items, std::uint32_t position) {
+std::uint32_t FirstEvaluated(std::span<const MVFormulaItem> items, std::uint32_t position) {
   while (position < items.size() && IsSteppedOver(items[position].opcode)) --position;
   return position;
 }

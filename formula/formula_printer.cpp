@@ -375,7 +375,7 @@ class Printer {
   static bool SecondForm(std::int32_t op) { return op == 85 || op == 86 || (op >= 119 && op <= 126); }
 
   const CMVFormula& m_f;
-  const std::vector<MVFormulaItem>& m_items;
+  const MVFormulaItems& m_items;
   std::u16string& m_out;
   std::u16string m_scratch;  // for rearranging: used once every part is printed
 };

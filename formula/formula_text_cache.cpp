@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/formula_engine.h"
@@ -21,7 +22,7 @@ bool PrintsFromItself(const MVValue& value) {
 // The code's hash, or none when it holds an operand that does not print
 // from itself. A payload is compared whole: its unused bytes may make equal
 // values look different (a text printed again), never the reverse.
-std::optional<std::size_t> HashOf(const std::vector<MVFormulaItem>& code) {
+std::optional<std::size_t> HashOf(std::span<const MVFormulaItem> code) {
   std::size_t hash = code.size();
   const auto mix = [&hash](std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
   for (const MVFormulaItem& item : code) {
@@ -47,7 +48,7 @@ bool SameOperand(const MVValue* a, const MVValue* b) {
   return x == nullptr || y == nullptr ? x == y : *x == *y;
 }
 
-bool SameCode(const std::vector<MVFormulaItem>& a, const std::vector<MVFormulaItem>& b) {
+bool SameCode(std::span<const MVFormulaItem> a, std::span<const MVFormulaItem> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].opcode != b[i].opcode || !SameOperand(a[i].operand.get(), b[i].operand.get())) return false;
@@ -92,7 +93,7 @@ std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty&
   } else {
     text = engine->ToText(*formula);
     if (list != nullptr && m_count < kMaxCodes) {
-      list->push_back({formula->Items(), flags, text});
+      list->push_back({{formula->Items().begin(), formula->Items().end()}, flags, text});
       ++m_count;
     }
   }

@@ -80,7 +80,7 @@ bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
     return false;
   }
   const OpcodeWords& words = Words();
-  std::vector<MVFormulaItem>& items = formula.Items();
+  MVFormulaItems& items = formula.Items();
   std::vector<StoredBinding>& bindings = m_bindings;
   std::vector<CMVSIOwner*>& qualified = m_qualified;  // the objects of the object functions open
   bindings.clear();

@@ -16,7 +16,7 @@ MVValue Ref(std::int32_t number) {
 
 CMVFormula Code(std::vector<MVFormulaItem> items) {
   CMVFormula f;
-  f.Items() = std::move(items);
+  f.Items().assign(items.begin(), items.end());
   return f;
 }
 

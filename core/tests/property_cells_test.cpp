@@ -362,6 +362,59 @@ TEST(PropertyCellsTest, CopyAndClone) {
   EXPECT_EQ(refShort.GetFormulaText(), u"No Formula");
 }
 
+// A cell's formula is fitted into one block with its items once its code
+// is complete, and clones are made so: the code, flags and the cell's own
+// marks as they were. A formula under evaluation stays where it is.
+TEST(PropertyCellsTest, FittedFormulaHoldsItsItemsInItsOwnBlock) {
+  CMVDoubleProp cell;
+  cell.SetAuxiliary();
+  CMVFormula& grown = cell.EnsureLinkState();
+  for (int i = 0; i < 5; ++i) grown.Items().emplace_back(mv::op::kOperand, MVValue::Text(u"item " + mv::FormatInt(i)));
+  grown.SetFlag(CMVFormula::kLocked);
+  ASSERT_FALSE(grown.Items().IsLent());
+
+  cell.SetInEvaluation();
+  cell.FitFormula();
+  EXPECT_EQ(cell.GetFormula(), &grown) << "held by the evaluation";
+  cell.ClearInEvaluation();
+  cell.FitFormula();
+  const CMVFormula* fitted = cell.GetFormula();
+  ASSERT_NE(fitted, nullptr);
+  EXPECT_TRUE(fitted->Items().IsLent());
+  EXPECT_EQ(reinterpret_cast<const void*>(fitted->Items().data()), reinterpret_cast<const void*>(fitted + 1));
+  EXPECT_EQ(fitted->GetFlags(), CMVFormula::kAuxiliary | CMVFormula::kLocked);
+  EXPECT_TRUE(cell.IsAuxiliary());
+  ASSERT_EQ(fitted->Size(), 5u);
+  EXPECT_EQ(*fitted->Items()[4].operand->GetTextPtr(), u"item 4");
+
+  auto clone = cell.Clone();
+  const CMVFormula* copied = clone->GetFormula();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->Items().IsLent());
+  EXPECT_EQ(copied->GetFlags(), fitted->GetFlags());
+  EXPECT_EQ(*copied->Items()[0].operand->GetTextPtr(), u"item 0");
+
+  // Code that outgrows its room moves out and keeps every item.
+  cell.GetFormula()->Items().emplace_back(mv::op::kAdd);
+  EXPECT_FALSE(cell.GetFormula()->Items().IsLent());
+  EXPECT_EQ(*cell.GetFormula()->Items()[3].operand->GetTextPtr(), u"item 3");
+  EXPECT_EQ(cell.GetFormula()->Items()[5].opcode, mv::op::kAdd);
+
+  // A formula asked for room is made in one block with it, the flags kept
+  // but the guarded one; one with the room already is kept as it is.
+  cell.GetFormula()->SetFlag(CMVFormula::kGuarded);
+  CMVFormula& roomy = cell.EnsureLinkState(3);
+  EXPECT_TRUE(roomy.Items().IsLent());
+  EXPECT_EQ(roomy.Items().capacity(), 3u);
+  EXPECT_EQ(roomy.Size(), 0u);
+  EXPECT_EQ(roomy.GetFlags(), CMVFormula::kAuxiliary | CMVFormula::kLocked);
+  EXPECT_EQ(&cell.EnsureLinkState(2), &roomy);
+  CMVDoubleProp fresh;
+  fresh.SetSource();
+  EXPECT_TRUE(fresh.EnsureLinkState(2).Items().IsLent());
+  EXPECT_EQ(fresh.GetFormula()->GetFlags(), CMVFormula::kSource);
+}
+
 TEST(PropertyCellsTest, TypeCodes) {
   struct Case {
     Maker make;

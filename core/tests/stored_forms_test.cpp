@@ -144,7 +144,7 @@ TEST(StoredFormsTest, BadCodeBecomesASyntaxError) {
   auto one = [](std::vector<MVFormulaItem> items) {
     CMVFormula f;
     f.SetFlags(CMVFormula::kUnbound);
-    f.Items() = std::move(items);
+    f.Items().assign(items.begin(), items.end());
     return f;
   };
   struct Case {

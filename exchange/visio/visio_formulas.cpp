@@ -5,6 +5,7 @@
 // a text block's share of its shape) become the file's formulas, so that
 // a reader that recalculates keeps the drawing's proportions.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,14 @@ namespace {
 constexpr std::int32_t kFormulaDivide = 17;
 
 // The items of the cell's formula, or null without one.
-const std::vector<MVFormulaItem>* CellFormulaItems(const CMVProperty* cell) {
+const MVFormulaItems* CellFormulaItems(const CMVProperty* cell) {
   const CMVFormula* formula = cell ? cell->GetFormula() : nullptr;
   return formula ? &formula->Items() : nullptr;
 }
 
 // A constant pushed by item `item` (counted from 1): an operand that is a
 // number rather than a reference.
-bool IsConstantItem(const std::vector<MVFormulaItem>& items, std::size_t item) {
+bool IsConstantItem(std::span<const MVFormulaItem> items, std::size_t item) {
   if (item == 0 || item > items.size()) return false;
   const MVFormulaItem& at = items[item - 1];
   if (at.opcode != mv::op::kOperand || !at.operand) return false;
@@ -36,13 +37,13 @@ bool IsConstantItem(const std::vector<MVFormulaItem>& items, std::size_t item) {
 }
 
 // The constant as a double, whatever number type the compiler gave it.
-double ConstantItem(const std::vector<MVFormulaItem>& items, std::size_t item) {
+double ConstantItem(std::span<const MVFormulaItem> items, std::size_t item) {
   MVValue value = *items[item - 1].operand;
   value.ChangeType(MVValue::kDouble);
   return value.GetDouble();
 }
 
-std::int32_t OpcodeItem(const std::vector<MVFormulaItem>& items, std::size_t item) {
+std::int32_t OpcodeItem(std::span<const MVFormulaItem> items, std::size_t item) {
   return item >= 1 && item <= items.size() ? items[item - 1].opcode : -1;
 }
 
@@ -66,7 +67,7 @@ bool GroupShare(std::string& text, CMVPaint& shape, const CMVProperty* cell, std
                 bool flipped) {
   if (shape.IsOneDimensional() || !cell || !cell->IsGuarded()) return false;
   const std::uint32_t group = GroupIdOf(shape);
-  const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
+  const MVFormulaItems* items = CellFormulaItems(cell);
   if (group == 0 || !items || !IsConstantItem(*items, item)) return false;
   const double c = ConstantItem(*items, item);
   text = PrintedFormula(("Sheet." + std::to_string(group) + "!" + size + "*").c_str(), flipped ? 1 - c : c);
@@ -75,7 +76,7 @@ bool GroupShare(std::string& text, CMVPaint& shape, const CMVProperty* cell, std
 
 // A 1-D pin formula the file can take as it stands: arithmetic over
 // constants and the end points only.
-bool IsEndPointArithmetic(const std::vector<MVFormulaItem>& items) {
+bool IsEndPointArithmetic(std::span<const MVFormulaItem> items) {
   if (items.empty()) return false;
   for (const MVFormulaItem& item : items) {
     switch (item.opcode) {
@@ -130,7 +131,7 @@ bool LinePin(std::string& text, CMVPaint& shape, const CMVProperty* cell, const 
 // operation applied to the size; the ratio of the size it gives, in the
 // model's axes (y down). False for other forms.
 bool PinShare(const CMVProperty* cell, double size, double& ratio, std::int32_t& operation) {
-  const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
+  const MVFormulaItems* items = CellFormulaItems(cell);
   if (!items || items->size() < 3 || !IsConstantItem(*items, 2)) return false;
   const double c = ConstantItem(*items, 2);
   operation = OpcodeItem(*items, 3);
@@ -240,7 +241,7 @@ namespace {
 // A text block's size: _HYP(Width*a;Height*b) as the model builds it, a at
 // item 2, b at item 5, the function at item 7; `item` names the one wanted.
 bool TextSizeShare(std::string& text, const CMVProperty* cell, std::size_t item, const char* prefix) {
-  const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
+  const MVFormulaItems* items = CellFormulaItems(cell);
   if (!items || items->size() < 7 || !IsConstantItem(*items, item) || OpcodeItem(*items, 7) != mv::op::kHyp)
     return false;
   text = PrintedFormula(prefix, ConstantItem(*items, item));
@@ -250,7 +251,7 @@ bool TextSizeShare(std::string& text, const CMVProperty* cell, std::size_t item,
 // size*c, the text pins' default form: c at item 2 and the multiplication
 // at item 3; 1 - c for a y measured down in the model and up in the file.
 bool ScaledShare(std::string& text, const CMVProperty* cell, const char* prefix, bool flipped) {
-  const std::vector<MVFormulaItem>* items = CellFormulaItems(cell);
+  const MVFormulaItems* items = CellFormulaItems(cell);
   if (!items || items->size() < 3 || !IsConstantItem(*items, 2) || OpcodeItem(*items, 3) != mv::op::kMultiply)
     return false;
   const double c = ConstantItem(*items, 2);

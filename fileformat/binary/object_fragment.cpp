@@ -87,7 +87,7 @@ class PastedIds final : public IPastedIdMap {
 // (object references, ShapeID prefixes and the glue constant before one)
 // follow the objects.
 void RenumberFormula(CMVFormula& formula, const PastedIds& ids) {
-  std::vector<MVFormulaItem>& items = formula.Items();
+  MVFormulaItems& items = formula.Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     MVValue* operand = items[i].operand.get();
     if (operand == nullptr) continue;

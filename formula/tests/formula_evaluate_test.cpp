@@ -361,7 +361,7 @@ TEST_F(EvaluateTest, TargetsLeadingBackEndWithAnError) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     CMVFormula formula;
-    formula.Items() = std::move(c.items);
+    formula.Items().assign(c.items.begin(), c.items.end());
     SetValueError(0);
     MVValue result;
     EvaluateFormula(formula, result);

@@ -178,6 +178,7 @@ void CMVPlaceObject::SetProportionalFormula(CMVProperty* cell, int number, CMVPr
   formula.SetScaledDefault(reference, k, referenceNumber);
   formula.SetFlag(CMVFormula::kValid);
   if (graph) graph->Register(reference, this, link, this);
+  link->FitFormula();
 }
 
 void CMVPlaceObject::UpdateProportionalFormula(CMVProperty* cell, int number, CMVProperty* reference,

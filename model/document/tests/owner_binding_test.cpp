@@ -96,7 +96,7 @@ TEST(OwnerBindingTest, UnbindAndBindRoundTrip) {
   items.emplace_back(mv::op::kOperand, BoundRef(nullptr, 166));               // reference to no cell
   items.emplace_back(mv::op::kParent);
   items.emplace_back(mv::op::kOperand, BoundRef(&f.group->width, 1));          // Parent.Width
-  const std::vector<MVFormulaItem> bound = items;
+  const std::vector<MVFormulaItem> bound(items.begin(), items.end());
 
   ASSERT_TRUE(shape.UnbindReferences(&formula));
   EXPECT_TRUE(formula.HasFlag(CMVFormula::kUnbound));
@@ -200,7 +200,7 @@ TEST(OwnerDefaultFormulaTest, RecognisesTheProgramsDefaults) {
     f.first->SetOneDimensional(c.oneD);
     f.first->SetRelativePlacement(c.relative);
     CMVFormula formula;
-    formula.Items() = c.items;
+    formula.Items().assign(c.items.begin(), c.items.end());
     EXPECT_EQ(f.first->IsDefaultFormula(formula, c.number), c.want);
     formula.SetFlag(CMVFormula::kSyntaxError);
     EXPECT_FALSE(f.first->IsDefaultFormula(formula, c.number));

@@ -179,7 +179,7 @@ class TestFormulaEngine final : public IMVFormulaEngine, public IMVFormulaCompil
       formula.SetFlag(CMVFormula::kSyntaxError);
     } else {
       m_error = 0;
-      formula.Items() = std::move(items);
+      formula.Items().assign(items.begin(), items.end());
       formula.ClearFlag(CMVFormula::kSyntaxError);
       formula.ClearFlag(CMVFormula::kValid);
       formula.ClearFlag(CMVFormula::kUnbound);
