@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -144,6 +145,15 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
     CMavelView& m_view;
     bool m_painted;
   };
+  // For a batch that repaints the whole window once its pending area takes
+  // in most of it: `covers` says whether it does, asked every few refreshed
+  // shapes; from the first yes a refreshed shape is only noted, as measuring
+  // its place would add nothing painted. Empty to end the batch.
+  void SetWindowCoverTest(std::function<bool()> covers) {
+    m_coverTest = std::move(covers);
+    m_windowCovered = false;
+    m_coverRefreshes = 0;
+  }
   // Everything the window shows is painted again, once.
   void RepaintAfterRefresh() override {
     if (m_paintedQuiet > 0)
@@ -481,6 +491,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   void DrawGuideMark(CMVPortDC& context, CMVGuide& guide, HPEN pen);
   void AddConnectedShapes(CMVPaint& shape);
   bool LiesOnActivePage(CMVSIOwner* object) const;
+  bool WindowCovered();
   // The grid step of an axis in `mode` (3: the fixed spacing).
   double GridStep(int mode, double fixedSpacing) const;
 
@@ -527,6 +538,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   };
   std::optional<ContentsExtent> m_contentsExtent;
   int m_quiet = 0;  // QuietScopes alive
+  std::function<bool()> m_coverTest;  // SetWindowCoverTest's
+  bool m_windowCovered = false;
+  std::uint32_t m_coverRefreshes = 0;
   int m_paintedQuiet = 0;  // of them those over a window painted whole
   mv::SelectionLookup m_selectionLookup;  // where the selection's shapes stand in it, for their marks
 

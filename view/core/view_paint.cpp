@@ -363,12 +363,22 @@ bool CMavelView::LiesOnActivePage(CMVSIOwner* object) const {
   return object != nullptr && m_activePage != nullptr && object->GetPage() == m_activePage;
 }
 
+bool CMavelView::WindowCovered() {
+  // Asked seldom: the test maps the pending area to the window.
+  constexpr std::uint32_t kRefreshesPerTest = 256;
+  if (!m_coverTest || m_windowCovered) return m_windowCovered;
+  if (++m_coverRefreshes % kRefreshesPerTest == 0) m_windowCovered = m_coverTest();
+  return m_windowCovered;
+}
+
 void CMavelView::RefreshObject(CMVSIOwner* object) {
   if (object == nullptr) return;
   m_shapeIndex.NoteChanged(*object);
   if (m_activePage == nullptr) return;
   if (LiesOnActivePage(object)) {
-    if (CMVPlaceObject* placed = object->AsPlaceObject()) placed->InvalidateArea(m_tool);
+    if (CMVPlaceObject* placed = object->AsPlaceObject()) {
+      if (!WindowCovered()) placed->InvalidateArea(m_tool);
+    }
     // A guide crosses the whole window.
     else if (object->AsServiceObj() != nullptr) m_tool.InvalidateDeviceRect(GetClientArea(), true);
     return;

@@ -114,6 +114,11 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // The places this step leaves: those of every owner the series has
   // changed so far, the connectors glued to the moved shapes among them,
   // which follow again, and those of the entries not yet among them.
+  // A merged region only grows: once it takes in most of the window, the
+  // step repaints all of it (WidenToWholeWindow), and the places of the
+  // shapes refreshed after that need no measuring. The regions are emptied
+  // by the step's repaint.
+  m_view.SetWindowCoverTest([this] { return PendingTakesInWindow(); });
   const std::vector<CMVSIOwner*>& pending = model->GetDependencyGraph()->GetPending();
   m_view.RefreshObjects(pending);
   mv::PointerSet<const CMVSIOwner*> left;
@@ -232,6 +237,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // views hear of every owner changed so far, the moved ones among them, at
   // their new places.
   model->GetDependencyGraph()->RecalcNow(true, false);
+  m_view.SetWindowCoverTest(nullptr);
   // The whole window repainted takes in the selection's marks too.
   const bool wholeWindow = WidenToWholeWindow();
   if (!wholeWindow) m_view.InvalidateSelection();
@@ -303,7 +309,7 @@ bool SelectionNudge::NudgeRouteHandle(CMVSmartConnector& connector, const SubIte
   return true;
 }
 
-bool SelectionNudge::WidenToWholeWindow() {
+bool SelectionNudge::PendingTakesInWindow() {
   CMVTool& tool = m_view.GetTool();
   // Only a region merged into its bounds is painted as them: a few separate
   // quads stay apart however far their bounds reach.
@@ -315,8 +321,14 @@ bool SelectionNudge::WidenToWholeWindow() {
   const double width = std::min<double>(box.right, client.right) - std::max<double>(box.left, client.left);
   const double height = std::min<double>(box.bottom, client.bottom) - std::max<double>(box.top, client.top);
   const double area = static_cast<double>(client.right - client.left) * static_cast<double>(client.bottom - client.top);
-  if (width <= 0 || height <= 0 || area <= 0 || width * height < kWholeWindowShare * area) return false;
+  return width > 0 && height > 0 && area > 0 && width * height >= kWholeWindowShare * area;
+}
+
+bool SelectionNudge::WidenToWholeWindow() {
+  if (!PendingTakesInWindow()) return false;
   // As a full repaint: the window's area alone, whatever lies outside it.
+  CMVTool& tool = m_view.GetTool();
+  const RECT client = m_view.GetClientArea();
   tool.m_invalid.RemoveAll();
   tool.InvalidateDeviceRect(client, true);
   return true;

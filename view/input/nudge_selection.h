@@ -70,8 +70,10 @@ class SelectionNudge {
   // (with `gridStep` first snapped); false when nothing moved.
   bool NudgeRouteHandle(CMVSmartConnector& connector, const SubItemRecord& handle, MVDPoint offset, bool gridStep);
   bool IsAnySelectedVisible();
-  // An area waiting for repaint that takes in nearly all the window is
-  // widened to all of it, for no more painting; true when it was.
+  // Whether the area waiting for repaint takes in nearly all the window.
+  bool PendingTakesInWindow();
+  // Such an area is widened to all of the window, for no more painting;
+  // true when it was.
   bool WidenToWholeWindow();
   void KeepSelectionInSight(const NudgeRequest& request);
   // The step's changes announced and shown: their owners' change flags are

@@ -4,6 +4,7 @@
 // during a drag, and characters and compositions that start text editing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -167,6 +168,67 @@ TEST_F(KeyInputTest, SteppedSelectionLeavesTheWindowAsAFullRepaintDrawsIt) {
   EXPECT_NE(stepped, before) << "the box moved in sight";
   m_view->RedrawAll();
   EXPECT_EQ(stepped, WindowPixels());
+}
+
+// A step of more shapes than the window's region keeps apart merges their
+// places into one box, which may grow past the whole window (boxes all
+// round it and beyond; the press repaints all of it) or stay in a part of
+// it (the upper left quarter). Either way each press repaints the place a
+// box far from the others, moved last, leaves: its middle shows what a full
+// repaint draws there before the release.
+TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
+  const RECT client = m_view->GetClientArea();
+  MVDRect w;
+  m_view->GetTool().DeviceRectToDocQuad(client, true).GetBounds(w, true);
+  const double left = std::min(w.left, w.right), right = std::max(w.left, w.right);
+  const double top = std::min(w.top, w.bottom), bottom = std::max(w.top, w.bottom);
+  const double width = right - left, height = bottom - top;
+  struct Case {
+    const char* name;
+    double x0, y0, x1, y1;  // the area the boxes are spread over
+    bool whole;             // the press repaints the whole window
+  };
+  for (const Case& c :
+       {Case{"past the window", left - width / 4, top - height / 4, right + width / 4, bottom + height / 4, true},
+        Case{"upper left quarter", left + width / 16, top + height / 16, left + width / 2, top + height / 2, false}}) {
+    SCOPED_TRACE(c.name);
+    m_view->DeselectAllShapes();
+    constexpr int kSide = 16;  // more shapes than the window asks its cover test for
+    const double cellX = (c.x1 - c.x0) / kSide, cellY = (c.y1 - c.y0) / kSide;
+    for (int row = 0; row < kSide; ++row)
+      for (int column = 0; column < kSide; ++column) {
+        const double x = c.x0 + column * cellX, y = c.y0 + row * cellY;
+        (void)Selected(x, y, x + cellX / 2, y + cellY / 2);
+      }
+    // On the grid, narrower than the three steps that take it off its middle.
+    const double farX = std::round((right - width / 4) / 100) * 100, farY = std::round((bottom - height / 4) / 100) * 100;
+    (void)Selected(farX, farY, farX + 100, farY + 100);
+    Model().GetUndoManager().Clear();
+    m_view->RedrawAll();
+    const POINT middle = Device(MVDPoint{farX + 50, farY + 50});
+    const auto pixel = [&](const std::vector<std::uint8_t>& pixels) {
+      const std::size_t i = 4 * (static_cast<std::size_t>(middle.y) * client.right + middle.x);
+      return std::vector<std::uint8_t>(pixels.begin() + i, pixels.begin() + i + 3);
+    };
+    const std::vector<std::uint8_t> before = WindowPixels();
+
+    input::KeyDown(VK_SHIFT);
+    for (int press = 0; press < 3; ++press) {
+      input::KeyDown(VK_RIGHT);
+      PumpMessages();
+    }
+    const std::vector<std::uint8_t> pressed = WindowPixels();
+    m_view->RedrawAll();
+    const std::vector<std::uint8_t> whole = WindowPixels();
+    EXPECT_NE(pixel(before), pixel(whole)) << "the far box left its place";
+    EXPECT_EQ(pixel(pressed), pixel(whole));
+    if (c.whole) {
+      EXPECT_EQ(pressed, whole);
+    }
+    input::KeyUp(VK_RIGHT);
+    input::KeyUp(VK_SHIFT);
+    PumpMessages();
+  }
 }
 
 // Each press of a held key repaints the places it leaves itself, before
