@@ -913,7 +913,7 @@ void CMVSmartConnector::BeginRoutePointDrag(CMVUndoManager* undo, mv::HandleHit&
 
 int CMVSmartConnector::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const mv::DragData&) {
   if (kind != kDragSegments && kind != kDragRoutePoint) return 0;
-  m_dragOffset = MVDPoint{0, 0};
+  ResetDragOffset();
   m_dragKind = kind;
   if (kind == kDragSegments) {
     BeginSegmentDrag(undo);

@@ -34,7 +34,7 @@ CMVUndoManager* RecorderFor(CMVUndoManager* undo, const CMVObject* object) {
 int CMVShape::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const mv::DragData& data) {
   if (!IsGeometryKind(kind)) return 0;
   undo = RecorderFor(undo, this);
-  m_dragOffset = MVDPoint{0, 0};
+  ResetDragOffset();
   Drag().dragHits.clear();
   if (data.hits) Drag().dragHits = *data.hits;
   const MVGeometryHandle* hit = Drag().dragHits.empty() ? nullptr : &Drag().dragHits.front();

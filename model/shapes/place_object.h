@@ -52,6 +52,14 @@ struct ResizeRecord {
   double startHeight = 0;
 };
 
+// What only a move or resize needs between its steps: the summed offset of
+// the moves and the record of a resize. Most objects are never dragged, so
+// an object makes it on the first move or resize.
+struct DragState {
+  MVDPoint offset;
+  ResizeRecord resize;
+};
+
 // What the view hands to a drag step: the page vector of the step (moves,
 // ends, pin, resize), the angle and centre of a rotation, and the resize
 // record of a resize drag.
@@ -515,7 +523,7 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
 
   // --- Drags and hooks -------------------------------------------------
   std::int32_t GetDragKind() const override { return m_dragKind; }
-  const MVDPoint& GetDragOffset() const { return m_dragOffset; }
+  MVDPoint GetDragOffset() const { return m_drag ? m_drag->offset : MVDPoint{}; }
   std::unique_ptr<CMVCommand> NewPinCommand() override;
   std::unique_ptr<CMVCommand> NewAngleCommand() override;
   std::unique_ptr<CMVCommand> NewLocPinCommand();
@@ -712,13 +720,18 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   static constexpr std::uint8_t kBeginHeld = 0x20;  // the begin is glued while dragged over an object
   static constexpr std::uint8_t kEndHeld = 0x40;
 
-  MVDPoint m_dragOffset;          // summed offset of the current drag
+  // Sums a move step into the drag offset (making the drag state).
+  void AddDragOffset(const MVDPoint& offset);
+  void ResetDragOffset() {
+    if (m_drag) m_drag->offset = MVDPoint{};
+  }
+
+  std::unique_ptr<mv::DragState> m_drag;  // null until the first move or resize
   std::int32_t m_dragKind = -1;   // -1: no drag
-  mv::ResizeRecord m_dragResize;  // the record of the current resize drag
+  std::uint8_t m_flags = 0;       // bit 0: one-dimensional
   mv::EventCellTriple m_events;   // EventMove 126, EventResize 127, EventDblClick 128
   std::unique_ptr<CMVConnectCells> m_connect;
   CMVPlacement m_placement;
-  std::uint8_t m_flags = 0;       // bit 0: one-dimensional
   MVDRect m_extent;               // local: the area the object covers when drawn
   MVDRect m_frame;                // local: (0, 0, Width, Height) here
 

@@ -2,6 +2,7 @@
 // the move, end, pin, rotate or resize operation for the handle kind and the
 // object's dimension) and the direct edits that dialogs, scripts and menu
 // commands make through the same operations.
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -16,7 +17,7 @@
 
 int CMVPlaceObject::BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data) {
   if (const int hooked = BeginDragHook(undo, mode, kind, data)) return hooked;
-  m_dragOffset = MVDPoint{0, 0};
+  ResetDragOffset();
   const bool line = IsOneDimensional();
   int answer = 0;
   switch (kind) {
@@ -40,7 +41,8 @@ int CMVPlaceObject::BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind,
       break;
     case 8:
     case 9:
-      m_dragResize = data.resize;
+      if (!m_drag) m_drag = std::make_unique<mv::DragState>();
+      m_drag->resize = data.resize;
       answer = line ? BeginResize1D(undo) : BeginResize2D(undo, data.resize);
       if (answer != 0 && undo) undo->Add(NewPlacementCommand());
       break;
@@ -105,7 +107,7 @@ int CMVPlaceObject::EndDrag(CMVUndoManager* undo, CMVTool* tool, const CMVGlueTa
       break;
     case 8:
     case 9:
-      answer = line ? EndResize1D() : EndResize2D(m_dragResize);
+      answer = line ? EndResize1D() : EndResize2D(m_drag ? m_drag->resize : mv::ResizeRecord{});
       break;
     default:
       answer = line ? EndMove1D() : EndMove2D();

@@ -5,6 +5,7 @@
 // follow, and begin and end steps restore the owner's default formulas.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
@@ -304,10 +305,15 @@ int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   return 1;
 }
 
+void CMVPlaceObject::AddDragOffset(const MVDPoint& offset) {
+  if (!m_drag) m_drag = std::make_unique<mv::DragState>();
+  m_drag->offset.x += offset.x;
+  m_drag->offset.y += offset.y;
+}
+
 int CMVPlaceObject::MoveBy2D(const MVDPoint& offset, bool force) {
   StoreMovedPin(*this, m_owner, offset, force, true);
-  m_dragOffset.x += offset.x;
-  m_dragOffset.y += offset.y;
+  AddDragOffset(offset);
   return 1;
 }
 
@@ -376,7 +382,7 @@ int CMVPlaceObject::EndMove1D() {
       if (!cell->IsLocked() && (!cell->HasFormula() || cell->IsGuarded())) RestoreCell(cell, number, nullptr);
     }
   }
-  OnMovedBy(m_dragOffset);
+  OnMovedBy(GetDragOffset());
   return 1;
 }
 
@@ -434,8 +440,7 @@ void CMVPlaceObject::MoveBy(const MVDPoint& offset, CMVUndoManager* undo) {
     // which would walk their dependents again.
     if (BeginMove2D(undo) == 1) {
       StoreMovedPin(*this, m_owner, offset, false, false);
-      m_dragOffset.x += offset.x;
-      m_dragOffset.y += offset.y;
+      AddDragOffset(offset);
     }
     (void)EndMove2D();
   }

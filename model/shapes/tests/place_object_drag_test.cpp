@@ -109,9 +109,12 @@ TEST_F(PlaceDragTest, EachDragKindOfABoxAndItsUndo) {
     EditAndUndo(
         o,
         [&](CMVUndoManager* undo) {
+          // A fresh object holds no drag state: its offset reads zero.
+          ExpectPoint(o.GetDragOffset(), 0, 0);
           ASSERT_NE(o.BeginDrag(undo, 0, c.kind, c.data), 0);
           EXPECT_EQ(o.GetDragKind(), c.kind);
           (void)o.Drag(0, c.data);
+          if (c.kind <= 1) ExpectPoint(o.GetDragOffset(), c.data.offset.x, c.data.offset.y);
           EXPECT_NE(o.EndDrag(undo, nullptr), 0);
         },
         [&] {
