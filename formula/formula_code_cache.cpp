@@ -1,6 +1,7 @@
 #include "formula/formula_code_cache.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
@@ -97,8 +98,8 @@ bool CMVFormulaCodeCache::ReadPattern(std::string_view text) {
   if (text.empty() || (!isDigit(text[0]) && text.find(kStep) == std::string_view::npos)) return false;
   // Numbers in quoted text are no path steps, and the pattern's own marks
   // must not stand in the text.
-  for (const char c : text) {
-    if (c == '"' || c == '\'' || c == '#') return false;
+  for (const char mark : {'"', '\'', '#'}) {
+    if (std::memchr(text.data(), mark, text.size()) != nullptr) return false;
   }
   const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
   // The digits from `at`, nine at most (they always scan as one integer);
