@@ -92,23 +92,6 @@ XmlSaxStream* XmlSaxStream::From(void* context) {
   return self != nullptr && self->m_parser == parser ? self : nullptr;
 }
 
-std::string_view XmlSaxStream::ValueBlocks::Keep(std::string_view value) {
-  constexpr std::size_t kBlock = 65536;
-  while (m_current < m_blocks.size() && m_blocks[m_current].capacity() - m_blocks[m_current].size() < value.size()) {
-    ++m_current;
-  }
-  if (m_current == m_blocks.size()) m_blocks.emplace_back().reserve(std::max(kBlock, value.size()));
-  std::string& block = m_blocks[m_current];
-  const std::size_t at = block.size();
-  block.append(value);
-  return {block.data() + at, value.size()};
-}
-
-void XmlSaxStream::ValueBlocks::Reuse() {
-  for (std::size_t i = 0; i <= m_current && i < m_blocks.size(); ++i) m_blocks[i].clear();
-  m_current = 0;
-}
-
 XmlElement& XmlSaxStream::NewElement() {
   if (m_used == m_pool.size()) m_pool.emplace_back();
   XmlElement& element = m_pool[m_used++];
@@ -132,10 +115,9 @@ void XmlSaxStream::FillAttributes(XmlElement& element, void* parser, int count, 
     const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                  static_cast<std::size_t>(attribute[4] - attribute[3]));
     if (value.find('&') == std::string_view::npos) {
-      slot.value = m_values.Keep(value);
+      slot.value.assign(value);
     } else {
-      ResolveReferences(value, static_cast<xmlParserCtxt*>(parser)->myDoc, m_resolved);
-      slot.value = m_values.Keep(m_resolved);
+      ResolveReferences(value, static_cast<xmlParserCtxt*>(parser)->myDoc, slot.value);
     }
   }
 }
@@ -149,10 +131,7 @@ void XmlSaxStream::StartElement(void* context, const unsigned char* localName, c
   if (self->m_stopped || self->m_skipDepth >= 0) return;
   auto* parser = static_cast<xmlParserCtxt*>(context);
   const bool collecting = self->m_collectDepth >= 0;
-  if (!collecting) {
-    self->m_used = 0;
-    self->m_values.Reuse();
-  }
+  if (!collecting) self->m_used = 0;
   XmlElement& element = self->NewElement();
   element.name = View(localName);
   element.line = parser->input != nullptr ? parser->input->line : 0;
@@ -256,7 +235,6 @@ void XmlSaxStream::Reference(void* context, const unsigned char*) {
 bool XmlSaxStream::Parse(const char* data, std::size_t size, Handler& handler) {
   m_handler = &handler;
   m_used = 0;
-  m_values.Reuse();
   m_open.clear();
   m_depth = 0;
   m_skipDepth = -1;

@@ -23,8 +23,8 @@
 namespace mv::nxml {
 
 struct XmlAttribute {
-  std::string_view name;   // the parser's own copy, alive for the parse
-  std::string_view value;  // the stream's copy, alive as long as its element
+  std::string_view name;  // the parser's own copy, alive for the parse
+  std::string value;
 };
 
 // An element of a collected subtree; valid until the handler's call ends.
@@ -38,13 +38,13 @@ struct XmlElement {
   // The attribute's value, or none.
   std::optional<std::string_view> Attr(std::string_view attribute) const {
     for (std::size_t i = 0; i < attributeCount; ++i) {
-      if (attributes[i].name == attribute) return attributes[i].value;
+      if (attributes[i].name == attribute) return std::string_view(attributes[i].value);
     }
     return std::nullopt;
   }
 
-  // The first attributeCount entries are the element's; the vector is
-  // kept when the element is reused.
+  // The first attributeCount entries are the element's; the vector and
+  // the values' buffers are kept when the element is reused.
   std::vector<XmlAttribute> attributes;
   std::size_t attributeCount = 0;
   XmlElement* lastChild = nullptr;
@@ -101,26 +101,11 @@ class XmlSaxStream {
   void AddText(const unsigned char* text, int length, bool cdata, void* parser);
   void MarkOther();
 
-  // The attribute values of the elements handed out, laid one after the
-  // other in blocks that never move: a value costs no string of its own.
-  class ValueBlocks {
-   public:
-    std::string_view Keep(std::string_view value);
-    // The blocks are written again from the start.
-    void Reuse();
-
-   private:
-    std::vector<std::string> m_blocks;  // each filled within the room it was given
-    std::size_t m_current = 0;
-  };
-
   Handler* m_handler = nullptr;
   void* m_parser = nullptr;  // the file's parser while it runs
   std::deque<XmlElement> m_pool;  // stable addresses; reused from the start for each subtree
   std::size_t m_used = 0;
   std::vector<XmlElement*> m_open;  // the collected subtree's open elements
-  ValueBlocks m_values;
-  std::string m_resolved;  // scratch of a value with references
   int m_depth = 0;       // of the next element to start
   int m_skipDepth = -1;  // the element passed over, -1 none
   int m_collectDepth = -1;  // the element being collected, -1 none

@@ -114,9 +114,9 @@ TEST(NativeXmlStream, ReusedElementsKeepNothingOfTheSubtreeBefore) {
   EXPECT_EQ(seen.ends, 2) << "the descended x and r end; collected and skipped ones are not reported";
 }
 
-// A subtree's attribute values outgrow the room kept for them (one value
-// larger than all of it, many small ones after): each reads back whole, in
-// this subtree and in the next, which writes over the same room.
+// A large subtree's attribute values (one of 200,000 bytes, thousands of
+// small ones with a reference) read back whole, and the next subtree keeps
+// nothing of them.
 TEST(NativeXmlStream, AttributeValuesOfALargeSubtreeReadBackWhole) {
   const std::string large(200000, 'x');
   std::string xml = "<r><c big='" + large + "'>";
