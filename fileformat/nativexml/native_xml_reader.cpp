@@ -1380,7 +1380,8 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   // dozen names for every object.
   const NameMeaning& MeaningOf(std::string_view name, const char* prefix) {
     std::size_t which = 0;
-    for (std::size_t i = 0; i < std::size(kRowPrefixes); ++i) {
+    // Most elements are no row's: their table is told without a search.
+    for (std::size_t i = 0; prefix != nullptr && i < std::size(kRowPrefixes); ++i) {
       if (prefix == kRowPrefixes[i].prefix) which = i + 1;
     }
     NameMeaning& meaning = m_meanings[which][name.data()];
