@@ -1,6 +1,11 @@
 #include "formula/formula_code_cache.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
+#include "core/mv_value.h"
 #include "core/mv_property.h"
 #include "core/property_numbers.h"
 #include "core/si_owner.h"
@@ -19,20 +24,50 @@ CMVFormulaCodeCache::CMVFormulaCodeCache() : CMVFormulaCodeCache(mv::GetTableCom
 CMVFormulaCodeCache::~CMVFormulaCodeCache() = default;
 
 bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number) {
-  const auto it = m_entries.find(key);
   CMVLinkProperty* link = AsLink(cell);
-  if (it == m_entries.end() || it->second.code == nullptr || link == nullptr) return false;
+  if (link == nullptr) return false;
   // An action's formula never enters the graph, as SetFormula has it.
-  return m_compiler.BindCopy(*it->second.code, link, &owner, number, number != MVPT_ACTION_ACTION);
+  const bool graph = number != MVPT_ACTION_ACTION;
+  if (ReadPattern(key)) {
+    const auto it = m_patterns.find(m_pattern);
+    if (it == m_patterns.end() || it->second.entry.code == nullptr) return false;
+    // The kept code takes each text's numbers in turn: every slot is set.
+    CMVFormula& code = *it->second.entry.code;
+    for (const Slot& slot : it->second.slots) {
+      MVValue& operand = *code.Items()[slot.at].operand;
+      const std::int32_t value = m_numbers[static_cast<std::size_t>(slot.number)];
+      if (slot.kind == Slot::Kind::kInt) {
+        operand.SetInt(value);
+      } else {
+        operand.SetUnboundRef(operand.GetFirstId(), value, MVValue::kUnboundObject, operand.GetAux());
+      }
+    }
+    return m_compiler.BindCopy(code, link, &owner, number, graph);
+  }
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end() || it->second.code == nullptr) return false;
+  return m_compiler.BindCopy(*it->second.code, link, &owner, number, graph);
 }
 
 void CMVFormulaCodeCache::Compiled(std::string_view key, CMVSIOwner& owner, const CMVProperty& cell) {
+  if (ReadPattern(key)) {
+    auto it = m_patterns.find(m_pattern);
+    if (it == m_patterns.end()) {
+      if (m_patterns.size() >= kMaxTexts) return;
+      it = m_patterns.emplace(m_pattern, Pattern{}).first;
+    }
+    Keep(it->second.entry, owner, cell, &it->second.slots);
+    return;
+  }
   auto it = m_entries.find(key);
   if (it == m_entries.end()) {
     if (m_entries.size() >= kMaxTexts) return;
     it = m_entries.emplace(key, Entry{}).first;
   }
-  Entry& entry = it->second;
+  Keep(it->second, owner, cell, nullptr);
+}
+
+void CMVFormulaCodeCache::Keep(Entry& entry, CMVSIOwner& owner, const CMVProperty& cell, std::vector<Slot>* slots) {
   if (entry.refused || entry.code != nullptr || ++entry.compiled < 2) return;
   // A text folded into a value, or that compiled with an error, has no code
   // worth keeping.
@@ -44,10 +79,100 @@ void CMVFormulaCodeCache::Compiled(std::string_view key, CMVSIOwner& owner, cons
   }
   auto code = std::make_unique<CMVFormula>();
   code->Items() = formula->Items();
-  if (!owner.UnbindReferences(code.get())) {
+  if (!owner.UnbindReferences(code.get()) || (slots != nullptr && !FindSlots(*code, *slots))) {
     entry.refused = true;
     return;
   }
   if (formula->HasFlag(CMVFormula::kLocked)) code->SetFlag(CMVFormula::kLocked);
   entry.code = std::move(code);
+}
+
+bool CMVFormulaCodeCache::ReadPattern(std::string_view text) {
+  m_pattern.clear();
+  m_numbers.clear();
+  m_order.clear();
+  m_leading = false;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  // Most texts have no number a pattern takes: they are told at a glance.
+  constexpr std::string_view kStep = "ShapeID";
+  if (text.empty() || (!isDigit(text[0]) && text.find(kStep) == std::string_view::npos)) return false;
+  // Numbers in quoted text are no path steps, and the pattern's own marks
+  // must not stand in the text.
+  for (const char mark : {'"', '\'', '#'}) {
+    if (std::memchr(text.data(), mark, text.size()) != nullptr) return false;
+  }
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  // The digits from `at`, nine at most (they always scan as one integer);
+  // 0 when there are none or more.
+  const auto digitsAt = [&](std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && isDigit(text[at + n])) ++n;
+    return n <= 9 ? n : 0;
+  };
+  std::size_t copied = 0;  // text before this is in the pattern
+  const auto take = [&](std::size_t at, std::size_t length) {
+    std::int32_t value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+    const auto found = std::find(m_numbers.begin(), m_numbers.end(), value);
+    const auto index = static_cast<int>(found - m_numbers.begin());
+    if (found == m_numbers.end()) m_numbers.push_back(value);
+    m_order.push_back(index);
+    m_pattern.append(text.substr(copied, at - copied));
+    // Few texts name more than a handful of shapes: one mark each.
+    m_pattern += '#';
+    m_pattern += static_cast<char>('A' + std::min(index, 57));
+    if (index >= 57) m_pattern += std::to_string(index);
+    copied = at + length;
+  };
+  // A leading constant before the dependency list ("12;ShapeID12.EventMove").
+  if (const std::size_t n = digitsAt(0); n > 0 && n < text.size() && (text[n] == ';' || text[n] == ',')) {
+    take(0, n);
+    m_leading = true;
+  }
+  // Path steps to a shape by identifier ("ShapeID12.Width").
+  for (std::size_t at = text.find(kStep); at != std::string_view::npos; at = text.find(kStep, at + 1)) {
+    if (at > 0 && (isLetter(text[at - 1]) || isDigit(text[at - 1]))) continue;
+    const std::size_t digits = at + kStep.size();
+    const std::size_t n = digitsAt(digits);
+    const std::size_t dot = digits + n;
+    if (n == 0 || dot + 1 >= text.size() || text[dot] != '.' || !isLetter(text[dot + 1])) continue;
+    take(digits, n);
+  }
+  if (m_order.empty()) return false;
+  m_pattern.append(text.substr(copied));
+  return true;
+}
+
+bool CMVFormulaCodeCache::FindSlots(const CMVFormula& code, std::vector<Slot>& slots) const {
+  slots.clear();
+  const MVFormulaItems& items = code.Items();
+  // The constant and the steps stand in the code in the text's order, the
+  // constant first.
+  std::size_t next = 0;  // the text's next number
+  const auto takes = [&](std::size_t at) {
+    const MVValue* operand = items[at].operand.get();
+    const int number = next < m_order.size() ? m_order[next] : -1;
+    if (operand == nullptr || number < 0 || operand->GetTag() != MVValue::kInt ||
+        operand->GetInt() != m_numbers[static_cast<std::size_t>(number)]) {
+      return false;
+    }
+    slots.push_back({at, number, Slot::Kind::kInt});
+    ++next;
+    return true;
+  };
+  std::size_t i = 0;
+  if (m_leading && (items.empty() || items[0].opcode != mv::op::kOperand || !takes(i++))) return false;
+  for (; i < items.size(); ++i) {
+    if (items[i].opcode == mv::op::kShapeId) {
+      if (!takes(i)) return false;
+      continue;
+    }
+    const MVValue* operand = items[i].operand.get();
+    if (operand == nullptr || operand->GetTag() != MVValue::kUnboundObject || operand->GetFirstId() != 0) continue;
+    // An object function's object names its shape by identifier too; the
+    // binding checks that it names the object the path reaches.
+    const auto found = std::find(m_numbers.begin(), m_numbers.end(), operand->GetSecondId());
+    if (found != m_numbers.end()) slots.push_back({i, static_cast<int>(found - m_numbers.begin()), Slot::Kind::kObject});
+  }
+  return next == m_order.size();
 }

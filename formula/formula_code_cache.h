@@ -4,12 +4,21 @@
 // copy of that code, as stored code is bound, instead of scanning and
 // parsing the text again. Shapes made from one pattern repeat a few dozen
 // texts thousands of times.
+//
+// Texts that differ only in the shapes they name by identifier (a
+// connector's glue formulas, "ShapeID12.EventMove" and the like, one text
+// per connector end) share a pattern instead: the code of one is kept with
+// the places its identifiers take, and a later text of the pattern binds a
+// copy with its own identifiers put in.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class CMVFormula;
 class CMVProperty;
@@ -45,6 +54,32 @@ class CMVFormulaCodeCache {
     bool refused = false;                 // the code does not keep: compiled every time
     std::unique_ptr<CMVFormula> code;     // in identifier form, once kept
   };
+  // An item of a pattern's code that takes one of the text's numbers.
+  struct Slot {
+    std::size_t at;
+    int number;  // which of the text's distinct numbers
+    enum class Kind : std::uint8_t { kInt, kObject } kind;
+  };
+  struct Pattern {
+    Entry entry;
+    std::vector<Slot> slots;
+  };
+
+  // The text's pattern into m_pattern and its distinct numbers into
+  // m_numbers; false for a text with no number a pattern takes.
+  bool ReadPattern(std::string_view text);
+  // The items of `code`, compiled from the text ReadPattern read last, that
+  // take its numbers; false when they are not where a pattern has them.
+  bool FindSlots(const CMVFormula& code, std::vector<Slot>& slots) const;
+  // Keeps the code `cell` compiled to for `entry` once it is met a second
+  // time; with `slots`, only code whose slots are found.
+  void Keep(Entry& entry, CMVSIOwner& owner, const CMVProperty& cell, std::vector<Slot>* slots);
+
   CMVTableCompiler& m_compiler;
   std::unordered_map<std::string_view, Entry> m_entries;
+  std::unordered_map<std::string, Pattern> m_patterns;
+  std::string m_pattern;                // scratch of ReadPattern
+  std::vector<std::int32_t> m_numbers;  // the text's numbers, each once, in order met
+  std::vector<int> m_order;             // which of m_numbers each number of the text is
+  bool m_leading = false;               // the text starts with a number
 };

@@ -1239,8 +1239,10 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   // The picture's resource, bound once the table is read; an embedded
   // object's item from its stored form.
   void ReadPictureParts(const XmlElement* node, CMVPaint& paint) {
-    auto* picture = dynamic_cast<CMVPicture*>(&paint);
-    auto* ole = dynamic_cast<CMVOlePaint*>(&paint);
+    // The kind is asked first: a cast across the model's bases costs some
+    // hundreds of instructions, and most objects are neither.
+    auto* picture = paint.IsKindOf(CMVPicture::kTypeCode) ? dynamic_cast<CMVPicture*>(&paint) : nullptr;
+    auto* ole = paint.IsKindOf(CMVOlePaint::kTypeCode) ? dynamic_cast<CMVOlePaint*>(&paint) : nullptr;
     for (const XmlElement* child = node->children; child != nullptr; child = child->next) {
       if (picture != nullptr && Name(child) == "Resource") {
         const PendingResource resource{picture, Number(Text(child)), Line(child)};
@@ -1346,12 +1348,12 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     ReadScript(node, added);
     ReadCells(added, node, &added);
     ApplyPinDefaults(added);
-    if (auto* shape = dynamic_cast<CMVShape*>(&added); shape != nullptr && !m_ownFile && !m_sectionsGiven) {
+    if (CMVShape* shape = added.AsShape(); shape != nullptr && !m_ownFile && !m_sectionsGiven) {
       MakeBox(*shape);
     }
     if (CMVText* text = added.GetTextBlockIfAny()) text->NormaliseFormatCounts(nullptr);
     ReadPictureParts(node, added);
-    if (auto* group = dynamic_cast<CMVGroup*>(&added)) {
+    if (auto* group = added.IsKindOf(CMVGroup::kTypeCode) ? dynamic_cast<CMVGroup*>(&added) : nullptr) {
       ReadMembers(node, *group, *group);
       KeepSubIdCounter(Number(Attr(node, "LastSubID")), *group);
     }
@@ -1378,7 +1380,8 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   // dozen names for every object.
   const NameMeaning& MeaningOf(std::string_view name, const char* prefix) {
     std::size_t which = 0;
-    for (std::size_t i = 0; i < std::size(kRowPrefixes); ++i) {
+    // Most elements are no row's: their table is told without a search.
+    for (std::size_t i = 0; prefix != nullptr && i < std::size(kRowPrefixes); ++i) {
       if (prefix == kRowPrefixes[i].prefix) which = i + 1;
     }
     NameMeaning& meaning = m_meanings[which][name.data()];
@@ -1432,7 +1435,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       }
       if (meaning.kind == Kind::kGeometries || meaning.kind == Kind::kGeom) {
         if (paint == nullptr) continue;
-        auto* shape = dynamic_cast<CMVShape*>(paint);
+        CMVShape* shape = paint->AsShape();
         // A connector routes itself between the shapes it joins: the bends
         // a file gives it (as the wizards' diagrams do) are passed over.
         if (shape == nullptr && paint->IsKindOf(CMVConnector::kTypeCode)) continue;

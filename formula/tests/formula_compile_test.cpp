@@ -401,6 +401,81 @@ TEST_F(CompileTest, KeptCodeSetsAsItsTextCompiles) {
   }
 }
 
+// Texts that differ only in the shapes they name by identifier (glue
+// formulas, one per connector end) share one kept code: a text of the
+// pattern met later sets exactly what compiling it would (items, targets,
+// flags, links), and one the pattern does not fit is left to the compiler
+// with the cell untouched.
+TEST_F(CompileTest, TextsNamingOtherShapesShareTheirPatternsCode) {
+  struct Case {
+    const char* name;
+    const char16_t* first;   // compiled on shape 2's height
+    const char16_t* second;  // compiled on shape 1's height: the pattern's code is kept
+    const char16_t* later;   // set from the kept code on shape 2's local pin
+    bool binds;
+  };
+  const Case cases[] = {
+      {"one shape named twice", u"ShapeID1.Width+ShapeID1.Height", u"ShapeID2.Width+ShapeID2.Height",
+       u"ShapeID3.Width+ShapeID3.Height", true},
+      {"two shapes", u"ShapeID1.Width-ShapeID2.Height", u"ShapeID2.Width-ShapeID1.Height",
+       u"ShapeID3.Width-ShapeID1.Height", true},
+      {"two shapes named alike later", u"ShapeID1.Width-ShapeID2.Height", u"ShapeID2.Width-ShapeID1.Height",
+       u"ShapeID1.Width-ShapeID1.Height", false},
+      {"leading constant and dependency", u"1;ShapeID1.Width", u"2;ShapeID2.Width", u"3;ShapeID3.Width", true},
+      {"leading constant alone", u"1;Width", u"2;Width", u"70;Width", true},
+      {"object function through the path", u"ShapeID1._WORLDX(ShapeID1.Width;0)",
+       u"ShapeID2._WORLDX(ShapeID2.Width;0)", u"ShapeID3._WORLDX(ShapeID3.Width;0)", true},
+      {"parent's object function", u"Parent._CENTERX()+ShapeID1.Width", u"Parent._CENTERX()+ShapeID2.Width",
+       u"Parent._CENTERX()+ShapeID3.Width", true},
+      {"unknown shape", u"ShapeID1.Width*2", u"ShapeID2.Width*2", u"ShapeID9.Width*2", false},
+      {"a step named otherwise", u"PaintID1.Width+ShapeID1.Height", u"PaintID1.Width+ShapeID2.Height",
+       u"PaintID1.Width+ShapeID3.Height", false},
+      {"digits in quoted text", u"ShapeID1.Width&\"ShapeID1.x\"", u"ShapeID2.Width&\"ShapeID2.x\"",
+       u"ShapeID3.Width&\"ShapeID3.x\"", false},
+  };
+  const auto compile = [&](std::u16string_view text, CMVLinkProperty* cell, CMVSIOwner* owner, int number) {
+    fx.document.graph.Unlink(cell, true);
+    return compiler.Compile(text, cell, owner, number, true);
+  };
+  const auto key = [](std::u16string_view text) { return std::string(text.begin(), text.end()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVFormulaCodeCache cache(compiler);
+    const std::string first = key(c.first), second = key(c.second), later = key(c.later);
+    EXPECT_FALSE(cache.Set(first, *fx.second, &fx.second->height, 2));
+    ASSERT_TRUE(compile(c.first, &fx.second->height, fx.second, 2));
+    cache.Compiled(first, *fx.second, fx.second->height);
+    ASSERT_TRUE(compile(c.second, &fx.first->height, fx.first, 2));
+    cache.Compiled(second, *fx.first, fx.first->height);
+
+    ASSERT_TRUE(compile(u"Width*3", &fx.second->locPinX, fx.second, 8));
+    const std::string before = Dump(*fx.second->locPinX.GetFormula());
+    const auto sources = [&] {
+      std::vector<const CMVProperty*> out;
+      for (const CMVProperty* source : {&fx.first->width, &fx.first->height, &fx.second->width, &fx.second->height,
+                                        &fx.group.width, &fx.group.height}) {
+        for (const auto& e : fx.document.graph.GetDependents(source))
+          if (e.first == &fx.second->locPinX) out.push_back(source);
+      }
+      return out;
+    };
+    ASSERT_EQ(cache.Set(later, *fx.second, &fx.second->locPinX, 8), c.binds);
+    if (!c.binds) {
+      EXPECT_EQ(Dump(*fx.second->locPinX.GetFormula()), before);
+      EXPECT_EQ(sources(), (std::vector<const CMVProperty*>{&fx.second->width}));
+      continue;
+    }
+    const CMVFormula kept = *fx.second->locPinX.GetFormula();
+    const auto keptSources = sources();
+    ASSERT_TRUE(compile(c.later, &fx.second->locPinX, fx.second, 8));
+    const CMVFormula& compiled = *fx.second->locPinX.GetFormula();
+    EXPECT_EQ(Dump(kept), Dump(compiled));
+    EXPECT_EQ(Targets(kept), Targets(compiled));
+    EXPECT_EQ(kept.GetFlags(), compiled.GetFlags());
+    EXPECT_EQ(keptSources, sources());
+  }
+}
+
 // Kept texts are handed out only for the same code with the same flags: a
 // formula printed again reads as its owner prints it, whether its code was
 // met before on another shape, differs only in a constant or a text, or

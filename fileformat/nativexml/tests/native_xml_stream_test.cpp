@@ -22,7 +22,7 @@ std::string Dump(const XmlElement& element) {
     out += "[";
     for (std::size_t i = 0; i < element.attributeCount; ++i) {
       if (i > 0) out += ",";
-      out += std::string(element.attributes[i].name) + "=" + element.attributes[i].value;
+      out += std::string(element.attributes[i].name) + "=" + std::string(element.attributes[i].value);
     }
     out += "]";
   }
@@ -112,6 +112,28 @@ TEST(NativeXmlStream, ReusedElementsKeepNothingOfTheSubtreeBefore) {
   // Passed over: "skip" is offered, nothing under it.
   EXPECT_EQ(seen.starts, (std::vector<std::string>{"r@0", "c@1", "c@1", "x@1", "c@2", "skip@1"}));
   EXPECT_EQ(seen.ends, 2) << "the descended x and r end; collected and skipped ones are not reported";
+}
+
+// A large subtree's attribute values (one of 200,000 bytes, thousands of
+// small ones with a reference) read back whole, and the next subtree keeps
+// nothing of them.
+TEST(NativeXmlStream, AttributeValuesOfALargeSubtreeReadBackWhole) {
+  const std::string large(200000, 'x');
+  std::string xml = "<r><c big='" + large + "'>";
+  std::string expected = "c[big=" + large + "]{";
+  for (int i = 0; i < 5000; ++i) {
+    xml += "<a v='" + std::to_string(i) + std::string(20, 'v') + "&amp;'/>";
+    expected += (i > 0 ? " a[v=" : "a[v=") + std::to_string(i) + std::string(20, 'v') + "&]";
+  }
+  xml += "</c><c w='after'/></r>";
+  expected += "}";
+  XmlSaxStream stream;
+  bool wellFormed = false;
+  const Recorder seen = ParseWith(stream, xml, wellFormed);
+  ASSERT_TRUE(wellFormed);
+  ASSERT_EQ(seen.collected.size(), 2u);
+  EXPECT_EQ(seen.collected[0], expected);
+  EXPECT_EQ(seen.collected[1], "c[w=after]");
 }
 
 TEST(NativeXmlStream, ParseErrorsAreToldEvenAfterTheHandlerStopped) {
