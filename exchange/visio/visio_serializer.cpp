@@ -844,23 +844,30 @@ void CVisioXmlSerializer::KeepStoredRoute(CMVSmartConnector& connector, const CV
   route.front().flags = route[1].flags;
   SnapRouteEnd(route, 0, 1, end);
   connector.SetRoute(route);
-  if (m_masterId < 0) m_storedRoutes.emplace_back(connector.GetObjectIdValue(), std::move(route));
+  if (m_masterId >= 0) return;
+  // Held through the recalculation: the route comes back where the glue
+  // leaves the ends, and is made again only where it does not.
+  connector.HoldRoute();
+  m_storedRoutes.emplace_back(connector.GetObjectIdValue(), std::move(route));
 }
 
 void CVisioXmlSerializer::RestoreStoredRoutes() {
   CMVDocument* doc = GetDocument();
-  std::vector<CMVSmartConnector*> restored;
+  std::vector<CMVSmartConnector*> restored, routed;
   for (auto& [id, route] : m_storedRoutes) {
     auto* connector = doc ? dynamic_cast<CMVSmartConnector*>(doc->FindShapeById(static_cast<std::int32_t>(id))) : nullptr;
-    const CMVEndPointCells* ends = connector ? connector->GetEndPointCells() : nullptr;
-    if (!ends || route.size() < 2) continue;
-    const MVDPoint begin{ends->beginX.GetDouble(), ends->beginY.GetDouble()};
-    const MVDPoint end{ends->endX.GetDouble(), ends->endY.GetDouble()};
-    const double span = Span(route);
+    if (!connector || !connector->IsRouteHeld()) continue;
+    connector->ReleaseRoute();
+    const CMVEndPointCells* ends = connector->GetEndPointCells();
+    const MVDPoint begin = ends ? MVDPoint{ends->beginX.GetDouble(), ends->beginY.GetDouble()} : MVDPoint{};
+    const MVDPoint end = ends ? MVDPoint{ends->endX.GetDouble(), ends->endY.GetDouble()} : MVDPoint{};
+    const double span = route.size() < 2 ? 0 : Span(route);
     // An end the glue moved away asks for a new route.
-    if (!SameEnd({route.front().x, route.front().y}, end, span) ||
-        !SameEnd({route.back().x, route.back().y}, begin, span))
+    if (!ends || route.size() < 2 || !SameEnd({route.front().x, route.front().y}, end, span) ||
+        !SameEnd({route.back().x, route.back().y}, begin, span)) {
+      routed.push_back(connector);
       continue;
+    }
     SnapRouteEnd(route, 0, 1, end);
     SnapRouteEnd(route, route.size() - 1, route.size() - 2, begin);
     connector->ClearLineJumps();
@@ -868,6 +875,8 @@ void CVisioXmlSerializer::RestoreStoredRoutes() {
     restored.push_back(connector);
   }
   m_storedRoutes.clear();
+  // Every hold has ended, so each connector's jumps meet all the others.
+  for (CMVSmartConnector* connector : routed) connector->RouteAgain();
   for (CMVSmartConnector* connector : restored) connector->UpdateLineJumps();
 }
 

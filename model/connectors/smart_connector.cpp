@@ -369,6 +369,12 @@ bool CMVSmartConnector::OnCellChanged(CMVProperty* cell) {
 }
 
 bool CMVSmartConnector::AfterRecalc() {
+  // A held route is routed or kept, with its jumps, when the hold ends.
+  if (m_routeHeld) {
+    m_rerouteNeeded = false;
+    m_jumpsNeeded = false;
+    return CMVConnector::AfterRecalc();
+  }
   // Refresh: route once.
   if (m_rerouteNeeded) {
     Reroute();

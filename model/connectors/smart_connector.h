@@ -103,6 +103,15 @@ class CMVSmartConnector : public CMVConnector {
   // Replaces the route as the user or a reader left it (no re-routing until
   // an end moves).
   void SetRoute(std::vector<CMVRoutePoint> route);
+  // While held the route stays as it is: nothing reroutes the connector or
+  // records its line jumps, and the jumps of other connectors leave it out.
+  // A reader holds a route its file stores until the glue has settled, where
+  // routing the connector would only make a route to be thrown away. After
+  // ReleaseRoute the route is set (SetRoute) or made again (RouteAgain), and
+  // its jumps recorded then.
+  void HoldRoute() { m_routeHeld = true; }
+  void ReleaseRoute() { m_routeHeld = false; }
+  bool IsRouteHeld() const { return m_routeHeld; }
 
   // --- Routing flags (undo 275 / 276) -----------------------------------------
   void SetRouteAroundObjects(CMVUndoManager* undo, bool value);
@@ -236,6 +245,7 @@ class CMVSmartConnector : public CMVConnector {
   std::uint8_t m_routeFlags = 0;        // kNoAutoRoute, kRouteAround
   bool m_rerouteNeeded = false;         // the route must be recomputed at the next refresh
   bool m_jumpsNeeded = false;           // the line jumps must be recomputed at the end of the update
+  bool m_routeHeld = false;             // HoldRoute: no routing, no line jumps
   std::vector<mv::HandleHit> m_dragHandles;
   CMVSIOwner* m_settingsOf = nullptr;            // the document m_settings was found for
   mv::IConnectorSettings* m_settings = nullptr;  // that document as connector settings, or null

@@ -126,6 +126,8 @@ void CMVSmartConnector::RecordCrossings(std::vector<CMVSmartConnector*>* changed
   std::vector<MVDPoint> mine, theirs;
   pagePoints(*this, mine);
   for (CMVSmartConnector* other : nearby) {
+    // A held route records its crossings with this one when it is released.
+    if (other->m_routeHeld) continue;
     if (!other->m_routeCurrent) other->Reroute();
     pagePoints(*other, theirs);
     const auto otherId = static_cast<std::int32_t>(other->GetObjectIdValue());
@@ -161,7 +163,7 @@ void CMVSmartConnector::RecordCrossings(std::vector<CMVSmartConnector*>* changed
 
 void CMVSmartConnector::UpdateLineJumps() {
   mv::IConnectorSettings* settings = Settings();
-  if (settings == nullptr || settings->GetLineJumpDirection() == 0) return;
+  if (settings == nullptr || settings->GetLineJumpDirection() == 0 || m_routeHeld) return;
   if (!m_routeCurrent) Reroute();
   std::vector<CMVSmartConnector*> changed;
   RecordCrossings(&changed);

@@ -286,7 +286,7 @@ void CMVSmartConnector::RouteAgain() {
 }
 
 void CMVSmartConnector::Reroute() {
-  if (m_routeCurrent) return;
+  if (m_routeCurrent || m_routeHeld) return;
   m_routeCurrent = true;
   if (m_owner == nullptr || m_owner->GetPage() == nullptr) return;
   if (IsNoAutoRoute()) {

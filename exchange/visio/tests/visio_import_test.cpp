@@ -355,6 +355,69 @@ TEST_F(VisioImportTest, ConnectorsKeepTheRouteTheFileStoresWhileTheirEndsStay) {
   }
 }
 
+// Crossings are recorded between every pair of connectors, whether each
+// keeps the route its file stores or is routed anew: the recalculation
+// leaves kept routes alone until the glue has settled, and their jumps
+// are found once they are shown.
+TEST_F(VisioImportTest, KeptAndNewRoutesRecordTheirCrossings) {
+  const auto box = [](int id, double x, double y, const char* pointX, const char* pointY) {
+    return "<Shape ID='" + std::to_string(id) + "'><XForm><PinX>" + std::to_string(x) + "</PinX><PinY>" +
+           std::to_string(y) + "</PinY><Width>1</Width><Height>1</Height><LocPinX>0.5</LocPinX><LocPinY>0.5</LocPinY>"
+           "</XForm><Connection IX='0'><X>" + pointX + "</X><Y>" + pointY + "</Y></Connection></Shape>";
+  };
+  const auto connector = [](int id, const char* ends, const std::string& rows) {
+    return "<Shape ID='" + std::to_string(id) + "' NameU='Dynamic connector' Type='Shape'><XForm1D>" + ends +
+           "</XForm1D>" + rows + "</Shape>";
+  };
+  // Across from (1.5, 5) to (5.5, 5), straight; down from (3.5, 8) to
+  // (3.5, 2) by a detour half an inch to the left, which no router lays.
+  const char* acrossEnds = "<BeginX>1.5</BeginX><BeginY>5</BeginY><EndX>5.5</EndX><EndY>5</EndY>";
+  const std::string acrossRoute =
+      "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>4</X><Y>0</Y></LineTo></Geom>";
+  const char* downEnds = "<BeginX>3.5</BeginX><BeginY>8</BeginY><EndX>3.5</EndX><EndY>2</EndY>";
+  const std::string downRoute =
+      "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>0</X><Y>-1</Y></LineTo>"
+      "<LineTo IX='3'><X>-0.5</X><Y>-1</Y></LineTo><LineTo IX='4'><X>-0.5</X><Y>-5</Y></LineTo>"
+      "<LineTo IX='5'><X>0</X><Y>-5</Y></LineTo><LineTo IX='6'><X>0</X><Y>-6</Y></LineTo></Geom>";
+  const std::string glue =
+      "<Connects><Connect FromSheet='5' FromCell='BeginX' ToSheet='1' ToCell='Connections.X1'/>"
+      "<Connect FromSheet='5' FromCell='EndX' ToSheet='2' ToCell='Connections.X1'/>"
+      "<Connect FromSheet='6' FromCell='BeginX' ToSheet='3' ToCell='Connections.X1'/>"
+      "<Connect FromSheet='6' FromCell='EndX' ToSheet='4' ToCell='Connections.X1'/></Connects>";
+  const auto drawing = [&](const std::string& acrossRows, double lowBoxY) {
+    std::string xml = Drawing(box(1, 1, 5, "1", "0.5") + box(2, 6, 5, "0", "0.5") + box(3, 3.5, 8.5, "0.5", "0") +
+                              box(4, 3.5, lowBoxY, "0.5", "1") + connector(5, acrossEnds, acrossRows) +
+                              connector(6, downEnds, downRoute));
+    xml.insert(xml.find("</Page>"), glue);
+    return xml;
+  };
+  struct Case {
+    const char* label;
+    std::string xml;
+    bool downKept;  // the detour stays; else the glue moved its end and it is routed anew
+  };
+  const Case kCases[] = {
+      {"both kept", drawing(acrossRoute, 1.5), true},
+      {"the crossed one routed, having no route in the file", drawing("", 1.5), true},
+      {"the crossing one routed, its end moved by the glue", drawing(acrossRoute, 1), false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    CMVDocument fresh;
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    const auto result = mv::ImportVisioMemory(c.xml.data(), c.xml.size(), fresh);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    ASSERT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 6);
+    auto* across = dynamic_cast<CMVSmartConnector*>(fresh.GetPageAt(0)->GetPaintAt(4));
+    auto* down = dynamic_cast<CMVSmartConnector*>(fresh.GetPageAt(0)->GetPaintAt(5));
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->GetRoute().size() == 6, c.downKept);
+    EXPECT_FALSE(across->IsRouteHeld() || down->IsRouteHeld());
+    EXPECT_TRUE(across->HasCrossings() || down->HasCrossings());
+  }
+}
+
 TEST_F(VisioImportTest, GeometryRowsConvertArcsEllipsesAndPolylines) {
   const auto result = ReadText(Drawing(
       "<Shape ID='1'><XForm><PinX>5</PinX><PinY>5</PinY><Width>2</Width><Height>1</Height></XForm>"
