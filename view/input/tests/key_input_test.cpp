@@ -175,7 +175,9 @@ TEST_F(KeyInputTest, SteppedSelectionLeavesTheWindowAsAFullRepaintDrawsIt) {
 // round it and beyond; the press repaints all of it) or stay in a part of
 // it (the upper left quarter). Either way each press repaints the place a
 // box far from the others, moved last, leaves: its middle shows what a full
-// repaint draws there before the release.
+// repaint draws there before the release. The steps go left, towards the
+// others, so that the place left lies outside the merged box of every other
+// place the step repaints: only its own refresh covers it.
 TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
   const RECT client = m_view->GetClientArea();
   MVDRect w;
@@ -200,12 +202,14 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
         const double x = c.x0 + column * cellX, y = c.y0 + row * cellY;
         (void)Selected(x, y, x + cellX / 2, y + cellY / 2);
       }
-    // On the grid, narrower than the three steps that take it off its middle.
+    // On the grid, and so much narrower than a step that the first step
+    // takes it off its middle by more than the margin its frame is
+    // repainted with.
     const double farX = std::round((right - width / 4) / 100) * 100, farY = std::round((bottom - height / 4) / 100) * 100;
-    (void)Selected(farX, farY, farX + 100, farY + 100);
+    (void)Selected(farX, farY, farX + 20, farY + 20);
     Model().GetUndoManager().Clear();
     m_view->RedrawAll();
-    const POINT middle = Device(MVDPoint{farX + 50, farY + 50});
+    const POINT middle = Device(MVDPoint{farX + 10, farY + 10});
     const auto pixel = [&](const std::vector<std::uint8_t>& pixels) {
       const std::size_t i = 4 * (static_cast<std::size_t>(middle.y) * client.right + middle.x);
       return std::vector<std::uint8_t>(pixels.begin() + i, pixels.begin() + i + 3);
@@ -214,7 +218,7 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
 
     input::KeyDown(VK_SHIFT);
     for (int press = 0; press < 3; ++press) {
-      input::KeyDown(VK_RIGHT);
+      input::KeyDown(VK_LEFT);
       PumpMessages();
     }
     const std::vector<std::uint8_t> pressed = WindowPixels();
@@ -225,7 +229,7 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
     if (c.whole) {
       EXPECT_EQ(pressed, whole);
     }
-    input::KeyUp(VK_RIGHT);
+    input::KeyUp(VK_LEFT);
     input::KeyUp(VK_SHIFT);
     PumpMessages();
   }
