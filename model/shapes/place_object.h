@@ -597,6 +597,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   virtual int BeginMove1D(CMVUndoManager* undo);
   int MoveBy1D(const MVDPoint& offset);
   int EndMove1D();
+  // The end cells a line's move wrote take their formulas back (EndMove1D
+  // without handing the drag offset on).
+  void RestoreEndCells();
   int DragBeginPoint(const MVDPoint& offset);
   int DragEndPoint(const MVDPoint& offset);
   void MoveBy(const MVDPoint& offset, CMVUndoManager* undo) override;

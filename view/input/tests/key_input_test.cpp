@@ -235,6 +235,44 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
   }
 }
 
+// A sketched curve keeps the points it was sketched through with it, in
+// page coordinates: every held key moves them by what it moved the curve,
+// once, whether the curve is a shape or a line, and whatever the earlier
+// holds summed.
+TEST_F(KeyInputTest, HeldArrowMovesASketchedCurvesPointsWithIt) {
+  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 1000, 1000);
+  made->Init();
+  made->SplineInfo().AppendPoint({1000, 1000});
+  made->SplineInfo().AppendPoint({1500, 1300});
+  made->StartSplineFromTool({1500, 1300});
+  auto& curve = static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  Model().RecalculateAll();
+  ASSERT_TRUE(curve.IsSketchedSpline());
+  m_view->ClickSelect(&curve, true);
+  const MVDPoint pin = curve.GetPinWorld();
+  // The points moved as far as the curve's pin.
+  const auto expectPointsFollow = [&](const char* when) {
+    const MVDPoint moved = curve.GetPinWorld();
+    const double dx = moved.x - pin.x, dy = moved.y - pin.y;
+    EXPECT_TRUE(dx != 0 || dy != 0) << when;
+    const std::vector<MVDPoint>& points = curve.SplineInfo().GetPoints();
+    ASSERT_EQ(points.size(), 2u) << when;
+    EXPECT_NEAR(points[0].x, 1000 + dx, 1e-6) << when;
+    EXPECT_NEAR(points[0].y, 1000 + dy, 1e-6) << when;
+    EXPECT_NEAR(points[1].x, 1500 + dx, 1e-6) << when;
+    EXPECT_NEAR(points[1].y, 1300 + dy, 1e-6) << when;
+  };
+  Hold(VK_RIGHT, 2, {VK_SHIFT});
+  expectPointsFollow("a shape");
+  curve.MakeOneDimensional(nullptr);
+  Model().RecalculateAll();
+  ASSERT_TRUE(curve.IsOneDimensional());
+  Hold(VK_DOWN, 1, {VK_SHIFT});
+  expectPointsFollow("a line, after the shape's steps");
+  Hold(VK_LEFT, 3);
+  expectPointsFollow("a line's half-pixel steps");
+}
+
 // Each press of a held key repaints the places it leaves itself, before
 // the release: the middle of a box's first place, which the box has left
 // by the third grid step, shows what a full repaint draws there.
