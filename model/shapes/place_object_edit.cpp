@@ -296,11 +296,16 @@ void StoreMovedPin(CMVPlaceObject& object, CMVPaintOwner* owner, const MVDPoint&
 int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   CMVPlacement& p = m_placement;
   if ((IsLocked(kLockMoveX) && IsLocked(kLockMoveY)) || (p.pinX.IsLocked() && p.pinY.IsLocked())) return 0;
+  // The move event is passed on once for both pin cells: the second pass
+  // would walk the same readers (the glued connectors) to find them queued.
+  m_flags |= kMoveEventHeld;
   for (const auto& [cell, number] : {std::pair<CMVDoubleProp*, int>{&p.pinX, 4}, {&p.pinY, 5}}) {
     if (cell->IsLocked()) continue;
     RestoreCell(cell, number, undo);
     NotifyCellSet(cell);
   }
+  m_flags &= static_cast<std::uint8_t>(~kMoveEventHeld);
+  PassOnEvent(m_events.first);
   if (undo) undo->Add(NewPinCommand());
   return 1;
 }
