@@ -102,6 +102,7 @@ class CMavelDoc : public CBaseDocument {
   // Window numbers counted per page: the first window on a page has none,
   // the second ":1", the third ":2".
   void UpdateFrameCounts() override;
+  void OnChangedViewList() override;
   // Modified also while an import is not yet stored in the native format,
   // so that Save stays offered for it.
   BOOL IsModified() override;
@@ -217,7 +218,11 @@ class CMavelDoc : public CBaseDocument {
   CMVPage* GetViewPage(const CBaseView* view) const;
   // The active window's view when it shows this document; null otherwise.
   CBaseView* GetActiveView() const;
-  std::vector<CBaseView*> GetDrawingViews() const;
+  std::vector<CBaseView*> GetDrawingViews() const { return DrawingViews(); }
+  // The drawing views, kept from one change of the view list to the next:
+  // the model tells the document of every object a change touches first.
+  // Not to be held across anything that may open or close a window.
+  const std::vector<CBaseView*>& DrawingViews() const;
   void RefreshPageTabs();
 
   // ---- edit-group windows (edit_group_windows.cpp) ----
@@ -372,6 +377,8 @@ class CMavelDoc : public CBaseDocument {
   std::u16string m_lastExportPath;  // the file the last export dialog chose
   std::uint32_t m_displayFlags = 0xC3;  // rulers shown, connection points hidden
   std::vector<mv::SavedWindow> m_savedWindows;  // read with the file, not yet restored
+  mutable std::vector<CBaseView*> m_drawingViews;  // DrawingViews'
+  mutable bool m_drawingViewsKnown = false;
 
   // Command handlers and their updates (document_commands.cpp).
   void OnAddPage();

@@ -25,7 +25,7 @@ std::u16string CMavelModel::GetScriptFileName() const {
 void CMavelModel::OnObjectChanged(CMVSIOwner& object) { m_owner.InvalidateObject(object); }
 
 void CMavelModel::OnOwnersChanged(const std::vector<CMVSIOwner*>& owners) {
-  for (CBaseView* view : m_owner.GetDrawingViews()) view->InvalidateObjects(owners);
+  for (CBaseView* view : m_owner.DrawingViews()) view->InvalidateObjects(owners);
 }
 
 bool CMavelModel::OnRefresh() {
@@ -53,7 +53,7 @@ void CMavelDoc::RefreshAllViews() {
 }
 
 void CMavelDoc::InvalidateObject(CMVSIOwner& object) {
-  for (CBaseView* view : GetDrawingViews()) view->InvalidateObject(object);
+  for (CBaseView* view : DrawingViews()) view->InvalidateObject(object);
 }
 
 void CMavelDoc::ShowRulers(bool shown) {

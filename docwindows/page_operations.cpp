@@ -25,16 +25,23 @@ CBaseView* AsBaseView(CView* view) { return DYNAMIC_DOWNCAST(CBaseView, view); }
 
 }  // namespace
 
-std::vector<CBaseView*> CMavelDoc::GetDrawingViews() const {
-  std::vector<CBaseView*> views;
+const std::vector<CBaseView*>& CMavelDoc::DrawingViews() const {
+  if (m_drawingViewsKnown) return m_drawingViews;
+  m_drawingViews.clear();
   for (CView* view : Views())
-    if (CBaseView* base = AsBaseView(view); base && base->IsDrawingView()) views.push_back(base);
-  return views;
+    if (CBaseView* base = AsBaseView(view); base && base->IsDrawingView()) m_drawingViews.push_back(base);
+  m_drawingViewsKnown = true;
+  return m_drawingViews;
+}
+
+void CMavelDoc::OnChangedViewList() {
+  m_drawingViewsKnown = false;
+  CDocument::OnChangedViewList();
 }
 
 bool CMavelDoc::IsDocumentView(const CBaseView* view) const {
   if (!view) return false;
-  const std::vector<CBaseView*> views = GetDrawingViews();
+  const std::vector<CBaseView*>& views = DrawingViews();
   return std::find(views.begin(), views.end(), view) != views.end();
 }
 

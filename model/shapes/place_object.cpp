@@ -157,15 +157,16 @@ void CMVPlaceObject::PropagateAllCells() {
   }
 }
 
+void CMVPlaceObject::PassOnEvent(CMVEventProp& event) {
+  // Any other event cell would only come back to this object, which is
+  // pending already, for every cell of every moved shape.
+  if (event.HasFormula() || event.IsSource()) PropagateCellChange(&event);
+}
+
 bool CMVPlaceObject::OnCellChanged(CMVProperty* cell) {
   m_changeFlags |= kChanged;
   CMVPlacement& p = m_placement;
-  // An event cell without formula that no formula reads has nothing to
-  // queue or evaluate, and this object is pending already: passing it on
-  // would only come back here, for every cell of every moved shape.
-  const auto event = [this](CMVEventProp& e) {
-    if (e.HasFormula() || e.IsSource()) PropagateCellChange(&e);
-  };
+  const auto event = [this](CMVEventProp& e) { PassOnEvent(e); };
   if (cell == &p.width || cell == &p.height) {
     CMVDoubleProp& locPin = cell == &p.width ? p.locPinX : p.locPinY;
     if (locPin.IsGuarded()) PropagateCellChange(&locPin);
@@ -175,7 +176,7 @@ bool CMVPlaceObject::OnCellChanged(CMVProperty* cell) {
     return true;
   }
   if (cell == &p.pinX || cell == &p.pinY || cell == &p.locPinX || cell == &p.locPinY) {
-    event(m_events.first);
+    if ((m_flags & kMoveEventHeld) == 0) event(m_events.first);
     return true;
   }
   if (cell == &p.angle) {

@@ -597,6 +597,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   virtual int BeginMove1D(CMVUndoManager* undo);
   int MoveBy1D(const MVDPoint& offset);
   int EndMove1D();
+  // The end cells a line's move wrote take their formulas back (EndMove1D
+  // without handing the drag offset on).
+  void RestoreEndCells();
   int DragBeginPoint(const MVDPoint& offset);
   int DragEndPoint(const MVDPoint& offset);
   void MoveBy(const MVDPoint& offset, CMVUndoManager* undo) override;
@@ -717,9 +720,13 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
 
   static constexpr std::uint8_t kOneDimensional = 0x01;
   static constexpr std::uint8_t kSimpleMove = 0x08;
+  static constexpr std::uint8_t kMoveEventHeld = 0x10;  // BeginMove2D passes the move event on once, itself
   static constexpr std::uint8_t kBeginHeld = 0x20;  // the begin is glued while dragged over an object
   static constexpr std::uint8_t kEndHeld = 0x40;
 
+  // An event cell passed on to what reads it: only one with a formula or
+  // one that a formula reads has anything to queue or evaluate.
+  void PassOnEvent(CMVEventProp& event);
   // Sums a move step into the drag offset (making the drag state).
   void AddDragOffset(const MVDPoint& offset);
   void ResetDragOffset() {

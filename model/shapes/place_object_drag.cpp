@@ -59,7 +59,10 @@ int CMVPlaceObject::Drag(int mode, const mv::DragData& data) {
   switch (m_dragKind) {
     case 0:
     case 1:
-      return line ? MoveBy1D(data.offset) : MoveBy2D(data.offset, false);
+      if (!line) return MoveBy2D(data.offset, false);
+      // EndMove1D hands the drag's sum to OnMovedBy.
+      AddDragOffset(data.offset);
+      return MoveBy1D(data.offset);
     case 2:
       return DragBeginPoint(data.offset);
     case 3:

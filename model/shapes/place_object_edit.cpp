@@ -296,11 +296,16 @@ void StoreMovedPin(CMVPlaceObject& object, CMVPaintOwner* owner, const MVDPoint&
 int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   CMVPlacement& p = m_placement;
   if ((IsLocked(kLockMoveX) && IsLocked(kLockMoveY)) || (p.pinX.IsLocked() && p.pinY.IsLocked())) return 0;
+  // The move event is passed on once for both pin cells: the second pass
+  // would walk the same readers (the glued connectors) to find them queued.
+  m_flags |= kMoveEventHeld;
   for (const auto& [cell, number] : {std::pair<CMVDoubleProp*, int>{&p.pinX, 4}, {&p.pinY, 5}}) {
     if (cell->IsLocked()) continue;
     RestoreCell(cell, number, undo);
     NotifyCellSet(cell);
   }
+  m_flags &= static_cast<std::uint8_t>(~kMoveEventHeld);
+  PassOnEvent(m_events.first);
   if (undo) undo->Add(NewPinCommand());
   return 1;
 }
@@ -375,13 +380,17 @@ int CMVPlaceObject::MoveBy1D(const MVDPoint& offset) {
   return 0;
 }
 
-int CMVPlaceObject::EndMove1D() {
+void CMVPlaceObject::RestoreEndCells() {
   if (CMVEndPointCells* e = m_placement.ends.get()) {
     const std::pair<CMVDoubleProp*, int> cells[] = {{&e->beginX, 10}, {&e->beginY, 11}, {&e->endX, 12}, {&e->endY, 13}};
     for (const auto& [cell, number] : cells) {
       if (!cell->IsLocked() && (!cell->HasFormula() || cell->IsGuarded())) RestoreCell(cell, number, nullptr);
     }
   }
+}
+
+int CMVPlaceObject::EndMove1D() {
+  RestoreEndCells();
   OnMovedBy(GetDragOffset());
   return 1;
 }
@@ -431,17 +440,17 @@ int CMVPlaceObject::DragEndPoint(const MVDPoint& offset) {
 }
 
 void CMVPlaceObject::MoveBy(const MVDPoint& offset, CMVUndoManager* undo) {
+  // A move outside a drag: the hook has the offset here, and the drag
+  // offset, a drag's sum, is neither added to nor handed on (the end of a
+  // line's move would hand it on a second time, or a drag's stale sum).
   OnMovedBy(offset);
   if (IsOneDimensional()) {
     if (BeginMove1D(undo) == 1) (void)MoveBy1D(offset);
-    (void)EndMove1D();
+    RestoreEndCells();
   } else {
     // BeginMove2D announces the pin cells: the store needs no second notice,
     // which would walk their dependents again.
-    if (BeginMove2D(undo) == 1) {
-      StoreMovedPin(*this, m_owner, offset, false, false);
-      AddDragOffset(offset);
-    }
+    if (BeginMove2D(undo) == 1) StoreMovedPin(*this, m_owner, offset, false, false);
     (void)EndMove2D();
   }
 }

@@ -175,7 +175,9 @@ TEST_F(KeyInputTest, SteppedSelectionLeavesTheWindowAsAFullRepaintDrawsIt) {
 // round it and beyond; the press repaints all of it) or stay in a part of
 // it (the upper left quarter). Either way each press repaints the place a
 // box far from the others, moved last, leaves: its middle shows what a full
-// repaint draws there before the release.
+// repaint draws there before the release. The steps go left, towards the
+// others, so that the place left lies outside the merged box of every other
+// place the step repaints: only its own refresh covers it.
 TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
   const RECT client = m_view->GetClientArea();
   MVDRect w;
@@ -200,12 +202,14 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
         const double x = c.x0 + column * cellX, y = c.y0 + row * cellY;
         (void)Selected(x, y, x + cellX / 2, y + cellY / 2);
       }
-    // On the grid, narrower than the three steps that take it off its middle.
+    // On the grid, and so much narrower than a step that the first step
+    // takes it off its middle by more than the margin its frame is
+    // repainted with.
     const double farX = std::round((right - width / 4) / 100) * 100, farY = std::round((bottom - height / 4) / 100) * 100;
-    (void)Selected(farX, farY, farX + 100, farY + 100);
+    (void)Selected(farX, farY, farX + 20, farY + 20);
     Model().GetUndoManager().Clear();
     m_view->RedrawAll();
-    const POINT middle = Device(MVDPoint{farX + 50, farY + 50});
+    const POINT middle = Device(MVDPoint{farX + 10, farY + 10});
     const auto pixel = [&](const std::vector<std::uint8_t>& pixels) {
       const std::size_t i = 4 * (static_cast<std::size_t>(middle.y) * client.right + middle.x);
       return std::vector<std::uint8_t>(pixels.begin() + i, pixels.begin() + i + 3);
@@ -214,7 +218,7 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
 
     input::KeyDown(VK_SHIFT);
     for (int press = 0; press < 3; ++press) {
-      input::KeyDown(VK_RIGHT);
+      input::KeyDown(VK_LEFT);
       PumpMessages();
     }
     const std::vector<std::uint8_t> pressed = WindowPixels();
@@ -225,10 +229,48 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
     if (c.whole) {
       EXPECT_EQ(pressed, whole);
     }
-    input::KeyUp(VK_RIGHT);
+    input::KeyUp(VK_LEFT);
     input::KeyUp(VK_SHIFT);
     PumpMessages();
   }
+}
+
+// A sketched curve keeps the points it was sketched through with it, in
+// page coordinates: every held key moves them by what it moved the curve,
+// once, whether the curve is a shape or a line, and whatever the earlier
+// holds summed.
+TEST_F(KeyInputTest, HeldArrowMovesASketchedCurvesPointsWithIt) {
+  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 1000, 1000);
+  made->Init();
+  made->SplineInfo().AppendPoint({1000, 1000});
+  made->SplineInfo().AppendPoint({1500, 1300});
+  made->StartSplineFromTool({1500, 1300});
+  auto& curve = static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  Model().RecalculateAll();
+  ASSERT_TRUE(curve.IsSketchedSpline());
+  m_view->ClickSelect(&curve, true);
+  const MVDPoint pin = curve.GetPinWorld();
+  // The points moved as far as the curve's pin.
+  const auto expectPointsFollow = [&](const char* when) {
+    const MVDPoint moved = curve.GetPinWorld();
+    const double dx = moved.x - pin.x, dy = moved.y - pin.y;
+    EXPECT_TRUE(dx != 0 || dy != 0) << when;
+    const std::vector<MVDPoint>& points = curve.SplineInfo().GetPoints();
+    ASSERT_EQ(points.size(), 2u) << when;
+    EXPECT_NEAR(points[0].x, 1000 + dx, 1e-6) << when;
+    EXPECT_NEAR(points[0].y, 1000 + dy, 1e-6) << when;
+    EXPECT_NEAR(points[1].x, 1500 + dx, 1e-6) << when;
+    EXPECT_NEAR(points[1].y, 1300 + dy, 1e-6) << when;
+  };
+  Hold(VK_RIGHT, 2, {VK_SHIFT});
+  expectPointsFollow("a shape");
+  curve.MakeOneDimensional(nullptr);
+  Model().RecalculateAll();
+  ASSERT_TRUE(curve.IsOneDimensional());
+  Hold(VK_DOWN, 1, {VK_SHIFT});
+  expectPointsFollow("a line, after the shape's steps");
+  Hold(VK_LEFT, 3);
+  expectPointsFollow("a line's half-pixel steps");
 }
 
 // Each press of a held key repaints the places it leaves itself, before
