@@ -205,6 +205,7 @@ void CMVGdiPlusDC::ConfigurePen() {
 void CMVGdiPlusDC::BeginPath() {
   if (m_path) GdipResetPath(m_path);
   m_pathOpen = true;
+  m_filledPathKept = false;
 }
 
 void CMVGdiPlusDC::EndPath() { m_pathOpen = false; }
@@ -235,6 +236,7 @@ POINT MapCurvePoint(MVDPoint p, const CMVTool* tool, const mv::PointTransformer*
 void CMVGdiPlusDC::ArcTo(double cx, double cy, double rx, double ry, double start, double sweep, double rotation,
                          const CMVTool* tool, const mv::PointTransformer* tr, const double* scale) {
   if (m_path == nullptr) return;
+  m_filledPathKept = false;
   const double delta = sweep / 4;
   const double half = std::tan(delta / 2);
   const double k = std::sin(delta) * (std::sqrt(4 + 3 * half * half) - 1) / 3;
@@ -258,6 +260,7 @@ void CMVGdiPlusDC::ArcTo(double cx, double cy, double rx, double ry, double star
 void CMVGdiPlusDC::BezierTo(const MVDPoint control[4], const CMVTool* tool, const mv::PointTransformer* tr,
                             const double* scale) {
   if (m_path == nullptr) return;
+  m_filledPathKept = false;
   POINT p[4];
   for (int i = 0; i < 4; ++i) p[i] = MapCurvePoint(control[i], tool, tr, scale);
   GdipAddPathBezierI(m_path, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
@@ -269,6 +272,12 @@ void CMVGdiPlusDC::StrokePath() {
   if (m_pen->GetPattern() == 0 || m_pen->GetColor()->IsNone()) return;
   ConfigurePen();
   GdipDrawPath(m_graphics, m_gpPen, m_path);
+}
+
+bool CMVGdiPlusDC::StrokeFilledPath() {
+  if (!m_filledPathKept) return false;
+  StrokePath();
+  return true;
 }
 
 void CMVGdiPlusDC::FillPolygon(const POINT* points, int count) {

@@ -44,6 +44,7 @@ class CMVGdiPlusDC : public CMVPortDC {
   // Fills the recorded path; with a soft edge its border fades out.
   void FillPath(const MVSoftEdge* softEdge);
   void StrokePath() override;
+  bool StrokeFilledPath() override;
   void PathMoveTo(int x, int y) override;
   void PathLineTo(int x, int y) override;
   void ArcTo(double cx, double cy, double rx, double ry, double start, double sweep, double rotation,
@@ -126,6 +127,7 @@ class CMVGdiPlusDC : public CMVPortDC {
   GpFont* m_gpFont = nullptr;        // the printer preview's text font
   GpSolidFill* m_textBrush = nullptr;  // the printer preview's text colour
   GpPath* m_path = nullptr;
+  bool m_filledPathKept = false;     // m_path is as the last fill of it had it
   double m_pixelFactor = 96 * 0.003937007874015748;  // width of a zero-width pen
   double m_dashScale = 1.0;
   double m_minDevicePenWidth = 0;    // device pixels; 0: no minimum

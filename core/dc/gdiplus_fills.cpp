@@ -214,6 +214,7 @@ void CMVGdiPlusDC::FillPath(const MVSoftEdge* softEdge) {
   }
   if (m_fillIsSolid) {
     GdipFillPath(m_graphics, m_fillBrush, m_path);
+    m_filledPathKept = true;
     return;
   }
   // Pattern cells and texture pixels stay whole pixels: smoothing would grey them.
@@ -223,6 +224,7 @@ void CMVGdiPlusDC::FillPath(const MVSoftEdge* softEdge) {
   GdipSetPixelOffsetMode(m_graphics, Gdiplus::PixelOffsetModeHalf);
   GdipFillPath(m_graphics, m_fillBrush, m_path);
   GdipRestoreGraphics(m_graphics, state);
+  m_filledPathKept = true;
 }
 
 namespace {

@@ -131,6 +131,9 @@ class CMVMetaDC {
   virtual void EndPath() = 0;
   virtual void FillPath() = 0;
   virtual void StrokePath() = 0;
+  // Strokes the path the last FillPath filled, where the context still holds
+  // it untouched; false, drawing nothing, where the caller must trace it again.
+  virtual bool StrokeFilledPath() { return false; }
   void DocMoveTo(double x, double y, const CMVTool* tool, const mv::PointTransformer* tr,
                  const double* scale = nullptr);
   virtual void PathMoveTo(int x, int y) = 0;

@@ -372,8 +372,7 @@ bool CMVShape::PaintText(CMVTool& tool, int flags) {
     const mv::LayerLineColor layerColor(*this, dc->Palette());
     CMVBasePen* previous = dc->SelectPen(&m_line);
     DrawShadow(tool);
-    FillPaths(tool);
-    DrawLines(tool);
+    DrawLines(tool, FillPaths(tool));
     dc->SelectPen(previous);
   }
   CMVArrowDrawPaint::PaintText(tool, flags);
@@ -470,8 +469,8 @@ void CMVShape::DrawLineShadow(CMVTool& tool) {
   dc.SelectPen(previous);
 }
 
-void CMVShape::FillPaths(CMVTool& tool) {
-  if (m_drawMode == kDrawShadowOnly || m_fill.IsEmpty() || !AnySectionFilled()) return;
+bool CMVShape::FillPaths(CMVTool& tool) {
+  if (m_drawMode == kDrawShadowOnly || m_fill.IsEmpty() || !AnySectionFilled()) return false;
   CMVPortDC& dc = *tool.GetDC();
   CMVPen pen(0, 1, m_line.GetRGB(dc.Palette()), 0);
   CMVBasePen* previous = dc.SelectPen(&pen);
@@ -496,10 +495,16 @@ void CMVShape::FillPaths(CMVTool& tool) {
   dc.FillPath();
   dc.SelectBrush(nullptr);
   dc.SelectPen(previous);
+  // Filled sections take no arrowheads: a lone one's line is this outline.
+  const CMVGeometrySection* only = m_sections.size() == 1 ? m_sections.front().get() : nullptr;
+  return only != nullptr && only->IsVisible() && only->GetSegment(0) != nullptr &&
+         !only->GetSegment(0)->GetPoints().empty();
 }
 
-void CMVShape::DrawLines(CMVTool& tool) {
+void CMVShape::DrawLines(CMVTool& tool, bool outlineFilled) {
   if ((m_drawMode != kDrawAll && m_drawMode != kDrawNoShadow) || m_line.IsEmpty()) return;
+  // The outline just filled strokes as it is, without being traced again.
+  if (outlineFilled && tool.GetDC()->StrokeFilledPath()) return;
   const bool withArrows = GetLineBegin() != 0 || GetLineEnd() != 0;
   for (const auto& section : m_sections)
     if (section->IsVisible()) DrawSectionLine(tool, *section, withArrows);

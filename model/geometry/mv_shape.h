@@ -452,8 +452,10 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   void DrawShadow(CMVTool& tool) override;
   void FillShadow(CMVTool& tool);
   void DrawLineShadow(CMVTool& tool);
-  void FillPaths(CMVTool& tool);
-  void DrawLines(CMVTool& tool);
+  // True when the fill traced the shape's one section just as DrawLines
+  // traces its outline: the context may still hold that path for the lines.
+  bool FillPaths(CMVTool& tool);
+  void DrawLines(CMVTool& tool, bool outlineFilled);
   void DrawSectionLine(CMVTool& tool, const CMVGeometrySection& section, bool withArrowheads);
 
   // Drag feedback (shape_feedback.cpp): the rows being edited for the

@@ -60,8 +60,7 @@ void CMVShape::DrawOutline(CMVTool& tool) {
     if (wysiwyg) {
       selectLine();
       DrawShadow(tool);
-      FillPaths(tool);
-      DrawLines(tool);
+      DrawLines(tool, FillPaths(tool));
     }
   } else if (mv::OutlineFeedback()) {
     dc->BeginPath();

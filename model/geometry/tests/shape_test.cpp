@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "core/dc/gdiplus_dc.h"
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
 #include "core/dc/tests/dc_test_util.h"
@@ -462,6 +465,108 @@ TEST(ShapeDrawing, FilledRoundedOutlineAndArrowEndedPath) {
   DeleteObject(bitmap);
 }
 
+
+// The anti-aliased context strokes a filled outline from the path its fill
+// left; `reuse` false makes it trace the outline again, as other contexts do.
+class OutlineCountingDC : public CMVGdiPlusDC {
+ public:
+  OutlineCountingDC(CIndexDecoder* tables, HDC device, bool reuse) : CMVGdiPlusDC(tables, device), m_reuse(reuse) {}
+  bool StrokeFilledPath() override {
+    if (!m_reuse) return false;
+    const bool stroked = CMVGdiPlusDC::StrokeFilledPath();
+    reused += stroked ? 1 : 0;
+    return stroked;
+  }
+  int reused = 0;
+
+ private:
+  bool m_reuse;
+};
+
+TEST(ShapeDrawing, FilledOutlineStrokedFromItsFillAsWhenTracedAgain) {
+  // Each case paints after the ones before it on the same context, so that
+  // a fill left by a shape before is never stroked for a shape that has none.
+  struct Case {
+    const char* name;
+    std::function<void(CMVShape&)> make;
+    bool reuses;
+  };
+  const auto polygon = [](CMVShape& s, std::initializer_list<MVDPoint> points, bool filled) {
+    Outline(s, points).SetFilledValue(filled ? 1 : 0);
+  };
+  const std::vector<Case> cases = {
+      {"filled box", [&](CMVShape& s) { polygon(s, {{30, 0}, {30, 20}, {0, 20}, {0, 0}}, true); }, true},
+      {"thick line, rounded corners",
+       [&](CMVShape& s) {
+         polygon(s, {{30, 0}, {30, 20}, {0, 20}, {0, 0}}, true);
+         s.SetLineWeight(nullptr, 4);
+         s.SetCornersRounding(nullptr, 6);
+       },
+       true},
+      {"dashed line", [&](CMVShape& s) {
+         polygon(s, {{30, 0}, {15, 20}, {0, 0}}, true);
+         s.SetLinePattern(nullptr, 3);
+       }, true},
+      {"arc side",
+       [&](CMVShape& s) {
+         CMVGeometrySection& section = Outline(s, {{30, 0}, {30, 20}});
+         auto arc = std::make_unique<CMVLineSegment>(mv::IGeometryRow::kCircularArc, nullptr, MVDPoint{15, 26});
+         arc->SetEndPoint(0, 20);
+         section.AppendSegment(std::move(arc));
+         LineTo(section, {0, 0});
+         section.SetFilledValue(1);
+       },
+       true},
+      {"pattern fill", [&](CMVShape& s) {
+         polygon(s, {{30, 0}, {30, 20}, {0, 20}, {0, 0}}, true);
+         s.SetFillPattern(nullptr, 3);
+       }, true},
+      {"no fill", [&](CMVShape& s) {
+         polygon(s, {{30, 0}, {30, 20}, {0, 20}, {0, 0}}, true);
+         s.SetFillPattern(nullptr, 0);
+       }, false},
+      {"open section", [&](CMVShape& s) { polygon(s, {{30, 0}, {30, 20}, {0, 20}}, false); }, false},
+      {"filled and open sections",
+       [&](CMVShape& s) {
+         polygon(s, {{30, 0}, {30, 20}, {0, 20}, {0, 0}}, true);
+         LineTo(s.AddEmptySection(), {30, 20});
+       },
+       false},
+      {"no line", [&](CMVShape& s) {
+         polygon(s, {{30, 0}, {30, 20}, {0, 20}, {0, 0}}, true);
+         s.SetLinePattern(nullptr, 0);
+       }, false},
+  };
+  const int w = 60, h = 40 * static_cast<int>(cases.size());
+  dctest::BitmapDevice traced(w, h), reused(w, h);
+  CIndexDecoder tables;
+  OutlineCountingDC tracing(&tables, traced.dc(), false), reusing(&tables, reused.dc(), true);
+  CMVTool tracingTool(254, 254, &tracing), reusingTool(254, 254, &reusing);  // one pixel per unit
+  TestPage page;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    auto shape = MakeShape(page, {10.5, 10.0 + 40 * static_cast<double>(i)}, 30, 20);
+    shape->SetShadowPattern(nullptr, 0);
+    shape->SetFillPattern(nullptr, 1);
+    shape->SetFillRGB(nullptr, RGB(200, 230, 250));
+    shape->SetFillPatRGB(nullptr, RGB(40, 120, 40));
+    shape->SetLineRGB(nullptr, RGB(20, 40, 200));
+    cases[i].make(*shape);
+    shape->RebuildGeometryCaches();
+    shape->RecalcBounds();
+    const int before = reusing.reused;
+    ASSERT_TRUE(shape->PaintText(tracingTool, CMVShape::kDrawAll));
+    ASSERT_TRUE(shape->PaintText(reusingTool, CMVShape::kDrawAll));
+    EXPECT_EQ(reusing.reused - before, cases[i].reuses ? 1 : 0);
+    int inked = 0;
+    for (int y = 40 * static_cast<int>(i); y < 40 * static_cast<int>(i + 1); ++y)
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(reused.Pixel(x, y), traced.Pixel(x, y)) << x << ", " << y;
+        inked += traced.Pixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+      }
+    EXPECT_GT(inked, 0);
+  }
+}
 
 TEST(ShapeDrawing, LinesEndUnderTheirArrowheads) {
   // A thick line ending in a pointed head: the line stops under the head,
