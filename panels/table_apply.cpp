@@ -155,7 +155,7 @@ CellApply ApplyTableCellText(CMVDocument& doc, CMVPaint& object, const TableSect
   // The table shows the shared defaults of cells the object has not made
   // yet; the object makes its own to take the formula.
   CMVProperty* target =
-      CMVSettingCells::IsSharedDefault(cell->GetCell()) ? object.GetCell(number, 0, 0) : cell->GetCell();
+      object.UnmadeCell(number) == cell->GetCell() ? object.GetCell(number, 0, 0) : cell->GetCell();
   bool applied = object.SetFormula(undo, target, number, text, registerDependencies, false);
   if (applied && number != kActionNumber) object.AfterChange(target);
   if (applied && number == kActionNumber)

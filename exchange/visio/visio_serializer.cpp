@@ -1177,10 +1177,14 @@ void CVisioXmlSerializer::EndFill() {
   };
   constexpr Solid kSolid[] = {{49, 50, 160}, {52, 53, 162}};
   for (const Solid& solid : kSolid) {
+    CMVPaint* owner = GetCellOwner(true);
+    // Read first: a shadow left at its defaults has no cells of its own,
+    // and asking for them would make them.
+    const CMVProperty* solidPattern = owner ? owner->ReadCell(solid.pattern, 0, 0) : nullptr;
+    if (solidPattern == nullptr || solidPattern->GetInt() != 1) continue;
     CMVProperty* pattern = cellOf(solid.pattern);
     CMVProperty* fore = cellOf(solid.foreground);
     CMVProperty* back = cellOf(solid.foreground + 1);
-    CMVPaint* owner = GetCellOwner(true);
     CMVProperty* foreAlpha = owner ? owner->GetCell(solid.foregroundAlpha, 0, 0) : nullptr;
     CMVProperty* backAlpha = owner ? owner->GetCell(solid.foregroundAlpha + 1, 0, 0) : nullptr;
     if (pattern && fore && back && pattern->GetInt() == 1) {

@@ -356,7 +356,7 @@ void CMVShape::RecalcBounds() {
 void CMVShape::ReleaseDeviceCaches() {
   DropDeviceCaches(&m_line.lineColor);
   DropDeviceCaches(&m_fill.fillColor);
-  DropDeviceCaches(&m_shadow.fillColor);
+  if (m_shadow) DropDeviceCaches(&m_shadow->fillColor);
 }
 
 bool CMVShape::AnySectionFilled() const {
@@ -433,17 +433,19 @@ void CMVShape::DrawShadow(CMVTool& tool) {
 }
 
 void CMVShape::FillShadow(CMVTool& tool) {
-  if (m_shadow.IsEmpty() || m_fill.IsEmpty() || !AnySectionFilled()) return;
+  // A shadow to draw is not the defaults': the object made its own.
+  if (!IsShadowVisible() || m_fill.IsEmpty() || !AnySectionFilled()) return;
+  CMVPropShadow& shadow = *m_shadow;
   CMVPortDC& dc = *tool.GetDC();
   const POINT saved = ShiftOriginByShadow(tool);
-  if (m_shadow.pattern.GetLong() > 1) {
+  if (shadow.pattern.GetLong() > 1) {
     const POINT origin = tool.DocToDevice(LocalToWorld(MVDPoint{0, 0}), true);
     if (origin.x % 8 != 0 || origin.y % 8 != 0)
-      dc.SelectBrushAt(&m_shadow, origin.x % 8, origin.y % 8);
+      dc.SelectBrushAt(&shadow, origin.x % 8, origin.y % 8);
     else
-      dc.SelectBrush(&m_shadow);
+      dc.SelectBrush(&shadow);
   } else {
-    dc.SelectBrush(&m_shadow);
+    dc.SelectBrush(&shadow);
   }
   dc.BeginPath();
   TraceFilledSections(tool, true);
@@ -454,15 +456,16 @@ void CMVShape::FillShadow(CMVTool& tool) {
 }
 
 void CMVShape::DrawLineShadow(CMVTool& tool) {
-  if (m_shadow.IsEmpty() || m_line.IsEmpty() || m_fill.pattern.GetLong() == 0) return;
+  const CMVPropShadow& shadow = ShadowGroup();
+  if (shadow.IsEmpty() || m_line.IsEmpty() || m_fill.pattern.GetLong() == 0) return;
   CMVPortDC& dc = *tool.GetDC();
   const MV_COLOR_STORAGE* palette = dc.Palette();
-  CMVPen pen(m_line.linePattern.GetLong(), m_line.lineWeight.GetLong(), m_shadow.GetSecondRGB(palette), 0);
+  CMVPen pen(m_line.linePattern.GetLong(), m_line.lineWeight.GetLong(), shadow.GetSecondRGB(palette), 0);
   CMVBasePen* previous = dc.SelectPen(&pen);
   const POINT saved = ShiftOriginByShadow(tool);
   const bool withArrows = GetLineBegin() != 0 || GetLineEnd() != 0;
   for (const auto& section : m_sections) {
-    if (m_shadow.pattern.GetLong() == 1 && section->IsClosed(false)) continue;
+    if (shadow.pattern.GetLong() == 1 && section->IsClosed(false)) continue;
     if (section->IsVisible() && section->IsFilled()) DrawSectionLine(tool, *section, withArrows);
   }
   tool.SetDeviceOrigin(saved.x, saved.y);

@@ -103,7 +103,9 @@ bool CMVRasterPicture::PaintText(CMVTool& tool, int flags) {
 
 void CMVRasterPicture::DrawShadow(CMVTool& tool) {
   CMVPortDC* dc = tool.GetDC();
-  if (dc == nullptr) return;
+  // The defaults draw no shadow; a shadow to draw is the object's own.
+  if (dc == nullptr || !IsShadowVisible()) return;
+  CMVPropShadow& shadow = *m_shadow;
   mv::IPaintDocument* document = GetPaintDocument();
   const MVDPoint offset = document ? document->GetShadowOffset() : MVDPoint{0, 0};
   const int dx = RoundHalfAway(tool.DocToDeviceX(offset.x)), dy = RoundHalfAway(tool.DocToDeviceY(offset.y));
@@ -112,8 +114,8 @@ void CMVRasterPicture::DrawShadow(CMVTool& tool) {
   POINT outline[5];
   for (int i = 0; i < 5; ++i)
     outline[i] = POINT{RoundHalfAway(corners[i % 4].x) + dx, RoundHalfAway(corners[i % 4].y) + dy};
-  CMVBaseBrush* previous = dc->SelectBrush(&m_shadow);
-  if (m_shadow.pattern.GetLong() == 1) {
+  CMVBaseBrush* previous = dc->SelectBrush(&shadow);
+  if (shadow.pattern.GetLong() == 1) {
     dc->BeginPath();
     dc->PathMoveTo(outline[0].x, outline[0].y);
     for (int i = 1; i < 5; ++i) dc->PathLineTo(outline[i].x, outline[i].y);

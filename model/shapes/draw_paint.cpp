@@ -8,6 +8,7 @@
 #include "core/mv_formula.h"
 #include "core/object_stream.h"
 #include "model/shapes/paint_document.h"
+#include "model/shapes/paint_internal.h"
 
 namespace {
 
@@ -56,14 +57,43 @@ void CMVDrawPaint::CopyDocumentLook() {
   if (document == nullptr) return;
   if (const CMVPropPen* line = document->GetCurrentLine()) m_line.CopyFrom(*line);
   if (const CMVPropBrush* fill = document->GetCurrentFill()) m_fill.CopyFrom(*fill);
-  if (const CMVPropBrush* shadow = document->GetCurrentShadow()) m_shadow.CopyFrom(*shadow);
+  const CMVPropBrush* shadow = document->GetCurrentShadow();
+  if (shadow != nullptr && !CMVPropShadow::IsDefault(*shadow)) EditShadow().CopyFrom(*shadow);
+}
+
+CMVPropShadow& CMVDrawPaint::EditShadow() {
+  if (!m_shadow) m_shadow = std::make_unique<CMVPropShadow>();
+  return *m_shadow;
+}
+
+const CMVProperty* CMVDrawPaint::UnmadeCell(int number) {
+  if (!m_shadow) {
+    if (const CMVProperty* cell = const_cast<CMVPropShadow&>(CMVPropShadow::Defaults()).Cell(number)) return cell;
+  }
+  return CMVPaint::UnmadeCell(number);
+}
+
+template <class Unchanged>
+CMVLinkProperty* CMVDrawPaint::ShadowCellToSet(int number, Unchanged unchanged) {
+  if (!m_shadow && unchanged(*const_cast<CMVPropShadow&>(CMVPropShadow::Defaults()).Cell(number))) return nullptr;
+  return EditShadow().Cell(number);
 }
 
 mv::Status CMVDrawPaint::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = CMVPaint::Serialize(ar); !s.ok()) return s;
   if (mv::Status s = m_line.Serialize(*this, ar); !s.ok()) return s;
   if (mv::Status s = m_fill.Serialize(*this, ar); !s.ok()) return s;
-  return m_shadow.Serialize(*this, ar);
+  return SerializeShadow(ar);
+}
+
+mv::Status CMVDrawPaint::SerializeShadow(mv::ObjectStream& ar) {
+  if (!ar.IsLoading()) {
+    // Writing changes nothing, though the group's writer takes its cells as
+    // changeable.
+    return (m_shadow ? *m_shadow : const_cast<CMVPropShadow&>(CMVPropShadow::Defaults())).Serialize(*this, ar);
+  }
+  return mv::ReadLazyBlock(m_shadow, [&](CMVPropShadow& shadow) { return shadow.Serialize(*this, ar); },
+                           [](const CMVPropShadow& shadow) { return CMVPropShadow::IsDefault(shadow); });
 }
 
 CMVProperty* CMVDrawPaint::GetSingleCell(int number) {
@@ -77,11 +107,12 @@ CMVProperty* CMVDrawPaint::GetSingleCell(int number) {
     case 51: return &m_fill.fillColor;
     case 160: return &m_fill.patAlpha;
     case 161: return &m_fill.fillAlpha;
-    case 52: return &m_shadow.pattern;
-    case 53: return &m_shadow.patColor;
-    case 54: return &m_shadow.fillColor;
-    case 162: return &m_shadow.patAlpha;
-    case 163: return &m_shadow.fillAlpha;
+    // Asked for by number, a cell is made: a formula reading it links it.
+    case 52:
+    case 53:
+    case 54:
+    case 162:
+    case 163: return EditShadow().Cell(number);
     default: return CMVPaint::GetSingleCell(number);
   }
 }
@@ -93,8 +124,14 @@ void CMVDrawPaint::PropagatePaintCells(CMVProgressInterface* progress) {
   CMVPaint::PropagatePaintCells(progress);
   for (CMVProperty* cell : std::initializer_list<CMVProperty*>{
            &m_line.linePattern, &m_line.lineWeight, &m_line.lineColor, &m_line.lineAlpha, &m_fill.patColor,
-           &m_fill.fillColor, &m_fill.pattern, &m_fill.fillAlpha, &m_fill.patAlpha, &m_shadow.patColor,
-           &m_shadow.fillColor, &m_shadow.pattern, &m_shadow.fillAlpha, &m_shadow.patAlpha}) {
+           &m_fill.fillColor, &m_fill.pattern, &m_fill.fillAlpha, &m_fill.patAlpha}) {
+    PropagateCellChange(cell);
+  }
+  // Shadow cells not made yet hold their defaults, which nothing reads.
+  if (!m_shadow) return;
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_shadow->patColor, &m_shadow->fillColor,
+                                                                &m_shadow->pattern, &m_shadow->fillAlpha,
+                                                                &m_shadow->patAlpha}) {
     PropagateCellChange(cell);
   }
 }
@@ -104,7 +141,8 @@ void CMVDrawPaint::DropDeviceCaches(const CMVProperty* cell) {
       cell == &m_line.lineAlpha) {
     m_line.SetAttachment(nullptr);
   }
-  for (CMVPropBrush* brush : {&m_fill, static_cast<CMVPropBrush*>(&m_shadow)}) {
+  for (CMVPropBrush* brush : {&m_fill, static_cast<CMVPropBrush*>(m_shadow.get())}) {
+    if (brush == nullptr) continue;
     if (cell == &brush->patColor || cell == &brush->fillColor || cell == &brush->pattern ||
         cell == &brush->patAlpha || cell == &brush->fillAlpha) {
       brush->SetAttachment(nullptr);
@@ -117,15 +155,13 @@ bool CMVDrawPaint::OnCellChanged(CMVProperty* cell) {
   // device pen or brush made from the old value must go.
   DropDeviceCaches(cell);
   if (CMVPaint::OnCellChanged(cell)) return true;
-  for (const CMVProperty* look : std::initializer_list<const CMVProperty*>{
-           &m_line.lineColor, &m_line.lineWeight, &m_line.linePattern, &m_fill.patColor, &m_fill.fillColor,
-           &m_fill.pattern, &m_shadow.patColor, &m_shadow.fillColor, &m_shadow.pattern}) {
-    if (cell == look) {
-      m_changeFlags |= kBoundsStale;
-      return true;
-    }
-  }
-  return false;
+  const bool look = cell == &m_line.lineColor || cell == &m_line.lineWeight || cell == &m_line.linePattern ||
+                    cell == &m_fill.patColor || cell == &m_fill.fillColor || cell == &m_fill.pattern ||
+                    (m_shadow && (cell == &m_shadow->patColor || cell == &m_shadow->fillColor ||
+                                  cell == &m_shadow->pattern));
+  if (!look) return false;
+  m_changeFlags |= kBoundsStale;
+  return true;
 }
 
 // The look cells are recompiled by RecompileEventFormulas, which the placed
@@ -134,8 +170,10 @@ void CMVDrawPaint::RecompileFormulas(const mv::IPastedIdMap* ids) { CMVPaint::Re
 
 void CMVDrawPaint::RecompileEventFormulas() {
   CMVPaint::RecompileEventFormulas();
-  for (int number : {43, 44, 45, 159, 50, 51, 49, 161, 160, 53, 54, 52, 163, 162}) {
-    RecompileFormula(nullptr, GetSingleCell(number), number);
+  for (int number : {43, 44, 45, 159, 50, 51, 49, 161, 160}) RecompileFormula(nullptr, GetSingleCell(number), number);
+  // Cells not made yet have no formula.
+  if (m_shadow) {
+    for (int number : {53, 54, 52, 163, 162}) RecompileFormula(nullptr, m_shadow->Cell(number), number);
   }
 }
 
@@ -169,7 +207,7 @@ void CMVDrawPaint::ExtendDrawingBounds(MVDPoint& min, MVDPoint& max) {
   const MVDPoint d = WorldToLocal(origin);
   if (d.x > 0) max.x += d.x; else min.x += d.x;
   if (d.y > 0) max.y += d.y; else min.y += d.y;
-  if (m_shadow.pattern.GetLong() == 1) {
+  if (ShadowGroup().pattern.GetLong() == 1) {
     // The soft shadow is drawn with a blur of 5 and spreads that far.
     const double e = 10 * 5.0 * s;
     min.x -= e;
@@ -182,7 +220,7 @@ void CMVDrawPaint::ExtendDrawingBounds(MVDPoint& min, MVDPoint& max) {
 void CMVDrawPaint::DrawShadow(CMVTool& tool) {
   if (!IsShadowVisible() || m_text == nullptr || IsFillVisible()) return;
   const POINT saved = ShiftOriginByShadow(tool);
-  m_text->DrawTextInColor(tool, m_shadow.fillColor.GetValue());
+  m_text->DrawTextInColor(tool, ShadowGroup().fillColor.GetValue());
   tool.SetDeviceOrigin(saved.x, saved.y);
 }
 
@@ -204,23 +242,30 @@ bool CMVDrawPaint::TextFillsFrame() { return CMVPaint::TextFillsFrame() && !IsLi
 
 const mv::AppliedStyle* CMVDrawPaint::ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) {
   CMVPaint::ApplyStyle(style, undo);
+  // Shadow cells not made yet hold no formula to drop; a style with the
+  // shadow group makes them.
+  CMVPropShadow* shadow = style != nullptr && (style->includes & 8) != 0 ? &EditShadow() : m_shadow.get();
   const StyledCell cells[] = {
-      {&m_line.lineColor, 45, "_STYLED_LINECOLOR"},      {&m_line.lineWeight, 44, "_STYLED_LINEWEIGHT"},
-      {&m_line.linePattern, 43, "_STYLED_LINEPATTERN"},  {&m_fill.patColor, 50, "_STYLED_FILLPATCOLOR"},
-      {&m_fill.fillColor, 51, "_STYLED_FILLCOLOR"},      {&m_fill.pattern, 49, "_STYLED_FILLPATTERN"},
-      {&m_shadow.patColor, 53, "_STYLED_SHADOWPATCOLOR"}, {&m_shadow.fillColor, 54, "_STYLED_SHADOWCOLOR"},
-      {&m_shadow.pattern, 52, "_STYLED_SHADOWPATTERN"},
+      {&m_line.lineColor, 45, "_STYLED_LINECOLOR"},
+      {&m_line.lineWeight, 44, "_STYLED_LINEWEIGHT"},
+      {&m_line.linePattern, 43, "_STYLED_LINEPATTERN"},
+      {&m_fill.patColor, 50, "_STYLED_FILLPATCOLOR"},
+      {&m_fill.fillColor, 51, "_STYLED_FILLCOLOR"},
+      {&m_fill.pattern, 49, "_STYLED_FILLPATTERN"},
+      {shadow ? &shadow->patColor : nullptr, 53, "_STYLED_SHADOWPATCOLOR"},
+      {shadow ? &shadow->fillColor : nullptr, 54, "_STYLED_SHADOWCOLOR"},
+      {shadow ? &shadow->pattern : nullptr, 52, "_STYLED_SHADOWPATTERN"},
   };
   if (style == nullptr) {
     for (const StyledCell& c : cells) {
-      if (!c.cell->IsLocked() && IsStyledFormula(*c.cell)) (void)DropFormula(undo, c.cell, c.number);
+      if (c.cell != nullptr && !c.cell->IsLocked() && IsStyledFormula(*c.cell)) (void)DropFormula(undo, c.cell, c.number);
     }
     return style;
   }
   static constexpr std::uint8_t kGroupOf[] = {1, 1, 1, 4, 4, 4, 8, 8, 8};
   for (std::size_t i = 0; i < std::size(cells); ++i) {
     const StyledCell& c = cells[i];
-    if ((style->includes & kGroupOf[i]) == 0 || c.cell->IsLocked()) continue;
+    if ((style->includes & kGroupOf[i]) == 0 || c.cell == nullptr || c.cell->IsLocked()) continue;
     if (SetCellFormula(undo, c.cell, c.number, StyledText(c.function, style->name), true, false)) {
       DropDeviceCaches(c.cell);
       PropagateCellChange(c.cell);
@@ -245,17 +290,17 @@ void CMVDrawPaint::CopyFillFormat(CMVUndoManager* undo, const CMVPropBrush& fill
 }
 
 void CMVDrawPaint::CopyShadowFormat(CMVUndoManager* undo, const CMVPropBrush& shadow) {
-  SetLookLong(m_shadow.pattern, 52, shadow.pattern.GetLong(), undo, kCmdShadowPattern);
-  SetLookColor(m_shadow.patColor, 53, shadow.patColor.GetValue(), undo, kCmdShadowPatColor);
-  SetLookColor(m_shadow.fillColor, 54, shadow.fillColor.GetValue(), undo, kCmdShadowColor);
-  SetLookByte(m_shadow.patAlpha, 162, shadow.patAlpha.GetByte(), undo, kCmdCopyShadowPatAlpha);
-  SetLookByte(m_shadow.fillAlpha, 163, shadow.fillAlpha.GetByte(), undo, kCmdCopyShadowAlpha);
+  SetShadowPattern(undo, shadow.pattern.GetLong());
+  SetShadowPatColor(undo, shadow.patColor.GetValue());
+  SetShadowColor(undo, shadow.fillColor.GetValue());
+  SetShadowByte(undo, 162, shadow.patAlpha.GetByte(), kCmdCopyShadowPatAlpha);
+  SetShadowByte(undo, 163, shadow.fillAlpha.GetByte(), kCmdCopyShadowAlpha);
 }
 
 void CMVDrawPaint::CopyGroupsFrom(const CMVDrawPaint& source) {
   m_line.CopyFrom(source.m_line);
   m_fill.CopyFrom(source.m_fill);
-  m_shadow.CopyFrom(source.m_shadow);
+  if (source.m_shadow || m_shadow) EditShadow().CopyFrom(source.ShadowGroup());
 }
 
 // ---------------------------------------------------------------------------
@@ -329,32 +374,42 @@ void CMVDrawPaint::SetFillPatAlpha(CMVUndoManager* undo, std::uint8_t value) {
 void CMVDrawPaint::SetFillAlpha(CMVUndoManager* undo, std::uint8_t value) {
   SetLookByte(m_fill.fillAlpha, 161, value, undo, kCmdAlpha);
 }
+// A shadow value equal to the default of a cell not made yet makes none.
+void CMVDrawPaint::SetShadowColorCell(CMVUndoManager* undo, int number, const MV_COLOR& value, int type) {
+  const auto same = [&value](const CMVProperty& cell) { return cell.GetColor().GetCode() == value.GetCode(); };
+  if (CMVLinkProperty* cell = ShadowCellToSet(number, same)) SetLookColor(*cell, number, value, undo, type);
+}
+void CMVDrawPaint::SetShadowByte(CMVUndoManager* undo, int number, std::uint8_t value, int type) {
+  const auto same = [value](const CMVProperty& cell) { return cell.GetByte() == value; };
+  if (CMVLinkProperty* cell = ShadowCellToSet(number, same)) SetLookByte(*cell, number, value, undo, type);
+}
 void CMVDrawPaint::SetShadowPattern(CMVUndoManager* undo, std::int32_t value) {
-  SetLookLong(m_shadow.pattern, 52, value, undo, kCmdShadowPattern);
+  const auto same = [value](const CMVProperty& cell) { return cell.GetLong() == value; };
+  if (CMVLinkProperty* cell = ShadowCellToSet(52, same)) SetLookLong(*cell, 52, value, undo, kCmdShadowPattern);
 }
 void CMVDrawPaint::SetShadowPatRGB(CMVUndoManager* undo, COLORREF value) {
-  SetLookColor(m_shadow.patColor, 53, ColorFromRGB(value), undo, kCmdShadowPatColor);
+  SetShadowColorCell(undo, 53, ColorFromRGB(value), kCmdShadowPatColor);
 }
 void CMVDrawPaint::SetShadowRGB(CMVUndoManager* undo, COLORREF value) {
-  SetLookColor(m_shadow.fillColor, 54, ColorFromRGB(value), undo, kCmdShadowColor);
+  SetShadowColorCell(undo, 54, ColorFromRGB(value), kCmdShadowColor);
 }
 void CMVDrawPaint::SetShadowPatColorCode(CMVUndoManager* undo, std::int32_t value) {
-  SetLookColor(m_shadow.patColor, 53, ColorFromCode(value), undo, kCmdShadowPatColor);
+  SetShadowColorCell(undo, 53, ColorFromCode(value), kCmdShadowPatColor);
 }
 void CMVDrawPaint::SetShadowColorCode(CMVUndoManager* undo, std::int32_t value) {
-  SetLookColor(m_shadow.fillColor, 54, ColorFromCode(value), undo, kCmdShadowColor);
+  SetShadowColorCell(undo, 54, ColorFromCode(value), kCmdShadowColor);
 }
 void CMVDrawPaint::SetShadowPatColor(CMVUndoManager* undo, const MV_COLOR& value) {
-  SetLookColor(m_shadow.patColor, 53, value, undo, kCmdShadowPatColor);
+  SetShadowColorCell(undo, 53, value, kCmdShadowPatColor);
 }
 void CMVDrawPaint::SetShadowColor(CMVUndoManager* undo, const MV_COLOR& value) {
-  SetLookColor(m_shadow.fillColor, 54, value, undo, kCmdShadowColor);
+  SetShadowColorCell(undo, 54, value, kCmdShadowColor);
 }
 void CMVDrawPaint::SetShadowPatAlpha(CMVUndoManager* undo, std::uint8_t value) {
-  SetLookByte(m_shadow.patAlpha, 162, value, undo, kCmdAlpha);
+  SetShadowByte(undo, 162, value, kCmdAlpha);
 }
 void CMVDrawPaint::SetShadowAlpha(CMVUndoManager* undo, std::uint8_t value) {
-  SetLookByte(m_shadow.fillAlpha, 163, value, undo, kCmdAlpha);
+  SetShadowByte(undo, 163, value, kCmdAlpha);
 }
 
 // ---------------------------------------------------------------------------

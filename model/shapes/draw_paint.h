@@ -2,7 +2,9 @@
 // shadow group whose cells it owns. It answers the paint object's look
 // operations from the groups, binds the cells to named styles through styled
 // formulas, and widens its drawing bounds by half the line width and by the
-// shadow. Geometry belongs to the shapes derived from it.
+// shadow. Geometry belongs to the shapes derived from it. Nearly every object
+// keeps the shadow cells at their defaults (no shadow): it makes its shadow
+// group on the first write, and until then reads answer the shared defaults.
 #pragma once
 
 #include <cstdint>
@@ -50,15 +52,18 @@ class CMVDrawPaint : public CMVPaint {
 
   CMVPropPen& LineGroup() { return m_line; }
   CMVPropBrush& FillGroup() { return m_fill; }
-  CMVPropShadow& ShadowGroup() { return m_shadow; }
   const CMVPropPen& LineGroup() const { return m_line; }
   const CMVPropBrush& FillGroup() const { return m_fill; }
-  const CMVPropShadow& ShadowGroup() const { return m_shadow; }
+  // The shadow as read: the shared defaults while the object has made no
+  // group of its own. EditShadow makes it.
+  const CMVPropShadow& ShadowGroup() const { return m_shadow ? *m_shadow : CMVPropShadow::Defaults(); }
+  CMVPropShadow& EditShadow();
+  bool HasShadowCells() const { return m_shadow != nullptr; }
 
   // Visible: the group's own test allows drawing it.
   bool IsLineVisible() const { return !m_line.IsEmpty(); }
   bool IsFillVisible() const { return !m_fill.IsEmpty(); }
-  bool IsShadowVisible() const { return !m_shadow.IsEmpty(); }
+  bool IsShadowVisible() const { return !ShadowGroup().IsEmpty(); }
 
   // --- Change protocol --------------------------------------------------
   // The paint cells, then the fourteen look cells.
@@ -102,8 +107,12 @@ class CMVDrawPaint : public CMVPaint {
   void CopyLineFormat(CMVUndoManager* undo, const CMVPropPen& line);
   void CopyFillFormat(CMVUndoManager* undo, const CMVPropBrush& fill);
   void CopyShadowFormat(CMVUndoManager* undo, const CMVPropBrush& shadow);
-  // The groups by their own copy (values and formulas, no undo).
+  // The groups by their own copy (values and formulas, no undo); no shadow
+  // group is made for defaults.
   void CopyGroupsFrom(const CMVDrawPaint& source);
+  // The default shadow cell (52-54, 162, 163) while the object has made no
+  // shadow group, else the paint object's answer.
+  const CMVProperty* UnmadeCell(int number) override;
 
  protected:
   // Adds the document's shadow offset (device pixels) to the tool's origin;
@@ -125,13 +134,15 @@ class CMVDrawPaint : public CMVPaint {
   COLORREF GetFillRGB(const MV_COLOR_STORAGE* palette) const override { return m_fill.GetSecondRGB(palette); }
   std::uint8_t GetFillPatAlpha() const override { return m_fill.patAlpha.GetByte(); }
   std::uint8_t GetFillAlpha() const override { return m_fill.fillAlpha.GetByte(); }
-  std::int32_t GetShadowPattern() const override { return m_shadow.pattern.GetLong(); }
-  const MV_COLOR* GetShadowPatColor() const override { return &m_shadow.patColor.GetValue(); }
-  COLORREF GetShadowPatRGB(const MV_COLOR_STORAGE* palette) const override { return m_shadow.GetFirstRGB(palette); }
-  const MV_COLOR* GetShadowColor() const override { return &m_shadow.fillColor.GetValue(); }
-  COLORREF GetShadowRGB(const MV_COLOR_STORAGE* palette) const override { return m_shadow.GetSecondRGB(palette); }
-  std::uint8_t GetShadowPatAlpha() const override { return m_shadow.patAlpha.GetByte(); }
-  std::uint8_t GetShadowAlpha() const override { return m_shadow.fillAlpha.GetByte(); }
+  std::int32_t GetShadowPattern() const override { return ShadowGroup().pattern.GetLong(); }
+  const MV_COLOR* GetShadowPatColor() const override { return &ShadowGroup().patColor.GetValue(); }
+  COLORREF GetShadowPatRGB(const MV_COLOR_STORAGE* palette) const override {
+    return ShadowGroup().GetFirstRGB(palette);
+  }
+  const MV_COLOR* GetShadowColor() const override { return &ShadowGroup().fillColor.GetValue(); }
+  COLORREF GetShadowRGB(const MV_COLOR_STORAGE* palette) const override { return ShadowGroup().GetSecondRGB(palette); }
+  std::uint8_t GetShadowPatAlpha() const override { return ShadowGroup().patAlpha.GetByte(); }
+  std::uint8_t GetShadowAlpha() const override { return ShadowGroup().fillAlpha.GetByte(); }
 
   // Each goes through the typed setter (refused while the formula is
   // locked; the formula is dropped; equal values record nothing).
@@ -180,10 +191,18 @@ class CMVDrawPaint : public CMVPaint {
 
   CMVPropPen m_line;
   CMVPropBrush m_fill;
-  CMVPropShadow m_shadow;
+  std::unique_ptr<CMVPropShadow> m_shadow;  // null while every shadow cell is at its default
 
  private:
   void CopyDocumentLook();
+  // The shadow cell of a number (52-54, 162, 163) to write, made for it;
+  // null when the object has no group and `unchanged` says the value to
+  // write is the default's (nothing to make for it).
+  template <class Unchanged>
+  CMVLinkProperty* ShadowCellToSet(int number, Unchanged unchanged);
+  void SetShadowColorCell(CMVUndoManager* undo, int number, const MV_COLOR& value, int type);
+  void SetShadowByte(CMVUndoManager* undo, int number, std::uint8_t value, int type);
+  mv::Status SerializeShadow(mv::ObjectStream& ar);
 };
 
 #pragma GCC diagnostic pop

@@ -26,7 +26,9 @@ std::unique_ptr<CMVSITable> CMVDrawPaint::BuildFillFormatTable() {
   constexpr int kPlain = PropertyTableBuilder::kPlain;
   constexpr int kColor = PropertyTableBuilder::kColor;
   CMVPropBrush& f = m_fill;
-  CMVPropBrush& s = m_shadow;
+  // The shared defaults while the object has made no shadow cells: showing
+  // the table makes none.
+  auto& s = const_cast<CMVPropShadow&>(ShadowGroup());
   PropertyTableBuilder b(*AsSIOwner(), kTableFill, u"Fill Format");
   b.Row().Pair(u"FillPattern", f.pattern, 49, kPlain).Pair(u"ShadowPattern", s.pattern, 52, kPlain);
   b.Row().Pair(u"FillPatColor", f.patColor, 50, kColor).Pair(u"ShadowPatColor", s.patColor, 53, kColor);

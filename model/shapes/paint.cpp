@@ -89,12 +89,6 @@ CMVProperty* CMVSettingCells::Cell(int number) {
   }
 }
 
-bool CMVSettingCells::IsSharedDefault(const CMVProperty* cell) {
-  const auto* at = reinterpret_cast<const char*>(cell);
-  const auto* defaults = reinterpret_cast<const char*>(&Defaults());
-  return at >= defaults && at < defaults + sizeof(CMVSettingCells);
-}
-
 bool CMVSettingCells::IsDefault() const {
   // Through the final cell classes: the reader asks this of every object.
   const auto plain = [](const auto& cell, const auto& fresh) {
@@ -320,24 +314,13 @@ mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
     }
     return mv::Status::Ok();
   }
-  if (m_settings) {
+  const auto read = [&ar](CMVSettingCells& cells) {
     for (int number : kStoredOrder) {
-      if (mv::Status s = m_settings->Cell(number)->Serialize(ar); !s.ok()) return s;
+      if (mv::Status s = cells.Cell(number)->Serialize(ar); !s.ok()) return s;
     }
     return mv::Status::Ok();
-  }
-  // Read into a spare block, which becomes the object's unless it holds the
-  // defaults only; then it stays, as it was, for the next object read.
-  thread_local std::unique_ptr<CMVSettingCells> spare;
-  if (!spare) spare = std::make_unique<CMVSettingCells>();
-  for (int number : kStoredOrder) {
-    if (mv::Status s = spare->Cell(number)->Serialize(ar); !s.ok()) {
-      m_settings = std::move(spare);
-      return s;
-    }
-  }
-  if (!spare->IsDefault()) m_settings = std::move(spare);
-  return mv::Status::Ok();
+  };
+  return mv::ReadLazyBlock(m_settings, read, [](const CMVSettingCells& cells) { return cells.IsDefault(); });
 }
 
 // ---------------------------------------------------------------------------

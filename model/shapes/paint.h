@@ -86,9 +86,6 @@ struct CMVSettingCells {
   CMVProperty* Cell(int number);
   // Every cell without a formula or flag, holding its default value.
   bool IsDefault() const;
-  // Whether `cell` is one of the shared defaults (a view of an object that
-  // made no block shows them; a write must go to the object's own cell).
-  static bool IsSharedDefault(const CMVProperty* cell);
 
   CMVProtectionCells protection;
   CMVMiscCells misc;

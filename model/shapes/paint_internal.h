@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/result.h"
+
 class CMVCommonObj;
 class CMVProperty;
 
@@ -30,6 +32,20 @@ std::u16string PrintfText(const char* pattern, Args... args) {
 template <typename Row>
 Row* RowAt(const std::vector<std::unique_ptr<Row>>& rows, int index) {
   return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+// Reads a block of cells an object makes on the first write: into the
+// object's block when it has one; else into a spare block, which becomes the
+// object's unless it holds the defaults only, and then stays, as it was, for
+// the next object read (no block is made and freed for every object).
+template <class Block, class Read, class IsDefault>
+Status ReadLazyBlock(std::unique_ptr<Block>& block, Read read, IsDefault isDefault) {
+  if (block) return read(*block);
+  thread_local std::unique_ptr<Block> spare;
+  if (!spare) spare = std::make_unique<Block>();
+  Status s = read(*spare);
+  if (!s.ok() || !isDefault(*spare)) block = std::move(spare);
+  return s;
 }
 
 // A copied cell keeps its original's compiled formula, whose references

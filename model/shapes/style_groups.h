@@ -122,4 +122,13 @@ class CMVPropShadow : public CMVPropBrush {
   CMVPropShadow() { pattern.SetLong(0); }
   CMVPropShadow(const CMVPropShadow& other) : CMVPropBrush(other) {}
   CMVPropShadow& operator=(const CMVPropShadow&) = delete;
+
+  // The defaults every drawn object without a shadow group of its own
+  // answers; never selected into a device (it is empty).
+  static const CMVPropShadow& Defaults();
+  // The cell of a number (52-54, 162, 163); null for others.
+  CMVLinkProperty* Cell(int number);
+  // Every cell of `brush` without a formula or flag, holding the value of
+  // the defaults' cell.
+  static bool IsDefault(const CMVPropBrush& brush);
 };

@@ -173,8 +173,8 @@ TEST_F(PaintTextBlockTest, UnfilledObjectCastsItsTextAsShadow) {
   text.GetCharacter(0)->SetSize(28);
   text.GetCharacter(0)->SetColor(MV_COLOR(mv::RgbColorCode(RGB(0, 0, 0))));
   label.FillGroup().pattern.SetLong(0);
-  label.ShadowGroup().pattern.SetLong(2);
-  label.ShadowGroup().fillColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(220, 0, 0))));
+  label.EditShadow().pattern.SetLong(2);
+  label.EditShadow().fillColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(220, 0, 0))));
   ASSERT_TRUE(doc.SetShadowOffset(MVDPoint{20, 30}, nullptr));
 
   CIndexDecoder tables;
@@ -214,7 +214,7 @@ TEST_F(PaintTextBlockTest, UnfilledObjectCastsItsTextAsShadow) {
   EXPECT_GT(draw([&](CMVTool& tool) { label.DrawShadow(tool); }, [&](COLORREF p) { return !white(p); }).left, kW)
       << "a filled object's geometry casts its shadow";
   label.FillGroup().pattern.SetLong(0);
-  label.ShadowGroup().pattern.SetLong(0);
+  label.EditShadow().pattern.SetLong(0);
   EXPECT_GT(draw([&](CMVTool& tool) { label.DrawShadow(tool); }, [&](COLORREF p) { return !white(p); }).left, kW)
       << "no shadow";
 }

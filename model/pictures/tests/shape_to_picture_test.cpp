@@ -32,7 +32,7 @@ class ShapeToPicture : public ::testing::Test {
     shape->LineGroup().lineColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(0, 0, 0))));
     shape->LineGroup().linePattern.SetLong(1);
     shape->FillGroup().pattern.SetLong(0);
-    shape->ShadowGroup().pattern.SetLong(0);
+    shape->EditShadow().pattern.SetLong(0);
     return shape;
   }
   static std::vector<std::int32_t> Types(const CMVVectorFormat& vf) {
@@ -84,7 +84,7 @@ TEST_F(ShapeToPicture, UnfilledRectangleIsOneStrokedFigure) {
 TEST_F(ShapeToPicture, ShadowComesFirstAndTextOnce) {
   auto shape = Rectangle();
   shape->FillGroup().pattern.SetLong(1);
-  shape->ShadowGroup().pattern.SetLong(1);
+  shape->EditShadow().pattern.SetLong(1);
   document.shadowOffset = {10, 10};
   CMVResDataVF data;
   ASSERT_TRUE(data.BuildFromShape(*shape, nullptr));
@@ -128,7 +128,7 @@ TEST_F(ShapeToPicture, PictureBreaksUpIntoShapesInPlace) {
   rectangle->FillGroup().pattern.SetLong(1);
   auto line = CMVShape::CreateAtPoint(&page, 3, 0, 0);
   line->MakeArcThrough({300, 300}, {350, 250}, {400, 300});
-  line->ShadowGroup().pattern.SetLong(0);  // a shadow would be a record shape of its own
+  line->EditShadow().pattern.SetLong(0);  // a shadow would be a record shape of its own
   for (CMVShape* source : {rectangle.get(), line.get()}) {
     SCOPED_TRACE(source == line.get() ? "arc" : "rectangle");
     auto picture = CreateVectorPictureFromShape(*source);
@@ -170,7 +170,7 @@ TEST_F(ShapeToPicture, ArrowheadsCutTheLineAndFollowAsShapes) {
   auto line = CMVShape::CreateInRect(&page, 4, 100, 100, 200, 10);
   (void)line->SetSectionStart(0, 0, 5);
   (void)line->AppendLineTo(200, 5);
-  line->ShadowGroup().pattern.SetLong(0);
+  line->EditShadow().pattern.SetLong(0);
   line->LineGroup().lineColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(0, 0, 255))));
   line->SetLineEnd(nullptr, 5);
   ASSERT_EQ(line->GetLineEnd(), 5);

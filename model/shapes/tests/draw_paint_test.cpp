@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/object_stream.h"
 #include "core/undo_manager.h"
 #include "model/shapes/tests/paint_fixture.h"
 
@@ -73,8 +74,8 @@ TEST_F(DrawPaintTest, LookCellsAnswerTheirNumbers) {
       {43, &o->LineGroup().linePattern}, {44, &o->LineGroup().lineWeight}, {45, &o->LineGroup().lineColor},
       {159, &o->LineGroup().lineAlpha},  {49, &o->FillGroup().pattern},    {50, &o->FillGroup().patColor},
       {51, &o->FillGroup().fillColor},   {160, &o->FillGroup().patAlpha},  {161, &o->FillGroup().fillAlpha},
-      {52, &o->ShadowGroup().pattern},   {53, &o->ShadowGroup().patColor}, {54, &o->ShadowGroup().fillColor},
-      {162, &o->ShadowGroup().patAlpha}, {163, &o->ShadowGroup().fillAlpha},
+      {52, &o->EditShadow().pattern},   {53, &o->EditShadow().patColor}, {54, &o->EditShadow().fillColor},
+      {162, &o->EditShadow().patAlpha}, {163, &o->EditShadow().fillAlpha},
   };
   for (const Case& c : cases) EXPECT_EQ(o->GetCell(c.number, 0, 0), c.cell) << c.number;
   EXPECT_EQ(o->GetCell(55, 0, 0), &o->EditProtection().lockWidth);  // the paint cells still answer
@@ -129,7 +130,7 @@ TEST_F(DrawPaintTest, StylesBindThroughFormulasAndFollowTheStyle) {
   auto o = Make();
   // An ordinary formula on a fill cell and a locked one on the shadow.
   ASSERT_TRUE(o->SetCellFormula(nullptr, &o->FillGroup().pattern, 49, u"Width/50", true, false));
-  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->ShadowGroup().pattern, 52, u"=2", true, false));
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->EditShadow().pattern, 52, u"=2", true, false));
   o->LineGroup().SetAttachment(std::make_unique<DummyPen>());
 
   const mv::AppliedStyle lineOnly{u"Accent", 1};
@@ -192,13 +193,13 @@ TEST_F(DrawPaintTest, LookCellChangesMarkTheBoundsStale) {
   o->ClearChanged();
   EXPECT_FALSE(o->OnCellChanged(&o->FillGroup().fillAlpha));
   EXPECT_EQ(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
-  EXPECT_TRUE(o->OnCellChanged(&o->ShadowGroup().fillColor));
+  EXPECT_TRUE(o->OnCellChanged(&o->EditShadow().fillColor));
   EXPECT_NE(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
 }
 
 TEST_F(DrawPaintTest, BoundsWidenByLineAndShadow) {
   auto o = Make();
-  o->ShadowGroup().pattern.SetLong(0);
+  o->EditShadow().pattern.SetLong(0);
   struct Case {
     const char* name;
     std::int32_t linePattern, lineWeight, shadowPattern;
@@ -216,7 +217,7 @@ TEST_F(DrawPaintTest, BoundsWidenByLineAndShadow) {
     SCOPED_TRACE(c.name);
     o->LineGroup().linePattern.SetLong(c.linePattern);
     o->LineGroup().lineWeight.SetLong(c.lineWeight);
-    o->ShadowGroup().pattern.SetLong(c.shadowPattern);
+    o->EditShadow().pattern.SetLong(c.shadowPattern);
     document.shadowOffset = c.offset;
     o->RecalcBounds();
     const MVDRect& r = o->GetExtentRect();
@@ -229,7 +230,7 @@ TEST_F(DrawPaintTest, BoundsWidenByLineAndShadow) {
   // The document's scale widens both.
   document.docScale.SetDouble(2);
   o->LineGroup().linePattern.SetLong(1);
-  o->ShadowGroup().pattern.SetLong(0);
+  o->EditShadow().pattern.SetLong(0);
   o->RecalcBounds();
   EXPECT_NEAR(o->GetExtentRect().left, -10, 1e-9);
 }
@@ -253,6 +254,88 @@ TEST_F(DrawPaintTest, CopyFromTakesTheGroupsWithTheirFormulas) {
   CMVPaint plain(&page, 3);
   copy->CopyFrom(plain);
   EXPECT_EQ(copy->GetFillColor()->GetCode(), 9u);
+}
+
+// The shadow cells: reads of every kind answer the shared defaults without
+// making the object's own group; setting a default, copying and a style
+// without the shadow make none; the first real write or a cell asked for
+// by number makes it, and the stored form, copies and undo keep it.
+TEST_F(DrawPaintTest, ShadowCellsAreMadeOnTheFirstWriteOnly) {
+  const auto stored = [](CMVDrawPaint& object) {
+    mv::LeWriter out;
+    mv::ObjectStream writer(out, 1008);
+    EXPECT_TRUE(object.Serialize(writer).ok());
+    return out.Data();
+  };
+  const CMVPropShadow& defaults = CMVPropShadow::Defaults();
+  auto o = Make();
+  EXPECT_EQ(o->GetShadowPattern(), 0);
+  EXPECT_FALSE(o->IsShadowVisible());
+  EXPECT_EQ(o->GetLongByNumber(52), 0);
+  EXPECT_EQ(o->GetColorByNumber(54)->GetCode(), 15u);
+  EXPECT_TRUE(o->HasNoFormulaByNumber(163));
+  EXPECT_EQ(o->ReadCell(53, 0, 0), &defaults.patColor);
+  for (const auto& [cell, number] : o->ListCells())
+    EXPECT_FALSE((number >= 52 && number <= 54) || number == 162 || number == 163) << number;
+  o->PropagateAllCells();
+  o->RecompileEventFormulas();
+  o->RecalcBounds();
+  o->SetShadowPattern(nullptr, 0);
+  o->SetShadowColorCode(nullptr, 15);
+  o->CopyShadowFormat(nullptr, CMVPropShadow());
+  const mv::AppliedStyle fillOnly{u"Accent", 4};
+  (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(&fillOnly, undo); });
+  (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(nullptr, undo); });
+  auto copy = std::make_unique<CMVDrawPaint>(&page, 2);
+  copy->CopyFrom(*o);
+  EXPECT_FALSE(o->HasShadowCells());
+  EXPECT_FALSE(copy->HasShadowCells());
+  const std::vector<std::uint8_t> before = stored(*o);
+
+  // The first real change makes them; its undo record holds the made cell.
+  MVUndoGroup group = Recorded([&](CMVUndoManager* undo) { o->SetShadowPattern(undo, 2); });
+  ASSERT_TRUE(o->HasShadowCells());
+  EXPECT_TRUE(o->IsShadowVisible());
+  EXPECT_EQ(defaults.pattern.GetLong(), 0);
+  EXPECT_EQ(o->GetCell(52, 0, 0), &o->ShadowGroup().pattern);
+  bool listed = false;
+  for (const auto& [cell, number] : o->ListCells()) listed |= number == 52 && cell == &o->ShadowGroup().pattern;
+  EXPECT_TRUE(listed);
+  copy->CopyFrom(*o);
+  ASSERT_TRUE(copy->HasShadowCells());
+  EXPECT_EQ(copy->GetShadowPattern(), 2);
+  ASSERT_EQ(group.size(), 1u);
+  auto* saved = dynamic_cast<MVValueRecord<std::int32_t>*>(group[0]->GetSaved());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->cell, &o->ShadowGroup().pattern);
+  saved->cell->SetLong(saved->old);
+  EXPECT_EQ(o->GetShadowPattern(), 0);
+
+  // The stored form is the same with or without the group; an object read
+  // back with defaults only makes none, in turns with one that makes it.
+  EXPECT_EQ(stored(*o), before) << "made cells back at their defaults store as none";
+  const std::vector<std::uint8_t> shadowed = stored(*copy);
+  for (const auto& [data, made] : {std::pair{before, false}, std::pair{shadowed, true}, std::pair{before, false},
+                                   std::pair{shadowed, true}}) {
+    CMVDrawPaint read(nullptr, 0);
+    mv::LeReader in(data);
+    mv::ObjectStream reader(in, 1008);
+    ASSERT_TRUE(read.Serialize(reader).ok());
+    EXPECT_EQ(read.HasShadowCells(), made);
+    EXPECT_EQ(read.GetShadowPattern(), made ? 2 : 0);
+  }
+
+  // A cell asked for by number is made (a formula reading it links it), and
+  // a style with the shadow group makes the group for its formulas.
+  auto asked = Make();
+  const CMVProperty* made = asked->GetCell(163, 0, 0);
+  EXPECT_TRUE(asked->HasShadowCells());
+  EXPECT_EQ(made, &asked->ShadowGroup().fillAlpha);
+  auto styled = Make();
+  const mv::AppliedStyle all{u"Accent", 0x0F};
+  (void)Recorded([&](CMVUndoManager* undo) { styled->ApplyStyle(&all, undo); });
+  ASSERT_TRUE(styled->HasShadowCells());
+  EXPECT_EQ(styled->GetCellFormulaText(styled->ShadowGroup().pattern), u"_STYLED_SHADOWPATTERN(\"Accent\")");
 }
 
 }  // namespace
