@@ -160,7 +160,10 @@ mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
   if (present == 0) return mv::Status::Ok();
   if (ar.IsEarlierGeneration()) return ar.In().Fail("formula code in a cell of the earlier file generation");
   const bool auxiliary = IsAuxiliary();
-  CMVFormula& formula = EnsureLinkState();
+  // Room for the stored items in the formula's own block: reading them into
+  // a block apart and fitting them after binding cost two more allocations
+  // and a copy per formula, at a large drawing's hundreds of thousands.
+  CMVFormula& formula = EnsureLinkState(mv::StoredFormulaSize(ar));
   mv::Status status = mv::ReadFormula(ar, formula);
   if (auxiliary) SetAuxiliary();
   if (status.ok()) ar.NoteFormula(*this);

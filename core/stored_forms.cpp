@@ -137,13 +137,33 @@ void WriteFormula(ObjectStream& ar, const CMVFormula& formula) {
   for (const MVFormulaItem& item : formula.Items()) WriteFormulaItem(ar, item);
 }
 
+namespace {
+
+// Whether the bytes left can hold `count` items.
+bool RoomForItems(ObjectStream& ar, std::int32_t count) {
+  const std::uint64_t minItemSize = Compact(ar) ? 1 : 4;
+  return count >= 0 && ar.In().Has(static_cast<std::uint64_t>(count) * minItemSize);
+}
+
+}  // namespace
+
+std::size_t StoredFormulaSize(ObjectStream& ar) {
+  LeReader& in = ar.In();
+  if (!in.Has(1 + 4)) return 0;
+  const std::size_t at = in.Offset();
+  in.Skip(1);
+  const std::int32_t count = in.I32();
+  const bool fits = RoomForItems(ar, count);
+  in.Seek(at);
+  return fits ? static_cast<std::size_t>(count) : 0;
+}
+
 Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
   LeReader& in = ar.In();
   const std::uint8_t flags = in.U8();
   const std::int32_t count = in.I32();
   if (!in.Ok()) return ar.Check();
-  const std::uint64_t minItemSize = Compact(ar) ? 1 : 4;
-  if (count < 0 || !in.Has(static_cast<std::uint64_t>(count) * minItemSize)) {
+  if (!RoomForItems(ar, count)) {
     return in.Fail("formula item count " + std::to_string(count) + " past the end of the data");
   }
   MVFormulaItems& items = formula.Items();

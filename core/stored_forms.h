@@ -34,6 +34,10 @@ void WriteFormula(ObjectStream& ar, const CMVFormula& formula);
 // Replaces the items and flag byte of `formula`. Fails on truncated or
 // malformed bytes; well-formed bytes holding bad code give a syntax error.
 Status ReadFormula(ObjectStream& ar, CMVFormula& formula);
+// The item count of the formula ReadFormula would read next, without
+// reading it; 0 when the count cannot be read or the bytes left cannot hold
+// that many items (ReadFormula then fails).
+std::size_t StoredFormulaSize(ObjectStream& ar);
 
 // True when the code can be evaluated, printed and bound safely.
 bool IsValidFormulaCode(const CMVFormula& formula);

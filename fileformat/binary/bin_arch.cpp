@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "core/mv_object.h"
 #include "core/object_stream.h"
@@ -380,10 +382,15 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   const std::int64_t at = GetPosition();
   const std::int64_t available = ReadBound() - at;
   if (available > INT32_MAX) Fail(Describe("record larger than 2 GB", at));
-  std::vector<std::uint8_t> bytes = std::move(m_objectBytes);
-  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(available, 0)));
-  ReadRaw(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  mv::LeReader in(bytes);
+  const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(available, 0));
+  std::unique_ptr<std::uint8_t[]> bytes = std::move(m_readBytes);
+  std::size_t room = std::exchange(m_readRoom, 0);
+  if (room < size) {
+    room = std::max(size, room * 2);
+    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+  }
+  ReadRaw(bytes.get(), static_cast<std::int64_t>(size));
+  mv::LeReader in(std::span<const std::uint8_t>(bytes.get(), size));
   mv::ObjectStream ar(in, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
   ar.SetFormulaWatch(m_formulaWatch);
@@ -391,7 +398,10 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   const mv::Status status = object.Serialize(ar);
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));
-  if (bytes.capacity() <= kKeptObjectBuffer) m_objectBytes = std::move(bytes);
+  if (room <= kKeptObjectBuffer) {
+    m_readBytes = std::move(bytes);
+    m_readRoom = room;
+  }
 }
 
 void CMVBinArch::ReadRefString(CMVRefStringProp& property) {

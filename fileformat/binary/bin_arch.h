@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -265,5 +266,9 @@ class CMVBinArch {
   // page's object takes the rest of its chunk, all its contents: such
   // buffers go.)
   static constexpr std::size_t kKeptObjectBuffer = 256 * 1024;
-  std::vector<std::uint8_t> m_objectBytes;
+  std::vector<std::uint8_t> m_objectBytes;  // writing
+  // Reading: the bytes are copied in whole, so they are not zeroed first (a
+  // vector's resize did, a page's contents included).
+  std::unique_ptr<std::uint8_t[]> m_readBytes;
+  std::size_t m_readRoom = 0;  // bytes m_readBytes holds
 };
