@@ -107,7 +107,16 @@ std::unique_ptr<CMVFormula> mv::ShareableCode(const CMVFormula& formula, CMVSIOw
     reads = true;
   }
   if (!reads) return nullptr;
+  // Every reference names a single cell of the owner by number, which is
+  // all the identifier form holds for it (as UnbindReferences writes it);
+  // the owner need not be searched again.
   std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(formula);
-  if (!owner.UnbindReferences(code.get())) return nullptr;
+  for (MVFormulaItem& item : code->Items()) {
+    if (item.opcode != op::kOperand || !item.operand) continue;
+    MVValue& value = *item.operand;
+    if (value.GetTag() >= MVValue::kCellRef && value.GetTag() < MVValue::kUnboundCellRef)
+      value.SetUnboundRef(0, 0, static_cast<std::int16_t>(value.GetTag() + 9), value.GetAux());
+  }
+  code->SetFlag(CMVFormula::kUnbound);
   return code;
 }
