@@ -7,6 +7,7 @@
 #include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "core/object_stream.h"
+#include "core/si_owner.h"
 #include "core/stored_forms.h"
 
 namespace {
