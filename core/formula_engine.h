@@ -8,6 +8,7 @@
 
 class CMVFormula;
 class CMVProperty;
+class CMVSIOwner;
 class MVValue;
 
 class IMVFormulaEngine {
@@ -16,6 +17,9 @@ class IMVFormulaEngine {
   // Computes `formula`, the formula of `cell`, into `result`. Failures are
   // reported through the value error code, never thrown.
   virtual void Evaluate(CMVFormula& formula, CMVProperty& cell, MVValue& result) = 0;
+  // Computes shared code (identifier form) for a cell of `owner`: its
+  // references read `owner`'s cells of their numbers.
+  virtual void EvaluateShared(const CMVFormula& code, CMVSIOwner& owner, MVValue& result) = 0;
   // Evaluates the item at `position` of `formula` into `result`; afterwards
   // `position` is the first item of that item's run.
   virtual void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) = 0;

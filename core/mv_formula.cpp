@@ -1,5 +1,6 @@
 #include "core/mv_formula.h"
 
+#include <functional>
 #include <new>
 
 #include "core/formula_engine.h"
@@ -118,4 +119,43 @@ bool IsStyledFormula(const CMVFormula* formula) {
   if (formula == nullptr || formula->Size() != 3) return false;
   const std::int32_t op = formula->Items()[1].opcode;
   return op >= mv::op::kFirstStyled && op <= mv::op::kLastStyledWithoutAlpha;
+}
+
+std::size_t mv::HashCode(std::span<const MVFormulaItem> code) {
+  std::size_t hash = code.size();
+  const auto mix = [&hash](std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
+  for (const MVFormulaItem& item : code) {
+    mix(static_cast<std::size_t>(item.opcode));
+    const MVValue* value = item.operand.get();
+    if (value == nullptr) {
+      mix(0x5A5A);
+      continue;
+    }
+    mix(static_cast<std::size_t>(value->GetTag()) << 32 | static_cast<std::uint32_t>(value->GetAux()));
+    const std::u16string* text = value->GetTextPtr();
+    mix(value->GetTag() == MVValue::kText ? (text ? std::hash<std::u16string>{}(*text) : 1) : value->GetRaw());
+  }
+  return hash;
+}
+
+namespace {
+
+// A payload is compared whole: its unused bytes may make equal values look
+// different (held twice), never the reverse.
+bool SameOperand(const MVValue* a, const MVValue* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->GetTag() != b->GetTag() || a->GetAux() != b->GetAux()) return false;
+  if (a->GetTag() != MVValue::kText) return a->GetRaw() == b->GetRaw();
+  const std::u16string *x = a->GetTextPtr(), *y = b->GetTextPtr();
+  return x == nullptr || y == nullptr ? x == y : *x == *y;
+}
+
+}  // namespace
+
+bool mv::SameCode(std::span<const MVFormulaItem> a, std::span<const MVFormulaItem> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].opcode != b[i].opcode || !SameOperand(a[i].operand.get(), b[i].operand.get())) return false;
+  }
+  return true;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,16 @@ class CMVFormula {
 };
 static_assert(sizeof(CMVFormula) <= 24 && sizeof(CMVFormula) % alignof(MVFormulaItem) == 0,
               "a formula's items follow it in its block; 24 bytes take the smallest heap block");
+
+namespace mv {
+
+// A hash of code by its contents: opcodes, and operands by tag, aux and
+// payload, texts by their characters. Equal code hashes alike.
+std::size_t HashCode(std::span<const MVFormulaItem> code);
+// Whether two codes hold the same items (SameCode implies equal hashes).
+bool SameCode(std::span<const MVFormulaItem> a, std::span<const MVFormulaItem> b);
+
+}  // namespace mv
 
 // True for exactly three items whose middle opcode is a _STYLED_ function
 // from 127 to 159 (the alpha functions 160-165 do not count).

@@ -7,6 +7,7 @@
 #include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "core/object_stream.h"
+#include "core/si_owner.h"
 #include "core/stored_forms.h"
 
 namespace {
@@ -26,23 +27,56 @@ void CMVLinkProperty::SetColor(const MV_COLOR& v) { SetLong(v.GetNumber()); }
 
 std::u16string CMVLinkProperty::GetFormulaText() const {
   const CMVFormula* formula = Formula();
+  if (!formula) formula = GetSharedCode();
   if (!formula) return kNoFormula;
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
   return engine ? engine->ToText(*formula) : std::u16string();
 }
 
+CMVFormula* CMVLinkProperty::GetFormula() const {
+  Unshare();
+  return Formula();
+}
+
 void CMVLinkProperty::ChangeFlag(std::uint8_t formulaBit, std::uintptr_t linkBit, bool on) {
-  if (CMVFormula* formula = Formula()) {
-    if (on) formula->SetFlag(formulaBit); else formula->ClearFlag(formulaBit);
+  if (HasFormula()) {
+    SetFormulaFlags(static_cast<std::uint8_t>(on ? FormulaFlags() | formulaBit : FormulaFlags() & ~formulaBit));
   } else {
     m_link = on ? (m_link | linkBit) : (m_link & ~linkBit);
   }
 }
 
 void CMVLinkProperty::ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFlags) {
+  SetLink(reinterpret_cast<std::uintptr_t>(formula), formula ? 0 : linkFlags);
+}
+
+void CMVLinkProperty::SetLink(std::uintptr_t target, std::uintptr_t linkFlags) {
   CMVFormula* old = Formula();
-  m_link = reinterpret_cast<std::uintptr_t>(formula) | (m_link & kInEvaluation) | (formula ? 0 : linkFlags);
+  CMVSharedFormula* oldShared = Shared();
+  m_link = target | (m_link & kInEvaluation) | linkFlags;
+  if (oldShared != nullptr) {
+    CMVSharedCode::DropUse(oldShared->code);
+    delete oldShared;
+  }
   delete old;
+}
+
+void CMVLinkProperty::ShareFormula(CMVSIOwner& owner) {
+  const CMVFormula* formula = Formula();
+  if (formula == nullptr || IsInEvaluation()) return;
+  const std::unique_ptr<CMVFormula> code = mv::ShareableCode(*formula, owner);
+  if (code == nullptr) return;
+  auto* shared = new CMVSharedFormula{CMVSharedCode::Intern(*code), &owner, formula->GetFlags()};
+  SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
+}
+
+void CMVLinkProperty::Unshare() const {
+  const CMVSharedFormula* shared = Shared();
+  if (shared == nullptr) return;
+  std::unique_ptr<CMVFormula> own = CMVFormula::MakeCopy(shared->code->Code());
+  own->SetFlags(shared->flags | CMVFormula::kUnbound);
+  shared->owner->BindReferences(own.get());
+  const_cast<CMVLinkProperty*>(this)->ReplaceFormula(own.release(), 0);
 }
 
 CMVFormula& CMVLinkProperty::StartFormula(std::size_t room) {
@@ -66,6 +100,11 @@ void CMVLinkProperty::FitFormula() {
 
 void CMVLinkProperty::Evaluate() {
   SetInEvaluation();
+  if (CMVSharedFormula* shared = Shared()) {
+    EvaluateShared(*shared);
+    ClearInEvaluation();
+    return;
+  }
   CMVFormula* formula = Formula();
   if (formula && !formula->HasFlag(CMVFormula::kValid) && !formula->Items().empty()) {
     IMVFormulaEngine* engine = mv::GetFormulaEngine();
@@ -80,7 +119,24 @@ void CMVLinkProperty::Evaluate() {
   ClearInEvaluation();
 }
 
+void CMVLinkProperty::EvaluateShared(CMVSharedFormula& shared) {
+  if (shared.flags & CMVFormula::kValid) return;
+  IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  mv::SetValueError(0);
+  MVValue result;
+  // Valid from the start, as an own formula is: a cycle back into the
+  // cell reads its value instead of evaluating it again. The evaluation may
+  // replace the cell's formula: the code stays until it ends.
+  shared.flags |= CMVFormula::kValid;
+  const CMVSharedCode* code = shared.code;
+  CMVSharedCode::AddUse(*code);
+  if (engine) engine->EvaluateShared(code->Code(), *shared.owner, result);
+  CMVSharedCode::DropUse(code);
+  if (engine && mv::GetValueError() == 0) AssignValue(result);
+}
+
 CMVFormula& CMVLinkProperty::EnsureLinkState() {
+  Unshare();
   if (CMVFormula* formula = Formula()) {
     // The formula coming is the caller's: a generated one's flags go,
     // keeping it out of the graph among them.
@@ -94,7 +150,7 @@ CMVFormula& CMVLinkProperty::EnsureLinkState() {
 }
 
 CMVFormula& CMVLinkProperty::EnsureLinkState(std::size_t room) {
-  if (Formula() == nullptr) return StartFormula(room);
+  if (!HasFormula()) return StartFormula(room);
   CMVFormula& formula = EnsureLinkState();
   const MVFormulaItems& items = formula.Items();
   if ((items.IsLent() && items.capacity() >= room) || IsInEvaluation()) return formula;
@@ -105,15 +161,13 @@ CMVFormula& CMVLinkProperty::EnsureLinkState(std::size_t room) {
 }
 
 CMVFormula& CMVLinkProperty::NewFormulaState() {
-  CMVFormula* formula = Formula();
-  if (formula && formula->HasFlag(CMVFormula::kGuarded)) return *formula;
+  if (HasFormulaFlag(CMVFormula::kGuarded)) return *GetFormula();
   return StartFormula();
 }
 
 void CMVLinkProperty::ReleaseLink() {
-  const CMVFormula* formula = Formula();
-  if (!formula) return;
-  const std::uint8_t flags = formula->GetFlags();
+  if (!HasFormula()) return;
+  const std::uint8_t flags = FormulaFlags();
   std::uintptr_t linkFlags = 0;
   if (flags & CMVFormula::kSource) linkFlags |= kLinkSource;
   if (flags & CMVFormula::kAuxiliary) linkFlags |= kLinkAuxiliary;
@@ -139,6 +193,10 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
   if (this == &source) return;
   if (const CMVFormula* formula = source.Formula()) {
     ReplaceFormula(CMVFormula::MakeCopy(*formula).release(), 0);
+  } else if (const CMVSharedFormula* shared = source.Shared()) {
+    // The copy reads the source object's cells, as a copy of bound code does.
+    CMVSharedCode::AddUse(*shared->code);
+    SetLink(reinterpret_cast<std::uintptr_t>(new CMVSharedFormula(*shared)) | kSharedLink, 0);
   } else {
     ReplaceFormula(nullptr, source.GetLinkFlags());
   }
@@ -146,9 +204,16 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
 
 mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
   if (!ar.IsLoading()) {
-    const CMVFormula* formula = Formula();
-    const bool withCode = formula && !ar.IsEarlierGeneration();
+    const bool withCode = HasFormula() && !ar.IsEarlierGeneration();
     ar.Out().U8(withCode ? 1 : 0);
+    const CMVSharedFormula* shared = withCode ? Shared() : nullptr;
+    // Shared code is what a writer that unbinds formulas on their object
+    // would write; any other writer gets the cell's own bound code.
+    if (shared != nullptr && ar.WritesUnboundFor(*shared->owner)) {
+      mv::WriteFormula(ar, shared->code->Code(), static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound));
+      return mv::Status::Ok();
+    }
+    const CMVFormula* formula = withCode ? GetFormula() : nullptr;
     if (withCode) {
       ar.NoteFormula(*this);
       mv::WriteFormula(ar, *formula);

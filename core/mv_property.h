@@ -12,6 +12,7 @@
 #include "core/mv_color.h"
 #include "core/mv_formula.h"
 #include "core/mv_object.h"
+#include "core/shared_formula.h"
 
 class MVValue;
 
@@ -64,7 +65,16 @@ class CMVProperty : public CMVObject {
   virtual void ClearInEvaluation() = 0;
   virtual bool HasFormula() const = 0;
   virtual bool IsLocked() const = 0;
+  // The cell's own formula; a cell sharing its code (shared_formula.h) is
+  // given code of its own first, bound to its object.
   virtual CMVFormula* GetFormula() const = 0;
+  // The shared code, in identifier form, of a cell that shares it; null for
+  // every other cell. Printing and writing read it without unsharing.
+  virtual const CMVFormula* GetSharedCode() const { return nullptr; }
+  // The formula's flags, read and set without unsharing it; 0 and nothing
+  // for a cell without a formula.
+  virtual std::uint8_t GetFormulaFlags() const { return 0; }
+  virtual void SetFormulaFlags(std::uint8_t) {}
   virtual bool IsSource() const = 0;
   virtual void SetSource() = 0;
   virtual void ClearSource() = 0;
@@ -111,9 +121,18 @@ class CMVLinkProperty : public CMVProperty {
   bool IsInEvaluation() const override { return (m_link & kInEvaluation) != 0; }
   void SetInEvaluation() override { m_link |= kInEvaluation; }
   void ClearInEvaluation() override { m_link &= ~kInEvaluation; }
-  bool HasFormula() const override { return Formula() != nullptr; }
+  bool HasFormula() const override { return (m_link & ~kTagBits) != 0; }
   bool IsLocked() const override { return HasFormulaFlag(CMVFormula::kLocked); }
-  CMVFormula* GetFormula() const override { return Formula(); }
+  CMVFormula* GetFormula() const override;
+  const CMVFormula* GetSharedCode() const override {
+    const CMVSharedFormula* shared = Shared();
+    return shared ? &shared->code->Code() : nullptr;
+  }
+  std::uint8_t GetFormulaFlags() const override { return FormulaFlags(); }
+  void SetFormulaFlags(std::uint8_t flags) override {
+    if (CMVFormula* formula = Formula()) formula->SetFlags(flags);
+    else if (CMVSharedFormula* shared = Shared()) shared->flags = flags;
+  }
   bool IsSource() const override { return TestFlag(CMVFormula::kSource, kLinkSource); }
   void SetSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, true); }
   void ClearSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, false); }
@@ -122,26 +141,21 @@ class CMVLinkProperty : public CMVProperty {
   void ClearAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, false); }
   bool FormulaUses(std::int32_t opcode) const override {
     const CMVFormula* formula = Formula();
+    if (formula == nullptr) formula = GetSharedCode();
     return formula && formula->FindOpcode(opcode) >= 0;
   }
   void SetValid() override {
-    if (CMVFormula* formula = Formula()) formula->SetFlag(CMVFormula::kValid);
+    if (HasFormula()) SetFormulaFlags(static_cast<std::uint8_t>(FormulaFlags() | CMVFormula::kValid));
   }
   void Invalidate() override {
-    if (CMVFormula* formula = Formula()) formula->ClearFlag(CMVFormula::kValid);
+    if (HasFormula()) SetFormulaFlags(static_cast<std::uint8_t>(FormulaFlags() & ~CMVFormula::kValid));
   }
-  bool IsValid() const override {
-    const CMVFormula* formula = Formula();
-    return !formula || formula->HasFlag(CMVFormula::kValid);
-  }
+  bool IsValid() const override { return !HasFormula() || HasFormulaFlag(CMVFormula::kValid); }
   bool IsGuarded() const override { return HasFormulaFlag(CMVFormula::kGuarded); }
   void Evaluate() override;
 
   // A formula without the guarded bit.
-  bool HasActiveFormula() const {
-    const CMVFormula* formula = Formula();
-    return formula && !formula->HasFlag(CMVFormula::kGuarded);
-  }
+  bool HasActiveFormula() const { return HasFormula() && !HasFormulaFlag(CMVFormula::kGuarded); }
   // The formula to fill (created empty when missing; the guarded bit cleared).
   CMVFormula& EnsureLinkState();
   // The same for a caller about to set code of `room` items: a formula with
@@ -157,11 +171,15 @@ class CMVLinkProperty : public CMVProperty {
   // them, once its code is complete: a drawing's cells hold formulas by the
   // hundred thousand. Not while the cell is being evaluated, which holds it.
   void FitFormula();
+  // Gives up the cell's own code for the shared one when the code reads
+  // only lifelong cells of `owner`, the object it was compiled on
+  // (mv::ShareableCode); once the code is complete, registered and fitted.
+  void ShareFormula(CMVSIOwner& owner);
   // Deletes the formula; the cell keeps its value and its two small flags.
   void ReleaseLink();
   // The small flags of a cell without a formula (bit 0 source, bit 1 auxiliary).
   std::uint8_t GetLinkFlags() const {
-    return Formula() ? 0 : static_cast<std::uint8_t>(m_link & (kLinkSource | kLinkAuxiliary));
+    return HasFormula() ? 0 : static_cast<std::uint8_t>(m_link & (kLinkSource | kLinkAuxiliary));
   }
 
  protected:
@@ -170,33 +188,51 @@ class CMVLinkProperty : public CMVProperty {
 
  private:
   // The low bits of m_link: the two small flags of a cell without a formula
-  // and the evaluation mark; the rest is the owned formula's address.
+  // and the evaluation mark; the rest is the owned formula's address. With
+  // an address, bit 0 marks it a CMVSharedFormula's.
   static constexpr std::uintptr_t kLinkSource = 0x01;
   static constexpr std::uintptr_t kLinkAuxiliary = 0x02;
   static constexpr std::uintptr_t kInEvaluation = 0x04;
   static constexpr std::uintptr_t kTagBits = 0x07;
-  static_assert(alignof(CMVFormula) > kTagBits, "formula addresses must leave the tag bits free");
+  static constexpr std::uintptr_t kSharedLink = 0x01;
+  static_assert(alignof(CMVFormula) > kTagBits && alignof(CMVSharedFormula) > kTagBits,
+                "formula addresses must leave the tag bits free");
 
-  CMVFormula* Formula() const { return reinterpret_cast<CMVFormula*>(m_link & ~kTagBits); }
-  bool HasFormulaFlag(std::uint8_t bit) const {
-    const CMVFormula* formula = Formula();
-    return formula && formula->HasFlag(bit);
+  // The cell's own formula (null for none or a shared one).
+  CMVFormula* Formula() const {
+    return (m_link & kSharedLink) ? nullptr : reinterpret_cast<CMVFormula*>(m_link & ~kTagBits);
   }
+  CMVSharedFormula* Shared() const {
+    return (m_link & kSharedLink) && (m_link & ~kTagBits) ? reinterpret_cast<CMVSharedFormula*>(m_link & ~kTagBits)
+                                                          : nullptr;
+  }
+  std::uint8_t FormulaFlags() const {
+    if (const CMVFormula* formula = Formula()) return formula->GetFlags();
+    const CMVSharedFormula* shared = Shared();
+    return shared ? shared->flags : 0;
+  }
+  bool HasFormulaFlag(std::uint8_t bit) const { return (FormulaFlags() & bit) != 0; }
+  // Gives a sharing cell code of its own again, bound on its object.
+  void Unshare() const;
   // Makes `formula` (owned from now on, may be null) the cell's formula,
   // deleting the previous one; the small flags become `linkFlags`.
   void ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFlags);
+  // Makes `target` (an own formula's address, or a shared one's with
+  // kSharedLink) the cell's link, freeing the previous one.
+  void SetLink(std::uintptr_t target, std::uintptr_t linkFlags);
+  void EvaluateShared(CMVSharedFormula& shared);
   // A new empty formula with room for `room` items carrying the cell's
   // source and auxiliary flags.
   CMVFormula& StartFormula(std::size_t room = 0);
   bool TestFlag(std::uint8_t formulaBit, std::uintptr_t linkBit) const {
-    const CMVFormula* formula = Formula();
-    return formula ? formula->HasFlag(formulaBit) : (m_link & linkBit) != 0;
+    return HasFormula() ? HasFormulaFlag(formulaBit) : (m_link & linkBit) != 0;
   }
   void ChangeFlag(std::uint8_t formulaBit, std::uintptr_t linkBit, bool on);
 
   // The formula and the small flags in one word: cells are the bulk of a
   // shape's memory, and a separate flag byte would pad every cell by 8 bytes.
-  std::uintptr_t m_link = 0;
+  // Mutable: GetFormula of a sharing cell makes its code its own.
+  mutable std::uintptr_t m_link = 0;
 };
 
 class CMVRefProperty : public CMVProperty {

@@ -39,6 +39,8 @@ class FormulaCellWatch {
   CMVSIOwner* GetOwner() const { return m_owner; }
   // The formula may be changed in place before it is written.
   virtual void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) = 0;
+  // Whether Formula writes formulas in identifier form, unbound on the owner.
+  virtual bool UnbindsFormulas() const { return false; }
 
  protected:
   ~FormulaCellWatch() = default;
@@ -78,6 +80,10 @@ class ObjectStream {
   // formula.
   void NoteFormula(CMVLinkProperty& cell) {
     if (m_watch != nullptr && m_watch->GetOwner() != nullptr) m_watch->Formula(*m_watch->GetOwner(), cell);
+  }
+  // Whether a formula of `owner`'s is written in identifier form, unbound on it.
+  bool WritesUnboundFor(const CMVSIOwner& owner) const {
+    return m_watch != nullptr && m_watch->GetOwner() == &owner && m_watch->UnbindsFormulas();
   }
 
   // Where a reader notes content it passed over without failing the whole

@@ -157,8 +157,9 @@ bool CMVSIOwner::SetFormula(CMVUndoManager* undo, CMVProperty* cell, int number,
   if (compiled) {
     // The compiler may have folded a constant into the cell's value and freed
     // the formula, so look it up again rather than using `formula`.
-    CMVFormula* kept = link->GetFormula();
-    if (checkDefault && kept && IsDefaultFormula(*kept, number)) kept->SetFlag(CMVFormula::kGuarded);
+    CMVFormula* kept = checkDefault && link->HasFormula() ? link->GetFormula() : nullptr;
+    if (kept && IsDefaultFormula(*kept, number)) kept->SetFlag(CMVFormula::kGuarded);
+    if (kept) link->ShareFormula(*this);
     if (undo)
       undo->Add(std::make_unique<CMVCommand>(CMVCommand::kFormula, this,
                                              std::make_unique<MVFormulaRecord>(cell, number, std::move(saved))));
@@ -201,6 +202,7 @@ bool mv::SetBuiltFormula(CMVSIOwner& owner, CMVUndoManager* undo, CMVProperty* c
   if (graph && !formula.HasFlag(CMVFormula::kNoDependencies) && number != kActionNumber) graph->Register(reads, link, &owner);
   if (reads.empty()) link->FoldConstantFormula();
   link->FitFormula();
+  link->ShareFormula(owner);
   return true;
 }
 

@@ -539,13 +539,14 @@ bool CMVSIOwner::SetTextByNumber(std::u16string_view text, int n, int row, int s
 
 const std::u16string* CMVSIOwner::GetFormulaTextByNumber(int n, int row, int section) {
   const CMVProperty* c = ReadCell(n, row, section);
-  CMVFormula* formula = c ? c->GetFormula() : nullptr;
-  if (formula == nullptr) return nullptr;
+  if (c == nullptr || !c->HasFormula()) return nullptr;
   g_formulaText = GetCellFormulaText(*c);
   return &g_formulaText;
 }
 
 std::u16string CMVSIOwner::GetCellFormulaText(const CMVProperty& cell) {
+  // Shared code is in identifier form already.
+  if (cell.GetSharedCode() != nullptr) return cell.GetFormulaText();
   CMVFormula* formula = cell.GetFormula();
   if (formula == nullptr) return cell.GetFormulaText();
   const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);

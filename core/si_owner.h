@@ -127,6 +127,8 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // The number of a cell (1-249), or 0; fills the section (first) and row
   // (second) indices, 0-based.
   int FindNumber(const CMVProperty* cell, int* first = nullptr, int* second = nullptr);
+  // Whether `number` is answered with a cell of the object's own.
+  bool AnswersWithOwnCell(int number) { return !AnswersWithOthersCells(number); }
   // Whether `cell` is this object's cell of `number`.
   bool Probe(int number, const CMVProperty* cell, int& first, int& second);
 

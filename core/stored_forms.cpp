@@ -131,8 +131,10 @@ MVFormulaItem ReadFormulaItem(ObjectStream& ar) {
   return item;
 }
 
-void WriteFormula(ObjectStream& ar, const CMVFormula& formula) {
-  ar.Out().U8(formula.GetFlags());
+void WriteFormula(ObjectStream& ar, const CMVFormula& formula) { WriteFormula(ar, formula, formula.GetFlags()); }
+
+void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flags) {
+  ar.Out().U8(flags);
   ar.Out().I32(static_cast<std::int32_t>(formula.Size()));
   for (const MVFormulaItem& item : formula.Items()) WriteFormulaItem(ar, item);
 }

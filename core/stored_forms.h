@@ -31,6 +31,8 @@ void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item);
 MVFormulaItem ReadFormulaItem(ObjectStream& ar);
 
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula);
+// The same with `flags` written for the formula's own (shared code).
+void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flags);
 // Replaces the items and flag byte of `formula`. Fails on truncated or
 // malformed bytes; well-formed bytes holding bad code give a syntax error.
 Status ReadFormula(ObjectStream& ar, CMVFormula& formula);

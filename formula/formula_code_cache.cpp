@@ -71,9 +71,11 @@ void CMVFormulaCodeCache::Keep(Entry& entry, CMVSIOwner& owner, const CMVPropert
   if (entry.refused || entry.code != nullptr || ++entry.compiled < 2) return;
   // A text folded into a value, or that compiled with an error, has no code
   // worth keeping.
-  const CMVFormula* formula = cell.GetFormula();
-  if (formula == nullptr || formula->Size() == 0 ||
-      formula->HasFlag(CMVFormula::kSyntaxError) || formula->HasFlag(CMVFormula::kUnbound)) {
+  // Shared code is in identifier form already; the cell keeps sharing it.
+  const CMVFormula* shared = cell.GetSharedCode();
+  const CMVFormula* formula = shared != nullptr ? shared : cell.GetFormula();
+  if (formula == nullptr || formula->Size() == 0 || formula->HasFlag(CMVFormula::kSyntaxError) ||
+      (shared == nullptr && formula->HasFlag(CMVFormula::kUnbound))) {
     entry.refused = true;
     return;
   }

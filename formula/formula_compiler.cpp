@@ -101,6 +101,7 @@ bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& fo
   m_formula = nullptr;  // the formula is the caller's, and folding or fitting may free it
   if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
   if (fold && cell) cell->FitFormula();
+  if (fold && cell && owner) cell->ShareFormula(*owner);
   m_lastReferences.swap(m_references);
   m_references.clear();
   return result;

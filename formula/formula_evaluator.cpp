@@ -10,20 +10,23 @@
 #include "core/mv_value.h"
 #include "core/mv_color.h"
 #include "core/mv_opcodes.h"
+#include "core/si_owner.h"
 #include "formula/formula_compiler.h"
 #include "formula/opcode_table.h"
 
 namespace mv {
 namespace {
 
-void ReadCell(const MVValue& ref, MVValue& result) {
-  CMVProperty* cell = ref.GetCellRef();
+CMVSIOwner* EvaluatedOwner();
+
+// Reads `cell` as a reference of bound tag `tag` reads it.
+void ReadCell(CMVProperty* cell, std::int16_t tag, MVValue& result) {
   if (!cell) {
     result.Clear();
     return;
   }
   BringCellUpToDate(cell);
-  switch (ref.GetTag() - MVValue::kCellRef) {
+  switch (tag - MVValue::kCellRef) {
     case MVValue::kByte: result.SetByte(cell->GetByte()); break;
     case MVValue::kBool: result.SetBool(cell->GetBool()); break;
     case MVValue::kShort: result.SetShort(cell->GetShort()); break;
@@ -49,7 +52,12 @@ void OpValue(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
     result = v;
     return;
   }
-  if (v.GetTag() < MVValue::kUnboundCellRef) return ReadCell(v, result);
+  if (v.GetTag() < MVValue::kUnboundCellRef) return ReadCell(v.GetCellRef(), v.GetTag(), result);
+  // Shared code reads the cells of the object it is evaluated for.
+  CMVSIOwner* owner = EvaluatedOwner();
+  if (owner != nullptr && v.GetTag() < MVValue::kUnboundObject) {
+    return ReadCell(owner->GetCell(v.GetAux(), 0, 0), static_cast<std::int16_t>(v.GetTag() - 9), result);
+  }
   result.Clear();
 }
 
@@ -137,6 +145,7 @@ struct DoneItem {
 // it evaluates its own formula as an evaluation of its own.
 struct Evaluation {
   const CMVFormula* formula = nullptr;
+  CMVSIOwner* owner = nullptr;              // shared code's object, else null
   const OperationHandler* table = nullptr;  // fetched once, not per item
   std::uint64_t serial = 0;                 // CurrentEvaluation()
   std::vector<DoneItem>* done = nullptr;  // null: plain recursion
@@ -148,6 +157,8 @@ struct Evaluation {
 
 thread_local Evaluation* t_evaluation = nullptr;
 thread_local std::uint64_t t_lastSerial = 0;
+
+CMVSIOwner* EvaluatedOwner() { return t_evaluation != nullptr ? t_evaluation->owner : nullptr; }
 
 bool IsSteppedOver(std::int32_t opcode) { return opcode >= op::kUnit && opcode <= op::kQualifier; }
 
@@ -238,10 +249,12 @@ bool Plan(Evaluation& e, std::uint32_t& position, MVValue& result) {
   return true;
 }
 
-// Evaluates the item at `position` as an evaluation of its own.
-void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {
+// Evaluates the item at `position` as an evaluation of its own; `owner`
+// for shared code.
+void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& result, CMVSIOwner* owner = nullptr) {
   Evaluation e;
   e.formula = &formula;
+  e.owner = owner;
   e.table = Table();
   e.serial = ++t_lastSerial;
   e.outer = t_evaluation;
@@ -273,6 +286,14 @@ void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& 
 class FormulaEngine final : public IMVFormulaEngine {
  public:
   void Evaluate(CMVFormula& formula, CMVProperty&, MVValue& result) override { EvaluateFormula(formula, result); }
+  void EvaluateShared(const CMVFormula& code, CMVSIOwner& owner, MVValue& result) override {
+    if (code.Items().empty()) {
+      result.Clear();
+      return;
+    }
+    std::uint32_t pos = static_cast<std::uint32_t>(code.Items().size() - 1);
+    EvaluateFresh(code, pos, result, &owner);
+  }
   void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
     EvaluateFresh(formula, position, result);
   }

@@ -1,6 +1,5 @@
 #include "formula/formula_text_cache.h"
 
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,47 +19,24 @@ bool PrintsFromItself(const MVValue& value) {
 }
 
 // The code's hash, or none when it holds an operand that does not print
-// from itself. A payload is compared whole: its unused bytes may make equal
-// values look different (a text printed again), never the reverse.
+// from itself.
 std::optional<std::size_t> HashOf(std::span<const MVFormulaItem> code) {
-  std::size_t hash = code.size();
-  const auto mix = [&hash](std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
-  for (const MVFormulaItem& item : code) {
-    mix(static_cast<std::size_t>(item.opcode));
-    const MVValue* value = item.operand.get();
-    if (value == nullptr) {
-      mix(0x5A5A);
-      continue;
-    }
-    if (!PrintsFromItself(*value)) return std::nullopt;
-    mix(static_cast<std::size_t>(value->GetTag()) << 32 | static_cast<std::uint32_t>(value->GetAux()));
-    const std::u16string* text = value->GetTextPtr();
-    mix(value->GetTag() == MVValue::kText ? (text ? std::hash<std::u16string>{}(*text) : 1) : value->GetRaw());
-  }
-  return hash;
-}
-
-bool SameOperand(const MVValue* a, const MVValue* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  if (a->GetTag() != b->GetTag() || a->GetAux() != b->GetAux()) return false;
-  if (a->GetTag() != MVValue::kText) return a->GetRaw() == b->GetRaw();
-  const std::u16string *x = a->GetTextPtr(), *y = b->GetTextPtr();
-  return x == nullptr || y == nullptr ? x == y : *x == *y;
-}
-
-bool SameCode(std::span<const MVFormulaItem> a, std::span<const MVFormulaItem> b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].opcode != b[i].opcode || !SameOperand(a[i].operand.get(), b[i].operand.get())) return false;
-  }
-  return true;
+  for (const MVFormulaItem& item : code)
+    if (item.operand && !PrintsFromItself(*item.operand)) return std::nullopt;
+  return mv::HashCode(code);
 }
 
 }  // namespace
 
 std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty& cell) {
-  CMVFormula* formula = cell.GetFormula();
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  // Shared code is in identifier form, and printed once per batch.
+  if (const CMVFormula* shared = cell.GetSharedCode(); shared != nullptr && engine != nullptr) {
+    auto [it, made] = m_shared.try_emplace(shared);
+    if (made) it->second = engine->ToText(*shared);
+    return it->second;
+  }
+  CMVFormula* formula = cell.GetFormula();
   if (formula == nullptr || engine == nullptr) return owner.GetCellFormulaText(cell);
   // As GetCellFormulaText does: printed in identifier form, bound again after.
   const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);
@@ -82,7 +58,7 @@ std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty&
   }
   if (list != nullptr) {
     for (const Kept& kept : *list) {
-      if (kept.flags == flags && SameCode(kept.code, formula->Items())) {
+      if (kept.flags == flags && mv::SameCode(kept.code, formula->Items())) {
         found = &kept;
         break;
       }

@@ -34,5 +34,8 @@ class CMVFormulaTextCache {
   // Kept codes by their hash; codes that hash alike share the list.
   std::unordered_map<std::size_t, std::vector<Kept>> m_kept;
   std::unordered_set<std::size_t> m_seen;  // hashes of codes met once
+  // Texts of shared codes (CMVProperty::GetSharedCode), which no cell frees
+  // while a batch prints.
+  std::unordered_map<const CMVFormula*, std::u16string> m_shared;
   std::size_t m_count = 0;
 };

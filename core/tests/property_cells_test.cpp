@@ -203,6 +203,7 @@ class FakeEngine : public IMVFormulaEngine {
     result = *formula.Items()[0].operand;
     if (formula.Items()[0].operand->GetTag() == MVValue::kEmpty) mv::SetValueError(2);
   }
+  void EvaluateShared(const CMVFormula& code, CMVSIOwner&, MVValue& result) override { result = *code.Items()[0].operand; }
   void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
     result = *formula.Items()[position].operand;
   }

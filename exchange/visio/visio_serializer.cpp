@@ -1308,7 +1308,7 @@ int CVisioXmlSerializer::DocumentFont(int fileFont) {
 }
 
 void CVisioXmlSerializer::TranslateFontCell(CMVProperty* cell) {
-  if (cell && !cell->GetFormula()) cell->SetInt(DocumentFont(cell->GetInt()));
+  if (cell && !cell->HasFormula()) cell->SetInt(DocumentFont(cell->GetInt()));
 }
 
 void CVisioXmlSerializer::ReadParaBullet(CMVParaProps& para) {

@@ -236,14 +236,14 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
   constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
   SmallVector<std::pair<CMVProperty*, std::uint8_t>, 16> stored;
   for (const auto& [cell, number] : cells) {
-    if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormula()->GetFlags());
+    if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormulaFlags());
   }
   for (const auto& [cell, number] : cells) {
     if (cell->HasFormula()) owner.BindStoredFormula(cell, number);
   }
   for (const auto& [cell, flags] : stored) {
-    if (CMVFormula* compiled = cell->GetFormula()) {
-      compiled->SetFlags(static_cast<std::uint8_t>((flags & ~kGraphBits) | (compiled->GetFlags() & CMVFormula::kSource)));
+    if (cell->HasFormula()) {
+      cell->SetFormulaFlags(static_cast<std::uint8_t>((flags & ~kGraphBits) | (cell->GetFormulaFlags() & CMVFormula::kSource)));
     }
   }
 }
@@ -253,7 +253,7 @@ void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const Formula
     // A text formula that was not put in identifier form (its defaults) was
     // stored as held and is read as such.
     if (entry.shapeOfText != nullptr) {
-      std::erase_if(cells, [](const auto& c) { return !c.first->GetFormula()->HasFlag(CMVFormula::kUnbound); });
+      std::erase_if(cells, [](const auto& c) { return (c.first->GetFormulaFlags() & CMVFormula::kUnbound) == 0; });
     }
     CompileStoredFormulas(*entry.owner, cells);
   }, notes);

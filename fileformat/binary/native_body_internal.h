@@ -187,6 +187,7 @@ class UnboundForWriting final : public FormulaCellWatch {
   void Unbind(const std::vector<FormulaOwner>& owners);
   void SetOwner(CMVSIOwner* owner) override;
   void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
+  bool UnbindsFormulas() const override { return true; }
 
  private:
   void Unbind(CMVSIOwner& owner, CMVFormula* formula);

@@ -122,7 +122,7 @@ void CompileMergedStyles(CMVDocument& document) {
   for (int i = 0; i < document.GetStyleCount(); ++i) {
     std::vector<std::pair<CMVProperty*, int>> cells = StyleCells(*document.GetStyleAt(i));
     std::erase_if(cells, [](const auto& c) {
-      return c.first->GetFormula() == nullptr || !c.first->GetFormula()->HasFlag(CMVFormula::kUnbound);
+      return (c.first->GetFormulaFlags() & CMVFormula::kUnbound) == 0;
     });
     CompileStoredFormulas(document, cells);
   }

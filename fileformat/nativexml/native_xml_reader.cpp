@@ -1620,13 +1620,13 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   // The formula's kept flags as the file gives them; without them, a file
   // of this program holds the formulas' results, which are current.
   void MarkFormula(const PendingFormula& f) const {
-    CMVFormula* formula = f.cell->GetFormula();
-    if (formula == nullptr) return;
+    if (!f.cell->HasFormula()) return;
+    const std::uint8_t flags = f.cell->GetFormulaFlags();
     if (f.flags >= 0) {
       const auto kept = static_cast<std::uint8_t>(f.flags & mv::nxml::kKeptFormulaFlags);
-      formula->SetFlags(static_cast<std::uint8_t>((formula->GetFlags() & ~mv::nxml::kKeptFormulaFlags) | kept));
+      f.cell->SetFormulaFlags(static_cast<std::uint8_t>((flags & ~mv::nxml::kKeptFormulaFlags) | kept));
     } else if (m_ownFile) {
-      formula->SetFlag(CMVFormula::kValid);
+      f.cell->SetFormulaFlags(static_cast<std::uint8_t>(flags | CMVFormula::kValid));
     }
   }
 

@@ -141,7 +141,7 @@ class NativeXmlWriter {
     form.flags = 0;
     if (form.hasFormula) {
       form.formula = m_formulaTexts.TextOf(owner, cell);
-      form.flags = static_cast<std::uint8_t>(cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
+      form.flags = static_cast<std::uint8_t>(cell.GetFormulaFlags() & kKeptFormulaFlags);
     }
     return form;
   }
@@ -208,7 +208,7 @@ class NativeXmlWriter {
   // The state a style cell's formula keeps besides its text, and a
   // texture colour's code.
   void WriteDefaultMark(const CMVProperty& cell) {
-    if (cell.HasFormula()) m_out.WriteAttrInt("FormulaFlags", cell.GetFormula()->GetFlags() & kKeptFormulaFlags);
+    if (cell.HasFormula()) m_out.WriteAttrInt("FormulaFlags", cell.GetFormulaFlags() & kKeptFormulaFlags);
     if (const std::optional<std::uint32_t> code = TextureCode(cell)) m_out.WriteAttrLong("Texture", static_cast<long>(*code));
   }
 

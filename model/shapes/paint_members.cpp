@@ -156,7 +156,9 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
     formula->ClearFlag(CMVFormula::kNoDependencies);
   }
   if (!mv::SetBuiltFormula(member, nullptr, cell, number, std::move(items), reads)) return false;
-  link->EnsureLinkState().SetFlag(CMVFormula::kGuarded);
+  // Marked in place: the built code may be shared.
+  if (!link->HasFormula()) (void)link->EnsureLinkState();
+  link->SetFormulaFlags(static_cast<std::uint8_t>(link->GetFormulaFlags() | CMVFormula::kGuarded));
   return true;
 }
 

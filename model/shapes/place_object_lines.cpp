@@ -179,6 +179,7 @@ void CMVPlaceObject::SetProportionalFormula(CMVProperty* cell, int number, CMVPr
   formula.SetFlag(CMVFormula::kValid);
   if (graph) graph->Register(reference, this, link, this);
   link->FitFormula();
+  link->ShareFormula(*this);
 }
 
 void CMVPlaceObject::UpdateProportionalFormula(CMVProperty* cell, int number, CMVProperty* reference,

@@ -104,6 +104,42 @@ TEST_F(FormulaCellWatchTest, TheWriterUnbindsWhatListingUnbinds) {
   }
 }
 
+// Cells whose code is shared (the formulas reading only their object's
+// size and placement) are written from the shared code: the same bytes as
+// when every cell holds bound code of its own.
+TEST_F(FormulaCellWatchTest, SharedCodeIsWrittenAsOwnCodeIs) {
+  BuildWithFormulas();
+  const auto sharing = [this] {
+    std::vector<CMVProperty*> cells;
+    for (const auto& [index, cell, number] : FormulaCells(mv::DocumentFormulaOwners(doc), nullptr))
+      if (cell->GetSharedCode() != nullptr) cells.push_back(cell);
+    return cells;
+  };
+  const std::vector<CMVProperty*> shared = sharing();
+  ASSERT_GE(shared.size(), 4u) << "Width*0.5, TextWidth*0.5, Height*2, the boxes' local pins";
+  const std::string fromShared = folder.File("shared.mvd");
+  const std::string fromOwn = folder.File("own.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, fromShared).ok());
+  // A group's stored form holds its members': written under another object
+  // than their own, those cells get code of their own. The others share on.
+  EXPECT_GE(sharing().size(), shared.size() / 2);
+  for (CMVProperty* cell : shared) ASSERT_NE(cell->GetFormula(), nullptr);
+  ASSERT_TRUE(sharing().empty());
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, fromOwn).ok());
+  const std::vector<std::uint8_t> expected = ReadAll(fromOwn), saved = ReadAll(fromShared);
+  const auto diff = std::mismatch(expected.begin(), expected.end(), saved.begin(), saved.end());
+  EXPECT_TRUE(diff.first == expected.end() && diff.second == saved.end())
+      << "first difference at offset " << (diff.first - expected.begin()) << " of " << expected.size();
+
+  // Read back, the same formulas share their code again.
+  CMVDocument read;
+  ASSERT_TRUE(mv::LoadDocumentFile(read, fromShared).ok());
+  std::size_t readShared = 0;
+  for (const auto& [index, cell, number] : FormulaCells(mv::DocumentFormulaOwners(read), nullptr))
+    readShared += cell->GetSharedCode() != nullptr ? 1 : 0;
+  EXPECT_EQ(readShared, shared.size());
+}
+
 TEST_F(FormulaCellWatchTest, TheReaderOffersTheCellsListingFinds) {
   BuildWithFormulas();
   const std::string path = folder.File("plan.mvd");

@@ -182,6 +182,36 @@ TEST_F(MVXmlArchTest, DocumentComesBackCellByCellAndWritesTheSameXml) {
   EXPECT_EQ(Write(*back), xml);
 }
 
+// Cells whose code is shared print from the shared code: the file is the
+// one written when every cell holds bound code of its own.
+TEST_F(MVXmlArchTest, SharedCodeWritesAsOwnCodeDoes) {
+  Build();
+  std::vector<CMVPaint*> paints;
+  CollectPaints(*doc.GetPageAt(0), paints);
+  std::vector<CMVProperty*> shared;
+  for (CMVPaint* paint : paints) {
+    std::vector<CMVSIOwner*> owners{paint};
+    if (CMVText* text = paint->GetTextBlockIfAny()) owners.push_back(text);
+    for (CMVSIOwner* owner : owners)
+      for (const auto& [cell, number] : owner->ListCells(true))
+        if (cell->GetSharedCode() != nullptr) shared.push_back(cell);
+  }
+  ASSERT_GE(shared.size(), 4u) << "the boxes' local pins at least";
+  // Each write takes new identifiers from the document: the counters in the
+  // file differ from write to write.
+  const auto withoutCounters = [](std::string xml) {
+    for (const std::string name : {"LastObjectID='", "LastSubID='"}) {
+      for (std::size_t at = xml.find(name); at != std::string::npos; at = xml.find(name, at + 1))
+        xml.erase(at + name.size(), xml.find('\'', at + name.size()) - at - name.size());
+    }
+    return xml;
+  };
+  const std::string fromShared = withoutCounters(Write(doc));
+  for (CMVProperty* cell : shared) ASSERT_NE(cell->GetFormula(), nullptr);
+  const std::string fromOwn = withoutCounters(Write(doc));
+  EXPECT_TRUE(fromOwn == fromShared) << "the files differ";
+}
+
 }  // namespace
 
 namespace {

@@ -212,6 +212,7 @@ TEST(OwnerDefaultFormulaTest, RecognisesTheProgramsDefaults) {
 class TextEngine : public IMVFormulaEngine {
  public:
   void Evaluate(CMVFormula&, CMVProperty&, MVValue&) override {}
+  void EvaluateShared(const CMVFormula&, CMVSIOwner&, MVValue&) override {}
   void EvaluateItem(const CMVFormula&, std::uint32_t&, MVValue&) override {}
   std::u16string ToText(const CMVFormula& formula) override {
     sawUnbound = formula.HasFlag(CMVFormula::kUnbound);

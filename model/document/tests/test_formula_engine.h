@@ -88,6 +88,8 @@ class TestFormulaEngine final : public IMVFormulaEngine, public IMVFormulaCompil
     if (onEvaluate) onEvaluate(cell);
   }
 
+  // This engine's compiler shares no code.
+  void EvaluateShared(const CMVFormula&, CMVSIOwner&, MVValue& result) override { result.Clear(); }
   void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
     // Walk back to the start of the item's run: operands add one value,
     // "+" and "*" take two and give one, a styled function takes its name.

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/formula_engine.h"
+#include "core/mv_formula.h"
+#include "core/shared_formula.h"
+#include "formula/formula_compiler.h"
+#include "formula/formula_evaluator.h"
+#include "formula_fixture.h"
+
+namespace mv {
+namespace {
+
+class SharedCodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = GetFormulaEngine();
+    InstallFormulaEngine();
+  }
+  void TearDown() override { SetFormulaEngine(previous); }
+
+  bool Compile(std::u16string_view text, CMVLinkProperty& cell, testing::TestShape& owner, int number) {
+    return compiler.Compile(text, &cell, &owner, number);
+  }
+  static double Value(CMVDoubleProp& cell) {
+    cell.Invalidate();
+    cell.Evaluate();
+    return cell.GetDouble();
+  }
+
+  IMVFormulaEngine* previous = nullptr;
+  testing::Fixture fx;
+  CMVTableCompiler compiler;
+};
+
+// Two objects compiling the same text that reads their own size hold one
+// code; each evaluates on its own cells, and the graph links each real cell.
+TEST_F(SharedCodeTest, SameTextOnTwoObjectsSharesOneCode) {
+  const std::size_t before = CMVSharedCode::InternedCount();
+  ASSERT_TRUE(Compile(u"Width*0.25+Height", fx.first->locPinX, *fx.first, 8));
+  ASSERT_TRUE(Compile(u"Width*0.25+Height", fx.second->locPinX, *fx.second, 8));
+  const CMVFormula* code = fx.first->locPinX.GetSharedCode();
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(fx.second->locPinX.GetSharedCode(), code);
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before + 1);
+  EXPECT_TRUE(code->HasFlag(CMVFormula::kUnbound));
+
+  fx.second->height.SetDouble(7);
+  EXPECT_DOUBLE_EQ(Value(fx.first->locPinX), 400 * 0.25 + 200);
+  EXPECT_DOUBLE_EQ(Value(fx.second->locPinX), 100 * 0.25 + 7);
+  EXPECT_TRUE(fx.first->locPinX.IsValid());
+  EXPECT_EQ(fx.first->locPinX.GetFormulaText(), u"Width*0.25+Height");
+  EXPECT_EQ(fx.first->GetCellFormulaText(fx.first->locPinX), u"Width*0.25+Height");
+
+  const auto dependents = fx.document.graph.GetDependents(&fx.second->width);
+  ASSERT_EQ(dependents.size(), 1u);
+  EXPECT_EQ(dependents[0].first, &fx.second->locPinX);
+  EXPECT_EQ(dependents[0].second, fx.second);
+  EXPECT_TRUE(fx.first->width.IsSource());
+
+  // A change to the source, and the shared cell follows.
+  fx.second->width.SetDouble(40);
+  EXPECT_DOUBLE_EQ(Value(fx.second->locPinX), 40 * 0.25 + 7);
+}
+
+// Asking for the formula gives the cell code of its own, bound to its
+// object's cells, flags kept; the other cell keeps sharing. The last user
+// frees the code.
+TEST_F(SharedCodeTest, GetFormulaUnsharesOneCell) {
+  const std::size_t before = CMVSharedCode::InternedCount();
+  ASSERT_TRUE(Compile(u"=Height*3", fx.first->locPinY, *fx.first, 9));
+  ASSERT_TRUE(Compile(u"=Height*3", fx.second->locPinY, *fx.second, 9));
+  ASSERT_NE(fx.first->locPinY.GetSharedCode(), nullptr);
+  fx.first->locPinY.SetAuxiliary();
+  EXPECT_TRUE(fx.first->locPinY.IsLocked());
+
+  CMVFormula* own = fx.first->locPinY.GetFormula();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(fx.first->locPinY.GetSharedCode(), nullptr);
+  EXPECT_EQ(own->Items()[0].operand->GetCellRef(), &fx.first->height);
+  EXPECT_FALSE(own->HasFlag(CMVFormula::kUnbound));
+  EXPECT_TRUE(own->HasFlag(CMVFormula::kLocked));
+  EXPECT_TRUE(fx.first->locPinY.IsAuxiliary());
+  EXPECT_DOUBLE_EQ(Value(fx.first->locPinY), 600);
+  EXPECT_NE(fx.second->locPinY.GetSharedCode(), nullptr);
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before + 1);
+
+  fx.second->locPinY.ReleaseLink();
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before);
+}
+
+// A copy of a sharing cell shares too and reads the source object's cells,
+// as a copy of bound code does.
+TEST_F(SharedCodeTest, CopyOfASharingCellReadsTheSourceObject) {
+  ASSERT_TRUE(Compile(u"Width/8", fx.first->locPinX, *fx.first, 8));
+  std::unique_ptr<CMVProperty> copy = fx.first->locPinX.Clone();
+  ASSERT_EQ(copy->GetSharedCode(), fx.first->locPinX.GetSharedCode());
+  fx.first->locPinX.ReleaseLink();
+  copy->Invalidate();
+  copy->Evaluate();
+  EXPECT_DOUBLE_EQ(copy->GetDouble(), 50);
+  EXPECT_EQ(copy->GetFormula()->Items()[0].operand->GetCellRef(), &fx.first->width);
+}
+
+// Only code reading the object's lifelong placement and size cells is
+// shared: anything that names another object, a row, the document or a
+// style keeps code of its own.
+TEST_F(SharedCodeTest, OnlyCodeReadingOwnPlacementCellsIsShared) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    bool shared;
+  };
+  const Case kCases[] = {
+      {"own size", u"Width+Height*2", true},
+      {"own placement and a function", u"_MAX(Width;LocPinY)+Angle", true},
+      {"another shape", u"ShapeID2.Width*2", false},
+      {"the parent", u"Parent.Width/2", false},
+      {"a geometry row", u"Geometry2.X3*2", false},
+      {"a document cell", u"DocPageSizeX/2", false},
+      {"a style", u"_STYLED_LINECOLOR(\"Normal\")", false},
+      {"an object function", u"_CENTERX()+Width", false},
+      {"a dependency list", u"Width*2;Height", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fx.first->pinX.ReleaseLink();
+    ASSERT_TRUE(Compile(c.text, fx.first->pinX, *fx.first, 4));
+    ASSERT_TRUE(fx.first->pinX.HasFormula());
+    EXPECT_EQ(fx.first->pinX.GetSharedCode() != nullptr, c.shared);
+    EXPECT_EQ(fx.first->GetCellFormulaText(fx.first->pinX), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace mv
