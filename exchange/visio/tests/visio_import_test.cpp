@@ -44,6 +44,11 @@ class VisioImportTest : public ::testing::Test {
   mv::Result<mv::VisioImportReport> ReadText(const std::string& xml) {
     return mv::ImportVisioMemory(xml.data(), xml.size(), doc);
   }
+  // Into a document of its own, for tables of cases.
+  static mv::Result<mv::VisioImportReport> ReadInto(CMVDocument& fresh, const std::string& xml) {
+    static_cast<void>(fresh.AddPage(u"Page-1"));
+    return mv::ImportVisioMemory(xml.data(), xml.size(), fresh);
+  }
   mv::Result<mv::VisioImportReport> ReadFile(const char* name) {
     return mv::ImportVisioFile(std::string(MV_TEST_DATA_DIR) + "/" + name, doc);
   }
@@ -322,8 +327,7 @@ TEST_F(VisioImportTest, ConnectorsKeepTheRouteTheFileStoresWhileTheirEndsStay) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     CMVDocument fresh;
-    static_cast<void>(fresh.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(c.xml.data(), c.xml.size(), fresh);
+    const auto result = ReadInto(fresh, c.xml);
     ASSERT_TRUE(result.ok()) << result.error().message;
     ASSERT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 3);
     auto* connector = dynamic_cast<CMVSmartConnector*>(fresh.GetPageAt(0)->GetPaintAt(1));
@@ -404,8 +408,7 @@ TEST_F(VisioImportTest, KeptAndNewRoutesRecordTheirCrossings) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     CMVDocument fresh;
-    static_cast<void>(fresh.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(c.xml.data(), c.xml.size(), fresh);
+    const auto result = ReadInto(fresh, c.xml);
     ASSERT_TRUE(result.ok()) << result.error().message;
     ASSERT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 6);
     auto* across = dynamic_cast<CMVSmartConnector*>(fresh.GetPageAt(0)->GetPaintAt(4));
@@ -650,11 +653,10 @@ TEST_F(VisioImportTest, TextAfterALeadingFieldFollowsTheField) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     CMVDocument fresh;
-    static_cast<void>(fresh.AddPage(u"Page-1"));
     const std::string xml = Drawing(
         "<Shape ID='1'><XForm><Width>1</Width><Height>1</Height></XForm><Field IX='0'><Value>42125</Value>"
         "<Format>{{M/d/yyyy}}</Format><Type>5</Type></Field><Text>" + std::string(c.text) + "</Text></Shape>");
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), fresh);
+    const auto result = ReadInto(fresh, xml);
     ASSERT_TRUE(result.ok()) << result.error().message;
     CMVText* text = fresh.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
     ASSERT_NE(text, nullptr);
@@ -676,8 +678,7 @@ TEST_F(VisioImportTest, DamagedAndHostileFilesAreRefusedOrReadSafely) {
   for (const std::string& cut : kCuts) {
     SCOPED_TRACE(cut);
     CMVDocument fresh;
-    static_cast<void>(fresh.AddPage(u"Page-1"));
-    const auto truncated = mv::ImportVisioMemory(cut.data(), cut.size(), fresh);
+    const auto truncated = ReadInto(fresh, cut);
     ASSERT_FALSE(truncated.ok());
     EXPECT_FALSE(truncated.error().message.empty());
     ASSERT_EQ(fresh.GetPageCount(), 1);
@@ -720,8 +721,7 @@ TEST_F(VisioImportTest, HostileStructuresAreRefusedWithAMessage) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     CMVDocument fresh;
-    static_cast<void>(fresh.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(c.xml->data(), c.xml->size(), fresh);
+    const auto result = ReadInto(fresh, *c.xml);
     ASSERT_FALSE(result.ok());
     EXPECT_FALSE(result.error().message.empty());
     if (c.message) {
@@ -834,8 +834,7 @@ TEST_F(VisioImportTest, HostileNumbersAreBoundedWithAMessage) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     CMVDocument fresh;
-    static_cast<void>(fresh.AddPage(u"Page-1"));
-    const auto result = mv::ImportVisioMemory(c.xml.data(), c.xml.size(), fresh);
+    const auto result = ReadInto(fresh, c.xml);
     ASSERT_TRUE(result.ok()) << result.error().message;
     EXPECT_NE(result->messages.find(c.message), std::string::npos) << result->messages;
     c.check(fresh);
@@ -1022,11 +1021,10 @@ TEST_F(VisioImportTest, ThePrintedPageIsTheDrawingsPageOrElseItsPaper) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     CMVDocument fresh;
-    static_cast<void>(fresh.AddPage(u"Page-1"));
     const std::string xml = "<VisioDocument>" + c.printSetup + "<Pages><Page ID='0'><PageSheet><PageProps>" +
                             c.pageProps + "</PageProps></PageSheet><Shapes><Shape ID='1'><XForm><PinY>1</PinY>"
                             "</XForm></Shape></Shapes></Page></Pages></VisioDocument>";
-    const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), fresh);
+    const auto result = ReadInto(fresh, xml);
     ASSERT_TRUE(result.ok()) << result.error().message;
     double width = 0, height = 0;
     fresh.GetDocProps().GetPageSize(width, height, true, nullptr);
