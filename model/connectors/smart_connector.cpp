@@ -133,12 +133,11 @@ void CMVSmartConnector::OnAttach() {
     }
     (void)code.Install(*this, nullptr, f.cell, f.number);
   }
-  // "0", which folds into the value.
+  // "0", which folds into the value. The local pins keep the defaults Init
+  // gave them: the formulas above change no value those are made from.
   mv::FormulaCode zero(1, 0);
   zero.Int(mv::op::kOperand, 0);
   (void)zero.Install(*this, nullptr, &AngleCell(), kPropAngle);
-  SetDefaultFormula(&LocPinXCell(), kPropLocPinX, false, nullptr);
-  SetDefaultFormula(&LocPinYCell(), kPropLocPinY, false, nullptr);
 }
 
 std::unique_ptr<CMVCommonObj> CMVSmartConnector::Clone(CMVPaintOwner* owner, std::uint32_t id) {
