@@ -218,8 +218,20 @@ void CMavelView::RenderUnderlay(CMVPortDC& context) {
 void CMavelView::DrawPageShadow(CMVPortDC& context, const RECT& page, const RECT& out) {
   auto* gdiplus = dynamic_cast<CMVGdiPlusDC*>(&context);
   if (gdiplus == nullptr || page.right - page.left <= 15 || page.bottom - page.top <= 15) return;
-  if (IsEmptyRect(Intersected(page, out)) && out.right <= page.right && out.bottom <= page.bottom) return;
+  const bool right = out.right > page.right, bottom = out.bottom > page.bottom;
+  if (!right && !bottom) return;
   constexpr int kOffset = 10;
+  // The page is drawn over its shadow: a shadow whose soft edge reaches
+  // nothing of the area beside the page in the window shows nothing. So it
+  // is at every scroll step on a page larger than the window, whose edges
+  // here are the window's.
+  constexpr int kReach = 16;  // the soft edge spreads 10 pixels; the rest is rounding
+  const RECT spread{page.left + kOffset - kReach, (right ? page.top : page.bottom - 20) + kOffset - kReach,
+                    page.right + kOffset + kReach, page.bottom + kOffset + kReach};
+  const RECT shown = Intersected(Intersected(spread, out), GetClientArea());
+  if (IsEmptyRect(shown) || (shown.left >= page.left && shown.top >= page.top && shown.right <= page.right &&
+                             shown.bottom <= page.bottom))
+    return;
   CMVBrush brush(1, kPageShadow, kPageShadow);
   CMVPen none(0, 0, kPageShadow, 0);
   CMVBaseBrush* oldBrush = gdiplus->SelectBrush(&brush);
@@ -232,21 +244,12 @@ void CMavelView::DrawPageShadow(CMVPortDC& context, const RECT& page, const RECT
     gdiplus->PathLineTo(left + kOffset, bottom + kOffset);
     gdiplus->PathLineTo(left + kOffset, top + kOffset);
   };
-  bool any = false;
-  if (out.right > page.right) {
-    rectangle(page.right - 20, page.top, page.right, page.bottom);
-    any = true;
-  }
-  if (out.bottom > page.bottom) {
-    rectangle(page.left, page.bottom - 20, page.right - 20, page.bottom);
-    any = true;
-  }
+  if (right) rectangle(page.right - 20, page.top, page.right, page.bottom);
+  if (bottom) rectangle(page.left, page.bottom - 20, page.right - 20, page.bottom);
   gdiplus->EndPath();
-  if (any) {
-    const double scale = gdiplus->GetLineWidthScale();
-    MVSoftEdge edge{scale > 0 ? std::min(10.0, 5 * 0.3779527559055118 / scale) : 10.0};
-    gdiplus->FillPath(&edge);
-  }
+  const double scale = gdiplus->GetLineWidthScale();
+  MVSoftEdge edge{scale > 0 ? std::min(10.0, 5 * 0.3779527559055118 / scale) : 10.0};
+  gdiplus->FillPath(&edge);
   gdiplus->SelectPen(oldPen);
   gdiplus->SelectBrush(oldBrush);
 }

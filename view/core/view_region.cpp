@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/geometry.h"
 #include "platform/gdi/dib32.h"
@@ -35,8 +38,51 @@ RECT DeviceBounds(const MVQuadRegion& deviceRegion) {
               static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom))};
 }
 
+namespace {
+
+// The top row and the row stride of the top-down 32-bit bitmap a context
+// of width x height pixels draws into one to one and unclipped, or null.
+std::uint8_t* PlainPixels(HDC dc, int width, int height, int& stride) {
+  HGDIOBJ bitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
+  DIBSECTION dib{};
+  if (bitmap == nullptr || ::GetObject(bitmap, sizeof dib, &dib) != static_cast<int>(sizeof dib)) return nullptr;
+  if (dib.dsBm.bmBits == nullptr || dib.dsBm.bmBitsPixel != 32 || dib.dsBmih.biHeight >= 0 ||
+      dib.dsBm.bmWidth != width || dib.dsBm.bmHeight != height)
+    return nullptr;
+  POINT corners[] = {{0, 0}, {width, 0}, {0, height}};
+  if (!::LPtoDP(dc, corners, 3) || corners[0].x != 0 || corners[0].y != 0 || corners[1].x != width ||
+      corners[1].y != 0 || corners[2].x != 0 || corners[2].y != height)
+    return nullptr;
+  HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
+  const int clipped = ::GetClipRgn(dc, clip);
+  ::DeleteObject(clip);
+  if (clipped != 0) return nullptr;
+  stride = dib.dsBm.bmWidthBytes;
+  return static_cast<std::uint8_t*>(dib.dsBm.bmBits);
+}
+
+}  // namespace
+
 void ScrollDeviceContext(HDC dc, int width, int height, int dx, int dy) {
   if (dc == nullptr || width <= 0 || height <= 0 || (dx == 0 && dy == 0)) return;
+  // A plain bitmap's rows are moved in place, each read before it is
+  // written over: a scroll step of the view's buffers makes no copy.
+  int stride = 0;
+  if (std::uint8_t* pixels = PlainPixels(dc, width, height, stride)) {
+    const int columns = width - std::abs(dx), rows = height - std::abs(dy);
+    if (columns <= 0 || rows <= 0) return;
+    const int toX = std::max(dx, 0), fromX = std::max(-dx, 0);
+    const auto move = [&](int to) {
+      std::memmove(pixels + static_cast<std::ptrdiff_t>(to) * stride + toX * 4,
+                   pixels + static_cast<std::ptrdiff_t>(to - dy) * stride + fromX * 4, static_cast<std::size_t>(columns) * 4);
+    };
+    if (dy > 0) {
+      for (int y = height; y-- > dy;) move(y);
+    } else {
+      for (int y = 0; y < rows; ++y) move(y);
+    }
+    return;
+  }
   // Through a copy: a blit onto its own source may overwrite what it reads.
   HBITMAP copy = CreateTopDownDib32(width, height, static_cast<void**>(nullptr));
   if (copy == nullptr) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "core/dc/port_dc.h"
 #include "core/dc/printer_dc.h"
@@ -235,6 +236,36 @@ TEST_F(ViewPaint, ScrollingMovesThePictureAndPaintsTheUncoveredStrip) {
   EXPECT_EQ(Device({200, 200}).x, corner.x - 30) << "the mapping moved with the picture";
   const int right = m_view->SceneBuffer().size.cx - 1;
   EXPECT_EQ(m_view->SceneBuffer().Pixel(right, 5), mv::ViewColors{}.pageBack) << "the uncovered strip is painted";
+}
+
+// A scroll step moves the buffers' pixels in place and paints the strip it
+// uncovers: the scene and the window end as a full repaint at the place
+// reached draws them, over the page's edges and its shadow.
+TEST_F(ViewPaint, ScrollStepsLeaveThePictureAFullRepaintDraws) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  (void)Box(200, 200, 900, 700, RGB(230, 40, 40), u"North");
+  (void)Box(1500, 2400, 2000, 2900, RGB(40, 160, 60), u"South");
+  struct Case {
+    const char* name;
+    std::vector<POINT> steps;
+  };
+  const Case cases[] = {
+      {"down and up", {{0, 40}, {0, -73}, {0, 1}}},
+      {"right and left", {{37, 0}, {-90, 0}, {-1, 0}}},
+      {"diagonal, across the shadow", {{-25, -60}, {90, 90}, {-7, 3}, {60, -45}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_view->SetZoom(0.25));  // the page centred again
+    for (const POINT& step : c.steps) {
+      SCOPED_TRACE(testing::Message() << "step " << step.x << ", " << step.y);
+      ASSERT_TRUE(m_view->ScrollBy(step.x, step.y));
+      const std::vector<std::uint8_t> scene = SceneSnapshot(), window = WindowSnapshot();
+      m_view->RedrawAll();
+      EXPECT_EQ(CountDifferingOutside(scene, SceneSnapshot(), kClientWidth, RECT{}), 0);
+      EXPECT_EQ(CountDifferingOutside(window, WindowSnapshot(), kClientWidth, RECT{}), 0);
+    }
+  }
 }
 
 // Printing renders through the same pipeline: the shapes, none of the
