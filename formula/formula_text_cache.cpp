@@ -1,5 +1,7 @@
 #include "formula/formula_text_cache.h"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -26,7 +28,137 @@ std::optional<std::size_t> HashOf(std::span<const MVFormulaItem> code) {
   return mv::HashCode(code);
 }
 
+// A prefix item (ChildN., ServiceIDN., ShapeIDN., ObjIDN.) whose number
+// prints as it stands.
+bool IsNumberedPrefix(const MVFormulaItem& item) {
+  return item.opcode >= 6 && item.opcode <= 9 && item.operand != nullptr && item.operand->GetTag() == MVValue::kInt &&
+         item.operand->GetInt() >= 0;
+}
+
+// An object function's object, which names its shape by identifier as the
+// prefix before does and prints as nothing.
+bool IsObjectOperand(const MVFormulaItem& item) {
+  return item.operand != nullptr && item.operand->GetTag() == MVValue::kUnboundObject;
+}
+
+// Numbers put in a pattern's prefixes to find where they print: no drawing
+// names objects this high.
+constexpr std::int32_t kMarkNumber = 1900000000;
+
+void AppendNumber(std::u16string& out, std::int32_t number) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  for (const char* d = digits; d != end; ++d) out.push_back(static_cast<char16_t>(*d));
+}
+
 }  // namespace
+
+bool CMVFormulaTextCache::MakePattern(CMVFormula& formula, Pattern& pattern, const std::u16string& text) {
+  IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  MVFormulaItems& items = formula.Items();
+  for (std::size_t k = 0; k < m_prefixes.size(); ++k)
+    items[m_prefixes[k]].operand->SetInt(kMarkNumber + static_cast<std::int32_t>(k));
+  const std::u16string marked = engine->ToText(formula);
+  // Each mark printed once, as a number of its own.
+  std::vector<std::pair<std::size_t, std::size_t>> places;  // (where, which prefix)
+  std::u16string mark;
+  for (std::size_t k = 0; k < m_prefixes.size(); ++k) {
+    mark.clear();
+    AppendNumber(mark, kMarkNumber + static_cast<std::int32_t>(k));
+    const std::size_t at = marked.find(mark);
+    if (at == std::u16string::npos || marked.find(mark, at + 1) != std::u16string::npos) return false;
+    const auto digit = [&](std::size_t i) { return i < marked.size() && marked[i] >= u'0' && marked[i] <= u'9'; };
+    if ((at > 0 && digit(at - 1)) || digit(at + mark.size())) return false;
+    places.emplace_back(at, k);
+  }
+  std::sort(places.begin(), places.end());
+  std::size_t from = 0;
+  for (const auto& [at, k] : places) {
+    pattern.pieces.emplace_back(marked, from, at - from);
+    pattern.order.push_back(k);
+    from = at + mark.size();
+  }
+  pattern.pieces.emplace_back(marked, from);
+  // The pattern must give the text the formula prints.
+  std::u16string made;
+  for (std::size_t i = 0; i < pattern.order.size(); ++i) {
+    made += pattern.pieces[i];
+    AppendNumber(made, m_numbers[pattern.order[i]]);
+  }
+  made += pattern.pieces.back();
+  return made == text;
+}
+
+bool CMVFormulaTextCache::PatternText(CMVFormula& formula, std::uint8_t flags, std::u16string& text) {
+  MVFormulaItems& items = formula.Items();
+  m_prefixes.clear();
+  m_numbers.clear();
+  m_objects.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (IsNumberedPrefix(items[i])) {
+      m_prefixes.push_back(i);
+      m_numbers.push_back(items[i].operand->GetInt());
+    } else if (IsObjectOperand(items[i])) {
+      m_objects.emplace_back(i, items[i].operand->GetSecondId());
+    }
+  }
+  if (m_prefixes.empty()) return false;
+  // The code is looked up with its numbers 0 and given them back after.
+  const auto number = [&](std::size_t k, std::int32_t value) { items[m_prefixes[k]].operand->SetInt(value); };
+  const auto objects = [&](bool mask) {
+    for (const auto& [at, id] : m_objects) {
+      MVValue& operand = *items[at].operand;
+      operand.SetUnboundRef(operand.GetFirstId(), mask ? 0 : id, MVValue::kUnboundObject, operand.GetAux());
+    }
+  };
+  const auto restore = [&] {
+    for (std::size_t k = 0; k < m_prefixes.size(); ++k) number(k, m_numbers[k]);
+    objects(false);
+  };
+  for (std::size_t k = 0; k < m_prefixes.size(); ++k) number(k, 0);
+  objects(true);
+  const std::optional<std::size_t> hash = HashOf(items);
+  if (!hash) {
+    restore();
+    return false;
+  }
+  const std::size_t key = *hash ^ flags;
+  const Pattern* found = nullptr;
+  auto it = m_patterns.find(key);
+  if (it != m_patterns.end()) {
+    for (const Pattern& pattern : it->second) {
+      if (pattern.flags == flags && mv::SameCode(pattern.code, items)) {
+        found = &pattern;
+        break;
+      }
+    }
+  }
+  // A pattern is made the second time its code is met, as texts are kept.
+  if (found == nullptr) {
+    const bool again = it != m_patterns.end() || (m_patternsSeen.size() < 4 * kMaxCodes && !m_patternsSeen.insert(key).second);
+    if (!again || m_patternCount >= kMaxCodes) {
+      restore();
+      return false;
+    }
+    Pattern pattern{{items.begin(), items.end()}, flags, false, {}, {}};
+    restore();
+    text = mv::GetFormulaEngine()->ToText(formula);
+    pattern.refused = !MakePattern(formula, pattern, text);
+    restore();
+    m_patterns[key].push_back(std::move(pattern));
+    ++m_patternCount;
+    return true;
+  }
+  restore();
+  if (found->refused) return false;
+  text.clear();
+  for (std::size_t i = 0; i < found->order.size(); ++i) {
+    text += found->pieces[i];
+    AppendNumber(text, m_numbers[found->order[i]]);
+  }
+  text += found->pieces.back();
+  return true;
+}
 
 std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty& cell) {
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
@@ -44,6 +176,10 @@ std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty&
   std::u16string text;
   // The flags go with the code: the printer reads one of them.
   const std::uint8_t flags = formula->GetFlags();
+  if (PatternText(*formula, flags, text)) {
+    if (!wasUnbound) owner.BindReferences(formula);
+    return text;
+  }
   const std::optional<std::size_t> hash = HashOf(formula->Items());
   std::vector<Kept>* list = nullptr;
   const Kept* found = nullptr;
