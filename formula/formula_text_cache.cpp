@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/formula_engine.h"
+#include "core/mv_opcodes.h"
 #include "core/mv_property.h"
 #include "core/mv_value.h"
 #include "core/si_owner.h"
@@ -103,6 +104,13 @@ bool CMVFormulaTextCache::PatternText(CMVFormula& formula, std::uint8_t flags, s
     }
   }
   if (m_prefixes.empty()) return false;
+  // A leading whole number that is one of the prefixes' numbers names that
+  // shape too (a connector end's glue: "4;ShapeID4.EventMove").
+  if (items[0].opcode == mv::op::kOperand && items[0].operand != nullptr && items[0].operand->GetTag() == MVValue::kInt &&
+      std::find(m_numbers.begin(), m_numbers.end(), items[0].operand->GetInt()) != m_numbers.end()) {
+    m_prefixes.insert(m_prefixes.begin(), 0);
+    m_numbers.insert(m_numbers.begin(), items[0].operand->GetInt());
+  }
   // The code is looked up with its numbers 0 and given them back after.
   const auto number = [&](std::size_t k, std::int32_t value) { items[m_prefixes[k]].operand->SetInt(value); };
   const auto objects = [&](bool mask) {
@@ -127,7 +135,7 @@ bool CMVFormulaTextCache::PatternText(CMVFormula& formula, std::uint8_t flags, s
   auto it = m_patterns.find(key);
   if (it != m_patterns.end()) {
     for (const Pattern& pattern : it->second) {
-      if (pattern.flags == flags && mv::SameCode(pattern.code, items)) {
+      if (pattern.flags == flags && pattern.slots == m_prefixes && mv::SameCode(pattern.code, items)) {
         found = &pattern;
         break;
       }
@@ -140,7 +148,7 @@ bool CMVFormulaTextCache::PatternText(CMVFormula& formula, std::uint8_t flags, s
       restore();
       return false;
     }
-    Pattern pattern{{items.begin(), items.end()}, flags, false, {}, {}};
+    Pattern pattern{{items.begin(), items.end()}, flags, false, m_prefixes, {}, {}};
     restore();
     text = mv::GetFormulaEngine()->ToText(formula);
     pattern.refused = !MakePattern(formula, pattern, text);
@@ -160,7 +168,7 @@ bool CMVFormulaTextCache::PatternText(CMVFormula& formula, std::uint8_t flags, s
   return true;
 }
 
-std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty& cell) {
+const std::u16string& CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty& cell) {
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
   // Shared code is in identifier form, and printed once per batch.
   if (const CMVFormula* shared = cell.GetSharedCode(); shared != nullptr && engine != nullptr) {
@@ -169,11 +177,11 @@ std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty&
     return it->second;
   }
   CMVFormula* formula = cell.GetFormula();
-  if (formula == nullptr || engine == nullptr) return owner.GetCellFormulaText(cell);
+  if (formula == nullptr || engine == nullptr) return m_text = owner.GetCellFormulaText(cell);
   // As GetCellFormulaText does: printed in identifier form, bound again after.
   const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);
-  if (!owner.UnbindReferences(formula)) return owner.GetCellFormulaText(cell);
-  std::u16string text;
+  if (!owner.UnbindReferences(formula)) return m_text = owner.GetCellFormulaText(cell);
+  std::u16string& text = m_text;
   // The flags go with the code: the printer reads one of them.
   const std::uint8_t flags = formula->GetFlags();
   if (PatternText(*formula, flags, text)) {
@@ -200,9 +208,7 @@ std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty&
       }
     }
   }
-  if (found != nullptr) {
-    text = found->text;
-  } else {
+  if (found == nullptr) {
     text = engine->ToText(*formula);
     if (list != nullptr && m_count < kMaxCodes) {
       list->push_back({{formula->Items().begin(), formula->Items().end()}, flags, text});
@@ -210,5 +216,5 @@ std::u16string CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVProperty&
     }
   }
   if (!wasUnbound) owner.BindReferences(formula);
-  return text;
+  return found != nullptr ? found->text : text;
 }

@@ -27,8 +27,8 @@ class CMVFormulaTextCache {
   static constexpr std::size_t kMaxCodes = std::size_t{1} << 16;
 
   // The text of `cell`'s formula, `owner` being the cell's owner, as
-  // owner.GetCellFormulaText(cell) gives it.
-  std::u16string TextOf(CMVSIOwner& owner, const CMVProperty& cell);
+  // owner.GetCellFormulaText(cell) gives it; valid until the next call.
+  const std::u16string& TextOf(CMVSIOwner& owner, const CMVProperty& cell);
 
  private:
   struct Kept {
@@ -43,6 +43,7 @@ class CMVFormulaTextCache {
   // while a batch prints.
   std::unordered_map<const CMVFormula*, std::u16string> m_shared;
   std::size_t m_count = 0;
+  std::u16string m_text;  // the text TextOf gave last, when no kept one
 
   // A code whose prefixes name objects by number, with those numbers 0, and
   // its text cut where the numbers print.
@@ -50,6 +51,7 @@ class CMVFormulaTextCache {
     std::vector<MVFormulaItem> code;
     std::uint8_t flags;
     bool refused = false;  // prints otherwise than the pattern: printed every time
+    std::vector<std::size_t> slots;      // the items whose numbers the text takes
     std::vector<std::u16string> pieces;  // one more than the numbers printed
     std::vector<std::size_t> order;      // the prefix each gap takes, in text order
   };

@@ -501,7 +501,12 @@ TEST_F(CompileTest, KeptTextsPrintAsTheOwnerPrints) {
                              u"ShapeID2.Width+1900000000",
                              u"ShapeID1._WORLDX(ShapeID1.Width;0)",
                              u"ShapeID2._WORLDX(ShapeID2.Width;0)",
-                             u"ShapeID3._WORLDX(ShapeID1.Width;0)"};
+                             u"ShapeID3._WORLDX(ShapeID1.Width;0)",
+                             u"1;ShapeID1.Width",
+                             u"2;ShapeID2.Width",
+                             u"1;ShapeID2.Width",
+                             u"3;ShapeID3.Width",
+                             u"0;ShapeID2.Width"};
   CMVFormulaTextCache cache;
   for (int pass = 0; pass < 2; ++pass) {
     for (const char16_t* text : texts) {
