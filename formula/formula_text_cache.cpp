@@ -14,11 +14,12 @@
 
 namespace {
 
-// Whether an operand prints from its own contents alone: bound references,
-// objects and colours print from what they point at, and are not kept.
+// Whether an operand prints from its own contents alone: bound references
+// and colours print from what they point at, and are not kept. An object
+// prints as nothing.
 bool PrintsFromItself(const MVValue& value) {
   const std::int16_t tag = value.GetTag();
-  return tag != MVValue::kColor && tag != MVValue::kObject && !(tag >= MVValue::kCellRef && tag < MVValue::kUnboundCellRef);
+  return tag != MVValue::kColor && !(tag >= MVValue::kCellRef && tag < MVValue::kUnboundCellRef);
 }
 
 // The code's hash, or none when it holds an operand that does not print
@@ -34,12 +35,6 @@ std::optional<std::size_t> HashOf(std::span<const MVFormulaItem> code) {
 bool IsNumberedPrefix(const MVFormulaItem& item) {
   return item.opcode >= 6 && item.opcode <= 9 && item.operand != nullptr && item.operand->GetTag() == MVValue::kInt &&
          item.operand->GetInt() >= 0;
-}
-
-// An object function's object, which names its shape by identifier as the
-// prefix before does and prints as nothing.
-bool IsObjectOperand(const MVFormulaItem& item) {
-  return item.operand != nullptr && item.operand->GetTag() == MVValue::kUnboundObject;
 }
 
 // Numbers put in a pattern's prefixes to find where they print: no drawing
@@ -94,14 +89,10 @@ bool CMVFormulaTextCache::PatternText(CMVFormula& formula, std::uint8_t flags, s
   MVFormulaItems& items = formula.Items();
   m_prefixes.clear();
   m_numbers.clear();
-  m_objects.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (IsNumberedPrefix(items[i])) {
-      m_prefixes.push_back(i);
-      m_numbers.push_back(items[i].operand->GetInt());
-    } else if (IsObjectOperand(items[i])) {
-      m_objects.emplace_back(i, items[i].operand->GetSecondId());
-    }
+    if (!IsNumberedPrefix(items[i])) continue;
+    m_prefixes.push_back(i);
+    m_numbers.push_back(items[i].operand->GetInt());
   }
   if (m_prefixes.empty()) return false;
   // A leading whole number that is one of the prefixes' numbers names that
@@ -113,18 +104,10 @@ bool CMVFormulaTextCache::PatternText(CMVFormula& formula, std::uint8_t flags, s
   }
   // The code is looked up with its numbers 0 and given them back after.
   const auto number = [&](std::size_t k, std::int32_t value) { items[m_prefixes[k]].operand->SetInt(value); };
-  const auto objects = [&](bool mask) {
-    for (const auto& [at, id] : m_objects) {
-      MVValue& operand = *items[at].operand;
-      operand.SetUnboundRef(operand.GetFirstId(), mask ? 0 : id, MVValue::kUnboundObject, operand.GetAux());
-    }
-  };
   const auto restore = [&] {
     for (std::size_t k = 0; k < m_prefixes.size(); ++k) number(k, m_numbers[k]);
-    objects(false);
   };
   for (std::size_t k = 0; k < m_prefixes.size(); ++k) number(k, 0);
-  objects(true);
   const std::optional<std::size_t> hash = HashOf(items);
   if (!hash) {
     restore();
@@ -182,10 +165,37 @@ const std::u16string& CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVPr
   const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);
   if (!owner.UnbindReferences(formula)) return m_text = owner.GetCellFormulaText(cell);
   std::u16string& text = m_text;
+  // An object operand (a function's object, bound or by identifier) prints
+  // as nothing: the code is looked up and kept without it, so that objects
+  // alike share its text, and given it back after.
+  MVFormulaItems& items = formula->Items();
+  m_objects.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    MVValue* operand = items[i].operand.get();
+    if (operand == nullptr || operand->GetAux() != 0) continue;
+    if (operand->GetTag() == MVValue::kObject) {
+      m_objects.push_back({i, operand->GetObject(), 0, 0});
+      operand->SetObject(nullptr);
+    } else if (operand->GetTag() == MVValue::kUnboundObject) {
+      m_objects.push_back({i, nullptr, operand->GetFirstId(), operand->GetSecondId()});
+      operand->SetUnboundRef(0, 0, MVValue::kUnboundObject, 0);
+    }
+  }
+  const auto bindAgain = [&] {
+    for (const HeldObject& held : m_objects) {
+      MVValue& operand = *items[held.at].operand;
+      if (operand.GetTag() == MVValue::kObject) {
+        operand.SetObject(held.object);
+      } else {
+        operand.SetUnboundRef(held.firstId, held.secondId, MVValue::kUnboundObject, 0);
+      }
+    }
+    if (!wasUnbound) owner.BindReferences(formula);
+  };
   // The flags go with the code: the printer reads one of them.
   const std::uint8_t flags = formula->GetFlags();
   if (PatternText(*formula, flags, text)) {
-    if (!wasUnbound) owner.BindReferences(formula);
+    bindAgain();
     return text;
   }
   const std::optional<std::size_t> hash = HashOf(formula->Items());
@@ -215,6 +225,6 @@ const std::u16string& CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVPr
       ++m_count;
     }
   }
-  if (!wasUnbound) owner.BindReferences(formula);
+  bindAgain();
   return found != nullptr ? found->text : text;
 }

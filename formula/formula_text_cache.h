@@ -44,6 +44,13 @@ class CMVFormulaTextCache {
   std::unordered_map<const CMVFormula*, std::u16string> m_shared;
   std::size_t m_count = 0;
   std::u16string m_text;  // the text TextOf gave last, when no kept one
+  // The object operands of the code printed, taken out while it prints.
+  struct HeldObject {
+    std::size_t at;
+    CMVSIOwner* object;          // bound
+    std::int32_t firstId, secondId;  // by identifier
+  };
+  std::vector<HeldObject> m_objects;
 
   // A code whose prefixes name objects by number, with those numbers 0, and
   // its text cut where the numbers print.
@@ -63,6 +70,5 @@ class CMVFormulaTextCache {
   std::size_t m_patternCount = 0;
   std::vector<std::size_t> m_prefixes;   // the formula's numbered prefix items
   std::vector<std::int32_t> m_numbers;   // and their numbers
-  std::vector<std::pair<std::size_t, std::int32_t>> m_objects;  // object operands and their identifiers
   std::unordered_set<std::size_t> m_patternsSeen;  // keys of pattern codes met once
 };

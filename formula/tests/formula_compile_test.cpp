@@ -506,7 +506,9 @@ TEST_F(CompileTest, KeptTextsPrintAsTheOwnerPrints) {
                              u"2;ShapeID2.Width",
                              u"1;ShapeID2.Width",
                              u"3;ShapeID3.Width",
-                             u"0;ShapeID2.Width"};
+                             u"0;ShapeID2.Width",
+                             u"_CENTERY()+1",
+                             u"Width*_CENTERY()"};
   CMVFormulaTextCache cache;
   for (int pass = 0; pass < 2; ++pass) {
     for (const char16_t* text : texts) {
