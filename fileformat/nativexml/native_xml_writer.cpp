@@ -83,6 +83,7 @@ class NativeXmlWriter {
   NativeXmlWriter(CNewXmlArch& out, CMVXmlArch& arch) : m_out(out), m_arch(arch) {}
 
   void WriteDocument(CMVDocument& document) {
+    m_document = &document;
     m_out.WriteStartTag(kRoot);
     m_out.WriteAttrInt("Version", CMVXmlArch::kVersion);
     m_out.WriteAttrConst("CreatorName", kCreatorName);
@@ -316,6 +317,12 @@ class NativeXmlWriter {
     const auto found = m_fresh.find(paint.GetTypeCode());
     if (found != m_fresh.end()) return found->second;
     FreshCells& cells = m_fresh[paint.GetTypeCode()];
+    // The sample draws an object identifier from the document and a
+    // sub-identifier from its page: both counters are put back after, as
+    // saving must not change the document (two saves write the same file).
+    auto* page = dynamic_cast<CMVMasterGroup*>(paint.GetPage());
+    const std::optional<CMVIDManager> subIds = page != nullptr ? std::optional(page->GetSubIdManager()) : std::nullopt;
+    const CMVIDManager objectIds = m_document->GetObjectIdManager();
     std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(paint.GetTypeCode(), paint.GetPage());
     CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
     if (CMVPaint* made = placed ? placed->AsPaint() : nullptr) {
@@ -338,6 +345,9 @@ class NativeXmlWriter {
         graph->RemoveOwner(fresh.get(), true, nullptr);
       }
     }
+    object.reset();
+    m_document->GetObjectIdManager() = objectIds;
+    if (page != nullptr) page->GetSubIdManager() = *subIds;
     return cells;
   }
 
@@ -851,6 +861,7 @@ class NativeXmlWriter {
 
   CNewXmlArch& m_out;
   CMVXmlArch& m_arch;
+  CMVDocument* m_document = nullptr;  // the document written
   std::map<int, FreshCells> m_fresh;  // by type code
   CMVFormulaTextCache m_formulaTexts;
   std::unordered_map<std::int64_t, std::string> m_names;

@@ -478,12 +478,37 @@ TEST_F(CompileTest, TextsNamingOtherShapesShareTheirPatternsCode) {
 
 // Kept texts are handed out only for the same code with the same flags: a
 // formula printed again reads as its owner prints it, whether its code was
-// met before on another shape, differs only in a constant or a text, or
+// met before on another shape, differs only in a constant or a text, in
+// the objects it names by number (in the order of its code or not), or
 // only in its leading equals sign.
 TEST_F(CompileTest, KeptTextsPrintAsTheOwnerPrints) {
   InstallFormulaEngine();
-  const char16_t* texts[] = {u"Width*2+Height", u"=Width*2+Height", u"Width*3+Height", u"ShapeID2.Width&\"a\"",
-                             u"ShapeID2.Width&\"b\"", u"Parent.Height*0.5"};
+  const char16_t* texts[] = {u"Width*2+Height",
+                             u"=Width*2+Height",
+                             u"Width*3+Height",
+                             u"ShapeID2.Width&\"a\"",
+                             u"ShapeID2.Width&\"b\"",
+                             u"ShapeID1.Width&\"b\"",
+                             u"Parent.Height*0.5",
+                             u"ShapeID1.Width-ShapeID2.Width*ShapeID1.Width",
+                             u"ShapeID2.Width-ShapeID1.Width*ShapeID2.Width",
+                             u"ShapeID3.Width-ShapeID3.Width*ShapeID1.Width",
+                             u"=ShapeID3.Width-ShapeID3.Width*ShapeID1.Width",
+                             u"ShapeID3.Width-ShapeID3.Width*ShapeID1.Width+1",
+                             u"ShapeID1.Width&\"ShapeID1.x\"",
+                             u"ShapeID2.Width&\"ShapeID1.x\"",
+                             u"ShapeID1.Width+1900000000",
+                             u"ShapeID2.Width+1900000000",
+                             u"ShapeID1._WORLDX(ShapeID1.Width;0)",
+                             u"ShapeID2._WORLDX(ShapeID2.Width;0)",
+                             u"ShapeID3._WORLDX(ShapeID1.Width;0)",
+                             u"1;ShapeID1.Width",
+                             u"2;ShapeID2.Width",
+                             u"1;ShapeID2.Width",
+                             u"3;ShapeID3.Width",
+                             u"0;ShapeID2.Width",
+                             u"_CENTERY()+1",
+                             u"Width*_CENTERY()"};
   CMVFormulaTextCache cache;
   for (int pass = 0; pass < 2; ++pass) {
     for (const char16_t* text : texts) {

@@ -197,19 +197,28 @@ TEST_F(MVXmlArchTest, SharedCodeWritesAsOwnCodeDoes) {
         if (cell->GetSharedCode() != nullptr) shared.push_back(cell);
   }
   ASSERT_GE(shared.size(), 4u) << "the boxes' local pins at least";
-  // Each write takes new identifiers from the document: the counters in the
-  // file differ from write to write.
-  const auto withoutCounters = [](std::string xml) {
-    for (const std::string name : {"LastObjectID='", "LastSubID='"}) {
-      for (std::size_t at = xml.find(name); at != std::string::npos; at = xml.find(name, at + 1))
-        xml.erase(at + name.size(), xml.find('\'', at + name.size()) - at - name.size());
-    }
-    return xml;
-  };
-  const std::string fromShared = withoutCounters(Write(doc));
+  const std::string fromShared = Write(doc);
   for (CMVProperty* cell : shared) ASSERT_NE(cell->GetFormula(), nullptr);
-  const std::string fromOwn = withoutCounters(Write(doc));
+  const std::string fromOwn = Write(doc);
   EXPECT_TRUE(fromOwn == fromShared) << "the files differ";
+}
+
+// Saving leaves the document as it was: the samples the writer makes of each
+// kind of object hand their identifiers back, so the counters the file
+// gives stay those of the document and a second save writes the same file.
+TEST_F(MVXmlArchTest, WritingTakesNoIdentifiersFromTheDocument) {
+  Build();
+  CMVPage& page = *doc.GetPageAt(0);
+  const std::uint32_t objectIds = doc.GetObjectIdManager().GetHighestId();
+  const std::uint32_t subIds = page.GetSubIdManager().GetHighestId();
+  const std::string first = Write(doc);
+  EXPECT_EQ(doc.GetObjectIdManager().GetHighestId(), objectIds);
+  EXPECT_EQ(page.GetSubIdManager().GetHighestId(), subIds);
+  EXPECT_NE(first.find("LastObjectID='" + std::to_string(objectIds) + "'"), std::string::npos);
+  EXPECT_NE(first.find("LastSubID='" + std::to_string(subIds) + "'"), std::string::npos);
+  EXPECT_TRUE(Write(doc) == first) << "the second save differs";
+  // An object made after the saves takes the identifier it took before.
+  EXPECT_EQ(Box(page, 0, 0, 10, 10).GetObjectIdValue(), objectIds + 1);
 }
 
 }  // namespace
