@@ -25,6 +25,7 @@ namespace {
 constexpr int kUpdateMargin = 2;     // an update rectangle is repainted this much wider
 constexpr int kPageSlack = 11;       // the page is drawn when the area lies this close to it
 constexpr COLORREF kPageBorder = RGB(24, 24, 24);
+constexpr int kShadowReach = 16;  // the shadow's soft edge spreads 10 pixels; the rest is rounding
 constexpr COLORREF kPageShadow = RGB(99, 99, 99);
 
 RECT Intersected(const RECT& a, const RECT& b) {
@@ -179,12 +180,14 @@ void CMavelView::RenderUnderlay(CMVPortDC& context) {
   const RECT out = mv::DeviceBounds(quads);
   const RECT client = GetClientArea();
   const bool printer = context.IsPrinter();
-  RECT page = Intersected(GetPageClientRect(), client);
+  // The page's own edges, also where they lie outside the window: its border
+  // and shadow belong there, not along the window's edge.
+  const RECT fullPage = GetPageClientRect();
+  RECT page = Intersected(fullPage, client);
   const mv::ViewColors& colors = mv::GetViewColors();
   m_tool.AttachDC(&context);
   if (m_activePage != nullptr && page.bottom + kPageSlack >= out.top && out.bottom + kPageSlack >= page.top &&
       out.right + kPageSlack >= page.left && page.right + kPageSlack >= out.left) {
-    const RECT fullPage = page;
     page = Intersected(page, out);
     if (!printer) {
       // The desk around the page: left and right strips beside it, top and
@@ -197,7 +200,10 @@ void CMavelView::RenderUnderlay(CMVPortDC& context) {
       };
       for (const RECT& strip : strips)
         if (!IsEmptyRect(strip)) context.FillSolidRect(strip, colors.pageBack);
-      DrawPageShadow(context, fullPage, out);
+      // Cut a little beyond the window: a soft edge far outside reaches nothing.
+      RECT near = client;
+      ::InflateRect(&near, 2 * kShadowReach, 2 * kShadowReach);
+      DrawPageShadow(context, Intersected(fullPage, near), out);
       if (!IsEmptyRect(page)) context.FillSolidRect(page, colors.pageFore);
     }
     BlitBackground(context, page);
@@ -222,12 +228,9 @@ void CMavelView::DrawPageShadow(CMVPortDC& context, const RECT& page, const RECT
   if (!right && !bottom) return;
   constexpr int kOffset = 10;
   // The page is drawn over its shadow: a shadow whose soft edge reaches
-  // nothing of the area beside the page in the window shows nothing. So it
-  // is at every scroll step on a page larger than the window, whose edges
-  // here are the window's.
-  constexpr int kReach = 16;  // the soft edge spreads 10 pixels; the rest is rounding
-  const RECT spread{page.left + kOffset - kReach, (right ? page.top : page.bottom - 20) + kOffset - kReach,
-                    page.right + kOffset + kReach, page.bottom + kOffset + kReach};
+  // nothing of the area beside the page in the window shows nothing.
+  const RECT spread{page.left + kOffset - kShadowReach, (right ? page.top : page.bottom - 20) + kOffset - kShadowReach,
+                    page.right + kOffset + kShadowReach, page.bottom + kOffset + kShadowReach};
   const RECT shown = Intersected(Intersected(spread, out), GetClientArea());
   if (IsEmptyRect(shown) || (shown.left >= page.left && shown.top >= page.top && shown.right <= page.right &&
                              shown.bottom <= page.bottom))

@@ -57,6 +57,28 @@ TEST_F(ViewPaint, PaintsDeskPageBorderAndShapesIntoTheSceneAndTheWindow) {
   EXPECT_TRUE(m_view->GetTool().m_invalid.IsEmpty()) << "a flush empties the pending region";
 }
 
+// A page larger than the window continues past the window's edges: its
+// border and shadow stay at the page's own edges, outside.
+TEST_F(ViewPaint, APageLargerThanTheWindowHasNoBorderAtTheWindowsEdges) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  ASSERT_TRUE(m_view->SetZoom(2.0));
+  const RECT client = m_view->GetClientArea();
+  for (const POINT step : {POINT{60, 200}, POINT{-40, -30}, POINT{25, 60}}) {
+    SCOPED_TRACE(testing::Message() << "scrolled " << step.x << ", " << step.y);
+    ASSERT_TRUE(m_view->ScrollBy(step.x, step.y));
+    m_view->RedrawAll();
+    const RECT page = m_view->GetPageClientRect();
+    ASSERT_TRUE(page.left < client.left && page.top < client.top && page.right > client.right &&
+                page.bottom > client.bottom)
+        << "the page covers the window";
+    const mv::ViewColors colors;
+    const ViewBuffer& scene = m_view->SceneBuffer();
+    const int midX = (client.left + client.right) / 2, midY = (client.top + client.bottom) / 2;
+    const POINT edges[] = {{midX, client.top}, {client.left, midY}, {midX, client.bottom - 1}, {client.right - 1, midY}};
+    for (const POINT& at : edges) EXPECT_EQ(scene.Pixel(at.x, at.y), colors.pageFore) << at.x << ", " << at.y;
+  }
+}
+
 // Zoomed out, a line thinner than a pixel is still drawn a pixel wide, not
 // as a faint smear of partial coverage.
 TEST_F(ViewPaint, ThinLinesStayAPixelWideWhenZoomedOut) {
