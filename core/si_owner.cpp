@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -229,13 +230,23 @@ const std::vector<ListedNumber>& ListedNumbers() {
   return numbers;
 }
 
+// Per class of cell owner, the numbers ListCellsAmong found wanted cells
+// under, in number order. Per thread: readers on several threads share no
+// state.
+std::vector<ListedNumber>& NumberHints(const std::type_info& type) {
+  thread_local std::vector<std::pair<const std::type_info*, std::vector<ListedNumber>>> hints;
+  for (auto& [known, numbers] : hints)
+    if (*known == type) return numbers;
+  return hints.emplace_back(&type, std::vector<ListedNumber>{}).second;
+}
+
 }  // namespace
 
 // Calls `visit(cell, number)` with every cell the object answers itself
 // (null ones included), in number order, until it answers false; with
 // `ownOnly`, not with those of numbers answered with other objects' cells.
-template <class Visit>
-void CMVSIOwner::VisitNumberedCells(bool ownOnly, Visit visit) {
+template <class Numbers, class Visit>
+void CMVSIOwner::VisitNumberedCells(bool ownOnly, const Numbers& numbers, Visit visit) {
   // Counting rows can cost a walk of them (a text counts its shape's by
   // asking for cells): each count is taken once, when first needed.
   int sections = -1;
@@ -245,7 +256,7 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, Visit visit) {
     sections = GetGeometrySectionCount();
     for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
   };
-  for (const auto& [number, index] : ListedNumbers()) {
+  for (const auto& [number, index] : numbers) {
     if (ownOnly && AnswersWithOthersCells(number)) continue;
     switch (index) {
       case mv::CellIndex::kSectionRow:
@@ -285,7 +296,7 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCells(bool ownOnly) {
   // the list for every cell made listing quadratic: a filter of address
   // bits leaves the search to the few cells whose bit is taken.
   std::uint64_t listed[16] = {};
-  VisitNumberedCells(ownOnly, [&](CMVProperty* cell, int number) {
+  VisitNumberedCells(ownOnly, ListedNumbers(), [&](CMVProperty* cell, int number) {
     if (cell == nullptr) return true;
     const std::size_t bit = (reinterpret_cast<std::uintptr_t>(cell) >> 4) & 1023;
     std::uint64_t& word = listed[bit >> 6];
@@ -312,10 +323,6 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::span<C
   mv::SmallVector<CMVProperty*, 16> left;
   std::uint64_t filter = 0;
   const auto bit = [](const CMVProperty* cell) { return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(cell) >> 3) & 63); };
-  for (CMVProperty* cell : wanted) {
-    left.push_back(cell);
-    filter |= bit(cell);
-  }
   const auto take = [&](CMVProperty* cell, int number) {
     CMVProperty** const end = left.end();
     CMVProperty** const kept = std::remove(left.begin(), end, cell);
@@ -324,9 +331,33 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::span<C
     cells.emplace_back(cell, number);
     return !left.empty();
   };
-  VisitNumberedCells(true, [&](CMVProperty* cell, int number) {
-    return cell == nullptr || (filter & bit(cell)) == 0 || take(cell, number);
-  });
+  const auto walk = [&](const std::vector<ListedNumber>& numbers) {
+    cells.clear();
+    left.clear();
+    filter = 0;
+    for (CMVProperty* cell : wanted) {
+      left.push_back(cell);
+      filter |= bit(cell);
+    }
+    VisitNumberedCells(true, numbers, [&](CMVProperty* cell, int number) {
+      return cell == nullptr || (filter & bit(cell)) == 0 || take(cell, number);
+    });
+    return left.empty();
+  };
+  // The numbers objects of the class held the wanted cells under before
+  // are walked first: a file's objects of one class mostly hold formulas
+  // in the same cells, and a walk of every number made a reader list each
+  // object's hundreds of cells. Which numbers answer a cell is the class's
+  // layout, so the cells found so come under the numbers and in the order
+  // the whole walk gives; the whole walk is left for a cell not found.
+  std::vector<ListedNumber>& hinted = NumberHints(typeid(*this));
+  if (!hinted.empty() && walk(hinted)) return cells;
+  (void)walk(ListedNumbers());
+  for (const auto& [cell, number] : cells) {
+    const auto at = std::lower_bound(hinted.begin(), hinted.end(), number,
+                                     [](const ListedNumber& n, int k) { return n.number < k; });
+    if (at == hinted.end() || at->number != number) hinted.insert(at, ListedNumber{number, mv::GetPropertyInfo(number).index});
+  }
   return cells;
 }
 

@@ -122,7 +122,9 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // The cells of `wanted`, the object's own (those its stored form holds),
   // that ListCells would give, with the same numbers and in the same order.
   // The walk passes by numbers answered with other objects' cells and stops
-  // once all are found, so cells early in number order are found cheaply.
+  // once all are found; it tries first the numbers objects of the same class
+  // held the wanted cells under before, and walks every number only when
+  // those do not hold them all.
   std::vector<std::pair<CMVProperty*, int>> ListCellsAmong(std::span<CMVProperty* const> wanted);
   // The number of a cell (1-249), or 0; fills the section (first) and row
   // (second) indices, 0-based.
@@ -264,6 +266,7 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
 
  private:
   CMVProperty* LookUp(int number, int row, int section);
-  template <class Visit>
-  void VisitNumberedCells(bool ownOnly, Visit visit);
+  // Visits the cells of `numbers` (listed numbers in number order).
+  template <class Numbers, class Visit>
+  void VisitNumberedCells(bool ownOnly, const Numbers& numbers, Visit visit);
 };

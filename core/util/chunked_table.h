@@ -30,7 +30,8 @@ class ChunkedTable {
       id = m_free.back();
       m_free.pop_back();
     } else {
-      if ((m_end >> kShift) == m_chunks.size()) m_chunks.push_back(std::make_unique<T[]>(kChunk));
+      // Not zeroed: a record is written as its number is handed out.
+      if ((m_end >> kShift) == m_chunks.size()) m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
       id = m_end++;
     }
     (*this)[id] = value;
@@ -42,7 +43,11 @@ class ChunkedTable {
   std::size_t size() const { return m_end - m_free.size(); }
 
  private:
-  static constexpr unsigned kShift = 9;
+  // Blocks of a few tens of kilobytes: a large drawing's graph takes a few
+  // hundred of them, where blocks of a few hundred records made each read
+  // of one ask the allocator thousands of times for room of a size that
+  // makes it sort and merge every small block freed since.
+  static constexpr unsigned kShift = 11;
   static constexpr std::size_t kChunk = std::size_t{1} << kShift;
   static constexpr Id kMask = kChunk - 1;
 

@@ -159,7 +159,9 @@ TEST_F(FormulaCellWatchTest, TheReaderOffersTheCellsListingFinds) {
 
   const std::vector<mv::FormulaOwner> owners = mv::DocumentFormulaOwners(read);
   const Found listed = FormulaCells(owners, nullptr);
-  EXPECT_EQ(FormulaCells(owners, &notes), listed);
+  // The second time the cells are found under the numbers objects of their
+  // class held formulas under the first time, not by walking every number.
+  for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(FormulaCells(owners, &notes), listed) << "pass " << pass;
   // The drawing reaches every kind of owner: the listing finds a formula in
   // each (and in the text cell under its first number).
   std::vector<int> numbers;
