@@ -27,6 +27,39 @@ CMVTextBlockProps::CMVTextBlockProps() {
   defaultTabStop.SetFloat(kDefaultTabStop);
 }
 
+const CMVTextBlockProps& CMVTextBlockProps::Defaults() {
+  static const CMVTextBlockProps defaults;
+  return defaults;
+}
+
+bool CMVTextBlockProps::IsDefault() const {
+  // Through the final cell classes: the reader asks this of every text.
+  const auto plain = [](const auto& cell) { return !cell.HasFormula() && cell.GetLinkFlags() == 0; };
+  const CMVTextBlockProps& d = Defaults();
+  return m_tabStops.empty() && plain(verticalAlign) && plain(leftMargin) && plain(rightMargin) && plain(topMargin) &&
+         plain(bottomMargin) && plain(background) && plain(backgroundAlpha) && plain(defaultTabStop) &&
+         verticalAlign.GetByte() == d.verticalAlign.GetByte() && leftMargin.GetFloat() == d.leftMargin.GetFloat() &&
+         rightMargin.GetFloat() == d.rightMargin.GetFloat() && topMargin.GetFloat() == d.topMargin.GetFloat() &&
+         bottomMargin.GetFloat() == d.bottomMargin.GetFloat() &&
+         background.GetColor().GetCode() == d.background.GetColor().GetCode() &&
+         backgroundAlpha.GetByte() == d.backgroundAlpha.GetByte() &&
+         defaultTabStop.GetFloat() == d.defaultTabStop.GetFloat();
+}
+
+CMVProperty* CMVTextBlockProps::Cell(int number) {
+  switch (number) {
+    case 33: return &verticalAlign;
+    case 34: return &topMargin;
+    case 35: return &bottomMargin;
+    case 36: return &leftMargin;
+    case 37: return &rightMargin;
+    case 38: return &background;
+    case 39: return &defaultTabStop;
+    case 164: return &backgroundAlpha;
+    default: return nullptr;
+  }
+}
+
 void CMVTextBlockProps::CopyFrom(const CMVTextBlockProps& other) {
   verticalAlign.CopyFrom(other.verticalAlign);
   leftMargin.CopyFrom(other.leftMargin);

@@ -32,6 +32,15 @@ class CMVTextBlockProps {
   CMVTextBlockProps(const CMVTextBlockProps&) = delete;
   CMVTextBlockProps& operator=(const CMVTextBlockProps&) = delete;
 
+  // The built-in values (no tab stops) that a text without a block of its
+  // own answers.
+  static const CMVTextBlockProps& Defaults();
+  // Every single cell without a formula or flag holds the defaults' value,
+  // and there is no tab stop.
+  bool IsDefault() const;
+  // The single cell of a number (33-39, 164); null for others.
+  CMVProperty* Cell(int number);
+
   // Link copies (value and formula) of every cell, the tab-stop list made as
   // long as the other's.
   void CopyFrom(const CMVTextBlockProps& other);
@@ -51,6 +60,7 @@ class CMVTextBlockProps {
   // Any cell of the group, tab cells included.
   bool OwnsCell(const CMVProperty* cell) const;
   CMVTabStop& GetTabStop(std::int32_t index) { return *m_tabStops[static_cast<std::size_t>(index)]; }
+  const CMVTabStop& GetTabStop(std::int32_t index) const { return *m_tabStops[static_cast<std::size_t>(index)]; }
 
   CMVByteProp verticalAlign;  // 33 VerticalAlign
   CMVFloatProp leftMargin;    // 36 LeftMargin

@@ -279,7 +279,7 @@ void CGridView::AddRow() {
       break;
     case kind::kTabStops:
       if (CMVText* text = object->GetTextBlockIfAny()) {
-        CMVTextBlockProps& block = text->TextBlock();
+        CMVTextBlockProps& block = text->EditTextBlock();
         const int count = block.GetTabStopCount();
         const float step = block.defaultTabStop.GetFloat();
         CMVTabStop tab;

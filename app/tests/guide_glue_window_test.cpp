@@ -34,7 +34,7 @@ class GuideGlueWindow : public mv::apptest::ProgramWindow {
         CMVText& text = *block->AsText();
         text.SetTextString(u"Label", 5);
         text.GetParagraph(0)->horizontalAlign.SetByte(1);
-        text.TextBlock().verticalAlign.SetByte(1);
+        text.EditTextBlock().verticalAlign.SetByte(1);
       }
       (void)apptest::Box(doc, page, 2200, 1000, 2600, 1400, RGB(170, 220, 250));
       auto guide = CMVGuide::CreateGuide(&page, static_cast<std::uint32_t>(doc.NewObjectId()), 0, kGuideY, 0);

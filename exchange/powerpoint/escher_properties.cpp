@@ -301,7 +301,7 @@ void EscherPropertyReader::ApplyProperty(CMVPaint& shape, std::uint16_t id, cons
     case kAnchorText:
       if (CMVText* text = shape.GetTextBlockIfAny()) {
         const std::uint8_t align = (v == 1 || v == 4) ? 1 : (v == 2 || v == 5 || v == 7 || v == 9) ? 2 : 0;
-        text->TextBlock().verticalAlign.SetByte(align);
+        if (align != text->TextBlock().verticalAlign.GetByte()) text->EditTextBlock().verticalAlign.SetByte(align);
       }
       break;
     case kTextFlow:
@@ -538,9 +538,6 @@ void EscherPropertyReader::ApplyTextFrame(CMVPaint& shape) {
   }
   // Even insets need no second pass, but the text keeps them: a new text
   // block starts from the document's margins, not the format's.
-  CMVTextBlockProps& block = text->TextBlock();
-  block.leftMargin.SetFloat(static_cast<float>(margins.left));
-  block.rightMargin.SetFloat(static_cast<float>(margins.right));
-  block.topMargin.SetFloat(static_cast<float>(margins.top));
-  block.bottomMargin.SetFloat(static_cast<float>(margins.bottom));
+  text->AssignMargins(static_cast<float>(margins.left), static_cast<float>(margins.top),
+                      static_cast<float>(margins.right), static_cast<float>(margins.bottom));
 }

@@ -299,11 +299,8 @@ void CPptMavImport::RunPostProcess() {
     if (text == nullptr || text->GetLength() == 0) continue;
     // Text that does not wrap keeps its insets too: left-aligned text in a
     // frame wider than its line starts at the left inset, not at the edge.
-    CMVTextBlockProps& block = text->TextBlock();
-    block.leftMargin.SetFloat(static_cast<float>(entry.left));
-    block.topMargin.SetFloat(static_cast<float>(entry.top));
-    block.rightMargin.SetFloat(static_cast<float>(entry.right));
-    block.bottomMargin.SetFloat(static_cast<float>(entry.bottom));
+    text->AssignMargins(static_cast<float>(entry.left), static_cast<float>(entry.top), static_cast<float>(entry.right),
+                        static_cast<float>(entry.bottom));
     text->NotifyAllChanged();
     if (entry.noWrap) {
       // Its one line, with the insets, must still fit the frame: the frame

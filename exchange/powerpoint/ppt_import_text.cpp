@@ -167,8 +167,10 @@ void CPptMavImport::ImportTextbox(std::uint64_t end, CMVPaint& shape, std::int32
   // Tabs advance to the ruler's default stops, else the master level's (a
   // slide-list text followed from here gives its own).
   const PptParaLevel* master = MasterParaLevel(textType, 0);
-  if (const std::uint16_t tab = rulerTab.value_or(master ? master->defaultTab : 0); tab > 0)
-    text.TextBlock().defaultTabStop.SetFloat(static_cast<float>(tab * ppt::kMasterToDoc));
+  if (const std::uint16_t tab = rulerTab.value_or(master ? master->defaultTab : 0); tab > 0) {
+    const auto step = static_cast<float>(tab * ppt::kMasterToDoc);
+    if (step != text.TextBlock().defaultTabStop.GetFloat()) text.EditTextBlock().defaultTabStop.SetFloat(step);
+  }
   if (given != nullptr) return;
   MapSymbolBullets(text);
   for (const ParagraphEntry& entry : list) {

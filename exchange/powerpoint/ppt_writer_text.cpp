@@ -186,7 +186,7 @@ void PPTWriter::WriteTextStyleRuns(CMVText& text) {
 void PPTWriter::WriteTextRuler(CMVText& text) {
   m_escher->WriteAtomHeader(0, ppt::RT_TextRulerAtom, 0, 0);
   const std::uint32_t lengthAt = m_out.Tell() - 4;
-  CMVTextBlockProps& block = text.TextBlock();
+  const CMVTextBlockProps& block = text.TextBlock();
   const std::int32_t tabs = block.GetTabStopCount();
   m_out.WriteUInt16(tabs > 0 ? 5 : 1).WriteUInt16(0);
   m_out.WriteUInt16(static_cast<std::uint16_t>(static_cast<std::int32_t>(block.defaultTabStop.GetFloat() * kTabScale)));

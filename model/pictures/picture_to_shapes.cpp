@@ -267,7 +267,7 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertTextRun(CMVPaintOwner& target, std:
     angle = font->m_angle;
   }
   // No background behind the text.
-  made.TextBlock().background.SetColor(MV_COLOR(kNoColor));
+  made.EditTextBlock().background.SetColor(MV_COLOR(kNoColor));
   const double width = made.GetTextWidth(text->m_text);
   const double height = made.GetTextHeight(text->m_text, width);
   shape->AddRectangleGeometry(at.x, at.y, at.x + width, at.y + height);

@@ -62,7 +62,7 @@ void ApplyBlock(CMVText& text, int type, double real, CMVUndoManager* undo, cons
 }  // namespace
 
 void ApplyTextBlockCommand(CMVText& text, const CMVTextBlockCommand& c) {
-  CMVTextBlockProps& block = text.TextBlock();
+  CMVTextBlockProps& block = text.EditTextBlock();
   CMVProperty* margin = nullptr;
   int number = 0;
   switch (c.type) {
@@ -110,7 +110,7 @@ void ApplyParaProps(CMVText& text, std::int32_t firstParagraph, std::int32_t las
 }
 
 void ApplyTextBlockProps(CMVText& text, const CMVTextBlockProps& p, CMVUndoManager* undo) {
-  CMVTextBlockProps& block = text.TextBlock();
+  CMVTextBlockProps& block = text.EditTextBlock();
   (void)text.SetByte(&block.verticalAlign, 33, p.verticalAlign.GetByte(), undo, CMVTextBlockCommand::kVerticalAlign);
   (void)text.SetColor(&block.background, 38, p.background.GetColor(), undo, CMVTextBlockCommand::kBackground);
   (void)text.SetDouble(&block.topMargin, 34, p.topMargin.GetDouble(), undo, CMVTextBlockCommand::kTopMargin);
@@ -162,7 +162,9 @@ void ApplyStyle(CMVText& text, const mv::AppliedStyle* style, CMVUndoManager* un
   if (groups & 0x20) {
     for (std::int32_t i = 0; i < text.GetParagraphCount(); ++i) text.GetParagraph(i)->ApplyStyle(name, text, undo);
   }
-  if (groups & 0x40) text.TextBlock().ApplyStyle(name, text, undo);
+  // Cells not made yet hold no formula to drop; a style with the group makes
+  // them.
+  if ((groups & 0x40) != 0 && (name || text.HasTextBlockCells())) text.EditTextBlock().ApplyStyle(name, text, undo);
 }
 
 void RemapFontsAndLinks(CMVText& text, const mv::RemapTable& remap) {

@@ -43,7 +43,7 @@ bool CMVText::LayoutBullet(std::int32_t start, const CMVParaProps& para, const C
   out.glyph = static_cast<char16_t>(para.bulletChar.GetInt());
 
   const double f = GetMeasureScale();
-  out.x = (m_textBlock.leftMargin.GetDouble() + para.leftIndent.GetDouble() + para.firstIndent.GetDouble()) * f;
+  out.x = (TextBlock().leftMargin.GetDouble() + para.leftIndent.GetDouble() + para.firstIndent.GetDouble()) * f;
 
   CMVRenderDC& dc = CMVRenderDC::Shared();
   const int dpiX = dc.GetDpiX() > 0 ? dc.GetDpiX() : 96;

@@ -102,19 +102,22 @@ CMVProperty* CMVText::SingleCell(int number, bool* forwarded) {
     case 30: return &p.locPinY;
     case 31: return &p.pinX;
     case 32: return &p.pinY;
-    case 33: return &m_textBlock.verticalAlign;
-    case 34: return &m_textBlock.topMargin;
-    case 35: return &m_textBlock.bottomMargin;
-    case 36: return &m_textBlock.leftMargin;
-    case 37: return &m_textBlock.rightMargin;
-    case 38: return &m_textBlock.background;
-    case 39: return &m_textBlock.defaultTabStop;
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 164:
+      // Asked for by number, a cell is made (a formula reading it links it);
+      // asked only whether the number is the text's own, none is.
+      return forwarded != nullptr ? nullptr : EditTextBlock().Cell(number);
     case kTheText: return &m_text;
     case 135: return &m_events.first;
     case 136: return &m_events.second;
     case 137: return &m_events.third;
     case kCharPropEvent: return &m_charPropEvent;
-    case 164: return &m_textBlock.backgroundAlpha;
     case 129:
     case 130:
     case 131:
@@ -141,7 +144,7 @@ CMVProperty* CMVText::GetSingleCell(int number) { return SingleCell(number, null
 CMVProperty* CMVText::GetRowCell(int number, int row) {
   if (IsTabNumber(number)) {
     if (row < 0 || row >= GetTabStopCount()) return nullptr;
-    CMVTabStop& tab = m_textBlock.GetTabStop(row);
+    CMVTabStop& tab = m_textBlock->GetTabStop(row);  // a tab stop is there: the group is made
     return number == 40 ? static_cast<CMVProperty*>(&tab.alignment) : &tab.position;
   }
   if (IsRunNumber(number)) {
@@ -180,6 +183,8 @@ bool CMVText::AnswersWithOthersCells(int number) {
 }
 
 const CMVProperty* CMVText::UnmadeCell(int number) {
+  if ((number >= 33 && number <= 39) || number == 164)
+    return m_textBlock ? nullptr : const_cast<CMVTextBlockProps&>(CMVTextBlockProps::Defaults()).Cell(number);
   // The shape's answer first: it is null for nearly every number, and
   // cheaper than asking whether the number is the shape's.
   CMVSIOwner* shape = Shape();
@@ -276,7 +281,7 @@ bool CMVText::OnCellChanged(CMVProperty* cell) {
   }
   bool paragraphCell = std::any_of(m_paragraphs.begin(), m_paragraphs.end(),
                                    [cell](const auto& p) { return p->ContainsCell(cell); });
-  paragraphCell = paragraphCell || m_textBlock.OwnsCell(cell);
+  paragraphCell = paragraphCell || (m_textBlock && m_textBlock->OwnsCell(cell));
   if (paragraphCell) {
     ParagraphsChanged();
     Announce(&m_charPropEvent);
@@ -325,7 +330,10 @@ void CMVText::ForEachCell(bool placement, Visit visit) {
       visit(ParagraphCell(*paragraph, number), number);
     }
   }
-  CMVTextBlockProps& b = m_textBlock;
+  // Text-block cells not made yet hold their defaults: no notice, graph
+  // entry or formula to visit.
+  if (!m_textBlock) return;
+  CMVTextBlockProps& b = *m_textBlock;
   visit(&b.verticalAlign, 33);
   visit(&b.topMargin, 34);
   visit(&b.bottomMargin, 35);

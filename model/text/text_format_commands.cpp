@@ -229,13 +229,15 @@ void CMVText::ApplyParaCommand(const CMVParaCommand& c) {
 
 void CMVText::ApplyTabsCommand(const CMVTabsCommand& c, CMVUndoManager* undo) {
   if (c.flags & CMVTabsCommand::kDefaultGiven) {
-    (void)SetFloat(&m_textBlock.defaultTabStop, 39, c.defaultTabStop, undo, kCmdSetFloat);
+    // The default value makes no group.
+    if (m_textBlock || c.defaultTabStop != CMVTextBlockProps::Defaults().defaultTabStop.GetFloat())
+      (void)SetFloat(&EditTextBlock().defaultTabStop, 39, c.defaultTabStop, undo, kCmdSetFloat);
   }
   if ((c.flags & CMVTabsCommand::kListGiven) == 0) return;
   const std::int32_t old = GetTabStopCount();
   const auto wanted = static_cast<std::int32_t>(c.tabs.size());
   for (std::int32_t i = 0; i < std::min(old, wanted); ++i) {
-    CMVTabStop& tab = m_textBlock.GetTabStop(i);
+    CMVTabStop& tab = m_textBlock->GetTabStop(i);  // tab stops there: the group is made
     const auto& [alignment, position] = c.tabs[static_cast<std::size_t>(i)];
     (void)SetFloat(&tab.position, 41, position, undo, kCmdSetFloat);
     (void)SetByte(&tab.alignment, 40, alignment, undo, kCmdSetByte);

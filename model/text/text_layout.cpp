@@ -119,8 +119,8 @@ void CMVText::MeasureCharWidths(std::u16string_view text, CMVTextWidthCache& cac
 
 double CMVText::NextTabStop(double x, std::uint8_t* alignment) {
   const double f = GetMeasureScale();
-  for (std::int32_t i = 0; i < m_textBlock.GetTabStopCount(); ++i) {
-    CMVTabStop& stop = m_textBlock.GetTabStop(i);
+  for (std::int32_t i = 0; i < TextBlock().GetTabStopCount(); ++i) {
+    const CMVTabStop& stop = TextBlock().GetTabStop(i);
     const double position = stop.position.GetDouble() * f;
     if (position > x) {
       if (alignment) *alignment = stop.alignment.GetByte();
@@ -128,7 +128,7 @@ double CMVText::NextTabStop(double x, std::uint8_t* alignment) {
     }
   }
   if (alignment) *alignment = 0;
-  const double d = m_textBlock.defaultTabStop.GetDouble() * f;
+  const double d = TextBlock().defaultTabStop.GetDouble() * f;
   // Without a usable default stop a tab has no advance.
   if (!(d > 0)) return x;
   return d * (std::trunc(x / d) + 1);
@@ -138,12 +138,12 @@ void CMVText::LayoutLines(CMVTextLineList& lines, CMVTextWidthCache& cache, std:
                           double wrapWidth) {
   const double f = GetMeasureScale();
   lines.SetCount(0);
-  WrapLines(lines, cache, text, wrapWidth, m_textBlock.topMargin.GetDouble() * f, 0,
+  WrapLines(lines, cache, text, wrapWidth, TextBlock().topMargin.GetDouble() * f, 0,
             static_cast<std::int32_t>(text.size()));
   const CMVTextLine& last = lines.At(lines.GetCount() - 1);
   const double bottom = last.y + last.height;
-  const double room = GetHeight() - m_textBlock.bottomMargin.GetDouble() * f - bottom;
-  switch (m_textBlock.verticalAlign.GetByte()) {
+  const double room = GetHeight() - TextBlock().bottomMargin.GetDouble() * f - bottom;
+  switch (TextBlock().verticalAlign.GetByte()) {
     case 1: lines.ShiftY(0, lines.GetCount() - 1, room / 2); break;
     case 2: lines.ShiftY(0, lines.GetCount() - 1, room); break;
     default: break;
@@ -160,8 +160,8 @@ std::int32_t CMVText::WrapLines(CMVTextLineList& lines, CMVTextWidthCache& cache
   const double f = GetMeasureScale();
   const auto length = static_cast<std::int32_t>(text.size());
   cache.EnsureSize(length);
-  const double leftMargin = m_textBlock.leftMargin.GetDouble() * f;
-  const double avail = std::max(0.0, wrapWidth - (leftMargin + m_textBlock.rightMargin.GetDouble() * f));
+  const double leftMargin = TextBlock().leftMargin.GetDouble() * f;
+  const double avail = std::max(0.0, wrapWidth - (leftMargin + TextBlock().rightMargin.GetDouble() * f));
   const double tolerance = 0.001 * avail;
   const CIndexDecoder* decoder = GetDocumentDecoder();
   CMVRenderDC& dc = CMVRenderDC::Shared();
@@ -309,7 +309,7 @@ double CMVText::MeasureUnwrappedWidth(const CMVTextWidthCache& cache, std::u16st
     widest = std::max(widest, x + para->rightIndent.GetDouble() * f);
     pos = i + 1;
   } while (pos <= length);
-  const double margins = (m_textBlock.leftMargin.GetDouble() + m_textBlock.rightMargin.GetDouble()) * f;
+  const double margins = (TextBlock().leftMargin.GetDouble() + TextBlock().rightMargin.GetDouble()) * f;
   return std::max(0.0, widest + margins);
 }
 
@@ -329,7 +329,7 @@ double CMVText::GetTextHeight(std::u16string_view text, double width) {
     m_linesValid = false;
   }
   if (!m_linesValid || m_lines.GetWrapWidth() != width) LayoutLines(m_lines, m_widths, text, width);
-  const double margins = (m_textBlock.topMargin.GetDouble() + m_textBlock.bottomMargin.GetDouble()) * GetMeasureScale();
+  const double margins = (TextBlock().topMargin.GetDouble() + TextBlock().bottomMargin.GetDouble()) * GetMeasureScale();
   return std::max(0.0, m_lines.GetTotalHeight() + margins);
 }
 

@@ -8,6 +8,7 @@
 #include "core/dependency_graph.h"
 #include "core/undo_manager.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/paint_internal.h"
 #include "model/text/text_block_commands.h"
 #include "model/text/text_commands.h"
 #include "model/text/text_document.h"
@@ -87,7 +88,8 @@ void CMVText::Init() {
   if (const mv::ITextDocument* doc = GetTextDocument()) {
     if (const CharFormatSet* d = doc->GetDefaultCharFormat()) run->CopyFrom(*d);
     if (const CMVParaProps* d = doc->GetDefaultParaFormat()) paragraph->CopyFrom(*d);
-    if (const CMVTextBlockProps* d = doc->GetDefaultTextBlock()) m_textBlock.CopyFrom(*d);
+    const CMVTextBlockProps* d = doc->GetDefaultTextBlock();
+    if (d != nullptr && !d->IsDefault()) EditTextBlock().CopyFrom(*d);
   }
   // The defaults describe a format, not a range: a new text is empty.
   run->SetCount(0);
@@ -95,6 +97,24 @@ void CMVText::Init() {
   m_runs.push_back(std::move(run));
   m_paragraphs.push_back(std::move(paragraph));
   CMVPlaceObject::Init();
+}
+
+CMVTextBlockProps& CMVText::EditTextBlock() {
+  if (!m_textBlock) m_textBlock = std::make_unique<CMVTextBlockProps>();
+  return *m_textBlock;
+}
+
+void CMVText::AssignMargins(float left, float top, float right, float bottom) {
+  const CMVTextBlockProps& now = TextBlock();
+  if (left == now.leftMargin.GetFloat() && top == now.topMargin.GetFloat() && right == now.rightMargin.GetFloat() &&
+      bottom == now.bottomMargin.GetFloat()) {
+    return;
+  }
+  CMVTextBlockProps& block = EditTextBlock();
+  block.leftMargin.SetFloat(left);
+  block.topMargin.SetFloat(top);
+  block.rightMargin.SetFloat(right);
+  block.bottomMargin.SetFloat(bottom);
 }
 
 void CMVText::Release(int keep) {
@@ -134,7 +154,8 @@ void CMVText::AssignFrom(const CMVText& other) {
     copy->CopyFrom(*paragraph);
     m_paragraphs.push_back(std::move(copy));
   }
-  m_textBlock.CopyFrom(other.m_textBlock);
+  // Copying defaults makes no group.
+  if (other.m_textBlock || m_textBlock) EditTextBlock().CopyFrom(other.TextBlock());
   m_widthsValid = m_linesValid = false;
   m_textFlags |= kLayoutRefresh | kRunsChanged | kParagraphsChanged;
 }
@@ -184,13 +205,23 @@ mv::Status CMVText::Serialize(mv::ObjectStream& ar) {
   }
 
   if (mv::Status s = m_text.Serialize(ar); !s.ok()) return s;
-  if (mv::Status s = SerializeTextBlock(ar, m_textBlock); !s.ok()) return s;
+  if (mv::Status s = SerializeBlock(ar); !s.ok()) return s;
   if (loading) {
     CompleteLists();
     m_widthsValid = m_linesValid = false;
     m_textFlags |= kLayoutRefresh;
   }
   return mv::Status::Ok();
+}
+
+mv::Status CMVText::SerializeBlock(mv::ObjectStream& ar) {
+  if (!ar.IsLoading()) {
+    // Writing changes nothing, though the group's writer takes its cells as
+    // changeable.
+    return SerializeTextBlock(ar, m_textBlock ? *m_textBlock : const_cast<CMVTextBlockProps&>(TextBlock()));
+  }
+  return mv::ReadLazyBlock(m_textBlock, [&ar](CMVTextBlockProps& b) { return SerializeTextBlock(ar, b); },
+                           [](const CMVTextBlockProps& b) { return b.IsDefault(); });
 }
 
 // Every operation relies on at least one run and one paragraph; a file that
@@ -245,9 +276,10 @@ void CMVText::InsertTabStop(std::int32_t index, const CMVTabStop& tabStop, CMVUn
   if (undo) undo->Add(std::make_unique<CMVCommand>(kCmdTabStopInserted, this, index));
   // The group keeps its tab stops private: append, then move the rows from
   // the index on one place down.
-  (void)m_textBlock.AddTabStop();
-  for (std::int32_t i = count; i > index; --i) m_textBlock.GetTabStop(i).CopyFrom(m_textBlock.GetTabStop(i - 1));
-  m_textBlock.GetTabStop(index).CopyFrom(tabStop);
+  CMVTextBlockProps& block = EditTextBlock();
+  (void)block.AddTabStop();
+  for (std::int32_t i = count; i > index; --i) block.GetTabStop(i).CopyFrom(block.GetTabStop(i - 1));
+  block.GetTabStop(index).CopyFrom(tabStop);
   TellGraphCellsChanged();
   ParagraphsChanged();
   Announce(&m_charPropEvent);
@@ -293,7 +325,8 @@ void CMVText::RemoveParagraph(std::int32_t index, CMVUndoManager* undo) {
 
 void CMVText::RemoveTabStop(std::int32_t index, CMVUndoManager* undo) {
   if (index < 0 || index >= GetTabStopCount()) return;
-  CMVTabStop& tab = m_textBlock.GetTabStop(index);
+  // A tab stop is there: the group is made.
+  CMVTabStop& tab = m_textBlock->GetTabStop(index);
   CMVSIOwner& owner = Shape() ? *Shape() : *this;
   owner.RemovePropertyFromGraph(&tab.alignment, undo);
   owner.RemovePropertyFromGraph(&tab.position, undo);
@@ -302,7 +335,7 @@ void CMVText::RemoveTabStop(std::int32_t index, CMVUndoManager* undo) {
     copy->CopyFrom(tab);
     undo->Add(mv::NewTabStopRemovedCommand(*this, std::move(copy), index));
   }
-  (void)m_textBlock.RemoveTabStop(index + 1);
+  (void)m_textBlock->RemoveTabStop(index + 1);
   TellGraphCellsChanged();
   ParagraphsChanged();
   Announce(&m_charPropEvent);

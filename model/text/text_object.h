@@ -3,6 +3,10 @@
 // the string cell TheText, the character runs, the paragraph records, the
 // text-block group with its tab stops and the CharPropEvent cell.
 //
+// Nearly every text keeps its text-block cells (margins, alignment,
+// background, tabs) at their defaults: the text makes its group on the first
+// write, and until then reads answer the shared defaults.
+//
 // Invariants: once initialised a text has at least one run and one
 // paragraph. A single run (paragraph) covers the whole string whatever its
 // count says; several runs cover consecutive ranges of their counts, which
@@ -163,14 +167,20 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
 
   std::int32_t GetCharacterCount() const { return static_cast<std::int32_t>(m_runs.size()); }
   std::int32_t GetParagraphCount() const { return static_cast<std::int32_t>(m_paragraphs.size()); }
-  std::int32_t GetTabStopCount() const { return m_textBlock.GetTabStopCount(); }
-  CMVTextBlockProps& TextBlock() { return m_textBlock; }
-  const CMVTextBlockProps& TextBlock() const { return m_textBlock; }
+  std::int32_t GetTabStopCount() const { return TextBlock().GetTabStopCount(); }
+  // The text-block group as read: the shared defaults while the text has
+  // made no group of its own. EditTextBlock makes it.
+  const CMVTextBlockProps& TextBlock() const { return m_textBlock ? *m_textBlock : CMVTextBlockProps::Defaults(); }
+  CMVTextBlockProps& EditTextBlock();
+  bool HasTextBlockCells() const { return m_textBlock != nullptr; }
+  // Raw assignment of the four margins (no undo, no notice); values the
+  // text holds already make no group.
+  void AssignMargins(float left, float top, float right, float bottom);
   // The block's margins as stored (0.1 mm), no formula evaluated.
-  double GetTopMargin() const { return m_textBlock.topMargin.GetFloat(); }
-  double GetBottomMargin() const { return m_textBlock.bottomMargin.GetFloat(); }
-  double GetLeftMargin() const { return m_textBlock.leftMargin.GetFloat(); }
-  double GetRightMargin() const { return m_textBlock.rightMargin.GetFloat(); }
+  double GetTopMargin() const { return TextBlock().topMargin.GetFloat(); }
+  double GetBottomMargin() const { return TextBlock().bottomMargin.GetFloat(); }
+  double GetLeftMargin() const { return TextBlock().leftMargin.GetFloat(); }
+  double GetRightMargin() const { return TextBlock().rightMargin.GetFloat(); }
   CMVQuickStringProp& TextCell() { return m_text; }
   CMVEventProp& CharPropEventCell() { return m_charPropEvent; }
 
@@ -482,8 +492,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   int GetGeometryRowCount(int section) const override;
   // With a shape, every number but the text's own.
   bool AnswersWithOthersCells(int number) override;
-  // The shape's cells the shape has not made yet, for the numbers answered
-  // with the shape's cells.
+  // The default text-block cell (33-39, 164) while the text has made no
+  // group; the shape's cells the shape has not made yet, for the numbers
+  // answered with the shape's cells.
   const CMVProperty* UnmadeCell(int number) override;
 
  private:
@@ -512,6 +523,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   template <typename Visit>
   void ForEachCell(bool placement, Visit visit);
   void CompleteLists();
+  // The text-block group's stored form; a read that finds only defaults
+  // makes no group.
+  mv::Status SerializeBlock(mv::ObjectStream& ar);
   // Adjusting runs (paragraphs) for an edit of a list that covered
   // `oldLength` characters.
   // `characters` (may be null) are the inserted ones.
@@ -527,7 +541,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
 
   std::vector<std::unique_ptr<CharFormatSet>> m_runs;        // in text order
   std::vector<std::unique_ptr<CMVParaProps>> m_paragraphs;  // in text order
-  CMVTextBlockProps m_textBlock;
+  // Null while every cell holds its default and there is no tab stop, as in
+  // nearly every text.
+  std::unique_ptr<CMVTextBlockProps> m_textBlock;
   CMVQuickStringProp m_text;       // 42 TheText
   CMVEventProp m_charPropEvent;    // 157 CharPropEvent
   std::uint32_t m_textFlags = 0;   // kLayoutRefresh ... kEditing

@@ -65,7 +65,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   if (dc == nullptr || !HasFormats()) return true;
   const CIndexDecoder* tables = dc->GetTables();
   UpdateLayout(tables);
-  if (!m_textBlock.background.GetColor().IsNone()) FillBackground(tool, overrideColor);
+  if (!TextBlock().background.GetColor().IsNone()) FillBackground(tool, overrideColor);
   const int oldMode = dc->SetBkMode(1);
   const std::u16string& text = GetString();
   const auto length = static_cast<std::int32_t>(text.size());
@@ -156,9 +156,9 @@ void CMVText::FillBackground(CMVTool& tool, const MV_COLOR* overrideColor) {
   const MVDRect& b = m_textBounds;
   const POINT corners[4] = {ToDevice(*this, tool, {b.left, b.top}), ToDevice(*this, tool, {b.right, b.top}),
                             ToDevice(*this, tool, {b.right, b.bottom}), ToDevice(*this, tool, {b.left, b.bottom})};
-  const MV_COLOR color = overrideColor ? *overrideColor : m_textBlock.background.GetColor();
+  const MV_COLOR color = overrideColor ? *overrideColor : TextBlock().background.GetColor();
   const COLORREF rgb = color.GetRGB(dc->Palette());
-  CMVBrush brush(1, rgb, rgb, m_textBlock.backgroundAlpha.GetByte(), m_textBlock.backgroundAlpha.GetByte());
+  CMVBrush brush(1, rgb, rgb, TextBlock().backgroundAlpha.GetByte(), TextBlock().backgroundAlpha.GetByte());
   CMVBaseBrush* old = dc->SelectBrush(&brush);
   dc->FillPolygon(corners, 4);
   dc->SelectBrush(old);

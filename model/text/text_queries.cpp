@@ -174,6 +174,6 @@ void CMVText::GetAlignmentSigns(int& horizontal, int& vertical, const CMVParaPro
   if (paragraph == nullptr) paragraph = GetParagraph(0);
   const std::uint8_t h = paragraph ? paragraph->horizontalAlign.GetByte() : 0;
   horizontal = h == CMVParaProps::kLeft ? 1 : h == CMVParaProps::kRight ? -1 : 0;
-  const std::uint8_t v = m_textBlock.verticalAlign.GetByte();
+  const std::uint8_t v = TextBlock().verticalAlign.GetByte();
   vertical = v == 0 ? 1 : v == 2 ? -1 : 0;
 }

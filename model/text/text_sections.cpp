@@ -58,7 +58,8 @@ std::unique_ptr<CMVSITable> CMVText::BuildParagraphSection() {
 }
 
 std::unique_ptr<CMVSITable> CMVText::BuildTextBlockSection() {
-  CMVTextBlockProps& t = m_textBlock;
+  // The table's edits set the cells it shows: the text makes its group.
+  CMVTextBlockProps& t = EditTextBlock();
   SectionBuilder b(*this, kTextBlockSection, u"Text Block Format");
   b.Row().Pair(u"VAlign", t.verticalAlign, 33).Pair(u"TextBkgnd", t.background, 38, Kind::kColor);
   b.Row().Pair(u"TopMargin", t.topMargin, 34).Pair(u"LeftMargin", t.leftMargin, 36);
@@ -68,11 +69,12 @@ std::unique_ptr<CMVSITable> CMVText::BuildTextBlockSection() {
 }
 
 std::unique_ptr<CMVSITable> CMVText::BuildTabsSection() {
+  CMVTextBlockProps& block = EditTextBlock();
   SectionBuilder b(*this, kTabsSection, u"Text Tabs Table");
-  b.Row().Pair(u"DefaultTabStop", m_textBlock.defaultTabStop, 39);
+  b.Row().Pair(u"DefaultTabStop", block.defaultTabStop, 39);
   b.Row().Caption(u"").Caption(u"TabPos").Caption(u"TabAlign");
-  for (std::int32_t i = 0; i < m_textBlock.GetTabStopCount(); ++i) {
-    CMVTabStop& tab = m_textBlock.GetTabStop(i);
+  for (std::int32_t i = 0; i < block.GetTabStopCount(); ++i) {
+    CMVTabStop& tab = block.GetTabStop(i);
     b.Row().Caption(mv::DecimalText(i + 1)).Cell(tab.position, 41).Cell(tab.alignment, 40);
   }
   return b.Take();

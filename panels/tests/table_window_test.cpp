@@ -906,7 +906,7 @@ TEST_F(TableWindow, TabStopRowsAppendOneStepOnOrInsertHalfway) {
   CGridView* view = Open();
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->InsertSections({false, false, false, false, false, false, true}));
-  CMVTextBlockProps& block = m_box->GetTextBlockIfAny()->TextBlock();
+  CMVTextBlockProps& block = m_box->GetTextBlockIfAny()->EditTextBlock();
   const float step = block.defaultTabStop.GetFloat();
   block.AddTabStop().position.SetFloat(100);
   block.AddTabStop().position.SetFloat(300);

@@ -408,7 +408,8 @@ void RegisterShapeTextMembers(ClassBuilder& c) {
   c.Property("TEXTBLOCK", "TEXTBLOCK", On<P>([](P& p, Args, CBValue& r) {
                CMVText* t = TextOf(p);
                if (t == nullptr) return StoreObject(r, nullptr);
-               StoreObject(r, &t->TextBlock(), t->LifetimeToken());
+               // The block is written through: the text makes its group.
+               StoreObject(r, &t->EditTextBlock(), t->LifetimeToken());
              }));
 
   struct Para {

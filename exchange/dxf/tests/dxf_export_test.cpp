@@ -174,7 +174,7 @@ TEST_F(DxfExport, LayersTextRunsAndTheBackgroundPage) {
   CMVText& text = *label.GetTextBlockIfAny();
   std::int32_t last = 0;
   text.GetCharacter(text.SplitRunsAt(4, 9, &last, nullptr))->SetColor(MV_COLOR(kColorRgb | RGB(0, 255, 0)));
-  text.TextBlock().background.SetColor(MV_COLOR(kColorRgb | RGB(255, 255, 0)));
+  text.EditTextBlock().background.SetColor(MV_COLOR(kColorRgb | RGB(255, 255, 0)));
   CMVShape& border = Rectangle(frame, 0, 0, 2000, 1000);
   border.SetFillPattern(nullptr, 0);
   (void)border.MoveToLayer(walls);
@@ -589,8 +589,8 @@ TEST_F(DxfExport, TextBackgroundsShowAsOnThePage) {
     auto text = CMVText::CreateForPaint(box);
     text->SetTextString(u"Label", 5);
     text->NormaliseFormatCounts(nullptr);
-    text->TextBlock().background.SetColor(MV_COLOR(kColorRgb | RGB(0, 0, 255)));
-    text->TextBlock().backgroundAlpha.SetByte(static_cast<std::uint8_t>(c.alpha));
+    text->EditTextBlock().background.SetColor(MV_COLOR(kColorRgb | RGB(0, 0, 255)));
+    text->EditTextBlock().backgroundAlpha.SetByte(static_cast<std::uint8_t>(c.alpha));
     box.SetTextBlock(std::move(text));
     (void)fresh.EndChange(false);
     const std::string path = Path("text_background.dxf");

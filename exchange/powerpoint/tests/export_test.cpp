@@ -81,7 +81,7 @@ void BuildFixture(CMVDocument& doc, const std::filesystem::path& folder) {
   box.AddRectangleGeometry(100, 100, 900, 500);
   SetText(box, u"Hello slides");
   // Margins of 1, 2, 3 and 4 mm: left, top, right, bottom.
-  CMVTextBlockProps& margins = box.GetTextBlockIfAny()->TextBlock();
+  CMVTextBlockProps& margins = box.GetTextBlockIfAny()->EditTextBlock();
   margins.leftMargin.SetFloat(10);
   margins.topMargin.SetFloat(20);
   margins.rightMargin.SetFloat(30);

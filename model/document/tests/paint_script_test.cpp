@@ -172,7 +172,7 @@ TEST_F(PaintScriptTest, TextMembersMakeAndEditTheText) {
 
 TEST_F(PaintScriptTest, TextBlockViewWritesCellsDirectly) {
   CMVText& block = *static_cast<CMVText*>(box->EnsureTextBlock());
-  CMVTextBlockProps& props = block.TextBlock();
+  CMVTextBlockProps& props = block.EditTextBlock();
   ASSERT_TRUE(block.SetFormula(nullptr, &props.topMargin, 34, u"Width*0.1", true, false));
   mv::ScriptTextBlock view(props);
   view.SetMargin(0, 3);

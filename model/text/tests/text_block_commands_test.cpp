@@ -87,7 +87,7 @@ TEST_F(TextBlockCommandTest, TextBlockCommandsSetTheirCellAndUndoRestoresTheStor
       command.undo = u;
       ApplyTextBlockCommand(*text, command);
     });
-    c.check(text->TextBlock());
+    c.check(text->EditTextBlock());
     // The whole block records each cell under its own command type.
     for (int type : LastGroupTypes()) {
       if (c.command.type == CMVTextBlockCommand::kTextBlockProps) {
@@ -104,7 +104,7 @@ TEST_F(TextBlockCommandTest, TextBlockCommandsSetTheirCellAndUndoRestoresTheStor
 
 TEST_F(TextBlockCommandTest, UnknownTypesAndLockedCellsChangeNothing) {
   MakeRichText();
-  ASSERT_TRUE(text->SetFormula(nullptr, &text->TextBlock().topMargin, 34, u"Width/50", true, false));
+  ASSERT_TRUE(text->SetFormula(nullptr, &text->EditTextBlock().topMargin, 34, u"Width/50", true, false));
   text->TextBlock().topMargin.GetFormula()->SetFlag(CMVFormula::kLocked);
   const auto before = StoredBytes(*text);
   CMVTextBlockCommand c;
@@ -244,7 +244,7 @@ TEST_F(TextBlockCommandTest, EntryOperations) {
     undo.Clear();
     MakeRichText();
     for (std::int32_t i = 0; i < 3; ++i) text->GetCharacter(i)->SetStyle(0x03);
-    text->TextBlock().verticalAlign.SetByte(1);
+    text->EditTextBlock().verticalAlign.SetByte(1);
     const auto before = StoredBytes(*text);
     Act(c.op);
     c.check();

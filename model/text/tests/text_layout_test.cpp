@@ -106,19 +106,19 @@ TEST_F(TextLayoutTest, TabStopsAlignWhatFollows) {
 }
 
 TEST_F(TextLayoutTest, DefaultTabStopsAndTheirAbsence) {
-  text->TextBlock().defaultTabStop.SetDouble(127);
+  text->EditTextBlock().defaultTabStop.SetDouble(127);
   EXPECT_DOUBLE_EQ(text->NextTabStop(130, nullptr), 254);
   EXPECT_DOUBLE_EQ(text->NextTabStop(254, nullptr), 381);
   EXPECT_DOUBLE_EQ(text->NextTabStop(0, nullptr), 127);
   // A default stop of 0 gives a tab no advance instead of dividing by zero.
-  text->TextBlock().defaultTabStop.SetDouble(0);
+  text->EditTextBlock().defaultTabStop.SetDouble(0);
   EXPECT_DOUBLE_EQ(text->NextTabStop(130, nullptr), 130);
 }
 
 TEST_F(TextLayoutTest, PlacesLinesByIndentAlignmentAndSpacing) {
-  text->TextBlock().leftMargin.SetDouble(5);
-  text->TextBlock().rightMargin.SetDouble(5);
-  text->TextBlock().topMargin.SetDouble(7);
+  text->EditTextBlock().leftMargin.SetDouble(5);
+  text->EditTextBlock().rightMargin.SetDouble(5);
+  text->EditTextBlock().topMargin.SetDouble(7);
   CMVParaProps& p = *text->GetParagraph(0);
   p.firstIndent.SetDouble(20);
 
@@ -155,8 +155,8 @@ TEST_F(TextLayoutTest, PlacesLinesByIndentAlignmentAndSpacing) {
 }
 
 TEST_F(TextLayoutTest, BulletStandsAtTheFirstLineAndPushesItsText) {
-  text->TextBlock().leftMargin.SetDouble(5);
-  text->TextBlock().rightMargin.SetDouble(0);
+  text->EditTextBlock().leftMargin.SetDouble(5);
+  text->EditTextBlock().rightMargin.SetDouble(0);
   CMVParaProps& p = *text->GetParagraph(0);
   p.bullet.SetByte(CMVParaProps::kCharBullet);
   // "aaa bbb" wraps; "\n\n" leaves an empty paragraph; "ccc" a last one.
@@ -247,10 +247,10 @@ TEST_F(TextLayoutTest, SpacesParagraphsButNotAboveTheFirst) {
 TEST_F(TextLayoutTest, AlignsVertically) {
   Place(*text, 50, 25, 100, 50, 50, 25);
   text->GetParagraph(0)->lineSpacing.SetDouble(20);
-  text->TextBlock().bottomMargin.SetDouble(4);
-  text->TextBlock().verticalAlign.SetByte(1);
+  text->EditTextBlock().bottomMargin.SetDouble(4);
+  text->EditTextBlock().verticalAlign.SetByte(1);
   EXPECT_DOUBLE_EQ(Wrap(u"a", 100).At(0).y, (50 - 4 - 20) / 2.0);
-  text->TextBlock().verticalAlign.SetByte(2);
+  text->EditTextBlock().verticalAlign.SetByte(2);
   EXPECT_DOUBLE_EQ(Wrap(u"a", 100).At(0).y, 50 - 4 - 20);
   // Taller than the frame: the first lines rise above the top.
   EXPECT_LT(Wrap(u"a\nb\nc\nd", 100).At(0).y, 0);
@@ -319,10 +319,10 @@ TEST_F(TextLayoutTest, MissingFacesMeasureInTheirStandIn) {
 TEST_F(TextLayoutTest, NaturalSizesIncludeMargins) {
   ITextBlockMeasure* block = text->GetTextBlock();
   ASSERT_EQ(block, text.get());
-  text->TextBlock().leftMargin.SetDouble(20);
-  text->TextBlock().rightMargin.SetDouble(30);
-  text->TextBlock().topMargin.SetDouble(10);
-  text->TextBlock().bottomMargin.SetDouble(15);
+  text->EditTextBlock().leftMargin.SetDouble(20);
+  text->EditTextBlock().rightMargin.SetDouble(30);
+  text->EditTextBlock().topMargin.SetDouble(10);
+  text->EditTextBlock().bottomMargin.SetDouble(15);
 
   const std::u16string s = u"wide line\nab";
   const double width = block->GetTextWidth(s);

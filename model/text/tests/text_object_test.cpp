@@ -28,7 +28,7 @@ class TextObjectTest : public TextTest {
     text->GetCharacter(2)->SetHyperlink(3);
     text->GetCharacter(2)->SetSpacing(1.5);
     text->GetParagraph(1)->leftIndent.SetFloat(20);
-    text->TextBlock().backgroundAlpha.SetByte(30);
+    text->EditTextBlock().backgroundAlpha.SetByte(30);
     CMVTabStop tab;
     tab.position.SetFloat(40);
     text->InsertTabStop(0, tab, nullptr);
@@ -227,6 +227,82 @@ TEST_F(TextObjectTest, TheShapesUnmadeCellsStayUnmadeThroughItsText) {
   EXPECT_EQ(static_cast<CMVSIOwner&>(*text).UnmadeCell(62), nullptr);
 }
 
+// The text-block cells (margins, alignment, background, tabs): reads of
+// every kind answer the shared defaults without making the text's own
+// group, and so do copies, styles without the group, a default tab step and
+// the walks over every cell; a cell asked for by number (as a formula
+// reading it asks), a tab stop or a changed value makes it. The stored form
+// is the same either way, and a read that finds only defaults makes none.
+TEST_F(TextObjectTest, TextBlockCellsAreMadeOnTheFirstWriteOnly) {
+  const CMVTextBlockProps& defaults = CMVTextBlockProps::Defaults();
+  text->SetTextString(u"plain", -1);
+  text->NormaliseFormatCounts(nullptr);
+  EXPECT_DOUBLE_EQ(text->GetTopMargin(), 0);
+  EXPECT_DOUBLE_EQ(text->GetDoubleByNumber(39), CMVTextBlockProps::kDefaultTabStop);
+  EXPECT_TRUE(text->GetColorByNumber(38)->IsNone());
+  EXPECT_TRUE(text->HasNoFormulaByNumber(164));
+  EXPECT_EQ(text->ReadCell(34, 0, 0), &defaults.topMargin);
+  EXPECT_EQ(text->GetCell(40, 0, 0), nullptr);
+  for (const auto& [cell, number] : text->ListCells())
+    EXPECT_FALSE((number >= 33 && number <= 41) || number == 164) << number;
+  text->UpdateLayout();
+  text->NotifyAllChanged();
+  text->RecompileTextFormulas();
+  const mv::AppliedStyle runsOnly{u"Accent", 0x10};
+  text->ApplyTextStyle(&runsOnly, nullptr);
+  text->ApplyTextStyle(nullptr, nullptr);
+  CMVTabsCommand defaultStep;
+  defaultStep.flags = CMVTabsCommand::kDefaultGiven;
+  defaultStep.defaultTabStop = CMVTextBlockProps::kDefaultTabStop;
+  text->ApplyTabsCommand(defaultStep, nullptr);
+  auto copy = std::make_unique<CMVText>(*paint);
+  copy->CopyFrom(*text);
+  EXPECT_FALSE(text->HasTextBlockCells());
+  EXPECT_FALSE(copy->HasTextBlockCells());
+  const std::vector<std::uint8_t> plain = StoredBytes(*text);
+  const auto size = text->GetCharacter(0)->GetSize();
+
+  // A formula reading a margin asks for the cell by number: the group is
+  // made and the graph links the real cell, whose changes the formula follows.
+  ASSERT_TRUE(text->SetFormula(nullptr, &text->GetCharacter(0)->size, 86, u"TopMargin*2", true, false));
+  ASSERT_TRUE(text->HasTextBlockCells());
+  EXPECT_EQ(text->GetCell(34, 0, 0), &text->TextBlock().topMargin);
+  Act([&](CMVUndoManager* u) { (void)text->SetFloat(&text->EditTextBlock().topMargin, 34, 6, u, 0); });
+  EXPECT_EQ(text->GetCharacter(0)->GetSize(), 12);
+  bool listed = false;
+  for (const auto& [cell, number] : text->ListCells()) listed |= number == 34 && cell == &text->TextBlock().topMargin;
+  EXPECT_TRUE(listed);
+  EXPECT_DOUBLE_EQ(defaults.topMargin.GetDouble(), 0);
+  copy->CopyFrom(*text);
+  ASSERT_TRUE(copy->HasTextBlockCells());
+  EXPECT_DOUBLE_EQ(copy->GetTopMargin(), 6);
+
+  // Made cells back at their defaults store as none; texts read back in
+  // turns with and without a changed block make a group for the changed
+  // ones only (the reader's spare group passes from one to the next).
+  text->EditTextBlock().topMargin.SetFloat(0);
+  (void)text->RemoveFormula(&text->GetCharacter(0)->size, 86, 0, nullptr);
+  text->GetCharacter(0)->SetSize(size);
+  EXPECT_EQ(StoredBytes(*text), plain);
+  copy->EditTextBlock().background.SetColor(MV_COLOR(kColorRgb | 0xFF));
+  const std::vector<std::uint8_t> changed = StoredBytes(*copy);
+  for (const auto& [bytes, made] :
+       {std::pair{plain, false}, std::pair{changed, true}, std::pair{plain, false}, std::pair{changed, true}}) {
+    std::unique_ptr<CMVText> read = ReadBack(bytes, mv::kFormatVersionCurrent);
+    EXPECT_EQ(read->HasTextBlockCells(), made);
+    EXPECT_DOUBLE_EQ(read->GetTopMargin(), made ? 6 : 0);
+    EXPECT_EQ(StoredBytes(*read), bytes);
+  }
+
+  // A tab stop is kept in the group.
+  auto tabbed = CMVText::CreateForPaint(*paint);
+  CMVTabStop tab;
+  tab.position.SetFloat(40);
+  tabbed->InsertTabStop(0, tab, nullptr);
+  ASSERT_TRUE(tabbed->HasTextBlockCells());
+  EXPECT_EQ(tabbed->GetCell(41, 0, 0), &tabbed->TextBlock().GetTabStop(0).position);
+}
+
 TEST_F(TextObjectTest, AChangedCellInvalidatesWhatDependsOnIt) {
   MakeRichText();
   struct Case {
@@ -240,8 +316,8 @@ TEST_F(TextObjectTest, AChangedCellInvalidatesWhatDependsOnIt) {
       {"run count", &text->GetCharacter(0)->count, false, true, CMVText::kRunsChanged | CMVText::kLayoutRefresh},
       {"paragraph alignment", &text->GetParagraph(0)->horizontalAlign, true, false,
        CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
-      {"margin", &text->TextBlock().leftMargin, true, false, CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
-      {"tab position", &text->TextBlock().GetTabStop(0).position, true, false,
+      {"margin", &text->EditTextBlock().leftMargin, true, false, CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
+      {"tab position", &text->EditTextBlock().GetTabStop(0).position, true, false,
        CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
       {"the string", &text->TextCell(), false, true, CMVText::kStringChanged | CMVText::kLayoutRefresh},
       {"height", &text->HeightCell(), true, false, CMVText::kParagraphsChanged | CMVText::kLayoutRefresh},
@@ -387,7 +463,7 @@ namespace {
 
 TEST_F(TextObjectTest, RecompilingKeepsEveryFormula) {
   MakeRichText();
-  ASSERT_TRUE(text->SetFormula(nullptr, &text->TextBlock().GetTabStop(1).position, 41, u"Tab.Pos1*2", true, false));
+  ASSERT_TRUE(text->SetFormula(nullptr, &text->EditTextBlock().GetTabStop(1).position, 41, u"Tab.Pos1*2", true, false));
   text->RecompileTextFormulas();
   EXPECT_EQ(text->GetCellFormulaText(text->GetCharacter(0)->size), u"Width/10");
   EXPECT_EQ(text->GetCellFormulaText(text->TextBlock().GetTabStop(1).position), u"Tab.Pos1*2");
@@ -425,7 +501,7 @@ TEST_F(TextObjectTest, FormulasReadingTheShapeUnbindAndRebind) {
   const Case kCases[] = {
       {"shape's single cell", &text->WidthCell(), 26, u"Width*0.5"},
       {"shape's row", &text->PinXCell(), 31, u"Connect.X1+Connect.Y1"},
-      {"own cells and the shape's", &text->TextBlock().leftMargin, 36, u"Tab.Pos1/8+TextWidth/100+Height"},
+      {"own cells and the shape's", &text->EditTextBlock().leftMargin, 36, u"Tab.Pos1/8+TextWidth/100+Height"},
       {"run cell", &text->GetCharacter(0)->size, 86, u"Width/10"},
   };
   for (const Case& c : kCases) {
@@ -529,7 +605,7 @@ TEST_F(TextTest, TextOfAGroupedShapeSitsInsideItsShape) {
     EXPECT_DOUBLE_EQ(block.GetPinY(), height / 2);
     for (std::uint8_t align : {std::uint8_t{1}, std::uint8_t{2}}) {
       SCOPED_TRACE(align);
-      block.TextBlock().verticalAlign.SetByte(align);
+      block.EditTextBlock().verticalAlign.SetByte(align);
       CMVTextWidthCache cache;
       cache.EnsureSize(1);
       cache.At(0) = 10;

@@ -64,9 +64,9 @@ TEST_F(TextPaintTest, SceneMatchesReference) {
   SplitParagraphs({8, 16});
   text->GetParagraph(0)->horizontalAlign.SetByte(1);
   text->GetParagraph(1)->horizontalAlign.SetByte(0);
-  text->TextBlock().leftMargin.SetDouble(12);
-  text->TextBlock().topMargin.SetDouble(12);
-  text->TextBlock().background.SetColor(Rgb(255, 240, 160));
+  text->EditTextBlock().leftMargin.SetDouble(12);
+  text->EditTextBlock().topMargin.SetDouble(12);
+  text->EditTextBlock().background.SetColor(Rgb(255, 240, 160));
   EXPECT_TRUE(text->Draw(tool, 0));
   ASSERT_EQ(text->Lines().GetCount(), 2);
   // The line of both underlined sizes takes the larger one's metrics, so
@@ -111,8 +111,8 @@ TEST_F(TextPaintTest, BulletedListMatchesReference) {
   text->GetParagraph(1)->bulletSize.SetShort(150);
   text->GetParagraph(1)->bulletColor.SetColor(Rgb(220, 0, 0));
   text->GetParagraph(2)->bulletChar.SetInt(0x00BB);
-  text->TextBlock().leftMargin.SetDouble(10);
-  text->TextBlock().topMargin.SetDouble(10);
+  text->EditTextBlock().leftMargin.SetDouble(10);
+  text->EditTextBlock().topMargin.SetDouble(10);
   EXPECT_TRUE(text->Draw(tool, 0));
   ASSERT_EQ(text->Lines().GetCount(), 4);
   for (std::int32_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(text->Lines().At(i).x, 10 + 60) << "line " << i;
@@ -135,7 +135,7 @@ TEST_F(TextPaintTest, WhatIsNeverDrawn) {
 
   // An empty string draws nothing, whatever its background.
   Frame(100, 60, 150, 80, 0, u"");
-  text->TextBlock().background.SetColor(Rgb(0, 0, 0));
+  text->EditTextBlock().background.SetColor(Rgb(0, 0, 0));
   EXPECT_FALSE(text->Draw(tool, 1));
   text->DrawOutline(tool);
   EXPECT_EQ(Inked(device), 0);
@@ -143,14 +143,14 @@ TEST_F(TextPaintTest, WhatIsNeverDrawn) {
   // A run without colour is not drawn, not even in an override colour;
   // tabs and line feeds never are.
   Frame(100, 60, 150, 80, 0, u"ab\t\ncd");
-  text->TextBlock().background.SetColor(MV_COLOR(kColorNone));
+  text->EditTextBlock().background.SetColor(MV_COLOR(kColorNone));
   text->GetCharacter(0)->SetColor(MV_COLOR(kColorNone));
   const MV_COLOR red = Rgb(255, 0, 0);
   EXPECT_TRUE(text->DrawText(tool, &red, nullptr));
   EXPECT_EQ(Inked(device), 0);
 
   // The background covers the lines' box, not the whole frame.
-  text->TextBlock().background.SetColor(Rgb(0, 200, 0));
+  text->EditTextBlock().background.SetColor(Rgb(0, 200, 0));
   EXPECT_TRUE(text->DrawText(tool, nullptr, nullptr));
   const MVDRect& b = text->GetTextBounds();
   EXPECT_LT(b.right, 140);

@@ -130,7 +130,7 @@ TEST_F(TextQueriesTest, LargestRunAndAlignmentSigns) {
   EXPECT_EQ(text->GetLargestRun(0, 12), text->GetCharacter(1));  // the earlier of equal sizes
 
   int h = 0, v = 0;
-  text->TextBlock().verticalAlign.SetByte(2);
+  text->EditTextBlock().verticalAlign.SetByte(2);
   text->GetAlignmentSigns(h, v, nullptr);
   EXPECT_EQ(h, 1);
   EXPECT_EQ(v, -1);

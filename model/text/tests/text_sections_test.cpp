@@ -71,8 +71,8 @@ TEST_F(TextSectionsTest, FixedSections) {
     EXPECT_EQ(cell->GetPropertyNumber(), c.number);
     EXPECT_EQ(cell->GetKind(), c.displayKind);
   }
-  text->TextBlock().AddTabStop().position.SetFloat(100);
-  text->TextBlock().AddTabStop();
+  text->EditTextBlock().AddTabStop().position.SetFloat(100);
+  text->EditTextBlock().AddTabStop();
   const auto tabs = text->BuildTabsSection();
   ASSERT_EQ(tabs->GetRowCount(), 5);
   EXPECT_EQ(Caption(*tabs, 2, 1), u"TabPos");

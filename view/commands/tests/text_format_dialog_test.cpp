@@ -147,7 +147,7 @@ TEST_F(TextFormatDialog, ParagraphAndTabStopsReachBothShapesAndUndoTogether) {
     const CMVParaProps& paragraph = *TextOf(*shape).GetParagraph(0);
     EXPECT_EQ(paragraph.horizontalAlign.GetByte(), 2);
     EXPECT_DOUBLE_EQ(paragraph.firstIndent.GetDouble(), 50);
-    CMVTextBlockProps& block = TextOf(*shape).TextBlock();
+    const CMVTextBlockProps& block = TextOf(*shape).TextBlock();
     ASSERT_EQ(block.GetTabStopCount(), 1);
     EXPECT_FLOAT_EQ(block.GetTabStop(0).position.GetFloat(), 200);
   }
