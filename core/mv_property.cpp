@@ -64,9 +64,9 @@ void CMVLinkProperty::SetLink(std::uintptr_t target, std::uintptr_t linkFlags) {
 void CMVLinkProperty::ShareFormula(CMVSIOwner& owner) {
   const CMVFormula* formula = Formula();
   if (formula == nullptr || IsInEvaluation()) return;
-  const std::unique_ptr<CMVFormula> code = mv::ShareableCode(*formula, owner);
+  const CMVSharedCode* code = CMVSharedCode::Share(*formula, owner);
   if (code == nullptr) return;
-  auto* shared = new CMVSharedFormula{CMVSharedCode::Intern(*code), &owner, formula->GetFlags()};
+  auto* shared = new CMVSharedFormula{code, &owner, formula->GetFlags()};
   SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
 }
 
@@ -151,6 +151,14 @@ CMVFormula& CMVLinkProperty::EnsureLinkState() {
 
 CMVFormula& CMVLinkProperty::EnsureLinkState(std::size_t room) {
   if (!HasFormula()) return StartFormula(room);
+  if (const CMVSharedFormula* shared = Shared()) {
+    // The caller sets the items: shared code is not made the cell's own
+    // only to be written over. An evaluation of it holds the code, not
+    // the cell's record.
+    std::unique_ptr<CMVFormula> made = CMVFormula::Make(room);
+    made->SetFlags(shared->flags);
+    ReplaceFormula(made.release(), 0);
+  }
   CMVFormula& formula = EnsureLinkState();
   const MVFormulaItems& items = formula.Items();
   if ((items.IsLent() && items.capacity() >= room) || IsInEvaluation()) return formula;

@@ -173,7 +173,7 @@ class CMVLinkProperty : public CMVProperty {
   void FitFormula();
   // Gives up the cell's own code for the shared one when the code reads
   // only lifelong cells of `owner`, the object it was compiled on
-  // (mv::ShareableCode); once the code is complete, registered and fitted.
+  // (CMVSharedCode::Share); once the code is complete, registered and fitted.
   void ShareFormula(CMVSIOwner& owner);
   // Deletes the formula; the cell keeps its value and its two small flags.
   void ReleaseLink();

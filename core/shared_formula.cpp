@@ -1,6 +1,10 @@
 #include "core/shared_formula.h"
 
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <string>
 #include <unordered_map>
 
 #include "core/mv_opcodes.h"
@@ -24,8 +28,78 @@ bool IsLifelongPlacementCell(CMVSIOwner& owner, std::int32_t number, const CMVPr
   return textFrame && owner.AnswersWithOwnCell(number) && !owner.AnswersWithOwnCell(1);
 }
 
-// Flags that belong to the code rather than to the cell.
-constexpr std::uint8_t kCodeFlags = CMVFormula::kUnbound | CMVFormula::kLocked;
+bool IsBoundRef(const MVValue& value) {
+  return value.GetTag() >= MVValue::kCellRef && value.GetTag() < MVValue::kUnboundCellRef;
+}
+
+// Whether `formula`, a cell's bound code compiled on `owner`, can be shared:
+// every reference is to one of the owner's lifelong placement cells, and the
+// code names no object, path or style. Its hash is then the hash its
+// identifier form keeps in the table, taken from the bound items: a
+// reference counts by its number alone.
+std::optional<std::size_t> ShareableHash(const CMVFormula& formula, CMVSIOwner& owner) {
+  if (formula.Size() == 0 || (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0) {
+    return std::nullopt;
+  }
+  std::size_t hash = formula.Size();
+  const auto mix = [&hash](std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
+  bool reads = false;
+  for (const MVFormulaItem& item : formula.Items()) {
+    if (item.opcode == mv::op::kDependency || (item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) ||
+        item.opcode == mv::op::kParent || item.opcode == mv::op::kQualifier) {
+      return std::nullopt;
+    }
+    mix(item.opcode);
+    if (!item.operand) continue;
+    const MVValue& value = *item.operand;
+    if (value.GetTag() == MVValue::kObject || value.GetTag() >= MVValue::kUnboundCellRef) return std::nullopt;
+    mix(static_cast<std::size_t>(value.GetTag()) << 32 | static_cast<std::uint32_t>(value.GetAux()));
+    if (IsBoundRef(value)) {
+      if (!IsLifelongPlacementCell(owner, value.GetAux(), value.GetCellRef())) return std::nullopt;
+      reads = true;
+    } else if (const std::u16string* text = value.GetTextPtr()) {
+      mix(std::hash<std::u16string>{}(*text));
+    } else {
+      mix(value.GetRaw());
+    }
+  }
+  if (!reads) return std::nullopt;
+  return hash;
+}
+
+// Whether `kept`, interned code, is the identifier form of `bound`, code
+// ShareableHash accepted: each reference of `bound` names a single cell of
+// its owner by number, which is all the identifier form holds for it (as
+// UnbindReferences writes it).
+bool IsIdentifierFormOf(std::span<const MVFormulaItem> kept, std::span<const MVFormulaItem> bound) {
+  if (kept.size() != bound.size()) return false;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const MVFormulaItem &a = kept[i], &b = bound[i];
+    if (b.operand && IsBoundRef(*b.operand)) {
+      const MVValue& ref = *b.operand;
+      if (a.opcode != b.opcode || !a.operand || a.operand->GetTag() != ref.GetTag() + 9 ||
+          a.operand->GetAux() != ref.GetAux() || a.operand->GetFirstId() != 0 || a.operand->GetSecondId() != 0) {
+        return false;
+      }
+    } else if (!mv::SameCode(kept.subspan(i, 1), bound.subspan(i, 1))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The identifier form of `bound` (see IsIdentifierFormOf) with `flags`.
+std::unique_ptr<CMVFormula> IdentifierForm(const CMVFormula& bound, std::uint8_t flags) {
+  std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(bound);
+  for (MVFormulaItem& item : code->Items()) {
+    if (item.operand && IsBoundRef(*item.operand)) {
+      MVValue& value = *item.operand;
+      value.SetUnboundRef(0, 0, static_cast<std::int16_t>(value.GetTag() + 9), value.GetAux());
+    }
+  }
+  code->SetFlags(flags);
+  return code;
+}
 
 // Interned codes by hash. The library index builder reads libraries on a
 // thread of its own, so the table takes a lock.
@@ -41,37 +115,43 @@ Table& Codes() {
 
 }  // namespace
 
-const CMVSharedCode* CMVSharedCode::Intern(const CMVFormula& code) {
-  const std::uint8_t flags = code.GetFlags() & kCodeFlags;
-  const std::size_t hash = mv::HashCode(code.Items()) ^ flags;
+const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner& owner) {
+  const std::optional<std::size_t> itemsHash = ShareableHash(formula, owner);
+  if (!itemsHash) return nullptr;
+  // The code's own flags: a cell's other flags stay with the cell.
+  const auto flags = static_cast<std::uint8_t>(CMVFormula::kUnbound | (formula.GetFlags() & CMVFormula::kLocked));
+  const std::size_t hash = *itemsHash ^ flags;
   Table& table = Codes();
   std::lock_guard<std::mutex> hold(table.lock);
   const auto [first, last] = table.codes.equal_range(hash);
   for (auto it = first; it != last; ++it) {
     CMVSharedCode* kept = it->second;
-    if (kept->Code().GetFlags() == flags && mv::SameCode(kept->Code().Items(), code.Items())) {
-      ++kept->m_uses;
+    if (kept->Code().GetFlags() == flags && IsIdentifierFormOf(kept->Code().Items(), formula.Items())) {
+      kept->m_uses.fetch_add(1, std::memory_order_relaxed);
       return kept;
     }
   }
-  std::unique_ptr<CMVFormula> copy = CMVFormula::MakeCopy(code);
-  copy->SetFlags(flags);
-  auto* made = new CMVSharedCode(std::move(copy), hash);
+  auto* made = new CMVSharedCode(IdentifierForm(formula, flags), hash);
   table.codes.emplace(hash, made);
   return made;
 }
 
 void CMVSharedCode::AddUse(const CMVSharedCode& code) {
-  std::lock_guard<std::mutex> hold(Codes().lock);
-  ++const_cast<CMVSharedCode&>(code).m_uses;
+  const_cast<CMVSharedCode&>(code).m_uses.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CMVSharedCode::DropUse(const CMVSharedCode* code) {
   if (code == nullptr) return;
+  auto* shared = const_cast<CMVSharedCode*>(code);
+  std::uint32_t uses = shared->m_uses.load(std::memory_order_relaxed);
+  while (uses > 1) {
+    if (shared->m_uses.compare_exchange_weak(uses, uses - 1, std::memory_order_release, std::memory_order_relaxed))
+      return;
+  }
   Table& table = Codes();
   std::lock_guard<std::mutex> hold(table.lock);
-  auto* shared = const_cast<CMVSharedCode*>(code);
-  if (--shared->m_uses > 0) return;
+  // Share may have found the code and taken a use since the count was read.
+  if (shared->m_uses.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
   const auto [first, last] = table.codes.equal_range(shared->m_hash);
   for (auto it = first; it != last; ++it) {
     if (it->second == shared) {
@@ -86,37 +166,4 @@ std::size_t CMVSharedCode::InternedCount() {
   Table& table = Codes();
   std::lock_guard<std::mutex> hold(table.lock);
   return table.codes.size();
-}
-
-std::unique_ptr<CMVFormula> mv::ShareableCode(const CMVFormula& formula, CMVSIOwner& owner) {
-  if (formula.Size() == 0 || (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0) {
-    return nullptr;
-  }
-  bool reads = false;
-  for (const MVFormulaItem& item : formula.Items()) {
-    if (item.opcode == op::kDependency || (item.opcode >= op::kChild && item.opcode <= op::kObjId) ||
-        item.opcode == op::kParent || item.opcode == op::kQualifier) {
-      return nullptr;
-    }
-    if (item.opcode != op::kOperand || !item.operand) continue;
-    const MVValue& value = *item.operand;
-    if (value.GetTag() == MVValue::kObject || value.GetTag() >= MVValue::kUnboundCellRef) return nullptr;
-    if (value.GetTag() < MVValue::kCellRef) continue;
-    const std::int32_t number = value.GetAux();
-    if (!IsLifelongPlacementCell(owner, number, value.GetCellRef())) return nullptr;
-    reads = true;
-  }
-  if (!reads) return nullptr;
-  // Every reference names a single cell of the owner by number, which is
-  // all the identifier form holds for it (as UnbindReferences writes it);
-  // the owner need not be searched again.
-  std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(formula);
-  for (MVFormulaItem& item : code->Items()) {
-    if (item.opcode != op::kOperand || !item.operand) continue;
-    MVValue& value = *item.operand;
-    if (value.GetTag() >= MVValue::kCellRef && value.GetTag() < MVValue::kUnboundCellRef)
-      value.SetUnboundRef(0, 0, static_cast<std::int16_t>(value.GetTag() + 9), value.GetAux());
-  }
-  code->SetFlag(CMVFormula::kUnbound);
-  return code;
 }

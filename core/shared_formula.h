@@ -6,6 +6,7 @@
 // and its own flags; the dependency graph still links the real cells.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,10 +18,14 @@ class CMVSIOwner;
 // One interned code. Immutable while shared; freed with its last user.
 class CMVSharedCode {
  public:
-  // The interned code equal to `code` (items in identifier form and the
-  // locked flag), one use taken for the caller.
-  static const CMVSharedCode* Intern(const CMVFormula& code);
-  // One more use of `code`.
+  // The interned code of `formula`, a cell's bound code compiled on `owner`,
+  // with one use taken for the caller; null when the code cannot be shared:
+  // it must read only the owner's own placement or size cells, which the
+  // owner holds for its whole life, and name no object, path or style.
+  // The code is looked up as it stands; a copy in identifier form is made
+  // only for code not interned yet.
+  static const CMVSharedCode* Share(const CMVFormula& formula, CMVSIOwner& owner);
+  // One more use of `code`, for a caller that holds one already.
   static void AddUse(const CMVSharedCode& code);
   // Drops one use; the last frees the code.
   static void DropUse(const CMVSharedCode* code);
@@ -36,7 +41,12 @@ class CMVSharedCode {
  private:
   std::unique_ptr<CMVFormula> m_code;
   std::size_t m_hash;
-  std::uint32_t m_uses = 1;  // changed only under the table's lock
+  // Every cell sharing the code holds one use, an evaluation of it one
+  // more. The library index builder interns on a thread of its own: a use
+  // is taken or given up without the table's lock, except the last, which
+  // is given up under it, as Share takes its uses, so that a code found in
+  // the table is never one being freed.
+  std::atomic<std::uint32_t> m_uses = 1;
 };
 
 // A cell's formula whose code is shared: 24 bytes where a formula of its own
@@ -46,13 +56,3 @@ struct CMVSharedFormula {
   CMVSIOwner* owner;   // the object the references resolve on, as compiled
   std::uint8_t flags;  // the cell's CMVFormula flags, kUnbound never set
 };
-
-namespace mv {
-
-// The identifier form of `formula`, a cell's bound code compiled on `owner`,
-// when it can be shared: every reference is to one of the owner's own
-// placement or size cells, which it holds for its whole life, and the code
-// names no object, path or style. Null otherwise.
-std::unique_ptr<CMVFormula> ShareableCode(const CMVFormula& formula, CMVSIOwner& owner);
-
-}  // namespace mv

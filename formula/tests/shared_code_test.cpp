@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/formula_engine.h"
 #include "core/mv_formula.h"
@@ -102,6 +106,102 @@ TEST_F(SharedCodeTest, CopyOfASharingCellReadsTheSourceObject) {
   copy->Evaluate();
   EXPECT_DOUBLE_EQ(copy->GetDouble(), 50);
   EXPECT_EQ(copy->GetFormula()->Items()[0].operand->GetCellRef(), &fx.first->width);
+}
+
+// Code is found in the table from the cell's bound items: codes that differ
+// in an operator, a constant, the cell read or the leading "=" are kept
+// apart, and each is found again from another object's cells.
+TEST_F(SharedCodeTest, CodesDifferingInAnItemOrTheLockAreKeptApart) {
+  struct Case {
+    std::u16string text;
+    double onFirst;  // width 400, height 200
+  };
+  const Case kCases[] = {
+      {u"Width*0.5", 200},          {u"Width*0.25", 100},          {u"Height*0.5", 100},
+      {u"=Width*0.5", 200},         {u"_MAX(Width;Height)", 400}, {u"_MIN(Width;Height)", 200},
+      {u"Width*0.5+Height", 400},   {u"Width+Height*0.5", 500},
+      {u"Width*_TEXTLENGTH(\"ab\")", 800}, {u"Width*_TEXTLENGTH(\"abc\")", 1200},
+  };
+  const std::size_t before = CMVSharedCode::InternedCount();
+  std::vector<std::unique_ptr<CMVProperty>> kept;  // copies hold each code
+  std::set<const CMVFormula*> codes;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    ASSERT_TRUE(Compile(c.text, fx.first->pinX, *fx.first, 4));
+    ASSERT_TRUE(Compile(c.text, fx.second->pinX, *fx.second, 4));
+    const CMVFormula* code = fx.first->pinX.GetSharedCode();
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(fx.second->pinX.GetSharedCode(), code);
+    EXPECT_TRUE(codes.insert(code).second);
+    kept.push_back(fx.first->pinX.Clone());
+    auto& copy = static_cast<CMVDoubleProp&>(*kept.back());
+    EXPECT_DOUBLE_EQ(Value(copy), c.onFirst);
+    EXPECT_EQ(fx.first->GetCellFormulaText(fx.first->pinX), c.text);
+  }
+  fx.first->pinX.ReleaseLink();
+  fx.second->pinX.ReleaseLink();
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before + std::size(kCases));
+  kept.clear();
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before);
+}
+
+// Uses taken and given up on two threads at once (the library index builder
+// reads on a thread of its own): a code is freed only with its last use,
+// never while one is held, and every use given back frees it in the end.
+TEST_F(SharedCodeTest, UsesOnTwoThreadsFreeTheCodeWithTheLastOnly) {
+  const std::size_t before = CMVSharedCode::InternedCount();
+  ASSERT_TRUE(Compile(u"Width*3+Height", fx.first->pinX, *fx.first, 4));
+  ASSERT_TRUE(Compile(u"Width*3+Height", fx.second->pinX, *fx.second, 4));
+  // Bound code of each cell's own, as Share is given it.
+  const CMVFormula& onFirst = *fx.first->pinX.GetFormula();
+  const CMVFormula& onSecond = *fx.second->pinX.GetFormula();
+  ASSERT_EQ(CMVSharedCode::InternedCount(), before);
+
+  const auto churn = [](const CMVFormula* formula, CMVSIOwner* owner, const CMVSharedCode* held) {
+    for (int i = 0; i < 20000; ++i) {
+      const CMVSharedCode* code = CMVSharedCode::Share(*formula, *owner);
+      if (code == nullptr || (held != nullptr && code != held)) {
+        ADD_FAILURE() << "the code was not found again";
+        return;
+      }
+      CMVSharedCode::AddUse(*code);  // as an evaluation takes one
+      CMVSharedCode::DropUse(code);
+      CMVSharedCode::DropUse(code);
+    }
+  };
+  for (const bool holdOne : {false, true}) {
+    SCOPED_TRACE(holdOne ? "a use held throughout" : "no use held");
+    const CMVSharedCode* held = holdOne ? CMVSharedCode::Share(onFirst, *fx.first) : nullptr;
+    std::thread other(churn, &onSecond, fx.second, held);
+    churn(&onFirst, fx.first, held);
+    other.join();
+    EXPECT_EQ(CMVSharedCode::InternedCount(), before + (holdOne ? 1 : 0));
+    CMVSharedCode::DropUse(held);
+    EXPECT_EQ(CMVSharedCode::InternedCount(), before);
+  }
+}
+
+// A formula about to be set over shared code (a file's formula read into a
+// shape's default one) starts empty with the cell's flags, and the cell's
+// use of the code is given back.
+TEST_F(SharedCodeTest, FormulaSetOverSharedCodeKeepsTheCellsFlags) {
+  const std::size_t before = CMVSharedCode::InternedCount();
+  ASSERT_TRUE(Compile(u"=Height*3", fx.first->locPinY, *fx.first, 9));
+  fx.first->locPinY.SetAuxiliary();
+  fx.first->locPinY.SetSource();
+  ASSERT_NE(fx.first->locPinY.GetSharedCode(), nullptr);
+  ASSERT_EQ(CMVSharedCode::InternedCount(), before + 1);
+
+  CMVFormula& formula = fx.first->locPinY.EnsureLinkState(5);
+  EXPECT_EQ(fx.first->locPinY.GetSharedCode(), nullptr);
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before);
+  EXPECT_EQ(formula.Size(), 0u);
+  EXPECT_GE(formula.Items().capacity(), 5u);
+  EXPECT_TRUE(formula.HasFlag(CMVFormula::kLocked));
+  EXPECT_FALSE(formula.HasFlag(CMVFormula::kUnbound));
+  EXPECT_TRUE(fx.first->locPinY.IsAuxiliary());
+  EXPECT_TRUE(fx.first->locPinY.IsSource());
+  EXPECT_EQ(fx.first->locPinY.GetFormula(), &formula);
 }
 
 // Only code reading the object's lifelong placement and size cells is
