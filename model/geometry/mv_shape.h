@@ -61,8 +61,11 @@ struct MVFrameRecord final : MVCommandRecord {
 
 // Command 297: the spline creation data before a change of smoothness.
 struct MVSplineInfoRecord final : MVCommandRecord {
-  explicit MVSplineInfoRecord(const CMVCreateSplineInfo& i) : info(i) {}
+  explicit MVSplineInfoRecord(const CMVCreateSplineInfo& i, bool m = false) : info(i), moved(m) {}
   CMVCreateSplineInfo info;
+  // The points before a move of the curve: its rows are as they were, and
+  // only the points go back.
+  bool moved;
 };
 
 class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
@@ -298,6 +301,7 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // two creation points; its creation points move, turn and flip with it.
   bool IsSketchedSpline() const;
   void OnMovedBy(const MVDPoint& offset) override;
+  void OnBeginMove(CMVUndoManager* undo) override;
   void OnRotated(double x, double y, double angle) override;
   void OnFlippedHorizontally(const MVDPoint& centre) override;
   void OnFlippedVertically(const MVDPoint& centre) override;

@@ -141,10 +141,10 @@ bool PutSplineInfoBack(CMVShape& shape, CMVCommand& command, CMVUndoManager* inv
   if (record == nullptr) return false;
   if (inverse) {
     inverse->Add(std::make_unique<CMVCommand>(mv::shape_cmd::kSplineInfo, command.GetTarget(),
-                                              std::make_unique<MVSplineInfoRecord>(shape.SplineInfo())));
+                                              std::make_unique<MVSplineInfoRecord>(shape.SplineInfo(), record->moved)));
   }
   shape.SplineInfo() = record->info;
-  shape.RecomputeSplineHandles();
+  if (!record->moved) shape.RecomputeSplineHandles();
   return true;
 }
 

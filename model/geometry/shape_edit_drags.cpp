@@ -214,6 +214,12 @@ void CMVShape::OnMovedBy(const MVDPoint& offset) {
   ChangeSplinePoints([&](MVDPoint& p) { p = {p.x + offset.x, p.y + offset.y}; });
 }
 
+void CMVShape::OnBeginMove(CMVUndoManager* undo) {
+  if (undo == nullptr || !IsSketchedSpline()) return;
+  undo->Add(std::make_unique<CMVCommand>(kCmdSplineInfo, static_cast<CMVPlaceObject*>(this),
+                                         std::make_unique<MVSplineInfoRecord>(m_splineInfo, true)));
+}
+
 void CMVShape::OnRotated(double x, double y, double angle) {
   ChangeSplinePoints([&](MVDPoint& p) { p = RotatePointAbout(p, MVDPoint{x, y}, angle); });
 }

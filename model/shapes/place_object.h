@@ -530,6 +530,8 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   std::unique_ptr<CMVCommand> NewBeginPointCommand();
   std::unique_ptr<CMVCommand> NewEndPointCommand();
   virtual void OnMovedBy(const MVDPoint&) {}
+  // A move of the whole object begins: what OnMovedBy will move is recorded for undo.
+  virtual void OnBeginMove(CMVUndoManager*) {}
   virtual void OnRotated(double, double, double) {}
   virtual void OnFlippedHorizontally(const MVDPoint&) {}
   virtual void OnFlippedVertically(const MVDPoint&) {}

@@ -114,6 +114,8 @@ int CMVPlaceObject::EndDrag(CMVUndoManager* undo, CMVTool* tool, const CMVGlueTa
       break;
     default:
       answer = line ? EndMove1D() : EndMove2D();
+      // EndMove1D hands a line's sum on itself.
+      if (answer != 0 && !line) OnMovedBy(GetDragOffset());
       break;
   }
   if (answer != 0) m_dragKind = -1;

@@ -306,7 +306,11 @@ int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   }
   m_flags &= static_cast<std::uint8_t>(~kMoveEventHeld);
   PassOnEvent(m_events.first);
-  if (undo) undo->Add(NewPinCommand());
+  // The pin's record first: the group's menu text is the move's.
+  if (undo) {
+    undo->Add(NewPinCommand());
+    OnBeginMove(undo);
+  }
   return 1;
 }
 
@@ -337,7 +341,10 @@ int CMVPlaceObject::BeginMove1D(CMVUndoManager* undo) {
   if (const CMVConnectCells* c = m_connect.get()) {
     if (c->objBegin.IsLocked() || c->objEnd.IsLocked() || c->typeBegin.IsLocked() || c->typeEnd.IsLocked()) return 0;
   }
-  if (undo) undo->Add(NewPinCommand());
+  if (undo) {
+    undo->Add(NewPinCommand());
+    OnBeginMove(undo);
+  }
   return 1;
 }
 
@@ -443,16 +450,20 @@ void CMVPlaceObject::MoveBy(const MVDPoint& offset, CMVUndoManager* undo) {
   // A move outside a drag: the hook has the offset here, and the drag
   // offset, a drag's sum, is neither added to nor handed on (the end of a
   // line's move would hand it on a second time, or a drag's stale sum).
-  OnMovedBy(offset);
+  // The hook follows the begin, which records for undo what it moves.
+  bool moving = false;
   if (IsOneDimensional()) {
-    if (BeginMove1D(undo) == 1) (void)MoveBy1D(offset);
+    moving = BeginMove1D(undo) == 1;
+    if (moving) (void)MoveBy1D(offset);
     RestoreEndCells();
   } else {
     // BeginMove2D announces the pin cells: the store needs no second notice,
     // which would walk their dependents again.
-    if (BeginMove2D(undo) == 1) StoreMovedPin(*this, m_owner, offset, false, false);
+    moving = BeginMove2D(undo) == 1;
+    if (moving) StoreMovedPin(*this, m_owner, offset, false, false);
     (void)EndMove2D();
   }
+  if (moving) OnMovedBy(offset);
 }
 
 void CMVPlaceObject::MoveTo(double x, double y, CMVUndoManager* undo) {

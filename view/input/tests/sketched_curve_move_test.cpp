@@ -1,0 +1,69 @@
+// A sketched curve keeps the points it was sketched through, in page
+// coordinates, with it: a later sketch goes on from them. A drag by the
+// mouse and a held arrow key move them as far as the curve, and undoing
+// either puts them back where they were, redoing it where it left them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "view/input/tests/mouse_fixture.h"
+
+namespace mv::mousetests {
+namespace {
+
+using SketchedCurveMove = MouseFixture;
+
+TEST_F(SketchedCurveMove, ItsSketchedPointsFollowDragsAndKeysAndTheirUndo) {
+  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 1000, 1000);
+  made->Init();
+  made->SplineInfo().AppendPoint({1000, 1000});
+  made->SplineInfo().AppendPoint({1500, 1300});
+  made->StartSplineFromTool({1500, 1300});
+  auto& curve = static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  // The curve moves with a box selected beside it, the box dragged.
+  CMVShape& box = Box(2500, 1000, 2900, 1300);
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  ASSERT_TRUE(curve.IsSketchedSpline());
+  m_view->ClickSelect(&curve, true);
+  m_view->ClickSelect(&box, false);
+  const MVDPoint pin = curve.GetPinWorld();
+
+  // The points lie as far from where they were sketched as the pin from its first place.
+  const auto expectPointsWithPin = [&](const char* when) {
+    const MVDPoint now = curve.GetPinWorld();
+    const double dx = now.x - pin.x, dy = now.y - pin.y;
+    const std::vector<MVDPoint>& points = curve.SplineInfo().GetPoints();
+    ASSERT_EQ(points.size(), 2u) << when;
+    EXPECT_NEAR(points[0].x, 1000 + dx, 1e-6) << when;
+    EXPECT_NEAR(points[0].y, 1000 + dy, 1e-6) << when;
+    EXPECT_NEAR(points[1].x, 1500 + dx, 1e-6) << when;
+    EXPECT_NEAR(points[1].y, 1300 + dy, 1e-6) << when;
+  };
+
+  const MVDPoint from = Centre(box);
+  Drag(from, MVDPoint{from.x + 400, from.y + 200});
+  const MVDPoint dragged = curve.GetPinWorld();
+  ASSERT_GT(dragged.x, pin.x + 100) << "the drag moved the curve";
+  expectPointsWithPin("after the drag");
+
+  ::SetFocus(m_view->GetSafeHwnd());
+  KeyDown(VK_RIGHT);
+  KeyDown(VK_RIGHT);
+  KeyUp(VK_RIGHT);
+  ASSERT_GT(curve.GetPinWorld().x, dragged.x) << "the keys moved the curve";
+  expectPointsWithPin("after the held key");
+
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_NEAR(curve.GetPinWorld().x, dragged.x, 1e-6);
+  expectPointsWithPin("the key's steps undone");
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_NEAR(curve.GetPinWorld().x, pin.x, 1e-6);
+  expectPointsWithPin("the drag undone");
+  ASSERT_TRUE(Model().Redo());
+  EXPECT_NEAR(curve.GetPinWorld().x, dragged.x, 1e-6);
+  expectPointsWithPin("the drag redone");
+}
+
+}  // namespace
+}  // namespace mv::mousetests
