@@ -525,6 +525,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   std::int32_t GetDragKind() const override { return m_dragKind; }
   MVDPoint GetDragOffset() const { return m_drag ? m_drag->offset : MVDPoint{}; }
   std::unique_ptr<CMVCommand> NewPinCommand() override;
+  // Records the pin for the undo of a move: added to the pins of the
+  // recording group's last command when that holds the pins of other moves.
+  void RecordPinOfMove(CMVUndoManager& undo);
   std::unique_ptr<CMVCommand> NewAngleCommand() override;
   std::unique_ptr<CMVCommand> NewLocPinCommand();
   std::unique_ptr<CMVCommand> NewBeginPointCommand();
@@ -712,6 +715,10 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // above); the inverse command goes to `inverse` when given. False for
   // other types.
   bool ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* inverse);
+
+ private:
+  // Command 86's own step: the pin (page coordinates) put back, a line's ends with it.
+  void PutPinBack(const MVDPoint& pin);
 
  protected:
   CMVProperty* GetSingleCell(int number) override;

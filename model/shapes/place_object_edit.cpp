@@ -308,7 +308,7 @@ int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   PassOnEvent(m_events.first);
   // The pin's record first: the group's menu text is the move's.
   if (undo) {
-    undo->Add(NewPinCommand());
+    RecordPinOfMove(*undo);
     OnBeginMove(undo);
   }
   return 1;
@@ -342,7 +342,7 @@ int CMVPlaceObject::BeginMove1D(CMVUndoManager* undo) {
     if (c->objBegin.IsLocked() || c->objEnd.IsLocked() || c->typeBegin.IsLocked() || c->typeEnd.IsLocked()) return 0;
   }
   if (undo) {
-    undo->Add(NewPinCommand());
+    RecordPinOfMove(*undo);
     OnBeginMove(undo);
   }
   return 1;

@@ -1,5 +1,7 @@
 // Undo commands of the placed object: their creators and their application
 // (undo and redo build the inverse through the same creators).
+#include <typeinfo>
+
 #include "core/mv_command.h"
 #include "core/undo_manager.h"
 #include "model/shapes/paint_owner.h"
@@ -41,6 +43,31 @@ std::unique_ptr<CMVCommand> CMVPlaceObject::NewPinCommand() {
   return ValuesCommand(kCmdPin, this, pin.x, pin.y);
 }
 
+void CMVPlaceObject::RecordPinOfMove(CMVUndoManager& undo) {
+  if (MVUndoGroup* group = undo.GetRecordingGroup(); group != nullptr && !group->empty()) {
+    // Compared by type, not cast: this runs for every object of a step.
+    CMVCommand& last = *group->back();
+    if (MVCommandRecord* saved = last.GetSaved();
+        last.GetType() == kCmdPin && saved != nullptr && typeid(*saved) == typeid(mv::PinsRecord)) {
+      static_cast<mv::PinsRecord*>(saved)->entries.push_back({this, GetPinWorld()});
+      return;
+    }
+  }
+  auto record = std::make_unique<mv::PinsRecord>();
+  record->entries.push_back({this, GetPinWorld()});
+  undo.Add(std::make_unique<CMVCommand>(kCmdPin, this, std::move(record)));
+}
+
+void CMVPlaceObject::PutPinBack(const MVDPoint& pin) {
+  if (IsOneDimensional() && m_placement.ends) {
+    // A line's pin follows its ends: the ends move back with it.
+    const MVDPoint now = GetPinWorld();
+    (void)MoveBy1D(MVDPoint{pin.x - now.x, pin.y - now.y});
+  } else {
+    StorePinWorld(pin);
+  }
+}
+
 std::unique_ptr<CMVCommand> CMVPlaceObject::NewAngleCommand() { return ValuesCommand(kCmdAngle, this, GetAngle()); }
 
 std::unique_ptr<CMVCommand> CMVPlaceObject::NewLocPinCommand() {
@@ -67,6 +94,18 @@ bool CMVPlaceObject::ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* 
     NotifyCellSet(&cell);
     cell.SetDouble(value);
   };
+  if (auto* pins = type == kCmdPin ? dynamic_cast<mv::PinsRecord*>(command.GetSaved()) : nullptr) {
+    // Last moved first, as the moves' own commands would be undone; the
+    // inverse lists them in that order, so that it is undone first to last.
+    auto back = inverse ? std::make_unique<mv::PinsRecord>() : nullptr;
+    if (back) back->entries.reserve(pins->entries.size());
+    for (auto it = pins->entries.rbegin(); it != pins->entries.rend(); ++it) {
+      if (back) back->entries.push_back({it->object, it->object->GetPinWorld()});
+      it->object->PutPinBack(it->pin);
+    }
+    if (back) inverse->Add(std::make_unique<CMVCommand>(kCmdPin, this, std::move(back)));
+    return true;
+  }
   switch (type) {
     case kCmdAngle:
     case kCmdLocPin:
@@ -85,13 +124,7 @@ bool CMVPlaceObject::ApplyPlacementCommand(CMVCommand& command, CMVUndoManager* 
         store(m_placement.locPinY, v[1]);
       } else if (type == kCmdPin) {
         record(NewPinCommand());
-        if (IsOneDimensional() && m_placement.ends) {
-          // A line's pin follows its ends: the ends move back with it.
-          const MVDPoint pin = GetPinWorld();
-          (void)MoveBy1D(MVDPoint{v[0] - pin.x, v[1] - pin.y});
-        } else {
-          StorePinWorld({v[0], v[1]});
-        }
+        PutPinBack({v[0], v[1]});
       } else {
         CMVEndPointCells* ends = m_placement.ends.get();
         if (ends == nullptr) return false;

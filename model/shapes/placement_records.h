@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/mv_command.h"
 #include "model/shapes/place_object.h"
@@ -13,6 +14,17 @@ namespace mv {
 // placement (pin and size).
 struct PlacementValuesRecord final : MVCommandRecord {
   double values[4] = {0, 0, 0, 0};
+};
+
+// Command 86 of moves made one after another: each moved object's pin
+// before its move (page coordinates), in the order moved, put back last to
+// first. A step of many objects records one command, not one per object.
+struct PinsRecord final : MVCommandRecord {
+  struct Entry {
+    CMVPlaceObject* object;  // not owned
+    MVDPoint pin;
+  };
+  std::vector<Entry> entries;
 };
 
 // A block of cells taken away from its object (commands 80 and 115).

@@ -218,6 +218,14 @@ TEST_F(CommandReplayTest, PlacementCommandsUndoAndRedoToTheStoredBytes) {
          (void)box.EndRotate2D();
        }},
       {"pin", CMVPlaceObject::kCmdPin, [&](CMVUndoManager* u) { box.MoveTo(70, 20, u); }},
+      // One command for the moves, the box's twice: its first pin comes back.
+      {"pins of moves one after another", CMVPlaceObject::kCmdPin,
+       [&](CMVUndoManager* u) {
+         box.MoveBy({15, -5}, u);
+         line.MoveBy({-30, 40}, u);
+         box.MoveBy({4, 4}, u);
+         ASSERT_EQ(u->GetRecordingGroup()->size(), 1u);
+       }},
       {"flip x with angle", CMVPlaceObject::kCmdFlipX, [&](CMVUndoManager* u) { box.FlipHorizontal(u, true); }},
       {"flip y", CMVPlaceObject::kCmdFlipY, [&](CMVUndoManager* u) { box.FlipVertical(u, false); }},
       {"local pin", CMVPlaceObject::kCmdLocPin,
