@@ -13,6 +13,7 @@
 #include "platform/gdi/dib32.h"
 
 #include "view/input/key_input.h"
+#include "view/input/tests/sketched_curve.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/tests/scroll_fixture.h"
 
@@ -240,12 +241,7 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
 // once, whether the curve is a shape or a line, and whatever the earlier
 // holds summed.
 TEST_F(KeyInputTest, HeldArrowMovesASketchedCurvesPointsWithIt) {
-  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 1000, 1000);
-  made->Init();
-  made->SplineInfo().AppendPoint({1000, 1000});
-  made->SplineInfo().AppendPoint({1500, 1300});
-  made->StartSplineFromTool({1500, 1300});
-  auto& curve = static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  CMVShape& curve = AddSketchedCurve(Model(), Page());
   Model().RecalculateAll();
   ASSERT_TRUE(curve.IsSketchedSpline());
   m_view->ClickSelect(&curve, true);
@@ -255,12 +251,7 @@ TEST_F(KeyInputTest, HeldArrowMovesASketchedCurvesPointsWithIt) {
     const MVDPoint moved = curve.GetPinWorld();
     const double dx = moved.x - pin.x, dy = moved.y - pin.y;
     EXPECT_TRUE(dx != 0 || dy != 0) << when;
-    const std::vector<MVDPoint>& points = curve.SplineInfo().GetPoints();
-    ASSERT_EQ(points.size(), 2u) << when;
-    EXPECT_NEAR(points[0].x, 1000 + dx, 1e-6) << when;
-    EXPECT_NEAR(points[0].y, 1000 + dy, 1e-6) << when;
-    EXPECT_NEAR(points[1].x, 1500 + dx, 1e-6) << when;
-    EXPECT_NEAR(points[1].y, 1300 + dy, 1e-6) << when;
+    ExpectSketchedPointsMovedBy(curve, {dx, dy}, when);
   };
   Hold(VK_RIGHT, 2, {VK_SHIFT});
   expectPointsFollow("a shape");

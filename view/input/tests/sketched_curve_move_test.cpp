@@ -4,9 +4,8 @@
 // either puts them back where they were, redoing it where it left them.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "view/input/tests/mouse_fixture.h"
+#include "view/input/tests/sketched_curve.h"
 
 namespace mv::mousetests {
 namespace {
@@ -14,12 +13,7 @@ namespace {
 using SketchedCurveMove = MouseFixture;
 
 TEST_F(SketchedCurveMove, ItsSketchedPointsFollowDragsAndKeysAndTheirUndo) {
-  auto made = CMVShape::CreateAtPoint(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), 1000, 1000);
-  made->Init();
-  made->SplineInfo().AppendPoint({1000, 1000});
-  made->SplineInfo().AppendPoint({1500, 1300});
-  made->StartSplineFromTool({1500, 1300});
-  auto& curve = static_cast<CMVShape&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  CMVShape& curve = mv::testing::AddSketchedCurve(Model(), Page());
   // The curve moves with a box selected beside it, the box dragged.
   CMVShape& box = Box(2500, 1000, 2900, 1300);
   Model().RecalculateAll();
@@ -32,13 +26,7 @@ TEST_F(SketchedCurveMove, ItsSketchedPointsFollowDragsAndKeysAndTheirUndo) {
   // The points lie as far from where they were sketched as the pin from its first place.
   const auto expectPointsWithPin = [&](const char* when) {
     const MVDPoint now = curve.GetPinWorld();
-    const double dx = now.x - pin.x, dy = now.y - pin.y;
-    const std::vector<MVDPoint>& points = curve.SplineInfo().GetPoints();
-    ASSERT_EQ(points.size(), 2u) << when;
-    EXPECT_NEAR(points[0].x, 1000 + dx, 1e-6) << when;
-    EXPECT_NEAR(points[0].y, 1000 + dy, 1e-6) << when;
-    EXPECT_NEAR(points[1].x, 1500 + dx, 1e-6) << when;
-    EXPECT_NEAR(points[1].y, 1300 + dy, 1e-6) << when;
+    mv::testing::ExpectSketchedPointsMovedBy(curve, {now.x - pin.x, now.y - pin.y}, when);
   };
 
   const MVDPoint from = Centre(box);
