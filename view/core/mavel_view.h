@@ -490,6 +490,8 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   std::vector<std::size_t> SelectedNear(const RECT& clip);
   void DrawGuideMark(CMVPortDC& context, CMVGuide& guide, HPEN pen);
   void AddConnectedShapes(CMVPaint& shape);
+  // AddEntry without the repaint of the object's marks.
+  void AppendEntry(CMVCommonObj& object);
   bool LiesOnActivePage(CMVSIOwner* object) const;
   bool WindowCovered();
   // The grid step of an axis in `mode` (3: the fixed spacing).

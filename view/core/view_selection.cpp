@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kTextTypeCode = 58;
+// Above this many members a Select All repaints the window whole.
+constexpr int kMarksRefreshedOneByOne = 256;
 
 // The group holding the object, null when it lies directly in a page.
 CMVGroup* EnclosingGroup(CMVCommonObj* object) {
@@ -158,9 +160,13 @@ void CMavelView::AddEntry(CMVCommonObj* object) {
   if (object == nullptr) return;
   InvalidateEnclosingGroups(object);
   InvalidateShape(object);
-  m_selection.push_back(SelectionEntry{object, {}, MVDRect{}});
+  AppendEntry(*object);
+}
+
+void CMavelView::AppendEntry(CMVCommonObj& object) {
+  m_selection.push_back(SelectionEntry{&object, {}, MVDRect{}});
   if (m_selectConnected)
-    if (CMVPaint* paint = object->AsPaint()) AddConnectedShapes(*paint);
+    if (CMVPaint* paint = object.AsPaint()) AddConnectedShapes(*paint);
 }
 
 // Follows the connectors glued to the shape in their arrows' direction.
@@ -303,33 +309,31 @@ void CMavelView::SelectAll() {
   ResetPasteState();
   CMVMasterGroup* container = GetCurrentContainer();
   if (container == nullptr) return;
-  // What SelectObject does for each member, with the selection kept in a
-  // set as well: looking every member up in the list took time growing
-  // with the square of the page's size. Of the entries, only those that are
-  // not members themselves (selected before, or connected to a member) can
-  // lie inside a member group.
-  std::unordered_set<const CMVCommonObj*> selected;
-  selected.reserve(m_selection.size() + static_cast<std::size_t>(container->GetPaintCount()));
-  std::vector<CMVCommonObj*> others;
-  for (const SelectionEntry& e : m_selection) {
-    selected.insert(e.shape);
-    others.push_back(e.shape);
-  }
+  // What SelectObject does for each member. The members are listed once
+  // each: only the entries that are not members themselves (selected
+  // before, or connected to a member) are kept in a set to be skipped, and
+  // only those can lie inside a member group; looking every member up in
+  // the list took time growing with the square of the page's size.
+  std::unordered_set<const CMVCommonObj*> others;
+  for (const SelectionEntry& e : m_selection) others.insert(e.shape);
+  // The marks of a large selection cover much of the window: it is
+  // repainted whole instead of each new mark's place being worked out.
+  const bool wholeWindow = container->GetPaintCount() > kMarksRefreshedOneByOne;
+  const std::size_t initial = m_selection.size();
   for (CMVPaint* paint : container->GetMembers()) {
-    if (paint == nullptr || selected.contains(paint) || IsAncestorSelected(paint)) continue;
+    if (paint == nullptr || others.contains(paint) || IsAncestorSelected(paint)) continue;
     if (CMVGroup* group = paint->AsGroup();
-        group != nullptr && std::any_of(others.begin(), others.end(), [group](CMVCommonObj* o) {
+        group != nullptr && std::any_of(others.begin(), others.end(), [group](const CMVCommonObj* o) {
           return o != group && group->ContainsDeep(o);
         }))
       continue;
     if (paint->IsOnLockedLayer() || !paint->IsOnVisibleLayer()) continue;
     const std::size_t before = m_selection.size();
-    AddEntry(paint);
-    for (std::size_t i = before; i < m_selection.size(); ++i) {
-      selected.insert(m_selection[i].shape);
-      if (i != before) others.push_back(m_selection[i].shape);
-    }
+    if (wholeWindow) AppendEntry(*paint);
+    else AddEntry(paint);
+    for (std::size_t i = before + 1; i < m_selection.size(); ++i) others.insert(m_selection[i].shape);
   }
+  if (wholeWindow && m_selection.size() > initial) m_tool.InvalidateDeviceRect(GetClientArea(), true);
 }
 
 bool CMavelView::Deselect(CMVCommonObj* object) {

@@ -292,6 +292,37 @@ TEST_F(ViewPaint, ScrollStepsLeaveThePictureAFullRepaintDraws) {
 
 // Printing renders through the same pipeline: the shapes, none of the
 // screen's aids.
+// Select All repaints the marks of what it selects: a few shapes each at
+// its own place, a page of hundreds by the whole window. Either way the
+// window ends as a full repaint with them selected draws it.
+TEST_F(ViewPaint, SelectAllLeavesTheWindowAFullRepaintDraws) {
+  m_view->DisplayOptions().viewOptionFlags = 0;
+  ASSERT_TRUE(m_view->SetZoom(0.25));
+  // Rows of boxes added before each Select All: three, then hundreds.
+  struct Case {
+    const char* name;
+    int columns, rows;
+  };
+  std::size_t boxes = 0;
+  int top = 100;
+  for (const Case& c : {Case{"a few shapes", 3, 1}, Case{"hundreds of shapes", 20, 20}}) {
+    SCOPED_TRACE(c.name);
+    for (int r = 0; r < c.rows; ++r, top += 120)
+      for (int k = 0; k < c.columns; ++k)
+        (void)Box(100 + k * 100, top, 160 + k * 100, top + 80, RGB(230, 40 + r * 10, 40 + k * 10));
+    boxes += static_cast<std::size_t>(c.columns * c.rows);
+    m_view->RedrawAll();
+    m_view->SelectAll();
+    m_view->FlushInvalidRegions();
+    ASSERT_EQ(m_view->GetSelection().size(), boxes);
+    const std::vector<std::uint8_t> window = WindowSnapshot();
+    m_view->RedrawAll();
+    EXPECT_EQ(CountDifferingOutside(window, WindowSnapshot(), kClientWidth, RECT{}), 0);
+    m_view->DeselectAll();
+    m_view->FlushInvalidRegions();
+  }
+}
+
 TEST_F(ViewPaint, PrinterContextsGetShapesWithoutDeskGridBorderOrMarks) {
   m_view->DisplayOptions().viewOptionFlags = mv::kViewGrid | mv::kViewPageBreaks;
   m_view->SetSheetTiles({MVDRect{0, 0, 2100, 1485}});
