@@ -47,6 +47,12 @@ class Painter {
     for (int y = y0; y < y1; ++y) Pixel(x, y);
   }
 
+  // Whether each pixel it paints takes one colour as it stands.
+  bool Copies(std::uint32_t& colour) const {
+    colour = m_s.Color();
+    return m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid && m_rop == R2_COPYPEN;
+  }
+
   void Pixel(int x, int y) const {
     if (m_t.format == PixelFormat::kBgra32 && m_s.paint().type == Paint::Type::kSolid) {
       std::uint32_t& d = m_t.Row32(y)[x];
@@ -389,10 +395,22 @@ class RasterDevice final : public Device {
     // other way as the pixels go up.
     const int step = period > 0 ? (direction > 0 ? 1 : period - 1) : 0;
     int phase = period > 0 ? int((skipped + std::llabs(lo - start)) % period) : 0;
+    const auto next = [&] { phase = phase + step >= period ? phase + step - period : phase + step; };
+    // A dotted frame in one colour, wholly inside the clip, the gaps left
+    // as they are: the drawn places are stored directly.
+    if (std::uint32_t colour = 0; clip == nullptr && drawOn && !drawOff && on.Copies(colour)) {
+      std::uint8_t* at = reinterpret_cast<std::uint8_t*>(vertical ? m_t.Row32(lo) + across : m_t.Row32(across) + lo);
+      const std::ptrdiff_t advance = vertical ? m_t.stride : std::ptrdiff_t(sizeof colour);
+      for (int k = lo; k < hi; ++k, at += advance) {
+        if (drawnAt[size_t(phase)]) std::memcpy(at, &colour, sizeof colour);
+        next();
+      }
+      return true;
+    }
     for (int k = lo; k < hi; ++k) {
       const int x = vertical ? across : k, y = vertical ? k : across;
       const bool drawn = period == 0 || drawnAt[size_t(phase)];
-      if (period > 0) phase = phase + step >= period ? phase + step - period : phase + step;
+      if (period > 0) next();
       if (clip != nullptr && !clip->Contains(x, y)) continue;
       if (drawn == drawOn) on.Pixel(x, y);
       else if (off) off->Pixel(x, y);
