@@ -87,6 +87,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   // `pendingFirst` (an index into the run), over line ends too: a narrow
   // block sets one character a line.
   std::vector<POINT> pending;
+  pending.reserve(static_cast<std::size_t>(length));  // one allocation, not one per doubling
   std::int32_t pendingFirst = 0;
   auto drawPending = [&] {
     if (!pending.empty()) (void)dc->DrawTextChars(pending.data(), pendingFirst, static_cast<int>(pending.size()));
