@@ -63,16 +63,16 @@ void WriteValue(ObjectStream& ar, const MVValue& v) {
   WritePlainPayload(ar, v);
 }
 
-MVValue ReadValue(ObjectStream& ar) {
+void ReadValue(ObjectStream& ar, MVValue& v) {
+  if (!v.IsEmpty()) v.Clear();
   LeReader& in = ar.In();
   const bool compact = Compact(ar);
   const std::int16_t tag = compact ? in.U8() : in.I16();
   const std::int32_t storedAux = compact ? 0 : in.I32();
-  MVValue v;
-  if (!in.Ok()) return v;
+  if (!in.Ok()) return;
   if (tag < 0 || tag > MVValue::kUnboundObject) {
     (void)in.Fail("unknown operand tag " + std::to_string(tag));
-    return v;
+    return;
   }
   switch (tag) {
     case MVValue::kByte: v.SetByte(in.U8()); break;
@@ -104,10 +104,9 @@ MVValue ReadValue(ObjectStream& ar) {
         // Bound references carry no payload in a file: they refer to nothing.
         v.SetCellRef(nullptr, tag, storedAux);
       }
-      return v;
+      return;
   }
   v.SetAux(storedAux);
-  return v;
 }
 
 void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
@@ -119,16 +118,13 @@ void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
   if (item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : MVValue());
 }
 
-MVFormulaItem ReadFormulaItem(ObjectStream& ar) {
-  MVFormulaItem item;
+void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item) {
+  if (item.operand) item.operand.reset();
   const std::int32_t opcode = Compact(ar) ? ar.In().U8() : ar.In().I32();
   // An item holds a byte: a code past the last opcode is kept as one that
   // fails the code check, not cut to a valid one.
   item.opcode = static_cast<std::uint8_t>(opcode >= 0 && opcode <= op::kLast ? opcode : op::kUnknown);
-  if (ar.In().Ok() && opcode >= 0 && opcode <= op::kDependency) {
-    item.operand.emplace(ReadValue(ar));
-  }
-  return item;
+  if (ar.In().Ok() && opcode >= 0 && opcode <= op::kDependency) ReadValue(ar, item.operand.emplace());
 }
 
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula) { WriteFormula(ar, formula, formula.GetFlags()); }
@@ -171,7 +167,9 @@ Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
   MVFormulaItems& items = formula.Items();
   items.clear();
   items.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count && in.Ok(); ++i) items.push_back(ReadFormulaItem(ar));
+  // Each item is read where it stays: a read item moved into the list cost
+  // two moves of its operand and a destruction, at millions per drawing.
+  for (std::int32_t i = 0; i < count && in.Ok(); ++i) ReadFormulaItem(ar, items.emplace_back());
   if (!in.Ok()) {
     items.clear();
     return ar.Check();

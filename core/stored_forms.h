@@ -23,12 +23,14 @@
 namespace mv {
 
 void WriteValue(ObjectStream& ar, const MVValue& value);
-// Reads one operand; an unknown tag fails the stream (nothing after it could
-// be read in step).
-MVValue ReadValue(ObjectStream& ar);
+// Reads one operand into `value`, in place of what it held; an unknown tag
+// fails the stream (nothing after it could be read in step) and leaves it
+// empty.
+void ReadValue(ObjectStream& ar, MVValue& value);
 
 void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item);
-MVFormulaItem ReadFormulaItem(ObjectStream& ar);
+// Reads one item into `item`, in place of what it held.
+void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item);
 
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula);
 // The same with `flags` written for the formula's own (shared code).
