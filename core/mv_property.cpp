@@ -236,8 +236,10 @@ mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
   // Room for the stored items in the formula's own block: reading them into
   // a block apart and fitting them after binding cost two more allocations
   // and a copy per formula, at a large drawing's hundreds of thousands.
-  CMVFormula& formula = EnsureLinkState(mv::StoredFormulaSize(ar));
-  mv::Status status = mv::ReadFormula(ar, formula);
+  mv::StoredFormulaHead head;
+  if (mv::Status s = mv::ReadFormulaHead(ar, head); !s.ok()) return s;
+  CMVFormula& formula = EnsureLinkState(static_cast<std::size_t>(head.count));
+  mv::Status status = mv::ReadFormulaItems(ar, head, formula);
   if (auxiliary) SetAuxiliary();
   if (status.ok()) ar.NoteFormula(*this);
   return status;

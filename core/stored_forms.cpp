@@ -63,16 +63,16 @@ void WriteValue(ObjectStream& ar, const MVValue& v) {
   WritePlainPayload(ar, v);
 }
 
-MVValue ReadValue(ObjectStream& ar) {
+void ReadValue(ObjectStream& ar, MVValue& v) {
+  if (!v.IsEmpty()) v.Clear();
   LeReader& in = ar.In();
   const bool compact = Compact(ar);
   const std::int16_t tag = compact ? in.U8() : in.I16();
   const std::int32_t storedAux = compact ? 0 : in.I32();
-  MVValue v;
-  if (!in.Ok()) return v;
+  if (!in.Ok()) return;
   if (tag < 0 || tag > MVValue::kUnboundObject) {
     (void)in.Fail("unknown operand tag " + std::to_string(tag));
-    return v;
+    return;
   }
   switch (tag) {
     case MVValue::kByte: v.SetByte(in.U8()); break;
@@ -104,10 +104,9 @@ MVValue ReadValue(ObjectStream& ar) {
         // Bound references carry no payload in a file: they refer to nothing.
         v.SetCellRef(nullptr, tag, storedAux);
       }
-      return v;
+      return;
   }
   v.SetAux(storedAux);
-  return v;
 }
 
 void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
@@ -119,16 +118,13 @@ void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
   if (item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : MVValue());
 }
 
-MVFormulaItem ReadFormulaItem(ObjectStream& ar) {
-  MVFormulaItem item;
+void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item) {
+  if (item.operand) item.operand.reset();
   const std::int32_t opcode = Compact(ar) ? ar.In().U8() : ar.In().I32();
   // An item holds a byte: a code past the last opcode is kept as one that
   // fails the code check, not cut to a valid one.
   item.opcode = static_cast<std::uint8_t>(opcode >= 0 && opcode <= op::kLast ? opcode : op::kUnknown);
-  if (ar.In().Ok() && opcode >= 0 && opcode <= op::kDependency) {
-    item.operand.emplace(ReadValue(ar));
-  }
-  return item;
+  if (ar.In().Ok() && opcode >= 0 && opcode <= op::kDependency) ReadValue(ar, item.operand.emplace());
 }
 
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula) { WriteFormula(ar, formula, formula.GetFlags()); }
@@ -146,45 +142,6 @@ bool RoomForItems(ObjectStream& ar, std::int32_t count) {
   const std::uint64_t minItemSize = Compact(ar) ? 1 : 4;
   return count >= 0 && ar.In().Has(static_cast<std::uint64_t>(count) * minItemSize);
 }
-
-}  // namespace
-
-std::size_t StoredFormulaSize(ObjectStream& ar) {
-  LeReader& in = ar.In();
-  if (!in.Has(1 + 4)) return 0;
-  const std::size_t at = in.Offset();
-  in.Skip(1);
-  const std::int32_t count = in.I32();
-  const bool fits = RoomForItems(ar, count);
-  in.Seek(at);
-  return fits ? static_cast<std::size_t>(count) : 0;
-}
-
-Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
-  LeReader& in = ar.In();
-  const std::uint8_t flags = in.U8();
-  const std::int32_t count = in.I32();
-  if (!in.Ok()) return ar.Check();
-  if (!RoomForItems(ar, count)) {
-    return in.Fail("formula item count " + std::to_string(count) + " past the end of the data");
-  }
-  MVFormulaItems& items = formula.Items();
-  items.clear();
-  items.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count && in.Ok(); ++i) items.push_back(ReadFormulaItem(ar));
-  if (!in.Ok()) {
-    items.clear();
-    return ar.Check();
-  }
-  formula.SetFlags(flags);
-  if (!IsValidFormulaCode(formula)) {
-    formula.Items().clear();
-    formula.SetFlag(CMVFormula::kSyntaxError);
-  }
-  return Status::Ok();
-}
-
-namespace {
 
 bool IsBranch(const MVFormulaItem& item) {
   return item.opcode == op::kBranchTrue || item.opcode == op::kBranchFalse;
@@ -207,41 +164,94 @@ bool IsConditionalLayout(std::span<const MVFormulaItem> items, std::size_t i) {
   return to < i && IsBranch(items[to]) && target(to) + 1 == i;
 }
 
-}  // namespace
-
-bool IsValidFormulaCode(const CMVFormula& formula) {
-  const auto count = static_cast<std::int64_t>(formula.Size());
-  for (const MVFormulaItem& item : formula.Items()) {
-    if (item.opcode > op::kLast) return false;
-    if (!op::HasOperand(item.opcode)) continue;
-    if (!item.operand) return false;
-    const std::int16_t tag = item.operand->GetTag();
-    switch (item.opcode) {
-      case op::kOperand:
-        break;  // constants and references of every kind
-      case op::kDependency:
-        if (tag < MVValue::kCellRef || tag >= MVValue::kUnboundObject) return false;
-        break;
-      case op::kBranchTrue:
-      case op::kBranchFalse:
-      case op::kIf:
-        if (tag != MVValue::kInt || item.operand->GetInt() < 0 || item.operand->GetInt() >= count) return false;
-        break;
-      case op::kUnit:
-        if (tag != MVValue::kShort || item.operand->GetShort() < 0 || item.operand->GetShort() >= kUnitCount /* units table rows a unit item may name */) {
-          return false;
-        }
-        break;
-      default:  // prefixes 6-9 carry a number
-        if (tag != MVValue::kInt) return false;
-        break;
-    }
+// Whether one item of a formula of `count` items has the operand its
+// opcode needs.
+bool IsValidItem(const MVFormulaItem& item, std::int64_t count) {
+  if (item.opcode > op::kLast) return false;
+  if (!op::HasOperand(item.opcode)) return true;
+  if (!item.operand) return false;
+  const std::int16_t tag = item.operand->GetTag();
+  switch (item.opcode) {
+    case op::kOperand:
+      return true;  // constants and references of every kind
+    case op::kDependency:
+      return tag >= MVValue::kCellRef && tag < MVValue::kUnboundObject;
+    case op::kBranchTrue:
+    case op::kBranchFalse:
+    case op::kIf:
+      return tag == MVValue::kInt && item.operand->GetInt() >= 0 && item.operand->GetInt() < count;
+    case op::kUnit:
+      // units table rows a unit item may name
+      return tag == MVValue::kShort && item.operand->GetShort() >= 0 && item.operand->GetShort() < kUnitCount;
+    default:  // prefixes 6-9 carry a number
+      return tag == MVValue::kInt;
   }
-  for (std::size_t i = 0; i < formula.Size(); ++i) {
-    const std::int32_t opcode = formula.Items()[i].opcode;
-    if (opcode >= op::kBranchTrue && opcode <= op::kIf && !IsConditionalLayout(formula.Items(), i)) return false;
+}
+
+bool IsConditional(const MVFormulaItem& item) { return item.opcode >= op::kBranchTrue && item.opcode <= op::kIf; }
+
+// Whether every branch and jump of items whose every item is valid is laid
+// out as the compiler lays out a conditional.
+bool HasValidConditionals(std::span<const MVFormulaItem> items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (IsConditional(items[i]) && !IsConditionalLayout(items, i)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+Status ReadFormulaHead(ObjectStream& ar, StoredFormulaHead& head) {
+  LeReader& in = ar.In();
+  head.flags = in.U8();
+  head.count = in.I32();
+  if (!in.Ok()) return ar.Check();
+  if (!RoomForItems(ar, head.count)) {
+    return in.Fail("formula item count " + std::to_string(head.count) + " past the end of the data");
+  }
+  return Status::Ok();
+}
+
+Status ReadFormulaItems(ObjectStream& ar, const StoredFormulaHead& head, CMVFormula& formula) {
+  LeReader& in = ar.In();
+  MVFormulaItems& items = formula.Items();
+  items.clear();
+  items.reserve(static_cast<std::size_t>(head.count));
+  // Each item is read where it stays: a read item moved into the list cost
+  // two moves of its operand and a destruction, at millions per drawing.
+  // Its code is checked as it comes, the layout of conditionals at the end.
+  bool valid = true, conditionals = false;
+  for (std::int32_t i = 0; i < head.count && in.Ok(); ++i) {
+    MVFormulaItem& item = items.emplace_back();
+    ReadFormulaItem(ar, item);
+    valid = valid && IsValidItem(item, head.count);
+    conditionals = conditionals || IsConditional(item);
+  }
+  if (!in.Ok()) {
+    items.clear();
+    return ar.Check();
+  }
+  formula.SetFlags(head.flags);
+  if (!valid || (conditionals && !HasValidConditionals(items))) {
+    items.clear();
+    formula.SetFlag(CMVFormula::kSyntaxError);
+  }
+  return Status::Ok();
+}
+
+Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
+  StoredFormulaHead head;
+  if (Status s = ReadFormulaHead(ar, head); !s.ok()) return s;
+  return ReadFormulaItems(ar, head, formula);
+}
+
+bool IsValidFormulaCode(const CMVFormula& formula) {
+  bool conditionals = false;
+  for (const MVFormulaItem& item : formula.Items()) {
+    if (!IsValidItem(item, static_cast<std::int64_t>(formula.Size()))) return false;
+    conditionals = conditionals || IsConditional(item);
+  }
+  return !conditionals || HasValidConditionals(formula.Items());
 }
 
 }  // namespace mv

@@ -23,12 +23,14 @@
 namespace mv {
 
 void WriteValue(ObjectStream& ar, const MVValue& value);
-// Reads one operand; an unknown tag fails the stream (nothing after it could
-// be read in step).
-MVValue ReadValue(ObjectStream& ar);
+// Reads one operand into `value`, in place of what it held; an unknown tag
+// fails the stream (nothing after it could be read in step) and leaves it
+// empty.
+void ReadValue(ObjectStream& ar, MVValue& value);
 
 void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item);
-MVFormulaItem ReadFormulaItem(ObjectStream& ar);
+// Reads one item into `item`, in place of what it held.
+void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item);
 
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula);
 // The same with `flags` written for the formula's own (shared code).
@@ -36,10 +38,17 @@ void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flag
 // Replaces the items and flag byte of `formula`. Fails on truncated or
 // malformed bytes; well-formed bytes holding bad code give a syntax error.
 Status ReadFormula(ObjectStream& ar, CMVFormula& formula);
-// The item count of the formula ReadFormula would read next, without
-// reading it; 0 when the count cannot be read or the bytes left cannot hold
-// that many items (ReadFormula then fails).
-std::size_t StoredFormulaSize(ObjectStream& ar);
+
+// ReadFormula in two steps, for a reader that sizes the formula's block by
+// the item count before reading the items into it.
+struct StoredFormulaHead {
+  std::uint8_t flags = 0;
+  std::int32_t count = 0;
+};
+// Fails when the head is cut short or the bytes left cannot hold its items.
+Status ReadFormulaHead(ObjectStream& ar, StoredFormulaHead& head);
+// Reads the items of a head ReadFormulaHead read, as ReadFormula does.
+Status ReadFormulaItems(ObjectStream& ar, const StoredFormulaHead& head, CMVFormula& formula);
 
 // True when the code can be evaluated, printed and bound safely.
 bool IsValidFormulaCode(const CMVFormula& formula);

@@ -59,7 +59,9 @@ TEST(StoredFormsTest, ValuesRoundTripInBothVersions) {
       const auto bytes = out.Take();
       mv::LeReader in(bytes);
       mv::ObjectStream r(in, version);
-      const MVValue back = mv::ReadValue(r);
+      // Read over a value that owns a text: the text goes, nothing of it stays.
+      MVValue back = MVValue::Text(u"held before");
+      mv::ReadValue(r, back);
       ASSERT_TRUE(in.Ok());
       EXPECT_TRUE(in.AtEnd());
       EXPECT_EQ(back.GetTag(), c.value.GetTag());
