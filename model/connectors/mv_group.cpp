@@ -198,6 +198,14 @@ bool CMVGroup::SetResizeBehaviour(CMVUndoManager* undo, std::uint8_t value, int 
   return result;
 }
 
+void CMVGroup::OnBeginMove(CMVUndoManager* undo) {
+  for (const auto& member : m_paints) member->OnBeginMove(undo);
+}
+
+void CMVGroup::OnMovedBy(const MVDPoint& offset) {
+  for (const auto& member : m_paints) member->OnMovedBy(offset);
+}
+
 bool CMVGroup::ScaleBy(double factor, bool honourLocks) {
   if (!CMVPaint::ScaleBy(factor, honourLocks)) return false;
   ForEachMember([&](CMVPaint& member) { (void)member.ScaleBy(factor, honourLocks); });

@@ -98,6 +98,10 @@ class CMVGroup : public CMVMasterGroup, public CMVPaint {
   // The group's own scaling first (a refusal ends it), then every member's.
   bool ScaleBy(double factor, bool honourLocks) override;
   bool ScaleBy(double factor) override { return ScaleBy(factor, false); }
+  // A move of the whole group moves what its members keep in page
+  // coordinates (a sketched curve's points) and records it for undo.
+  void OnBeginMove(CMVUndoManager* undo) override;
+  void OnMovedBy(const MVDPoint& offset) override;
   const mv::AppliedStyle* ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) override;
   void SetCornersRounding(CMVUndoManager* undo, double value) override;
   // The first member's answer, -2 without members.

@@ -173,6 +173,14 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   virtual CMVTool& GetTool() { return m_tool; }
   virtual void RefreshObject(CMVSIOwner* object);
   virtual void RefreshObjects(const std::vector<CMVSIOwner*>& owners);
+  // A step that moves shapes whole may shift their measured places instead
+  // of having them measured again (mv::PageShapeIndex::ShiftMeasured).
+  std::optional<std::uint64_t> ShapePlacesMark() const {
+    return m_activePage ? m_shapeIndex.MeasuredMark(*m_activePage) : std::nullopt;
+  }
+  bool ShiftShapePlace(const CMVPaint& paint, const MVDPoint& offset, std::uint64_t mark) {
+    return m_shapeIndex.ShiftMeasured(paint, offset, mark);
+  }
   virtual void RepaintChanged(const std::vector<CMVSIOwner*>& owners);
   virtual void RenderSceneRegion(const std::vector<const void*>* exclusions, const MVQuadRegion& region);
   virtual double GetPageWidth() const;

@@ -26,8 +26,10 @@ bool SamePoint(const MVDPoint& a, const MVDPoint& b) { return a.x == b.x && a.y 
 // The index of the cell holding `value`, clamped into the grid: a shape
 // beyond the edge lies in the edge cells, and so does a look-up there.
 int CellIndex(double value, double origin, double size, int count) {
-  const double at = std::floor((value - origin) / size);
-  if (!(at > 0)) return 0;
+  // The floor of the quotient without calling floor: past the guards the
+  // quotient lies between 1 and the count, where truncating is flooring.
+  const double at = (value - origin) / size;
+  if (!(at >= 1)) return 0;
   return at >= count - 1 ? count - 1 : static_cast<int>(at);
 }
 
@@ -42,6 +44,7 @@ void EraseValue(std::vector<std::uint32_t>& list, std::uint32_t value) {
 
 void mv::PageShapeIndex::Reset() {
   ++m_notices;
+  ++m_measures;
   m_page = nullptr;
   m_slots.clear();
   m_slotOf.clear();
@@ -99,6 +102,33 @@ const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::FindNea
   return Collect(area, area.left <= area.right && area.top <= area.bottom);
 }
 
+std::optional<std::uint64_t> mv::PageShapeIndex::MeasuredMark(const CMVPage& page) const {
+  if (&page != m_page || page.GetListVersion() != m_listVersion) return std::nullopt;
+  for (std::uint32_t index : m_dirty)
+    if (m_slots[index].dirty) return std::nullopt;
+  return m_measures;
+}
+
+bool mv::PageShapeIndex::ShiftMeasured(const CMVPaint& paint, const MVDPoint& offset, std::uint64_t mark) {
+  if (mark != m_measures || m_page == nullptr || m_page->GetListVersion() != m_listVersion) return false;
+  const auto it = m_slotOf.find(&paint);
+  if (it == m_slotOf.end()) return false;
+  Slot& slot = m_slots[it->second];
+  // Only a slot its move made stale, once: a clean one was measured after it.
+  if (!slot.dirty || slot.entry.bounds.anywhere) return false;
+  const auto shift = [&offset](MVDRect& r) {
+    r.left += offset.x;
+    r.right += offset.x;
+    r.top += offset.y;
+    r.bottom += offset.y;
+  };
+  shift(slot.entry.bounds.shape);
+  if (slot.entry.bounds.hasText) shift(slot.entry.bounds.text);
+  slot.dirty = false;  // its entry among the dirty ones is passed by
+  Replace(it->second);
+  return true;
+}
+
 const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::Collect(const MVDRect& area, bool any) {
   m_result.clear();
   m_found.clear();
@@ -128,6 +158,7 @@ const std::vector<const mv::PageShapeIndex::Entry*>& mv::PageShapeIndex::Collect
 }
 
 void mv::PageShapeIndex::Rebuild(CMVPage& page, CMVTool& tool) {
+  ++m_measures;
   const std::vector<CMVPaint*> members = page.GetMembers();
   std::vector<Slot> slots(members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -164,15 +195,20 @@ void mv::PageShapeIndex::Remeasure(CMVTool& tool) {
     if (!slot.dirty) continue;
     slot.entry.bounds = MeasurePaintedBounds(*slot.entry.paint, tool);
     slot.dirty = false;
-    const Cells cells = CellsOf(slot.entry.bounds);
-    const Cells& was = slot.cells;
-    if (cells.wide == was.wide && (cells.wide || (cells.left == was.left && cells.top == was.top &&
-                                                  cells.right == was.right && cells.bottom == was.bottom)))
-      continue;
-    Unplace(index);
-    Place(index);
+    ++m_measures;
+    Replace(index);
   }
   m_dirty.clear();
+}
+
+void mv::PageShapeIndex::Replace(std::uint32_t index) {
+  const Cells cells = CellsOf(m_slots[index].entry.bounds);
+  const Cells& was = m_slots[index].cells;
+  if (cells.wide == was.wide && (cells.wide || (cells.left == was.left && cells.top == was.top &&
+                                                cells.right == was.right && cells.bottom == was.bottom)))
+    return;
+  Unplace(index);
+  Place(index);
 }
 
 void mv::PageShapeIndex::ChooseGrid() {

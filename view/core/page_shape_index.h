@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/util/pointer_map.h"
@@ -48,6 +49,16 @@ class PageShapeIndex {
   // grid cells under it. Valid until the next call.
   const std::vector<const Entry*>& FindNear(CMVPage& page, CMVTool& tool, const MVDRect& area);
 
+  // For a step that moves shapes whole: a mark for ShiftMeasured when every
+  // member of `page` is measured as it stands, none when any waits.
+  std::optional<std::uint64_t> MeasuredMark(const CMVPage& page) const;
+  // `paint`, a member measured when `mark` was answered, has since moved by
+  // `offset` in page coordinates and changed nothing else (the caller has
+  // proved it): its measured place moves by the offset instead of being
+  // measured again. False, leaving it to be measured, when anything was
+  // measured or the member list changed since the mark.
+  bool ShiftMeasured(const CMVPaint& paint, const MVDPoint& offset, std::uint64_t mark);
+
  private:
   // Cells a slot lies in, inclusive; `wide` slots lie in no cell and are
   // looked at by every look-up (groups, and shapes spanning many cells).
@@ -69,6 +80,8 @@ class PageShapeIndex {
   Cells CellsOf(const PaintedBounds& bounds) const;
   void Place(std::uint32_t slot);
   void Unplace(std::uint32_t slot);
+  // Moves the slot between cells after its bounds changed.
+  void Replace(std::uint32_t slot);
   std::vector<std::uint32_t>& Bucket(int column, int row) {
     return m_buckets[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
   }
@@ -76,6 +89,7 @@ class PageShapeIndex {
   const CMVPage* m_page = nullptr;  // the page indexed, not owned
   std::uint64_t m_listVersion = 0;  // its member list's version when lined up
   std::uint64_t m_notices = 0;
+  std::uint64_t m_measures = 0;     // grows at every measuring of a slot and every reset
   std::vector<Slot> m_slots;        // one per member, in stacking order
   mv::PointerMap<const CMVPaint*, std::uint32_t> m_slotOf;  // looked up for every change of every member
   std::vector<std::uint32_t> m_dirty;  // slots to measure before the next look-up

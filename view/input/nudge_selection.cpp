@@ -1,6 +1,8 @@
 #include "view/input/nudge_selection.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "core/dependency_graph.h"
 #include "core/mv_property.h"
@@ -118,6 +120,9 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // step repaints all of it (WidenToWholeWindow), and the places of the
   // shapes refreshed after that need no measuring. The regions are emptied
   // by the step's repaint.
+  // The shapes' measured places, when all are current, can follow their moves.
+  const std::optional<std::uint64_t> placesMark = m_view.ShapePlacesMark();
+  std::vector<MovedShape> movedShapes;
   m_view.SetWindowCoverTest([this] { return PendingTakesInWindow(); });
   const std::vector<CMVSIOwner*>& pending = model->GetDependencyGraph()->GetPending();
   m_view.RefreshObjects(pending);
@@ -229,6 +234,8 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
       wholeOffset = Add(wholeOffset, Sub(delta, origin));
       wholeCorrected = true;
     }
+    if (placesMark && target == placed && paint != nullptr && !placed->IsOneDimensional() && paint->AsGroup() == nullptr)
+      movedShapes.push_back(Before(*paint));
     target->MoveBy(wholeOffset, undo);
     moved = true;
   }
@@ -237,6 +244,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // views hear of every owner changed so far, the moved ones among them, at
   // their new places.
   model->GetDependencyGraph()->RecalcNow(true, false);
+  if (placesMark && !movedShapes.empty()) ShiftMovedPlaces(movedShapes, *placesMark);
   m_view.SetWindowCoverTest(nullptr);
   // The whole window repainted takes in the selection's marks too.
   const bool wholeWindow = WidenToWholeWindow();
@@ -246,6 +254,47 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   MarkStepShown();
   m_stepWholeWindow = wholeWindow;
   return moved;
+}
+
+SelectionNudge::MovedShape SelectionNudge::Before(CMVPaint& paint) {
+  MovedShape shape;
+  shape.paint = &paint;
+  shape.pin = paint.GetPinWorld();
+  shape.frame[0] = paint.GetWidth();
+  shape.frame[1] = paint.GetHeight();
+  shape.frame[2] = paint.GetAngle();
+  shape.frame[3] = paint.GetLocPinX();
+  shape.frame[4] = paint.GetLocPinY();
+  shape.frame[5] = paint.GetFlipX() ? 1 : 0;
+  shape.frame[6] = paint.GetFlipY() ? 1 : 0;
+  shape.extent = paint.GetExtentRect();
+  return shape;
+}
+
+void SelectionNudge::ShiftMovedPlaces(const std::vector<MovedShape>& moved, std::uint64_t mark) {
+  mv::PointerSet<const CMVPaint*> touched;
+  // An owner's cells mostly follow one another in the queue.
+  const CMVSIOwner* lastTouched = nullptr;
+  for (const CMVDependencyGraph::Entry& entry : m_view.GetModel()->GetDependencyGraph()->GetQueue()) {
+    CMVSIOwner* owner = entry.second;
+    if (owner == nullptr || owner == lastTouched) continue;
+    CMVPaint* paint = owner->AsPaint();
+    if (paint != nullptr && (entry.first == &paint->PinXCell() || entry.first == &paint->PinYCell())) continue;
+    if (paint == nullptr)
+      if (CMVText* text = owner->AsText()) paint = text->GetOwningPaint();
+    if (paint != nullptr) touched.insert(paint);
+    lastTouched = owner;
+  }
+  for (const MovedShape& before : moved) {
+    CMVPaint& paint = *before.paint;
+    if (touched.contains(&paint)) continue;
+    const MovedShape after = Before(paint);
+    if (!std::equal(std::begin(before.frame), std::end(before.frame), std::begin(after.frame)) ||
+        before.extent.left != after.extent.left || before.extent.top != after.extent.top ||
+        before.extent.right != after.extent.right || before.extent.bottom != after.extent.bottom)
+      continue;
+    (void)m_view.ShiftShapePlace(paint, Sub(after.pin, before.pin), mark);
+  }
 }
 
 void SelectionNudge::MarkStepShown() {

@@ -12,10 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/geometry.h"
 
 class CMavelView;
+class CMVPaint;
 class CMVPage;
 class CMVSmartConnector;
 struct SubItemRecord;
@@ -79,6 +81,21 @@ class SelectionNudge {
   // The step's changes announced and shown: their owners' change flags are
   // cleared, so that a later change shows in them.
   void MarkStepShown();
+
+  // A shape the step moves whole, as it stood before: its pin on the page
+  // and what else places it.
+  struct MovedShape {
+    CMVPaint* paint = nullptr;
+    MVDPoint pin;
+    double frame[7] = {};  // width, height, angle, local pin, flips
+    MVDRect extent;
+  };
+  static MovedShape Before(CMVPaint& paint);
+  // The measured places of the moved shapes that changed nothing but their
+  // pin in the step move with it instead of being measured again for the
+  // repaint: no cell of theirs or of their text, other than the pin, was
+  // recalculated or passed a change on, and what places them is as it was.
+  void ShiftMovedPlaces(const std::vector<MovedShape>& moved, std::uint64_t mark);
 
   CMavelView& m_view;
   bool m_stepShown = false;

@@ -296,6 +296,69 @@ TEST_F(KeyInputTest, EachPressRepaintsThePlaceItLeaves) {
   PumpMessages();
 }
 
+// A step moves the places the view measured with the shapes that changed
+// nothing but their pin, and measures again those that changed more (here
+// a width that a formula takes from the box's own pin): a repaint of a few
+// pixels just inside each box's new right edge, over a wiped scene, draws
+// there what a full repaint draws, during the hold and after it.
+TEST_F(KeyInputTest, SteppedShapesAreFoundWhereTheyNowPaint) {
+  CMVShape& plain = Selected(1000, 1000, 1400, 1200, u"A");
+  CMVShape& growing = Selected(1000, 1600, 1400, 1800);
+  ASSERT_TRUE(growing.SetCellFormula(nullptr, &growing.WidthCell(), 1, u"GPinY*4-6400", true, false));
+  CMVShape& target = Box(3000, 1000, 3400, 1200);
+  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &plain, &target);
+  ASSERT_NE(made, nullptr);
+  (void)Model().AddObject(std::move(made), Page(), -1, nullptr);
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  ASSERT_DOUBLE_EQ(growing.GetWidth(), 400);
+  m_view->RedrawAll();
+
+  // Four pixels inside the right edges, the growing box's far past where
+  // its edge would be had it only moved.
+  const auto probes = [&] {
+    std::vector<POINT> points;
+    for (CMVShape* box : {&plain, &growing}) {
+      const MVDRect r = box->GetBoundsIn(nullptr);
+      POINT d = Device(MVDPoint{r.right, (r.top + r.bottom) / 2});
+      d.x += Device(MVDPoint{r.left, r.top}).x < d.x ? -4 : 4;
+      points.push_back(d);
+    }
+    return points;
+  };
+  const auto expectFound = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const ViewBuffer& scene = m_view->SceneBuffer();
+    const std::vector<POINT> at = probes();
+    std::vector<COLORREF> repainted;
+    for (const POINT& d : at) {
+      const RECT all{0, 0, scene.size.cx, scene.size.cy};
+      ::FillSolidRect(scene.dc, &all, RGB(255, 0, 255));
+      m_view->GetTool().InvalidateDeviceRect(RECT{d.x - 2, d.y - 2, d.x + 2, d.y + 2}, true);
+      m_view->FlushInvalidRegions();
+      repainted.push_back(scene.Pixel(d.x, d.y));
+    }
+    m_view->RedrawWhole();
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      EXPECT_EQ(repainted[i], scene.Pixel(at[i].x, at[i].y)) << "probe " << i;
+      EXPECT_EQ(scene.Pixel(at[i].x, at[i].y), RGB(250, 220, 120)) << "probe " << i << " lies in its box";
+    }
+  };
+  input::KeyDown(VK_SHIFT);
+  for (int press = 0; press < 4; ++press) {
+    input::KeyDown(VK_DOWN);
+    PumpMessages();
+  }
+  EXPECT_DOUBLE_EQ(plain.GetBoundsIn(nullptr).top, 1400);
+  EXPECT_NE(growing.GetWidth(), 400) << "the width follows the pin";
+  expectFound("during the hold");
+  input::KeyUp(VK_DOWN);
+  input::KeyUp(VK_SHIFT);
+  PumpMessages();
+  Hold(VK_RIGHT, 2, {VK_SHIFT});
+  expectFound("after a second hold");
+}
+
 // A shape of the series changed again after the last press (as a script
 // or another window could) is measured anew at the release: a later repaint
 // of only its new place draws it there.
