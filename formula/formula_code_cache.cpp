@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/dependency_graph.h"
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "core/mv_property.h"
 #include "core/property_numbers.h"
+#include "core/shared_formula.h"
 #include "core/si_owner.h"
 #include "formula/formula_compiler.h"
 
@@ -21,7 +23,9 @@ CMVLinkProperty* AsLink(CMVProperty* cell) {
 
 CMVFormulaCodeCache::CMVFormulaCodeCache(CMVTableCompiler& compiler) : m_compiler(compiler) {}
 CMVFormulaCodeCache::CMVFormulaCodeCache() : CMVFormulaCodeCache(mv::GetTableCompiler()) {}
-CMVFormulaCodeCache::~CMVFormulaCodeCache() = default;
+CMVFormulaCodeCache::~CMVFormulaCodeCache() {
+  for (const auto& [key, entry] : m_entries) CMVSharedCode::DropUse(entry.shared);
+}
 
 bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number) {
   CMVLinkProperty* link = AsLink(cell);
@@ -46,7 +50,43 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
   }
   const auto it = m_entries.find(key);
   if (it == m_entries.end() || it->second.code == nullptr) return false;
-  return m_compiler.BindCopy(*it->second.code, link, &owner, number, graph);
+  Entry& entry = it->second;
+  if (entry.shared != nullptr && SetShared(*entry.shared, owner, *link, number, graph)) return true;
+  if (!m_compiler.BindCopy(*entry.code, link, &owner, number, graph)) return false;
+  if (!entry.sharedTried) {
+    entry.sharedTried = true;
+    // Most kept codes read only their object's placement cells and end up
+    // shared: the first binding shows whether the cells it noted are those
+    // SetShared looks up, and later cells take the shared code straight.
+    const CMVSharedCode* shared = link->GetSharedRecord();
+    if (shared != nullptr && shared->ReadsOn(owner, m_reads) && m_reads == m_compiler.GetLastReferences()) {
+      CMVSharedCode::AddUse(*shared);
+      entry.shared = shared;
+    }
+  }
+  return true;
+}
+
+bool CMVFormulaCodeCache::SetShared(const CMVSharedCode& shared, CMVSIOwner& owner, CMVLinkProperty& cell, int number,
+                                    bool graph) {
+  if (cell.IsInEvaluation() || !shared.ReadsOn(owner, m_reads)) return false;
+  CMVDependencyGraph* dependencies = owner.GetDependencyGraph();
+  if (dependencies != nullptr && cell.HasFormula()) dependencies->Unlink(&cell, true);
+  // The flags BindCopy gives the cell's formula: those of the formula it
+  // replaces (a default's guard and graph exemption dropped) or the cell's
+  // own two, and the code's lock.
+  auto flags = static_cast<std::uint8_t>(cell.HasFormula() ? cell.GetFormulaFlags()
+                                                           : (cell.IsSource() ? CMVFormula::kSource : 0) |
+                                                                 (cell.IsAuxiliary() ? CMVFormula::kAuxiliary : 0));
+  if ((flags & CMVFormula::kGuarded) != 0) flags &= static_cast<std::uint8_t>(~(CMVFormula::kGuarded | CMVFormula::kNoDependencies));
+  flags &= static_cast<std::uint8_t>(~(CMVFormula::kUnbound | CMVFormula::kSyntaxError | CMVFormula::kLocked));
+  flags |= static_cast<std::uint8_t>(shared.Code().GetFlags() & CMVFormula::kLocked);
+  cell.TakeSharedCode(shared, owner, flags);
+  (void)owner.FormulaCompiled(&cell, number);
+  if (graph && dependencies != nullptr && (flags & CMVFormula::kNoDependencies) == 0) {
+    dependencies->Register(m_reads, &cell, &owner);
+  }
+  return true;
 }
 
 void CMVFormulaCodeCache::Compiled(std::string_view key, CMVSIOwner& owner, const CMVProperty& cell) {
