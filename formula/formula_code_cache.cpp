@@ -32,12 +32,15 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
   if (link == nullptr) return false;
   // An action's formula never enters the graph, as SetFormula has it.
   const bool graph = number != MVPT_ACTION_ACTION;
-  if (ReadPattern(key)) {
-    const auto it = m_patterns.find(m_pattern);
-    if (it == m_patterns.end() || it->second.entry.code == nullptr) return false;
+  // A text kept as it stands is no pattern's (Compiled keeps it so only
+  // when it reads as none): most texts are found without reading them.
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end() && ReadPattern(key)) {
+    const auto pattern = m_patterns.find(m_pattern);
+    if (pattern == m_patterns.end() || pattern->second.entry.code == nullptr) return false;
     // The kept code takes each text's numbers in turn: every slot is set.
-    CMVFormula& code = *it->second.entry.code;
-    for (const Slot& slot : it->second.slots) {
+    CMVFormula& code = *pattern->second.entry.code;
+    for (const Slot& slot : pattern->second.slots) {
       MVValue& operand = *code.Items()[slot.at].operand;
       const std::int32_t value = m_numbers[static_cast<std::size_t>(slot.number)];
       if (slot.kind == Slot::Kind::kInt) {
@@ -48,7 +51,6 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
     }
     return m_compiler.BindCopy(code, link, &owner, number, graph);
   }
-  const auto it = m_entries.find(key);
   if (it == m_entries.end() || it->second.code == nullptr) return false;
   Entry& entry = it->second;
   if (entry.shared != nullptr && SetShared(*entry.shared, owner, *link, number, graph)) return true;
