@@ -3,7 +3,9 @@
 // compiled code in identifier form; each later cell with the text binds a
 // copy of that code, as stored code is bound, instead of scanning and
 // parsing the text again. Shapes made from one pattern repeat a few dozen
-// texts thousands of times.
+// texts thousands of times. Code that its first binding shared (it reads
+// only its object's placement cells) is handed to later cells shared as it
+// stands, with the cells it reads entered into the graph.
 //
 // Texts that differ only in the shapes they name by identifier (a
 // connector's glue formulas, "ShapeID12.EventMove" and the like, one text
