@@ -86,15 +86,15 @@ void ResolveReferences(std::string_view value, xmlDoc* document, std::string& ou
 // The parsers the library runs over an entity's text to check it share the
 // file parser's handlers and private pointer; their events are not the
 // file's elements.
-XmlSaxStream* XmlSaxStream::From(void* context) {
+inline XmlSaxStream* XmlSaxStream::From(void* context) {
   auto* parser = static_cast<xmlParserCtxt*>(context);
   auto* self = parser != nullptr ? static_cast<XmlSaxStream*>(parser->_private) : nullptr;
   return self != nullptr && self->m_parser == parser ? self : nullptr;
 }
 
 XmlElement& XmlSaxStream::NewElement() {
-  if (m_used == m_pool.size()) m_pool.emplace_back();
-  XmlElement& element = m_pool[m_used++];
+  if (m_used == m_pool.size()) m_pool.push_back(std::make_unique<XmlElement>());
+  XmlElement& element = *m_pool[m_used++];
   element.text.clear();
   element.children = nullptr;
   element.next = nullptr;

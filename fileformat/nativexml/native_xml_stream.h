@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,7 +109,9 @@ class XmlSaxStream {
 
   Handler* m_handler = nullptr;
   void* m_parser = nullptr;  // the file's parser while it runs
-  std::deque<XmlElement> m_pool;  // stable addresses; reused from the start for each subtree
+  // Stable addresses, reused from the start for each subtree (pointers:
+  // a deque's indexing cost a fifth of a collected element's start).
+  std::vector<std::unique_ptr<XmlElement>> m_pool;
   std::size_t m_used = 0;
   std::vector<XmlElement*> m_open;  // the collected subtree's open elements
   // Copies of attribute values, for the subtree being collected or the
