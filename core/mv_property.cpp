@@ -70,6 +70,12 @@ void CMVLinkProperty::ShareFormula(CMVSIOwner& owner) {
   SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
 }
 
+void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags) {
+  CMVSharedCode::AddUse(code);
+  auto* shared = new CMVSharedFormula{&code, &owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound)};
+  SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
+}
+
 void CMVLinkProperty::Unshare() const {
   const CMVSharedFormula* shared = Shared();
   if (shared == nullptr) return;

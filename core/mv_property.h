@@ -175,6 +175,15 @@ class CMVLinkProperty : public CMVProperty {
   // only lifelong cells of `owner`, the object it was compiled on
   // (CMVSharedCode::Share); once the code is complete, registered and fitted.
   void ShareFormula(CMVSIOwner& owner);
+  // The shared code of a cell that shares it, else null.
+  const CMVSharedCode* GetSharedRecord() const {
+    const CMVSharedFormula* shared = Shared();
+    return shared ? shared->code : nullptr;
+  }
+  // Shares `code` (taking a use of it) on `owner`, the object its references
+  // resolve on, with the formula flags `flags`, in place of the cell's
+  // formula: what ShareFormula leaves after code compiled and bound there.
+  void TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags);
   // Deletes the formula; the cell keeps its value and its two small flags.
   void ReleaseLink();
   // The small flags of a cell without a formula (bit 0 source, bit 1 auxiliary).

@@ -1,5 +1,6 @@
 #include "core/shared_formula.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -166,4 +167,20 @@ std::size_t CMVSharedCode::InternedCount() {
   Table& table = Codes();
   std::lock_guard<std::mutex> hold(table.lock);
   return table.codes.size();
+}
+
+bool CMVSharedCode::ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) const {
+  reads.clear();
+  for (const MVFormulaItem& item : m_code->Items()) {
+    if (!item.operand || item.operand->GetTag() < MVValue::kUnboundCellRef ||
+        item.operand->GetTag() >= MVValue::kUnboundObject) {
+      continue;
+    }
+    const std::int32_t number = item.operand->GetAux();
+    CMVProperty* cell = owner.GetCell(number, 0, 0);
+    if (!IsLifelongPlacementCell(owner, number, cell)) return false;
+    if (std::find_if(reads.begin(), reads.end(), [cell](const auto& read) { return read.first == cell; }) == reads.end())
+      reads.emplace_back(cell, &owner);
+  }
+  return !reads.empty();
 }

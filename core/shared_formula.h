@@ -10,9 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/mv_formula.h"
 
+class CMVProperty;
 class CMVSIOwner;
 
 // One interned code. Immutable while shared; freed with its last user.
@@ -31,6 +34,11 @@ class CMVSharedCode {
   static void DropUse(const CMVSharedCode* code);
   // Codes interned now (for tests and benchmarks).
   static std::size_t InternedCount();
+  // The cells the code reads on `owner`, each once in the order its items
+  // name them, paired with `owner` as a binding notes them; false when one
+  // is not a lifelong placement cell of `owner`, where the code is not
+  // shared (Share).
+  bool ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) const;
 
   // Items in identifier form; flags kUnbound and, when written so, kLocked.
   const CMVFormula& Code() const { return *m_code; }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/dependency_graph.h"
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "core/mv_property.h"
 #include "core/property_numbers.h"
+#include "core/shared_formula.h"
 #include "core/si_owner.h"
 #include "formula/formula_compiler.h"
 
@@ -21,19 +23,24 @@ CMVLinkProperty* AsLink(CMVProperty* cell) {
 
 CMVFormulaCodeCache::CMVFormulaCodeCache(CMVTableCompiler& compiler) : m_compiler(compiler) {}
 CMVFormulaCodeCache::CMVFormulaCodeCache() : CMVFormulaCodeCache(mv::GetTableCompiler()) {}
-CMVFormulaCodeCache::~CMVFormulaCodeCache() = default;
+CMVFormulaCodeCache::~CMVFormulaCodeCache() {
+  for (const auto& [key, entry] : m_entries) CMVSharedCode::DropUse(entry.shared);
+}
 
 bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number) {
   CMVLinkProperty* link = AsLink(cell);
   if (link == nullptr) return false;
   // An action's formula never enters the graph, as SetFormula has it.
   const bool graph = number != MVPT_ACTION_ACTION;
-  if (ReadPattern(key)) {
-    const auto it = m_patterns.find(m_pattern);
-    if (it == m_patterns.end() || it->second.entry.code == nullptr) return false;
+  // A text kept as it stands is no pattern's (Compiled keeps it so only
+  // when it reads as none): most texts are found without reading them.
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end() && ReadPattern(key)) {
+    const auto pattern = m_patterns.find(m_pattern);
+    if (pattern == m_patterns.end() || pattern->second.entry.code == nullptr) return false;
     // The kept code takes each text's numbers in turn: every slot is set.
-    CMVFormula& code = *it->second.entry.code;
-    for (const Slot& slot : it->second.slots) {
+    CMVFormula& code = *pattern->second.entry.code;
+    for (const Slot& slot : pattern->second.slots) {
       MVValue& operand = *code.Items()[slot.at].operand;
       const std::int32_t value = m_numbers[static_cast<std::size_t>(slot.number)];
       if (slot.kind == Slot::Kind::kInt) {
@@ -44,9 +51,44 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
     }
     return m_compiler.BindCopy(code, link, &owner, number, graph);
   }
-  const auto it = m_entries.find(key);
   if (it == m_entries.end() || it->second.code == nullptr) return false;
-  return m_compiler.BindCopy(*it->second.code, link, &owner, number, graph);
+  Entry& entry = it->second;
+  if (entry.shared != nullptr && SetShared(*entry.shared, owner, *link, number, graph)) return true;
+  if (!m_compiler.BindCopy(*entry.code, link, &owner, number, graph)) return false;
+  if (!entry.sharedTried) {
+    entry.sharedTried = true;
+    // Most kept codes read only their object's placement cells and end up
+    // shared: the first binding shows whether the cells it noted are those
+    // SetShared looks up, and later cells take the shared code straight.
+    const CMVSharedCode* shared = link->GetSharedRecord();
+    if (shared != nullptr && shared->ReadsOn(owner, m_reads) && m_reads == m_compiler.GetLastReferences()) {
+      CMVSharedCode::AddUse(*shared);
+      entry.shared = shared;
+    }
+  }
+  return true;
+}
+
+bool CMVFormulaCodeCache::SetShared(const CMVSharedCode& shared, CMVSIOwner& owner, CMVLinkProperty& cell, int number,
+                                    bool graph) {
+  if (cell.IsInEvaluation() || !shared.ReadsOn(owner, m_reads)) return false;
+  CMVDependencyGraph* dependencies = owner.GetDependencyGraph();
+  if (dependencies != nullptr && cell.HasFormula()) dependencies->Unlink(&cell, true);
+  // The flags BindCopy gives the cell's formula: those of the formula it
+  // replaces (a default's guard and graph exemption dropped) or the cell's
+  // own two, and the code's lock.
+  auto flags = static_cast<std::uint8_t>(cell.HasFormula() ? cell.GetFormulaFlags()
+                                                           : (cell.IsSource() ? CMVFormula::kSource : 0) |
+                                                                 (cell.IsAuxiliary() ? CMVFormula::kAuxiliary : 0));
+  if ((flags & CMVFormula::kGuarded) != 0) flags &= static_cast<std::uint8_t>(~(CMVFormula::kGuarded | CMVFormula::kNoDependencies));
+  flags &= static_cast<std::uint8_t>(~(CMVFormula::kUnbound | CMVFormula::kSyntaxError | CMVFormula::kLocked));
+  flags |= static_cast<std::uint8_t>(shared.Code().GetFlags() & CMVFormula::kLocked);
+  cell.TakeSharedCode(shared, owner, flags);
+  (void)owner.FormulaCompiled(&cell, number);
+  if (graph && dependencies != nullptr && (flags & CMVFormula::kNoDependencies) == 0) {
+    dependencies->Register(m_reads, &cell, &owner);
+  }
+  return true;
 }
 
 void CMVFormulaCodeCache::Compiled(std::string_view key, CMVSIOwner& owner, const CMVProperty& cell) {

@@ -3,7 +3,9 @@
 // compiled code in identifier form; each later cell with the text binds a
 // copy of that code, as stored code is bound, instead of scanning and
 // parsing the text again. Shapes made from one pattern repeat a few dozen
-// texts thousands of times.
+// texts thousands of times. Code that its first binding shared (it reads
+// only its object's placement cells) is handed to later cells shared as it
+// stands, with the cells it reads entered into the graph.
 //
 // Texts that differ only in the shapes they name by identifier (a
 // connector's glue formulas, "ShapeID12.EventMove" and the like, one text
@@ -18,10 +20,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CMVFormula;
+class CMVLinkProperty;
 class CMVProperty;
+class CMVSharedCode;
 class CMVSIOwner;
 class CMVTableCompiler;
 
@@ -52,7 +57,11 @@ class CMVFormulaCodeCache {
   struct Entry {
     int compiled = 0;                     // times set from the text
     bool refused = false;                 // the code does not keep: compiled every time
+    bool sharedTried = false;             // the kept code has been bound once
     std::unique_ptr<CMVFormula> code;     // in identifier form, once kept
+    // The shared code the kept code binds to (one use held), when its
+    // first binding shared it and noted the cells SetShared looks up.
+    const CMVSharedCode* shared = nullptr;
   };
   // An item of a pattern's code that takes one of the text's numbers.
   struct Slot {
@@ -71,6 +80,10 @@ class CMVFormulaCodeCache {
   // The items of `code`, compiled from the text ReadPattern read last, that
   // take its numbers; false when they are not where a pattern has them.
   bool FindSlots(const CMVFormula& code, std::vector<Slot>& slots) const;
+  // Sets `shared` as the formula of `cell` as BindCopy and sharing the
+  // bound code would leave it, without copying or binding the code; false,
+  // the cell untouched, when the code is not shared on `owner`.
+  bool SetShared(const CMVSharedCode& shared, CMVSIOwner& owner, CMVLinkProperty& cell, int number, bool graph);
   // Keeps the code `cell` compiled to for `entry` once it is met a second
   // time; with `slots`, only code whose slots are found.
   void Keep(Entry& entry, CMVSIOwner& owner, const CMVProperty& cell, std::vector<Slot>* slots);
@@ -78,6 +91,7 @@ class CMVFormulaCodeCache {
   CMVTableCompiler& m_compiler;
   std::unordered_map<std::string_view, Entry> m_entries;
   std::unordered_map<std::string, Pattern> m_patterns;
+  std::vector<std::pair<CMVProperty*, CMVSIOwner*>> m_reads;  // scratch of SetShared
   std::string m_pattern;                // scratch of ReadPattern
   std::vector<std::int32_t> m_numbers;  // the text's numbers, each once, in order met
   std::vector<int> m_order;             // which of m_numbers each number of the text is

@@ -1770,6 +1770,9 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     } else {
       for (const PendingFormula& f : m_formulas) set(f);
     }
+    // Constant formulas took no room in the graph: its reserve was more
+    // than the cells that read or are read.
+    m_doc.GetDependencyGraph()->FitToSize();
     for (CMVPaint* paint : m_paints) paint->AttachIds(0, nullptr);
     // Cells the file changed in a copy of a master reach the copy's
     // formulas that read them (its pin follows its width).

@@ -86,26 +86,55 @@ void ResolveReferences(std::string_view value, xmlDoc* document, std::string& ou
 // The parsers the library runs over an entity's text to check it share the
 // file parser's handlers and private pointer; their events are not the
 // file's elements.
-XmlSaxStream* XmlSaxStream::From(void* context) {
+inline XmlSaxStream* XmlSaxStream::From(void* context) {
   auto* parser = static_cast<xmlParserCtxt*>(context);
   auto* self = parser != nullptr ? static_cast<XmlSaxStream*>(parser->_private) : nullptr;
   return self != nullptr && self->m_parser == parser ? self : nullptr;
 }
 
 XmlElement& XmlSaxStream::NewElement() {
-  if (m_used == m_pool.size()) m_pool.emplace_back();
-  XmlElement& element = m_pool[m_used++];
+  if (m_used == m_pool.size()) m_pool.push_back(std::make_unique<XmlElement>());
+  XmlElement& element = *m_pool[m_used++];
   element.text.clear();
   element.children = nullptr;
   element.next = nullptr;
   element.lastChild = nullptr;
-  element.attributeCount = 0;
   element.last = XmlElement::Content::kNothing;
   element.hasText = false;
   return element;
 }
 
-void XmlSaxStream::FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes) {
+void XmlSaxStream::ForgetValues() {
+  m_valueChunk = 0;
+  m_valueAt = m_values.empty() ? nullptr : m_values[0].bytes.get();
+  m_valueEnd = m_values.empty() ? nullptr : m_valueAt + m_values[0].size;
+}
+
+// Moves to the next chunk with room for `size` bytes; chunks of 64 KiB, a
+// longer value gets one of its own size.
+void XmlSaxStream::NextValueChunk(std::size_t size) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  if (m_valueAt != nullptr) ++m_valueChunk;
+  while (m_valueChunk < m_values.size() && m_values[m_valueChunk].size < size) ++m_valueChunk;
+  if (m_valueChunk == m_values.size()) {
+    const std::size_t bytes = std::max(kChunk, size);
+    m_values.push_back({std::make_unique<char[]>(bytes), bytes});
+  }
+  m_valueAt = m_values[m_valueChunk].bytes.get();
+  m_valueEnd = m_valueAt + m_values[m_valueChunk].size;
+}
+
+std::string_view XmlSaxStream::KeepValue(std::string_view value) {
+  if (static_cast<std::size_t>(m_valueEnd - m_valueAt) < value.size()) NextValueChunk(value.size());
+  char* copy = m_valueAt;
+  if (!value.empty()) std::memcpy(copy, value.data(), value.size());
+  m_valueAt += value.size();
+  return {copy, value.size()};
+}
+
+void XmlSaxStream::FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes,
+                                  bool copy) {
+  element.attributeCount = 0;
   // Five pointers an attribute: local name, prefix, URI, value, value end.
   for (int i = 0; i < count; ++i) {
     const unsigned char** attribute = attributes + static_cast<std::ptrdiff_t>(i) * 5;
@@ -115,9 +144,10 @@ void XmlSaxStream::FillAttributes(XmlElement& element, void* parser, int count, 
     const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                  static_cast<std::size_t>(attribute[4] - attribute[3]));
     if (value.find('&') == std::string_view::npos) {
-      slot.value.assign(value);
+      slot.value = copy ? KeepValue(value) : value;
     } else {
-      ResolveReferences(value, static_cast<xmlParserCtxt*>(parser)->myDoc, slot.value);
+      ResolveReferences(value, static_cast<xmlParserCtxt*>(parser)->myDoc, m_resolved);
+      slot.value = KeepValue(m_resolved);
     }
   }
 }
@@ -131,11 +161,14 @@ void XmlSaxStream::StartElement(void* context, const unsigned char* localName, c
   if (self->m_stopped || self->m_skipDepth >= 0) return;
   auto* parser = static_cast<xmlParserCtxt*>(context);
   const bool collecting = self->m_collectDepth >= 0;
-  if (!collecting) self->m_used = 0;
+  if (!collecting) {
+    self->m_used = 0;
+    self->ForgetValues();
+  }
   XmlElement& element = self->NewElement();
   element.name = View(localName);
   element.line = parser->input != nullptr ? parser->input->line : 0;
-  self->FillAttributes(element, context, attributeCount, attributes);
+  self->FillAttributes(element, context, attributeCount, attributes, collecting);
   if (collecting) {
     XmlElement* parent = self->m_open.back();
     if (parent->lastChild == nullptr) {
@@ -152,6 +185,8 @@ void XmlSaxStream::StartElement(void* context, const unsigned char* localName, c
     case Action::kDescend: break;
     case Action::kSkip: self->m_skipDepth = depth; break;
     case Action::kCollect:
+      // The values outlive the parser's input now: copied while it holds them.
+      self->FillAttributes(element, context, attributeCount, attributes, true);
       self->m_collectDepth = depth;
       self->m_open.assign(1, &element);
       break;

@@ -14,7 +14,7 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +24,10 @@ namespace mv::nxml {
 
 struct XmlAttribute {
   std::string_view name;  // the parser's own copy, alive for the parse
-  std::string value;
+  // In the parser's input while the handler's OnStart looks at it (no copy
+  // for an element only descended or passed over); the stream's copy,
+  // alive until the subtree is handed over, in a collected subtree.
+  std::string_view value;
 };
 
 // An element of a collected subtree; valid until the handler's call ends.
@@ -43,8 +46,8 @@ struct XmlElement {
     return std::nullopt;
   }
 
-  // The first attributeCount entries are the element's; the vector and
-  // the values' buffers are kept when the element is reused.
+  // The first attributeCount entries are the element's; the vector is kept
+  // when the element is reused.
   std::vector<XmlAttribute> attributes;
   std::size_t attributeCount = 0;
   XmlElement* lastChild = nullptr;
@@ -97,15 +100,32 @@ class XmlSaxStream {
  private:
   static XmlSaxStream* From(void* context);
   XmlElement& NewElement();
-  void FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes);
+  void FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes, bool copy);
+  std::string_view KeepValue(std::string_view value);
+  void NextValueChunk(std::size_t size);
+  void ForgetValues();
   void AddText(const unsigned char* text, int length, bool cdata, void* parser);
   void MarkOther();
 
   Handler* m_handler = nullptr;
   void* m_parser = nullptr;  // the file's parser while it runs
-  std::deque<XmlElement> m_pool;  // stable addresses; reused from the start for each subtree
+  // Stable addresses, reused from the start for each subtree (pointers:
+  // a deque's indexing cost a fifth of a collected element's start).
+  std::vector<std::unique_ptr<XmlElement>> m_pool;
   std::size_t m_used = 0;
   std::vector<XmlElement*> m_open;  // the collected subtree's open elements
+  // Copies of attribute values, for the subtree being collected or the
+  // element being offered: chunks that never move, filled one after the
+  // other and reused from the first for the next element offered.
+  struct ValueChunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+  std::vector<ValueChunk> m_values;
+  std::size_t m_valueChunk = 0;  // the chunk being filled
+  char* m_valueAt = nullptr;     // its first free byte
+  char* m_valueEnd = nullptr;
+  std::string m_resolved;  // a value with references, resolved
   int m_depth = 0;       // of the next element to start
   int m_skipDepth = -1;  // the element passed over, -1 none
   int m_collectDepth = -1;  // the element being collected, -1 none

@@ -390,9 +390,17 @@ TEST_F(CompileTest, KeptCodeSetsAsItsTextCompiles) {
       EXPECT_EQ(links(), (std::vector<bool>{true, false, false}));
       continue;
     }
+    // Once more from the kept code, which the first binding may have shared:
+    // the cell shares the code compiling shares, with the same flags and links.
+    fx.second->height.SetFormulaFlags(static_cast<std::uint8_t>(fx.second->height.GetFormulaFlags() | CMVFormula::kGuarded));
+    ASSERT_TRUE(cache.Set(key, *fx.second, &fx.second->height, 2));
+    const CMVSharedCode* keptShared = fx.second->height.GetSharedRecord();
+    const std::uint8_t keptFlags = fx.second->height.GetFormulaFlags();
     const CMVFormula kept = *fx.second->height.GetFormula();
     const std::vector<bool> keptLinks = links();
     ASSERT_TRUE(compile(c.text, &fx.second->height, fx.second, 2));
+    EXPECT_EQ(keptShared, fx.second->height.GetSharedRecord());
+    EXPECT_EQ(keptFlags, fx.second->height.GetFormulaFlags());
     const CMVFormula& compiled = *fx.second->height.GetFormula();
     EXPECT_EQ(Dump(kept), Dump(compiled));
     EXPECT_EQ(Targets(kept), Targets(compiled));

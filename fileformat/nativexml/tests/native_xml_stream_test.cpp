@@ -136,6 +136,34 @@ TEST(NativeXmlStream, AttributeValuesOfALargeSubtreeReadBackWhole) {
   EXPECT_EQ(seen.collected[1], "c[w=after]");
 }
 
+// Long runs reach the handlers in pieces, cut where the parser's buffer or
+// the file's reads end: text of three-byte characters with blank runs in
+// it, a long blank-only leaf, and text around CDATA and a reference come
+// back whole, and the indentation between elements is dropped wherever the
+// reads fall. Shifting the start moves every cut.
+TEST(NativeXmlStream, TextCutIntoPiecesComesBackWhole) {
+  std::string text;
+  for (int i = 0; i < 700; ++i) text += i % 7 == 6 ? "\n    " : "\u20ac";
+  for (int shift = 0; shift < 8; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string xml = "<r" + std::string(static_cast<std::size_t>(shift), ' ') + "><c>";
+    std::string expected = "c{";
+    for (int i = 0; i < 300; ++i) {
+      xml += "\n    <a>" + std::to_string(i) + "\u00e9</a>\n\t";
+      expected += "a:" + std::to_string(i) + "\u00e9 ";
+    }
+    xml += "<a>" + text + "</a>\n  <b>" + std::string(7000, ' ') + "</b>\n  <d>x<![CDATA[" + text + "]]>&amp;" +
+           text + "</d>\n</c></r>";
+    expected += "a:" + text + " b:" + std::string(7000, ' ') + " d:x" + text + "&" + text + "}";
+    XmlSaxStream stream;
+    bool wellFormed = false;
+    const Recorder seen = ParseWith(stream, xml, wellFormed);
+    ASSERT_TRUE(wellFormed) << stream.GetErrorMessage();
+    ASSERT_EQ(seen.collected.size(), 1u);
+    EXPECT_EQ(seen.collected[0], expected);
+  }
+}
+
 TEST(NativeXmlStream, ParseErrorsAreToldEvenAfterTheHandlerStopped) {
   struct Case {
     const char* name;
