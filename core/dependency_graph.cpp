@@ -492,6 +492,15 @@ void CMVDependencyGraph::QueueAllDependents() {
     if (state(node, cell) != kWalked) WalkDependents(node, visit);
 }
 
+void CMVDependencyGraph::ReleaseQueueRoom() {
+  if (m_depth > 0) return;
+  std::vector<Entry>().swap(m_queue);
+  m_queueDead = 0;
+  m_queueIndex.clear();
+  m_queuedBy.clear();
+  std::vector<std::size_t>().swap(m_queueOwnerLink);
+}
+
 void CMVDependencyGraph::RunDeferred() {
   std::vector<Deferred> waiting = std::move(m_deferred);
   m_deferred.clear();

@@ -75,6 +75,11 @@ class CMVDependencyGraph {
   void DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std::u16string text);
   // Queues every formula cell that reads another cell (inside a transaction).
   void QueueAllDependents();
+  // Outside a transaction: frees the queue's tables, which keep their room
+  // from one edit to the next. After a pass over every cell that room is as
+  // large as the graph (about 340 bytes an object of a drawing of boxes
+  // and connectors), kept for edits that seldom need a tenth of it.
+  void ReleaseQueueRoom();
 
   void Begin();
   // Recalculates, applies and announces the changes, closes a transaction.

@@ -92,6 +92,30 @@ TEST_F(Graph, RemovingAnOwnerTakesItsLinksAndQueuedCells) {
   EXPECT_TRUE(graph.End());
 }
 
+TEST_F(Graph, QueueRoomIsFreedBetweenTransactionsOnly) {
+  graph.Register(&a.cells[0], &a, &b.cells[0], &b);
+  graph.Register(&a.cells[0], &a, &b.cells[1], &b);
+  graph.Begin();
+  graph.QueueAllDependents();
+  graph.ReleaseQueueRoom();  // inside a transaction: the queue stays
+  EXPECT_TRUE(graph.IsQueued(&b.cells[0]));
+  EXPECT_EQ(graph.GetQueue().size(), 2u);
+  EXPECT_TRUE(graph.End());
+  EXPECT_EQ(graph.GetQueue().size(), 2u) << "kept for the next transaction";
+  graph.ReleaseQueueRoom();
+  EXPECT_TRUE(graph.GetQueue().empty());
+  EXPECT_FALSE(graph.IsQueued(&b.cells[0]));
+  // The next transaction queues, finds and drops cells in fresh tables.
+  graph.Begin();
+  graph.QueueRecalc(&a.cells[0], &a);
+  EXPECT_TRUE(graph.IsQueued(&b.cells[1]));
+  graph.Unlink(&b.cells[0], true);
+  const auto queue = graph.GetQueue();
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0].first, &b.cells[1]);
+  EXPECT_TRUE(graph.End());
+}
+
 TEST_F(Graph, UnlinkedCellsLeaveTheQueueWithoutDisturbingTheRest) {
   std::vector<std::unique_ptr<Owner>> owners;
   graph.Begin();

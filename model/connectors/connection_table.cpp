@@ -207,19 +207,17 @@ void CMVConnectionTable::EraseIfFree(std::vector<Entry>::iterator it) {
 }
 
 CMVConnectionTable::SideEntry* CMVConnectionTable::FindSide(std::int32_t connector) {
-  auto it = LowerBoundIn(m_sides, connector);
-  return it != m_sides.end() && it->connector == connector ? &*it : nullptr;
+  auto it = m_sides.find(connector);
+  return it != m_sides.end() ? &it->second : nullptr;
 }
 
 const CMVConnectionTable::SideEntry* CMVConnectionTable::FindSide(std::int32_t connector) const {
-  auto it = LowerBoundIn(m_sides, connector);
-  return it != m_sides.end() && it->connector == connector ? &*it : nullptr;
+  auto it = m_sides.find(connector);
+  return it != m_sides.end() ? &it->second : nullptr;
 }
 
 CMVConnectionTable::SideEntry& CMVConnectionTable::FindOrInsertSide(std::int32_t connector) {
-  auto it = LowerBoundIn(m_sides, connector);
-  if (it != m_sides.end() && it->connector == connector) return *it;
-  return *m_sides.insert(it, SideEntry{connector, kSideNone, kSideNone});
+  return m_sides.try_emplace(connector).first->second;
 }
 
 CMVPlaceObject* CMVConnectionTable::FindObject(std::int32_t id) const {

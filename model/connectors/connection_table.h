@@ -46,7 +46,6 @@ class CMVConnectionTable final : public mv::IConnectionTable {
   };
 
   struct SideEntry {
-    std::int32_t connector = 0;
     std::int32_t begin = kSideNone;
     std::int32_t end = kSideNone;
   };
@@ -178,7 +177,10 @@ class CMVConnectionTable final : public mv::IConnectionTable {
   CMVSIOwner* m_document;  // not owned; may be null
   double m_clearance = 0;
   std::vector<Entry> m_entries;        // sorted by connector id as unsigned
-  std::vector<SideEntry> m_sides;      // sorted the same way; never shrinks
+  // Keyed by connector and never iterated: a hash map, since the side choice
+  // stores sides in recalculation order, not identifier order, and a sorted
+  // vector moved its tail on nearly every insert. Never shrinks.
+  std::unordered_map<std::int32_t, SideEntry> m_sides;
   // Object -> connectors whose begin (end) is glued to it, sorted like the
   // entries: lookups by shape cost that shape's connections, not the table.
   using ObjectIndex = std::unordered_map<std::int32_t, std::vector<std::int32_t>>;

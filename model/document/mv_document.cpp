@@ -311,7 +311,9 @@ void CMVDocument::RecalculateAll() {
     m_graph.Begin();
   }
   m_graph.QueueAllDependents();
-  if (open) (void)m_graph.End();
+  if (!open) return;
+  (void)m_graph.End();
+  m_graph.ReleaseQueueRoom();
 }
 
 void CMVDocument::Replay(MVUndoGroup& group, bool record) {

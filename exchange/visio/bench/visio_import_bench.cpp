@@ -1,10 +1,11 @@
 // Reading speed of Visio drawings of 1,000, 10,000 and 100,000 boxes with
-// text and connectors (bench/box_drawing.h): the import alone, the import
-// of the drawing whose connectors come with their stored routes, the import
-// beside an open drawing whose connectors cross (line jumps held), the
-// import and a PDF export of the result, a native save and reopen of it,
-// and the whole-document recalculation that ends the import. Items are
-// boxes; the time per item must not grow with the drawing.
+// text and connectors (bench/box_drawing.h): the import alone, from memory
+// and from a file as the program opens it, the import of the drawing whose
+// connectors come with their stored routes, the import beside an open
+// drawing whose connectors cross (line jumps held), the import and a PDF
+// export of the result, a native save and reopen of it, and the
+// whole-document recalculation that ends the import. Items are boxes; the
+// time per item must not grow with the drawing.
 //
 // With MV_BENCH_DRAWINGS set to a folder, each generated drawing is also
 // written there (boxes_<n>.vdx, routed_boxes_<n>.vdx) for comparing with
@@ -48,12 +49,19 @@ const std::string& Drawing(int boxes, mv::bench::BoxRoutes routes = mv::bench::B
   return it->second;
 }
 
-std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& xml) {
+// A new document with what `read` (ImportVisioMemory or ImportVisioFile
+// bound to its input) read into it.
+template <class Read>
+std::unique_ptr<CMVDocument> ImportWith(benchmark::State& state, Read read) {
   auto doc = std::make_unique<CMVDocument>();
   static_cast<void>(doc->AddPage(u"Page-1"));
-  const auto result = mv::ImportVisioMemory(xml.data(), xml.size(), *doc);
+  const auto result = read(*doc);
   if (!result.ok()) state.SkipWithError(result.error().message.c_str());
   return doc;
+}
+
+std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& xml) {
+  return ImportWith(state, [&xml](CMVDocument& doc) { return mv::ImportVisioMemory(xml.data(), xml.size(), doc); });
 }
 
 std::string ScratchPath(const char* name) { return (fs::temp_directory_path() / name).string(); }
@@ -76,14 +84,14 @@ double PeakResidentMB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Times the import of the drawing of the state's size, the document's
-// destruction left out; reports the heap the imported document holds and
-// the peak resident size.
-void TimeImports(benchmark::State& state, mv::bench::BoxRoutes routes = mv::bench::BoxRoutes::kNone) {
-  const std::string& xml = Drawing(static_cast<int>(state.range(0)), routes);
+// Times `import` (a new document read from the drawing of the state's
+// size), the document's destruction left out; reports the heap the
+// imported document holds and the peak resident size.
+template <class ImportDrawing>
+void TimeImportsWith(benchmark::State& state, ImportDrawing import) {
   for (auto _ : state) {
     const double heapBefore = mv::bench::HeapInUse();
-    auto doc = Import(state, xml);
+    auto doc = import();
     benchmark::DoNotOptimize(doc->GetPageAt(0)->GetPaintCount());
     state.PauseTiming();
     state.counters["heap_B_per_object"] = mv::bench::HeapPerObject(*doc, heapBefore);
@@ -94,9 +102,28 @@ void TimeImports(benchmark::State& state, mv::bench::BoxRoutes routes = mv::benc
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void TimeImports(benchmark::State& state, mv::bench::BoxRoutes routes = mv::bench::BoxRoutes::kNone) {
+  const std::string& xml = Drawing(static_cast<int>(state.range(0)), routes);
+  TimeImportsWith(state, [&] { return Import(state, xml); });
+}
+
 void BM_Import(benchmark::State& state) {
   Install();
   TimeImports(state);
+}
+
+// The import as the program opens a drawing: from the file, read in
+// chunks. The drawing's text is written out and dropped first, so that the
+// peak resident size is the program's (one size run alone), without the
+// text the other benchmarks keep in memory.
+void BM_ImportFile(benchmark::State& state) {
+  Install();
+  const std::string path = ScratchPath("mv_visio_bench_import.vdx");
+  std::ofstream(path, std::ios::binary) << mv::bench::MakeBoxDrawing(static_cast<int>(state.range(0)));
+  TimeImportsWith(state, [&] {
+    return ImportWith(state, [&path](CMVDocument& doc) { return mv::ImportVisioFile(path, doc); });
+  });
+  fs::remove(path);
 }
 
 // The drawing whose connectors within the rows come with their stored
@@ -202,6 +229,7 @@ void BM_ReopenNative(benchmark::State& state) {
 
 #define MV_BOX_SIZES ->Arg(mv::bench::kBoxCounts[0])->Arg(mv::bench::kBoxCounts[1])->Arg(mv::bench::kBoxCounts[2])->Unit(benchmark::kMillisecond)->MinTime(0.5)
 BENCHMARK(BM_Import) MV_BOX_SIZES;
+BENCHMARK(BM_ImportFile) MV_BOX_SIZES;
 BENCHMARK(BM_ImportStoredRoutes) MV_BOX_SIZES;
 BENCHMARK(BM_RecalculateAll) MV_BOX_SIZES;
 BENCHMARK(BM_ImportBesideJumps) MV_BOX_SIZES;

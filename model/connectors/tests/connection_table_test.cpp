@@ -233,6 +233,29 @@ TEST(ConnectionTable, ReverseSwapsTargetsAndSidesAndUndoes) {
   EXPECT_FALSE(table.ApplyCommand(CMVCommand(199, nullptr, 0), nullptr));
 }
 
+// Sides arrive in recalculation order, not identifier order; each connector
+// keeps its own, whatever came before or after it (negative ids, which the
+// table orders as unsigned, included).
+TEST(ConnectionTable, SidesStoredOutOfOrderStayWithTheirConnectors) {
+  CMVConnectionTable table;
+  const std::vector<std::int32_t> ids = {500, 3, -7, 1000000, 42, 2, -1000000, 999, 4};
+  const auto sideOf = [](std::int32_t id, bool begin) {
+    return static_cast<int>((static_cast<std::uint32_t>(id) + (begin ? 0 : 1)) % 4);
+  };
+  for (std::int32_t id : ids) table.SetEndSide(id, sideOf(id, false));
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) table.SetBeginSide(*it, sideOf(*it, true));
+  table.SetBeginSide(3, CMVConnectionTable::kSideNone);  // restored undecided
+  for (std::int32_t id : ids) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(table.GetBeginSide(id), id == 3 ? CMVConnectionTable::kSideNone : sideOf(id, true));
+    EXPECT_EQ(table.GetEndSide(id), sideOf(id, false));
+  }
+  EXPECT_EQ(table.GetBeginSide(5), CMVConnectionTable::kSideNone) << "never stored";
+  table.Reverse(42, nullptr);
+  EXPECT_EQ(table.GetBeginSide(42), sideOf(42, false));
+  EXPECT_EQ(table.GetEndSide(42), sideOf(42, true));
+  EXPECT_EQ(table.GetBeginSide(500), sideOf(500, true)) << "a neighbour untouched by the reverse";
+}
 // Side choice over real shapes: boxes of 40 x 20 by their top-left corners.
 TEST(ConnectionTable, ChoosesSidesLikeATreeDrawing) {
   ConnectorScene scene;
