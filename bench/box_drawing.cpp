@@ -65,7 +65,10 @@ std::string MakeBoxDrawing(int boxes, BoxRoutes routes) {
            "' ToCell='Connections.X1'/><Connect FromSheet='" + connector + "' FromCell='EndX' ToSheet='" +
            std::to_string(2 * i + 1) + "' ToCell='PinX'/>";
   }
-  return xml + "</Connects></Page></Pages></VisioDocument>\n";
+  // Appended, not added to a copy: the copy's doubled buffer held twice the
+  // drawing through every import of it.
+  xml += "</Connects></Page></Pages></VisioDocument>\n";
+  return xml;
 }
 
 void InstallDocumentClasses() {

@@ -132,10 +132,7 @@ void CMVPaint::Release(int keep) {
   }
   CMVPlaceObject::Release(keep);
   m_connections.clear();
-  m_controls.clear();
-  m_variables.clear();
-  m_actions.clear();
-  m_customProps.clear();
+  m_rareRows.reset();
 }
 
 void CMVPaint::RemoveFromGraph(CMVUndoManager* undo) {
@@ -283,24 +280,30 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
   };
   const auto pointCells = [](CMVPointRow& r) { return std::vector<CMVProperty*>{&r.x, &r.y}; };
   if (mv::Status s = section(m_connections, pointCells); !s.ok()) return s;
-  if (mv::Status s = section(m_controls, [](CMVControlPoint& r) {
-        return std::vector<CMVProperty*>{&r.x, &r.y, &r.xDyn, &r.yDyn, &r.xBehaviour, &r.yBehaviour,
-                                                   &r.comment};
-      });
-      !s.ok()) {
-    return s;
-  }
-  if (mv::Status s = section(m_variables, pointCells); !s.ok()) return s;
-  if (mv::Status s = section(m_actions, [](CMVActionRow& r) {
-        return std::vector<CMVProperty*>{&r.action, &r.menu, &r.prompt, &r.checked, &r.disabled};
-      });
-      !s.ok()) {
-    return s;
-  }
-  return section(m_customProps, [](CMVCustomProp& r) {
-    return std::vector<CMVProperty*>{&r.label, &r.prompt, &r.type, &r.format, &r.value, &r.invisible,
-                                               &r.verify};
-  });
+  // The seldom-used sections are read into lists of their own, kept only
+  // when a row came; writing makes none.
+  const auto rareSections = [&](CMVPaintRowLists& rare) -> mv::Status {
+    if (mv::Status s = section(rare.controls, [](CMVControlPoint& r) {
+          return std::vector<CMVProperty*>{&r.x, &r.y, &r.xDyn, &r.yDyn, &r.xBehaviour, &r.yBehaviour, &r.comment};
+        });
+        !s.ok()) {
+      return s;
+    }
+    if (mv::Status s = section(rare.variables, pointCells); !s.ok()) return s;
+    if (mv::Status s = section(rare.actions, [](CMVActionRow& r) {
+          return std::vector<CMVProperty*>{&r.action, &r.menu, &r.prompt, &r.checked, &r.disabled};
+        });
+        !s.ok()) {
+      return s;
+    }
+    return section(rare.customProps, [](CMVCustomProp& r) {
+      return std::vector<CMVProperty*>{&r.label, &r.prompt, &r.type, &r.format, &r.value, &r.invisible, &r.verify};
+    });
+  };
+  CMVPaintRowLists read;
+  const mv::Status status = rareSections(m_rareRows ? *m_rareRows : read);
+  if (!read.IsEmpty()) m_rareRows = std::make_unique<CMVPaintRowLists>(std::move(read));
+  return status;
 }
 
 mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
@@ -341,11 +344,11 @@ CMVProperty* CMVPaint::GetSingleCell(int number) {
 
 CMVProperty* CMVPaint::GetRowCell(int number, int row) {
   if (number >= 74 && number <= 75) {
-    CMVPointRow* r = mv::RowAt(m_variables, row);
+    CMVPointRow* r = mv::RowAt(RareRows().variables, row);
     return r == nullptr ? nullptr : number == 74 ? &r->x : &r->y;
   }
   if (number >= 76 && number <= 82) {
-    CMVControlPoint* r = mv::RowAt(m_controls, row);
+    CMVControlPoint* r = mv::RowAt(RareRows().controls, row);
     if (r == nullptr) return nullptr;
     CMVProperty* cells[] = {&r->x, &r->y, &r->xDyn, &r->yDyn, &r->xBehaviour, &r->yBehaviour, &r->comment};
     return cells[number - 76];
@@ -355,13 +358,13 @@ CMVProperty* CMVPaint::GetRowCell(int number, int row) {
     return r == nullptr ? nullptr : number == 83 ? &r->x : &r->y;
   }
   if (number >= 102 && number <= 106) {
-    CMVActionRow* r = mv::RowAt(m_actions, row);
+    CMVActionRow* r = mv::RowAt(RareRows().actions, row);
     if (r == nullptr) return nullptr;
     CMVProperty* cells[] = {&r->action, &r->menu, &r->prompt, &r->checked, &r->disabled};
     return cells[number - 102];
   }
   if (number >= 107 && number <= 113) {
-    CMVCustomProp* r = mv::RowAt(m_customProps, row);
+    CMVCustomProp* r = mv::RowAt(RareRows().customProps, row);
     return r ? r->GetCell(number) : nullptr;
   }
   return CMVPlaceObject::GetRowCell(number, row);
@@ -390,22 +393,22 @@ void CMVPaint::PropagatePaintCells(CMVProgressInterface* progress) {
     PropagateCellChange(&r->x);
     PropagateCellChange(&r->y);
   }
-  for (auto& r : m_controls) {
+  for (auto& r : RareRows().controls) {
     for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->x, &r->y, &r->xDyn, &r->yDyn, &r->xBehaviour,
                                                                   &r->yBehaviour, &r->comment}) {
       PropagateCellChange(cell);
     }
   }
-  for (auto& r : m_variables) {
+  for (auto& r : RareRows().variables) {
     PropagateCellChange(&r->x);
     PropagateCellChange(&r->y);
   }
-  for (auto& r : m_actions) {
+  for (auto& r : RareRows().actions) {
     for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->menu, &r->prompt, &r->checked, &r->disabled}) {
       PropagateCellChange(cell);
     }
   }
-  for (auto& r : m_customProps) {
+  for (auto& r : RareRows().customProps) {
     for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->label, &r->prompt, &r->type, &r->format,
                                                                   &r->value, &r->invisible, &r->verify}) {
       PropagateCellChange(cell);
@@ -433,7 +436,7 @@ bool CMVPaint::OnCellChanged(CMVProperty* cell) {
       CMVProperty& c = width ? static_cast<CMVProperty&>(r->x) : r->y;
       if (c.IsGuarded()) PropagateCellChange(&c);
     }
-    for (auto& r : m_controls) {
+    for (auto& r : RareRows().controls) {
       CMVProperty& c = width ? static_cast<CMVProperty&>(r->x) : r->y;
       if (c.IsGuarded()) PropagateCellChange(&c);
     }
@@ -457,25 +460,25 @@ void CMVPaint::RecompileFormulas(const mv::IPastedIdMap* ids) {
     RecompileFormula(nullptr, &r->x, 83);
     RecompileFormula(nullptr, &r->y, 84);
   }
-  for (auto& r : m_controls) {
+  for (auto& r : RareRows().controls) {
     int n = 76;
     for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->x, &r->y, &r->xDyn, &r->yDyn, &r->xBehaviour,
                                                                   &r->yBehaviour, &r->comment}) {
       RecompileFormula(nullptr, cell, n++);
     }
   }
-  for (auto& r : m_variables) {
+  for (auto& r : RareRows().variables) {
     RecompileFormula(nullptr, &r->x, 74);
     RecompileFormula(nullptr, &r->y, 75);
   }
-  for (auto& r : m_actions) {
+  for (auto& r : RareRows().actions) {
     int n = 102;
     for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&r->action, &r->menu, &r->prompt, &r->checked,
                                                                   &r->disabled}) {
       RecompileFormula(nullptr, cell, n++);
     }
   }
-  for (auto& r : m_customProps) {
+  for (auto& r : RareRows().customProps) {
     for (int n = 107; n <= 113; ++n) RecompileFormula(nullptr, r->GetCell(n), n);
   }
   RecompileFormula(nullptr, &m_layer, kLayerNumber);
@@ -694,8 +697,8 @@ CMVPlaceObject* CMVPaint::HitTestHandles(const MVDPoint& tolerance, const MVDPoi
   static constexpr int kControlSets[] = {0, 1, 8, 10, 12, 18, 19};
   if (ShowsCtrlHandles() && std::find(std::begin(kControlSets), std::end(kControlSets), handleSet) !=
                                 std::end(kControlSets)) {
-    for (std::size_t i = 0; i < m_controls.size(); ++i) {
-      const CMVControlPoint& r = *m_controls[i];
+    for (std::size_t i = 0; i < RareRows().controls.size(); ++i) {
+      const CMVControlPoint& r = *RareRows().controls[i];
       if (r.IsShown() && near(r.x.GetDouble(), r.y.GetDouble())) {
         hit.kind = kPartControl;
         hit.index = static_cast<std::int32_t>(i);
@@ -764,7 +767,7 @@ bool CMVPaint::ScaleBy(double factor, bool honourLocks) {
     r->x.SetDouble(r->x.GetDouble() * factor);
     r->y.SetDouble(r->y.GetDouble() * factor);
   }
-  for (auto& r : m_controls) {
+  for (auto& r : RareRows().controls) {
     r->x.SetDouble(r->x.GetDouble() * factor);
     r->y.SetDouble(r->y.GetDouble() * factor);
   }

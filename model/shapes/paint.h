@@ -91,6 +91,16 @@ struct CMVSettingCells {
   CMVMiscCells misc;
 };
 
+// The row sections a shape seldom has, made on the first row of any of them.
+struct CMVPaintRowLists {
+  bool IsEmpty() const { return controls.empty() && variables.empty() && customProps.empty() && actions.empty(); }
+
+  std::vector<std::unique_ptr<CMVControlPoint>> controls;
+  std::vector<std::unique_ptr<CMVPointRow>> variables;
+  std::vector<std::unique_ptr<CMVCustomProp>> customProps;
+  std::vector<std::unique_ptr<CMVActionRow>> actions;
+};
+
 // Keeps the names that several bases declare settled in one place (as a
 // group does); the overloads of LocalToWorld & co. are all visible.
 #pragma GCC diagnostic push
@@ -250,6 +260,9 @@ class CMVPaint : public CMVSubIdObj,
   CMVProtectionCells& EditProtection() { return EditSettings().protection; }
   CMVMiscCells& EditMisc() { return EditSettings().misc; }
   bool HasSettingCells() const { return m_settings != nullptr; }
+  // Whether the object has made its lists of control points, variables,
+  // actions and custom properties (on the first row of any of them).
+  bool HasRareRows() const { return m_rareRows != nullptr; }
   CMVRefIntProp& HyperlinkCell() { return m_hyperlink; }
   CMVByteProp& DblClickCell() { return m_dblClick; }
   CMVByteProp& ActionDblClickCell() { return m_actionDblClick; }
@@ -521,10 +534,10 @@ class CMVPaint : public CMVSubIdObj,
 
   // --- Rows ------------------------------------------------------------------------
   int GetConnectionPointCount() const { return static_cast<int>(m_connections.size()); }
-  int GetControlPointCount() const { return static_cast<int>(m_controls.size()); }
-  int GetVariableCount() const { return static_cast<int>(m_variables.size()); }
-  int GetActionCount() const { return static_cast<int>(m_actions.size()); }
-  int GetCustomPropCount() const { return static_cast<int>(m_customProps.size()); }
+  int GetControlPointCount() const { return static_cast<int>(RareRows().controls.size()); }
+  int GetVariableCount() const { return static_cast<int>(RareRows().variables.size()); }
+  int GetActionCount() const { return static_cast<int>(RareRows().actions.size()); }
+  int GetCustomPropCount() const { return static_cast<int>(RareRows().customProps.size()); }
   // The row at a 0-based index; null out of range.
   CMVPointRow* GetConnectionPointAt(int index);
   CMVControlPoint* GetControlPointAt(int index);
@@ -634,11 +647,16 @@ class CMVPaint : public CMVSubIdObj,
   // A command holding a small value (an index) targeted at this object.
   void Record(CMVUndoManager* undo, int type, std::int32_t value);
 
+  // The four sections as read: empty lists while the object has made none.
+  const CMVPaintRowLists& RareRows() const { return m_rareRows ? *m_rareRows : kNoRareRows; }
+  CMVPaintRowLists& EditRareRows();
+
   std::vector<std::unique_ptr<CMVPointRow>> m_connections;
-  std::vector<std::unique_ptr<CMVControlPoint>> m_controls;
-  std::vector<std::unique_ptr<CMVPointRow>> m_variables;
-  std::vector<std::unique_ptr<CMVCustomProp>> m_customProps;
-  std::vector<std::unique_ptr<CMVActionRow>> m_actions;
+  static inline const CMVPaintRowLists kNoRareRows{};
+  // Null until the first control point, variable, action or custom
+  // property: nearly every shape and connector has none, and the four lists
+  // took 96 bytes.
+  std::unique_ptr<CMVPaintRowLists> m_rareRows;
   std::unique_ptr<CMVSettingCells> m_settings;  // null while every cell is at its default
   std::unique_ptr<CMVPlaceObject> m_text;  // the text block, a CMVText; null without text
   CMVRefIntProp m_hyperlink;    // 143 Hyperlink: book entry id, 0 none

@@ -59,10 +59,14 @@ int CMVPaint::CopyFrom(const CMVPaint& other) {
   CopyNameAndDescription(other);
   if (other.GetOwner() != GetOwner()) m_subId = other.m_subId;
   CopyRows(m_connections, other.m_connections);
-  CopyRows(m_controls, other.m_controls);
-  CopyRows(m_variables, other.m_variables);
-  CopyRows(m_actions, other.m_actions);
-  CopyRows(m_customProps, other.m_customProps);
+  // Copying none makes no lists.
+  if (other.m_rareRows || m_rareRows) {
+    CMVPaintRowLists& rows = EditRareRows();
+    CopyRows(rows.controls, other.RareRows().controls);
+    CopyRows(rows.variables, other.RareRows().variables);
+    CopyRows(rows.actions, other.RareRows().actions);
+    CopyRows(rows.customProps, other.RareRows().customProps);
+  }
   m_layer.CopyFrom(other.m_layer);
   CMVPaint::CopyPropertiesFrom(other);
   return 1;

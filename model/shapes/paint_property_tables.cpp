@@ -73,20 +73,20 @@ std::unique_ptr<CMVSITable> CMVPaint::GetPropertyTable(std::uint32_t kind) {
     case kSectionControls:
       table = RowSectionTable(
           *AsSIOwner(), kind, u"Controls", {u"X", u"Y", u"XDyn", u"YDyn", u"XBehaviour", u"YBehaviour", u"Comment"},
-          m_controls, [](PropertyTableBuilder& b, CMVControlPoint& r) {
+          RareRows().controls, [](PropertyTableBuilder& b, CMVControlPoint& r) {
             b.Cell(r.x, 76, kLength).Cell(r.y, 77, kLength).Cell(r.xDyn, 78, kLength).Cell(r.yDyn, 79, kLength);
             b.Cell(r.xBehaviour, 80, kPlain).Cell(r.yBehaviour, 81, kPlain).Cell(r.comment, 82, kText);
           });
       break;
     case kSectionVariables:
-      table = RowSectionTable(*AsSIOwner(), kind, u"Variables", {u"X", u"Y"}, m_variables,
+      table = RowSectionTable(*AsSIOwner(), kind, u"Variables", {u"X", u"Y"}, RareRows().variables,
                               [](PropertyTableBuilder& b, CMVPointRow& r) {
                                 b.Cell(r.x, 74, kPlain).Cell(r.y, 75, kPlain);
                               });
       break;
     case kSectionActions:
       table = RowSectionTable(*AsSIOwner(), kind, u"Actions", {u"Action", u"Menu", u"Prompt", u"Checked", u"Disabled"},
-                              m_actions, [](PropertyTableBuilder& b, CMVActionRow& r) {
+                              RareRows().actions, [](PropertyTableBuilder& b, CMVActionRow& r) {
                                 b.Cell(r.action, 102, kPlain).Cell(r.menu, 103, kText).Cell(r.prompt, 104, kText);
                                 b.Cell(r.checked, 105, kYesNo).Cell(r.disabled, 106, kYesNo);
                               });
@@ -94,7 +94,7 @@ std::unique_ptr<CMVSITable> CMVPaint::GetPropertyTable(std::uint32_t kind) {
     case kSectionCustomProps:
       table = RowSectionTable(
           *AsSIOwner(), kind, u"Custom Properties", {u"Label", u"Prompt", u"Type", u"Format", u"Value", u"Invisible", u"Verify"},
-          m_customProps, [](PropertyTableBuilder& b, CMVCustomProp& r) {
+          RareRows().customProps, [](PropertyTableBuilder& b, CMVCustomProp& r) {
             b.Cell(r.label, 107, kText).Cell(r.prompt, 108, kText).Cell(r.type, 109, kPlain);
             b.Cell(r.format, 110, kText).Cell(r.value, 111, kText);
             b.Cell(r.invisible, 112, kYesNo).Cell(r.verify, 113, kYesNo);

@@ -83,14 +83,14 @@ void CMVPaint::DrawControlPoints(CMVTool& tool, const std::vector<mv::PartSelect
   if (!ShowsCtrlHandles()) return;
   const int count = GetControlPointCount();
   for (int i = 0; i < count; ++i) {
-    const CMVControlPoint& row = *m_controls[i];
+    const CMVControlPoint& row = *RareRows().controls[i];
     if (!row.IsShown()) continue;
     const int style = IsControlBound(i) ? 4 : highlight ? 1 : 2;
     DrawGlyph(*this, tool, {row.x.GetDouble(), row.y.GetDouble()}, kPartControl, style);
   }
   for (const mv::PartSelection& entry : selection) {
     if (entry.kind != kPartControl || entry.index < 0 || entry.index >= count) continue;
-    const CMVControlPoint& row = *m_controls[entry.index];
+    const CMVControlPoint& row = *RareRows().controls[entry.index];
     if (!row.IsShown()) continue;
     DrawGlyph(*this, tool, {row.x.GetDouble(), row.y.GetDouble()}, kPartControl, IsControlBound(entry.index) ? 4 : 5);
   }
@@ -102,7 +102,7 @@ void CMVPaint::DrawAnchorLines(CMVTool& tool, const std::vector<mv::PartSelectio
   const int count = GetControlPointCount();
   for (int i = 0; i < count; ++i) {
     if (!IsSelected(selection, kPartControl, i)) continue;
-    const CMVControlPoint& row = *m_controls[i];
+    const CMVControlPoint& row = *RareRows().controls[i];
     const MVDPoint point{row.x.GetDouble(), row.y.GetDouble()};
     const MVDPoint anchor{row.xDyn.GetDouble(), row.yDyn.GetDouble()};
     if (std::fabs(point.x - anchor.x) <= 1e-6 && std::fabs(point.y - anchor.y) <= 1e-6) continue;
@@ -129,7 +129,7 @@ int CMVPaint::GlueControlPoints(const std::vector<mv::PartSelection>& selection,
   };
   for (const mv::PartSelection& entry : selection) {
     if (entry.kind != kPartControl || entry.index < 0 || entry.index >= GetControlPointCount()) continue;
-    CMVControlPoint& row = *m_controls[entry.index];
+    CMVControlPoint& row = *RareRows().controls[entry.index];
     if (toPoint) {
       const auto t = static_cast<int>(paint->GetObjectIdValue());
       const int k = hit.index + 1;

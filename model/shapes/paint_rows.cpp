@@ -87,10 +87,15 @@ CMVActionRow::CMVActionRow(const CMVActionRow& other) : CMVLifetime() {
 // Access
 
 CMVPointRow* CMVPaint::GetConnectionPointAt(int index) { return mv::RowAt(m_connections, index); }
-CMVControlPoint* CMVPaint::GetControlPointAt(int index) { return mv::RowAt(m_controls, index); }
-CMVPointRow* CMVPaint::GetVariableAt(int index) { return mv::RowAt(m_variables, index); }
-CMVActionRow* CMVPaint::GetActionAt(int index) { return mv::RowAt(m_actions, index); }
-CMVCustomProp* CMVPaint::GetCustomPropAt(int index) { return mv::RowAt(m_customProps, index); }
+CMVPaintRowLists& CMVPaint::EditRareRows() {
+  if (!m_rareRows) m_rareRows = std::make_unique<CMVPaintRowLists>();
+  return *m_rareRows;
+}
+
+CMVControlPoint* CMVPaint::GetControlPointAt(int index) { return mv::RowAt(RareRows().controls, index); }
+CMVPointRow* CMVPaint::GetVariableAt(int index) { return mv::RowAt(RareRows().variables, index); }
+CMVActionRow* CMVPaint::GetActionAt(int index) { return mv::RowAt(RareRows().actions, index); }
+CMVCustomProp* CMVPaint::GetCustomPropAt(int index) { return mv::RowAt(RareRows().customProps, index); }
 
 bool CMVPaint::GetConnectionPoint(int index, MVDPoint& point) const {
   const CMVPointRow* row = mv::RowAt(m_connections, index);
@@ -100,7 +105,7 @@ bool CMVPaint::GetConnectionPoint(int index, MVDPoint& point) const {
 }
 
 bool CMVPaint::GetControlPointPosition(int index, MVDPoint& point) const {
-  const CMVControlPoint* row = mv::RowAt(m_controls, index);
+  const CMVControlPoint* row = mv::RowAt(RareRows().controls, index);
   if (row == nullptr) return false;
   point = LocalToWorld({row->x.GetDouble(), row->y.GetDouble()});
   return true;
@@ -108,28 +113,28 @@ bool CMVPaint::GetControlPointPosition(int index, MVDPoint& point) const {
 
 bool CMVPaint::IsSectionEmpty(std::uint32_t section) {
   switch (section) {
-    case kSectionControls: return m_controls.empty();
+    case kSectionControls: return RareRows().controls.empty();
     case kSectionConnections: return m_connections.empty();
-    case kSectionVariables: return m_variables.empty();
-    case kSectionActions: return m_actions.empty();
+    case kSectionVariables: return RareRows().variables.empty();
+    case kSectionActions: return RareRows().actions.empty();
     case kSectionText: return m_text == nullptr;
-    case kSectionCustomProps: return m_customProps.empty();
+    case kSectionCustomProps: return RareRows().customProps.empty();
     default: return false;
   }
 }
 
 bool CMVPaint::IsControlXBound(int index) {
-  const CMVControlPoint* row = mv::RowAt(m_controls, index);
+  const CMVControlPoint* row = mv::RowAt(RareRows().controls, index);
   return row && FollowsAnotherCell(row->x);
 }
 
 bool CMVPaint::IsControlYBound(int index) {
-  const CMVControlPoint* row = mv::RowAt(m_controls, index);
+  const CMVControlPoint* row = mv::RowAt(RareRows().controls, index);
   return row && FollowsAnotherCell(row->y);
 }
 
 bool CMVPaint::HasCustomPropToVerify() const {
-  for (const auto& row : m_customProps) {
+  for (const auto& row : RareRows().customProps) {
     if (row->GetVerify()) return true;
   }
   return false;
@@ -159,28 +164,28 @@ int CMVPaint::InsertConnectionPoint(CMVUndoManager* undo, std::unique_ptr<CMVPoi
 
 int CMVPaint::InsertControlPoint(CMVUndoManager* undo, std::unique_ptr<CMVControlPoint> row, int index) {
   FlagChanged();
-  const int at = InsertRow(m_controls, std::move(row), index);
+  const int at = InsertRow(EditRareRows().controls, std::move(row), index);
   Record(undo, kCmdControlAdded, at);
   return at;
 }
 
 int CMVPaint::InsertVariable(CMVUndoManager* undo, std::unique_ptr<CMVPointRow> row, int index) {
   FlagChanged();
-  const int at = InsertRow(m_variables, std::move(row), index);
+  const int at = InsertRow(EditRareRows().variables, std::move(row), index);
   Record(undo, kCmdVariableAdded, at);
   return at;
 }
 
 int CMVPaint::InsertAction(CMVUndoManager* undo, std::unique_ptr<CMVActionRow> row, int index) {
   FlagChanged();
-  const int at = InsertRow(m_actions, std::move(row), index);
+  const int at = InsertRow(EditRareRows().actions, std::move(row), index);
   Record(undo, kCmdActionAdded, at);
   return at;
 }
 
 int CMVPaint::InsertCustomProp(CMVUndoManager* undo, std::unique_ptr<CMVCustomProp> row, int index) {
   FlagChanged();
-  const int at = InsertRow(m_customProps, std::move(row), index);
+  const int at = InsertRow(EditRareRows().customProps, std::move(row), index);
   Record(undo, kCmdCustomPropAdded, at);
   return at;
 }
@@ -191,8 +196,8 @@ int CMVPaint::AddVariable(CMVUndoManager* undo, int index) {
 
 int CMVPaint::AddAction(CMVUndoManager* undo, int index) {
   const int at = InsertAction(undo, std::make_unique<CMVActionRow>(), index);
-  (void)SetCellFormula(undo, &m_actions[static_cast<std::size_t>(at)]->action, 102, FormulaText("%f", 0.0), true,
-                       false);
+  (void)SetCellFormula(undo, &RareRows().actions[static_cast<std::size_t>(at)]->action, 102, FormulaText("%f", 0.0),
+                       true, false);
   return at;
 }
 
@@ -248,13 +253,14 @@ bool CMVPaint::RemoveConnectionPoint(CMVUndoManager* undo, int index) {
 }
 
 bool CMVPaint::RemoveControlPoint(CMVUndoManager* undo, int index) {
-  CMVControlPoint* row = mv::RowAt(m_controls, index);
+  CMVControlPoint* row = mv::RowAt(RareRows().controls, index);
   if (row == nullptr) return false;
   FlagChanged();
   TakeCellsOutOfGraph({&row->x, &row->y, &row->xDyn, &row->yDyn, &row->xBehaviour, &row->yBehaviour, &row->comment},
                       undo);
-  auto taken = std::move(m_controls[static_cast<std::size_t>(index)]);
-  m_controls.erase(m_controls.begin() + index);
+  auto& rows = EditRareRows().controls;
+  auto taken = std::move(rows[static_cast<std::size_t>(index)]);
+  rows.erase(rows.begin() + index);
   if (undo) {
     undo->Add(std::make_unique<CMVCommand>(
         kCmdControlRemoved, static_cast<CMVPlaceObject*>(this),
@@ -264,12 +270,13 @@ bool CMVPaint::RemoveControlPoint(CMVUndoManager* undo, int index) {
 }
 
 void CMVPaint::RemoveVariable(CMVUndoManager* undo, int index) {
-  CMVPointRow* row = mv::RowAt(m_variables, index);
+  CMVPointRow* row = mv::RowAt(RareRows().variables, index);
   if (row == nullptr) return;
   FlagChanged();
   TakeCellsOutOfGraph({&row->x, &row->y}, undo);
-  auto taken = std::move(m_variables[static_cast<std::size_t>(index)]);
-  m_variables.erase(m_variables.begin() + index);
+  auto& rows = EditRareRows().variables;
+  auto taken = std::move(rows[static_cast<std::size_t>(index)]);
+  rows.erase(rows.begin() + index);
   if (undo) {
     undo->Add(std::make_unique<CMVCommand>(kCmdVariableRemoved, static_cast<CMVPlaceObject*>(this),
                                            std::make_unique<mv::PaintRowRecord<CMVPointRow>>(std::move(taken), index)));
@@ -277,11 +284,12 @@ void CMVPaint::RemoveVariable(CMVUndoManager* undo, int index) {
 }
 
 void CMVPaint::RemoveAction(CMVUndoManager* undo, int index) {
-  if (CMVActionRow* row = mv::RowAt(m_actions, index)) {
+  if (CMVActionRow* row = mv::RowAt(RareRows().actions, index)) {
     FlagChanged();
     TakeCellsOutOfGraph({&row->action, &row->menu, &row->prompt, &row->checked, &row->disabled}, undo);
-    auto taken = std::move(m_actions[static_cast<std::size_t>(index)]);
-    m_actions.erase(m_actions.begin() + index);
+    auto& rows = EditRareRows().actions;
+    auto taken = std::move(rows[static_cast<std::size_t>(index)]);
+    rows.erase(rows.begin() + index);
     if (undo) {
       undo->Add(std::make_unique<CMVCommand>(
           kCmdActionRemoved, static_cast<CMVPlaceObject*>(this),
@@ -295,13 +303,14 @@ void CMVPaint::RemoveAction(CMVUndoManager* undo, int index) {
 int CMVPaint::RemoveCustomProp(CMVUndoManager* undo, int index) {
   if (index < 0) return 0;
   if (index >= GetCustomPropCount()) return GetCustomPropCount();
-  CMVCustomProp* row = m_customProps[static_cast<std::size_t>(index)].get();
+  CMVCustomProp* row = RareRows().customProps[static_cast<std::size_t>(index)].get();
   FlagChanged();
   TakeCellsOutOfGraph({&row->label, &row->prompt, &row->type, &row->format, &row->value, &row->invisible,
                        &row->verify},
                       undo);
-  auto taken = std::move(m_customProps[static_cast<std::size_t>(index)]);
-  m_customProps.erase(m_customProps.begin() + index);
+  auto& rows = EditRareRows().customProps;
+  auto taken = std::move(rows[static_cast<std::size_t>(index)]);
+  rows.erase(rows.begin() + index);
   if (undo) {
     undo->Add(std::make_unique<CMVCommand>(
         kCmdCustomPropRemoved, static_cast<CMVPlaceObject*>(this),
@@ -314,8 +323,8 @@ int CMVPaint::RemoveCustomProp(CMVUndoManager* undo, int index) {
 // Default formulas of the row points
 
 int CMVPaint::RowOfControlCell(const CMVProperty* cell, bool yAxis) const {
-  for (std::size_t i = 0; i < m_controls.size(); ++i) {
-    if (cell == (yAxis ? &m_controls[i]->y : &m_controls[i]->x)) return static_cast<int>(i) + 1;
+  for (std::size_t i = 0; i < RareRows().controls.size(); ++i) {
+    if (cell == (yAxis ? &RareRows().controls[i]->y : &RareRows().controls[i]->x)) return static_cast<int>(i) + 1;
   }
   return 0;
 }
@@ -405,7 +414,7 @@ void CMVPaint::MoveConnectionPoints(const MVDPoint& offset, const std::vector<mv
 }
 
 void CMVPaint::SetControlPointPosition(const MVDPoint& localPoint, int index, CMVUndoManager* undo) {
-  CMVControlPoint* row = mv::RowAt(m_controls, index);
+  CMVControlPoint* row = mv::RowAt(RareRows().controls, index);
   if (row == nullptr) return;
   // One command 68 saves the old point for both axes; the formulas either
   // axis drops are recorded with the undo group on their own.
@@ -450,7 +459,7 @@ int CMVPaint::BeginDrag(std::int32_t kind, const std::vector<mv::PartSelection>*
         NotifyCellSet(cell);
       }
     } else {
-      CMVControlPoint* row = mv::RowAt(m_controls, entry.index);
+      CMVControlPoint* row = mv::RowAt(RareRows().controls, entry.index);
       if (row == nullptr || (row->x.IsLocked() && row->y.IsLocked())) continue;
       const bool xBound = IsControlXBound(entry.index);
       const bool yBound = IsControlYBound(entry.index);
@@ -492,7 +501,7 @@ int CMVPaint::Drag(std::int32_t kind, const MVDPoint& offset, const std::vector<
       moveX = !row->x.IsLocked();
       moveY = !row->y.IsLocked();
     } else {
-      CMVControlPoint* row = mv::RowAt(m_controls, entry.index);
+      CMVControlPoint* row = mv::RowAt(RareRows().controls, entry.index);
       if (row == nullptr) continue;
       xCell = &row->x;
       yCell = &row->y;

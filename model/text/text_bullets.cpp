@@ -78,11 +78,11 @@ std::vector<CMVTextBullet> CMVText::PlaceBullets(const CIndexDecoder* decoder, c
   const double f = GetMeasureScale();
   CMVRenderDC& measuring = CMVRenderDC::Shared();
   CMVTextBullet bullet;
-  for (std::int32_t li = 0; li < m_lines.GetCount(); ++li) {
-    const CMVTextLine& line = m_lines.At(li);
+  for (std::int32_t li = 0; li < Lines().GetCount(); ++li) {
+    const CMVTextLine& line = Lines().At(li);
     if ((line.flags & CMVTextLine::kFirstOfParagraph) == 0 || line.metrics == nullptr) continue;
     if (clip != nullptr && (line.y > clip->bottom || line.y + line.height < clip->top)) continue;
-    const std::int32_t start = m_lines.GetLineStart(li);
+    const std::int32_t start = Lines().GetLineStart(li);
     const CMVParaProps* para = GetParagraph(GetParagraphIndex(start));
     if (para == nullptr || !LayoutBullet(start, *para, decoder, bullet)) continue;
     // On the line's baseline, as the text's own glyphs.

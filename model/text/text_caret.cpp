@@ -124,13 +124,13 @@ CMVText* CMVText::HitTestText(const CMVTool& tool, const MVDPoint& point) {
   MVDPoint local = point;
   WorldToLocalPt(local, &tool);
   constexpr double kBoundsTolerance = 1e-8;
-  const MVDRect& b = m_textBounds;
+  const MVDRect& b = GetTextBounds();
   if (local.x < b.left - kBoundsTolerance || local.x > b.right + kBoundsTolerance ||
       local.y < b.top - kBoundsTolerance || local.y > b.bottom + kBoundsTolerance) {
     return nullptr;
   }
-  if (m_lines.GetCount() == 0) return nullptr;
-  return m_lines.HitTestStrict(local, m_widths).character >= 0 ? this : nullptr;
+  if (Lines().GetCount() == 0) return nullptr;
+  return Lines().HitTestStrict(local, Widths()).character >= 0 ? this : nullptr;
 }
 
 CMVText* CMVText::HitTest(const CMVTool& tool, const MVDPoint& point) {
@@ -141,7 +141,7 @@ CMVText* CMVText::IntersectsRect(const CMVTool& tool, const MVDRect& rect) {
   if (!CanBeHit()) return nullptr;
   if (ShowsCharacters()) {
     UpdateLayout();
-    MVQuad bounds = RectToWorldQuad(m_textBounds, &tool);
+    MVQuad bounds = RectToWorldQuad(GetTextBounds(), &tool);
     MVQuad area(rect);
     for (int i = 0; i < 4; ++i) {
       const MVDPoint& a = bounds[i];
@@ -158,8 +158,8 @@ std::int32_t CMVText::GetHyperlinkAtPoint(const MVDPoint& point, const CMVTool* 
   MVDPoint local = point;
   WorldToLocalPt(local, tool);
   UpdateLayout();
-  if (m_lines.GetCount() == 0) return 0;
-  const std::int32_t character = m_lines.HitTestStrict(local, m_widths).character;
+  if (Lines().GetCount() == 0) return 0;
+  const std::int32_t character = Lines().HitTestStrict(local, Widths()).character;
   if (character < 0) return 0;
   const CharFormatSet* run = GetCharacter(GetCharacterIndex(character));
   return run ? run->hyperlink.GetLong() : 0;
@@ -169,8 +169,8 @@ CMVText* CMVText::IsPointInTextArea(const MVDPoint& point, const CMVTool* tool) 
   UpdateLayout();
   MVDPoint local = point;
   WorldToLocalPt(local, tool);
-  const double top = std::min(0.0, m_textBounds.top);
-  const double bottom = std::max(GetHeight(), m_textBounds.bottom);
+  const double top = std::min(0.0, GetTextBounds().top);
+  const double bottom = std::max(GetHeight(), GetTextBounds().bottom);
   const bool inside = local.x >= 0 && local.x <= GetWidth() && local.y >= top && local.y <= bottom;
   return inside ? this : nullptr;
 }

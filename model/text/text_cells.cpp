@@ -261,7 +261,7 @@ bool CMVText::OnCellChanged(CMVProperty* cell) {
   if (cell == nullptr) return false;
   if (cell == &m_text) {
     m_textFlags |= kStringChanged | kLayoutRefresh;
-    m_widthsValid = false;
+    InvalidateWidths();
     return true;
   }
   if (cell == &m_placement.width) {

@@ -299,6 +299,6 @@ void CMVText::SetTextString(const char16_t* characters, std::int32_t count) {
     text.assign(characters, static_cast<std::size_t>(count));
   }
   m_text.SetText(text);
-  m_widthsValid = false;
+  InvalidateWidths();
   m_textFlags |= kStringChanged | kLayoutRefresh;
 }

@@ -16,7 +16,7 @@ std::int32_t CMVText::CollectFragments(std::vector<CMVTextFragment>& fragments) 
   UpdateLayout();
   if (!HasFormats()) return 0;
   const double f = GetMeasureScale();
-  fragments.reserve(static_cast<std::size_t>(std::max(m_lines.GetCount(), 0)));
+  fragments.reserve(static_cast<std::size_t>(std::max(Lines().GetCount(), 0)));
   const std::u16string& text = GetString();
   const auto length = static_cast<std::int32_t>(text.size());
   const CIndexDecoder* decoder = GetDocumentDecoder();
@@ -49,11 +49,11 @@ std::int32_t CMVText::CollectFragments(std::vector<CMVTextFragment>& fragments) 
     append(open.rect, end);
   };
 
-  for (std::int32_t li = 0; li < m_lines.GetCount(); ++li) {
-    const CMVTextLine& line = m_lines.At(li);
+  for (std::int32_t li = 0; li < Lines().GetCount(); ++li) {
+    const CMVTextLine& line = Lines().At(li);
     const double baseline = line.y + (line.metrics ? line.metrics->ascent * f : 0.0);
     double x = line.x;
-    for (std::int32_t j = m_lines.GetLineStart(li); j < std::min(line.end, length); ++j) {
+    for (std::int32_t j = Lines().GetLineStart(li); j < std::min(line.end, length); ++j) {
       if (cursor.MoveTo(j)) {
         close(x, j);
         run = &cursor.Run();
@@ -69,7 +69,7 @@ std::int32_t CMVText::CollectFragments(std::vector<CMVTextFragment>& fragments) 
         open.first = j;
         open.run = run;
       }
-      if (j < m_widths.GetSize()) x += m_widths.At(j);
+      if (j < Widths().GetSize()) x += Widths().At(j);
     }
     if (open.open) {
       open.open = false;

@@ -62,13 +62,14 @@ bool CMVText::HasFormats() const { return GetCharacterCount() > 0 && GetParagrap
 void CMVText::UpdateLayout(const CIndexDecoder* decoder) {
   if (!HasFormats()) return;  // not initialised yet: nothing to lay out
   const std::u16string& text = GetString();
-  if (!m_widthsValid || !m_widths.IsValid() || !m_widths.IsFor(this, text)) {
-    MeasureCharWidths(text, m_widths, nullptr, 0, -1, decoder);
-    LayoutLines(m_lines, m_widths, text, GetWidth());
+  CMVTextLayout& layout = EditLayout();
+  if (!layout.widthsValid || !layout.widths.IsValid() || !layout.widths.IsFor(this, text)) {
+    MeasureCharWidths(text, layout.widths, nullptr, 0, -1, decoder);
+    LayoutLines(layout.lines, layout.widths, text, GetWidth());
     return;
   }
-  if (m_linesValid && m_lines.GetWrapWidth() == GetWidth()) return;
-  LayoutLines(m_lines, m_widths, text, GetWidth());
+  if (layout.linesValid && layout.lines.GetWrapWidth() == GetWidth()) return;
+  LayoutLines(layout.lines, layout.widths, text, GetWidth());
 }
 
 void CMVText::MeasureCharWidths(std::u16string_view text, CMVTextWidthCache& cache, CMVMetaDC* dc,
@@ -114,7 +115,7 @@ void CMVText::MeasureCharWidths(std::u16string_view text, CMVTextWidthCache& cac
   if (selected) dc->SelectFont(previous);
   dc->SetTextRun(nullptr, 0);
   cache.SetMeasured(this, text);
-  if (&cache == &m_widths) m_widthsValid = true;
+  if (m_layout && &cache == &m_layout->widths) m_layout->widthsValid = true;
 }
 
 double CMVText::NextTabStop(double x, std::uint8_t* alignment) {
@@ -149,9 +150,9 @@ void CMVText::LayoutLines(CMVTextLineList& lines, CMVTextWidthCache& cache, std:
     default: break;
   }
   lines.SetWrapWidth(wrapWidth);
-  if (&lines == &m_lines) {
-    m_linesValid = true;
-    m_textBounds = lines.GetExtents();
+  if (m_layout && &lines == &m_layout->lines) {
+    m_layout->linesValid = true;
+    m_layout->bounds = lines.GetExtents();
   }
 }
 
@@ -313,24 +314,27 @@ double CMVText::MeasureUnwrappedWidth(const CMVTextWidthCache& cache, std::u16st
   return std::max(0.0, widest + margins);
 }
 
+CMVTextWidthCache& CMVText::MeasuredWidths(std::u16string_view text) {
+  CMVTextLayout& layout = EditLayout();
+  if (!layout.widthsValid || !layout.widths.IsValid() || !layout.widths.IsFor(this, text)) {
+    MeasureCharWidths(text, layout.widths, nullptr, 0, -1, nullptr);
+    layout.linesValid = false;
+  }
+  return layout.widths;
+}
+
 double CMVText::GetTextWidth(std::u16string_view text) {
   if (!HasFormats()) return 0;
-  if (!m_widthsValid || !m_widths.IsValid() || !m_widths.IsFor(this, text)) {
-    MeasureCharWidths(text, m_widths, nullptr, 0, -1, nullptr);
-    m_linesValid = false;
-  }
-  return MeasureUnwrappedWidth(m_widths, text);
+  return MeasureUnwrappedWidth(MeasuredWidths(text), text);
 }
 
 double CMVText::GetTextHeight(std::u16string_view text, double width) {
   if (!HasFormats()) return 0;
-  if (!m_widthsValid || !m_widths.IsValid() || !m_widths.IsFor(this, text)) {
-    MeasureCharWidths(text, m_widths, nullptr, 0, -1, nullptr);
-    m_linesValid = false;
-  }
-  if (!m_linesValid || m_lines.GetWrapWidth() != width) LayoutLines(m_lines, m_widths, text, width);
+  CMVTextWidthCache& widths = MeasuredWidths(text);
+  CMVTextLayout& layout = *m_layout;
+  if (!layout.linesValid || layout.lines.GetWrapWidth() != width) LayoutLines(layout.lines, widths, text, width);
   const double margins = (TextBlock().topMargin.GetDouble() + TextBlock().bottomMargin.GetDouble()) * GetMeasureScale();
-  return std::max(0.0, m_lines.GetTotalHeight() + margins);
+  return std::max(0.0, layout.lines.GetTotalHeight() + margins);
 }
 
 void CMVText::GetTextSize(double& width, double& height) {

@@ -120,7 +120,7 @@ void CMVText::AssignMargins(float left, float top, float right, float bottom) {
 void CMVText::Release(int keep) {
   m_runs.clear();
   m_paragraphs.clear();
-  m_widthsValid = false;
+  InvalidateWidths();
   CMVPlaceObject::Release(keep);
 }
 
@@ -156,7 +156,7 @@ void CMVText::AssignFrom(const CMVText& other) {
   }
   // Copying defaults makes no group.
   if (other.m_textBlock || m_textBlock) EditTextBlock().CopyFrom(other.TextBlock());
-  m_widthsValid = m_linesValid = false;
+  InvalidateLayout();
   m_textFlags |= kLayoutRefresh | kRunsChanged | kParagraphsChanged;
 }
 
@@ -208,7 +208,7 @@ mv::Status CMVText::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = SerializeBlock(ar); !s.ok()) return s;
   if (loading) {
     CompleteLists();
-    m_widthsValid = m_linesValid = false;
+    InvalidateLayout();
     m_textFlags |= kLayoutRefresh;
   }
   return mv::Status::Ok();
@@ -240,13 +240,18 @@ void CMVText::TellGraphCellsChanged() {
   if (graph && graph->GetDepth() > 0) (void)graph->AddPending(shape ? shape : this);
 }
 
+CMVTextLayout& CMVText::EditLayout() {
+  if (!m_layout) m_layout = std::make_unique<CMVTextLayout>();
+  return *m_layout;
+}
+
 void CMVText::RunsChanged() {
-  m_widthsValid = false;
+  InvalidateWidths();
   m_textFlags |= kRunsChanged | kLayoutRefresh;
 }
 
 void CMVText::ParagraphsChanged() {
-  m_linesValid = false;
+  if (m_layout) m_layout->linesValid = false;
   m_textFlags |= kParagraphsChanged | kLayoutRefresh;
 }
 

@@ -78,6 +78,16 @@ struct CMVTextBullet {
   std::int32_t line = -1;
 };
 
+// A text's laid-out form: one advance per character, the lines and their
+// extent, and whether each still matches the text.
+struct CMVTextLayout {
+  CMVTextWidthCache widths;
+  CMVTextLineList lines;
+  MVDRect bounds;
+  bool widthsValid = false;
+  bool linesValid = false;
+};
+
 class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
  public:
   static constexpr int kTypeCode = 58;
@@ -336,10 +346,12 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
 
   std::uint32_t GetTextFlags() const { return m_textFlags; }
   void ClearTextFlags(std::uint32_t bits) { m_textFlags &= ~bits; }
-  bool IsWidthCacheValid() const { return m_widthsValid; }
-  bool IsLineListValid() const { return m_linesValid; }
+  // Whether the text was ever laid out or measured: its layout is made then.
+  bool HasLayout() const { return m_layout != nullptr; }
+  bool IsWidthCacheValid() const { return m_layout && m_layout->widthsValid; }
+  bool IsLineListValid() const { return m_layout && m_layout->linesValid; }
   // The layout marks its caches rebuilt.
-  void SetCachesValid() { m_widthsValid = m_linesValid = true; }
+  void SetCachesValid() { EditLayout().widthsValid = EditLayout().linesValid = true; }
 
   // --- Layout (text_layout.cpp) ----------------------------------------------
   // Makes the advances and the lines current: re-measures a string the
@@ -374,10 +386,12 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // At least one run and one paragraph: a text before Init or reading has
   // none, and measures as empty.
   bool HasFormats() const;
-  const CMVTextLineList& Lines() const { return m_lines; }
-  const CMVTextWidthCache& Widths() const { return m_widths; }
+  // The laid-out form as read: an empty one (no lines, no advances, an
+  // empty extent) while the text has never been laid out.
+  const CMVTextLineList& Lines() const { return LaidOut().lines; }
+  const CMVTextWidthCache& Widths() const { return LaidOut().widths; }
   // The extent of the laid-out lines, text coordinates.
-  const MVDRect& GetTextBounds() const { return m_textBounds; }
+  const MVDRect& GetTextBounds() const { return LaidOut().bounds; }
   // The document's font table (null without one).
   const CIndexDecoder* GetDocumentDecoder();
 
@@ -516,6 +530,18 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   std::unique_ptr<CMVParaProps> TakeParagraph(std::int32_t index);
   void RunsChanged();
   void ParagraphsChanged();
+  const CMVTextLayout& LaidOut() const { return m_layout ? *m_layout : kNoLayout; }
+  // The layout's own caches, made on the first layout.
+  CMVTextLayout& EditLayout();
+  // The layout's advances, measured for `text` unless they are already
+  // (the formula measures of a string).
+  CMVTextWidthCache& MeasuredWidths(std::u16string_view text);
+  void InvalidateWidths() {
+    if (m_layout) m_layout->widthsValid = false;
+  }
+  void InvalidateLayout() {
+    if (m_layout) m_layout->widthsValid = m_layout->linesValid = false;
+  }
   // Every cell of the text with its text-block number: with `placement`
   // first the connection, end and placement cells, then the event cells,
   // TheText, CharPropEvent, each run's, each paragraph's, the text block's
@@ -547,9 +573,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   CMVQuickStringProp m_text;       // 42 TheText
   CMVEventProp m_charPropEvent;    // 157 CharPropEvent
   std::uint32_t m_textFlags = 0;   // kLayoutRefresh ... kEditing
-  bool m_widthsValid = false;      // the advance widths match the string
-  bool m_linesValid = false;       // the laid-out lines match the wrap width
-  CMVTextWidthCache m_widths;      // one advance per character
-  CMVTextLineList m_lines;         // the laid-out lines
-  MVDRect m_textBounds;            // extent of the lines
+  static inline const CMVTextLayout kNoLayout{};
+  // Null until the first layout: most texts of a large drawing are not laid
+  // out after it is read, nor after an import, and a layout takes about 150
+  // bytes before its first advance.
+  std::unique_ptr<CMVTextLayout> m_layout;
 };

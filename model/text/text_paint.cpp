@@ -39,7 +39,7 @@ bool CMVText::IsVisibleIn(CMVTool* tool, std::int32_t flags) {
   }
   if ((flags & 1) != 0) return true;
   UpdateLayout(tool->GetDC()->GetTables());
-  MVQuad quad = RectToWorldQuad(m_textBounds, tool);
+  MVQuad quad = RectToWorldQuad(GetTextBounds(), tool);
   if (!tool->IsQuadVisible(quad)) return false;
   return tool->ShouldPaintObject(GetOwningPaint());
 }
@@ -103,8 +103,8 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
     decoratedFrom = -1;
   };
 
-  for (std::int32_t li = 0; li < m_lines.GetCount(); ++li) {
-    const CMVTextLine& line = m_lines.At(li);
+  for (std::int32_t li = 0; li < Lines().GetCount(); ++li) {
+    const CMVTextLine& line = Lines().At(li);
     if (clip != nullptr && line.y > clip->bottom) break;
     const bool skipped = clip != nullptr && (line.y + line.height < clip->top || line.x > clip->right ||
                                              line.x + line.width < clip->left);
@@ -113,7 +113,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
                                 ? line.y + lm.ascent / lm.lineHeight * line.height
                                 : line.y + lm.ascent * f;
     double x = line.x;
-    const std::int32_t start = m_lines.GetLineStart(li);
+    const std::int32_t start = Lines().GetLineStart(li);
     for (std::int32_t i = start; i < std::min(line.end, length); ++i) {
       if (cursor.MoveTo(i)) {
         drawPending();
@@ -139,7 +139,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
       } else {
         drawPending();
       }
-      x += m_widths.At(i);
+      x += Widths().At(i);
     }
     finishDecorations(li, line.end);
   }
@@ -153,8 +153,8 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
 
 void CMVText::FillBackground(CMVTool& tool, const MV_COLOR* overrideColor) {
   CMVPortDC* dc = tool.GetDC();
-  if (dc == nullptr || m_lines.GetCount() == 0) return;
-  const MVDRect& b = m_textBounds;
+  if (dc == nullptr || Lines().GetCount() == 0) return;
+  const MVDRect& b = GetTextBounds();
   const POINT corners[4] = {ToDevice(*this, tool, {b.left, b.top}), ToDevice(*this, tool, {b.right, b.top}),
                             ToDevice(*this, tool, {b.right, b.bottom}), ToDevice(*this, tool, {b.left, b.bottom})};
   const MV_COLOR color = overrideColor ? *overrideColor : TextBlock().background.GetColor();
@@ -167,14 +167,14 @@ void CMVText::FillBackground(CMVTool& tool, const MV_COLOR* overrideColor) {
 
 void CMVText::DrawDecorations(CMVTool& tool, std::int32_t line, std::int32_t first, std::int32_t end,
                               const CMVFont& font, std::uint8_t style, const CMVTextFontMetrics& runMetrics) {
-  const CMVTextLine& l = m_lines.At(line);
-  const std::int32_t lineStart = m_lines.GetLineStart(line);
+  const CMVTextLine& l = Lines().At(line);
+  const std::int32_t lineStart = Lines().GetLineStart(line);
   const std::int32_t lastEnd = (l.flags & CMVTextLine::kEndsParagraph) != 0 ? l.end - 1 : l.end;
   end = std::min(end, lastEnd);
   if (first >= end) return;
   const double f = GetMeasureScale();
-  const MVDPoint start{l.x + m_widths.SumWidths(lineStart, first), l.y};
-  const MVDPoint stop{l.x + m_widths.SumWidths(lineStart, end), l.y};
+  const MVDPoint start{l.x + Widths().SumWidths(lineStart, first), l.y};
+  const MVDPoint stop{l.x + Widths().SumWidths(lineStart, end), l.y};
   if ((style & CharFormatSet::kUnderline) != 0) {
     const double dy = l.metrics->underlineOffset * f;
     DrawDecorationLine(tool, {start.x, start.y + dy}, {stop.x, stop.y + dy}, l.metrics->underlineThickness * f,

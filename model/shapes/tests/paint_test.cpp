@@ -461,17 +461,19 @@ TEST_F(PaintTest, StoredFormRoundTripsCellsAndRows) {
   EXPECT_FALSE(broken.Serialize(shortReader).ok());
 }
 
+// The object's stored form.
+std::vector<std::uint8_t> Stored(CMVPaint& object) {
+  mv::LeWriter out;
+  mv::ObjectStream writer(out, 1008);
+  EXPECT_TRUE(object.Serialize(writer).ok());
+  return out.Data();
+}
+
 // The protection and miscellaneous cells: reads of every kind answer the
 // defaults without making the object's own cells; the first write of a
 // value other than the default makes them, and the stored form, copies and
 // undo keep them.
 TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
-  const auto stored = [](CMVPaint& object) {
-    mv::LeWriter out;
-    mv::ObjectStream writer(out, 1008);
-    EXPECT_TRUE(object.Serialize(writer).ok());
-    return out.Data();
-  };
   auto o = Make();
   EXPECT_TRUE(o->Misc().showObjHandles.GetBool());
   EXPECT_FALSE(o->Protection().lockWidth.GetBool());
@@ -487,7 +489,7 @@ TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
   EXPECT_TRUE(o->CanDelete());
   o->PropagateAllCells();
   o->RecompileEventFormulas();
-  const std::vector<std::uint8_t> before = stored(*o);
+  const std::vector<std::uint8_t> before = Stored(*o);
   EXPECT_FALSE(o->SetLockWidth(nullptr, false)) << "the default is no change";
   EXPECT_FALSE(o->SetSettingBool(nullptr, 68, true, 262));
   EXPECT_FALSE(o->SetResizeBehaviour(nullptr, 0, 0));
@@ -514,9 +516,9 @@ TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
 
   // The stored form is the same with or without the cells; an object read
   // back with defaults only makes none.
-  EXPECT_EQ(stored(*o), before) << "made cells back at their defaults store as none";
+  EXPECT_EQ(Stored(*o), before) << "made cells back at their defaults store as none";
   // In turns: a read that made none leaves the reader's spare cells as they were.
-  const std::vector<std::uint8_t> locked = stored(*copy);
+  const std::vector<std::uint8_t> locked = Stored(*copy);
   for (const auto& [data, made] : {std::pair{before, false}, std::pair{locked, true}, std::pair{before, false},
                                    std::pair{locked, true}}) {
     CMVPaint read(nullptr, 0);
@@ -527,6 +529,50 @@ TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
     EXPECT_EQ(read.CanDelete(), !made);
     EXPECT_TRUE(read.Misc().showText.GetBool());
   }
+}
+
+// The lists of control points, variables, actions and custom properties:
+// made by the first row only, kept by copies and reads that carry a row.
+TEST_F(PaintTest, RowListsAreMadeOnTheFirstRowOnly) {
+  const auto readBack = [](const std::vector<std::uint8_t>& data) {
+    auto read = std::make_unique<CMVPaint>(nullptr, 0);
+    mv::LeReader in(data);
+    mv::ObjectStream reader(in, 1008);
+    EXPECT_TRUE(read->Serialize(reader).ok());
+    return read;
+  };
+  // Reads, copies, scaling and the stored form of an object
+  // without rows make no lists.
+  auto o = Make();
+  o->InsertConnectionPoint(nullptr, std::make_unique<CMVPointRow>(), -1);
+  EXPECT_EQ(o->GetControlPointAt(0), nullptr);
+  EXPECT_EQ(o->GetCell(107, 0, 0), nullptr);
+  EXPECT_EQ(o->GetCustomPropCount(), 0);
+  EXPECT_TRUE(o->IsSectionEmpty(CMVPaint::kSectionActions));
+  o->ScaleBy(2);
+  o->PropagateAllCells();
+  auto copy = Make(2);
+  copy->CopyFrom(*o);
+  const std::vector<std::uint8_t> plain = Stored(*o);
+  const auto plainRead = readBack(plain);
+  for (const CMVPaint* p : {o.get(), copy.get(), plainRead.get()}) EXPECT_FALSE(p->HasRareRows());
+  EXPECT_EQ(plainRead->GetConnectionPointCount(), 1);
+
+  // A row makes them; its copy and its read hold the row, and a row taken
+  // away again stores as none.
+  auto group = Recorded([&](CMVUndoManager* undo) { EXPECT_EQ(o->AddCustomProp(undo, -1), 0); });
+  ASSERT_TRUE(o->HasRareRows());
+  o->GetCustomPropAt(0)->value.SetText(u"kept");
+  copy->CopyFrom(*o);
+  const auto read = readBack(Stored(*o));
+  for (CMVPaint* p : {copy.get(), read.get()}) {
+    ASSERT_TRUE(p->HasRareRows());
+    ASSERT_EQ(p->GetCustomPropCount(), 1);
+    EXPECT_EQ(p->GetCustomPropAt(0)->value.GetText(), u"kept");
+  }
+  Undo(*group);
+  EXPECT_EQ(o->GetCustomPropCount(), 0);
+  EXPECT_EQ(Stored(*o), plain);
 }
 
 }  // namespace

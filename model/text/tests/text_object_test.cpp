@@ -334,6 +334,50 @@ TEST_F(TextObjectTest, AChangedCellInvalidatesWhatDependsOnIt) {
   }
 }
 
+TEST_F(TextObjectTest, ALayoutIsMadeByTheFirstLayoutOrMeasure) {
+  MakeRichText();
+  // Made, edited, copied or read: never laid out, the text reads as
+  // holding no lines, no advances and an empty extent.
+  auto copy = CMVText::CreateForPaint(*paint);
+  copy->AssignFrom(*text);
+  for (const CMVText* t : {text.get(), copy.get()}) {
+    EXPECT_FALSE(t->HasLayout());
+    EXPECT_FALSE(t->IsWidthCacheValid());
+    EXPECT_FALSE(t->IsLineListValid());
+    EXPECT_EQ(t->Lines().GetCount(), 0);
+    EXPECT_EQ(t->Widths().GetSize(), 0);
+    EXPECT_TRUE(t->GetTextBounds().IsEmpty());
+  }
+  // A measure makes the advances, not the lines; a layout both.
+  EXPECT_GT(text->GetTextWidth(text->GetString()), 0);
+  EXPECT_TRUE(text->HasLayout());
+  EXPECT_TRUE(text->IsWidthCacheValid());
+  EXPECT_FALSE(text->IsLineListValid());
+  text->UpdateLayout();
+  EXPECT_TRUE(text->IsLineListValid());
+  EXPECT_GT(text->Lines().GetCount(), 0);
+  EXPECT_FALSE(text->GetTextBounds().IsEmpty());
+  // An edit invalidates the layout it has; a copy or a read of a laid-out
+  // text makes none.
+  text->GetCharacter(1)->SetSize(20);
+  EXPECT_TRUE(text->OnCellChanged(&text->GetCharacter(1)->size));
+  EXPECT_FALSE(text->IsWidthCacheValid());
+  text->UpdateLayout();
+  auto laterCopy = CMVText::CreateForPaint(*paint);
+  laterCopy->AssignFrom(*text);
+  EXPECT_FALSE(laterCopy->HasLayout());
+  mv::Status status;
+  const auto read = ReadBack(StoredBytes(*text), mv::kFormatVersionCurrent, &status);
+  ASSERT_TRUE(status.ok());
+  EXPECT_FALSE(read->HasLayout());
+  // Laid out again, the copy and the read text hold the lines the text has.
+  laterCopy->UpdateLayout();
+  read->UpdateLayout();
+  EXPECT_EQ(laterCopy->Lines().GetCount(), text->Lines().GetCount());
+  EXPECT_EQ(read->Lines().GetCount(), text->Lines().GetCount());
+  EXPECT_DOUBLE_EQ(read->GetTextBounds().Width(), text->GetTextBounds().Width());
+}
+
 TEST_F(TextObjectTest, SettingARunCellThroughTheSetterRaisesCharPropEvent) {
   MakeRichText();
   document.graph.Begin();
