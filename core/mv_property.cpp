@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "core/formula_engine.h"
 #include "core/mv_opcodes.h"
@@ -12,6 +13,28 @@
 
 namespace {
 IMVFormulaEngine* g_engine = nullptr;
+
+// The bound code of a cell sharing code with parameters, put together for
+// one evaluation. An evaluation may bring other such cells up to date, so
+// each level under way has its own; they are kept for the next evaluations,
+// which then allocate nothing.
+class ScratchCode {
+ public:
+  ScratchCode() : m_level(t_level++) {
+    if (t_codes.size() <= m_level) t_codes.push_back(std::make_unique<CMVFormula>());
+  }
+  ~ScratchCode() { --t_level; }
+  ScratchCode(const ScratchCode&) = delete;
+  ScratchCode& operator=(const ScratchCode&) = delete;
+  CMVFormula& Code() { return *t_codes[m_level]; }
+
+ private:
+  static thread_local std::vector<std::unique_ptr<CMVFormula>> t_codes;
+  static thread_local std::size_t t_level;
+  std::size_t m_level;
+};
+thread_local std::vector<std::unique_ptr<CMVFormula>> ScratchCode::t_codes;
+thread_local std::size_t ScratchCode::t_level = 0;
 constexpr char16_t kNoFormula[] = u"No Formula";
 }  // namespace
 
@@ -28,6 +51,8 @@ void CMVLinkProperty::SetColor(const MV_COLOR& v) { SetLong(v.GetNumber()); }
 std::u16string CMVLinkProperty::GetFormulaText() const {
   const CMVFormula* formula = Formula();
   if (!formula) formula = GetSharedCode();
+  const std::unique_ptr<CMVFormula> bound = formula ? nullptr : CopySharedBoundCode();
+  if (bound) formula = bound.get();
   if (!formula) return kNoFormula;
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
   return engine ? engine->ToText(*formula) : std::u16string();
@@ -54,34 +79,36 @@ void CMVLinkProperty::SetLink(std::uintptr_t target, std::uintptr_t linkFlags) {
   CMVFormula* old = Formula();
   CMVSharedFormula* oldShared = Shared();
   m_link = target | (m_link & kInEvaluation) | linkFlags;
-  if (oldShared != nullptr) {
-    CMVSharedCode::DropUse(oldShared->code);
-    delete oldShared;
-  }
+  CMVSharedFormula::Free(oldShared);
   delete old;
 }
 
 void CMVLinkProperty::ShareFormula(CMVSIOwner& owner) {
   const CMVFormula* formula = Formula();
   if (formula == nullptr || IsInEvaluation()) return;
+  std::uint64_t parameters[CMVSharedCode::kMaxParameters];
   const CMVSharedCode* code = CMVSharedCode::Share(*formula, owner);
+  if (code == nullptr) code = CMVSharedCode::ShareWithParameters(*formula, parameters);
   if (code == nullptr) return;
-  auto* shared = new CMVSharedFormula{code, &owner, formula->GetFlags()};
+  CMVSharedFormula* shared = CMVSharedFormula::Make(*code, owner, formula->GetFlags(), parameters);
   SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
 }
 
 void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags) {
   CMVSharedCode::AddUse(code);
-  auto* shared = new CMVSharedFormula{&code, &owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound)};
+  auto* shared = CMVSharedFormula::Make(code, owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound), nullptr);
   SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
 }
 
 void CMVLinkProperty::Unshare() const {
   const CMVSharedFormula* shared = Shared();
   if (shared == nullptr) return;
-  std::unique_ptr<CMVFormula> own = CMVFormula::MakeCopy(shared->code->Code());
-  own->SetFlags(shared->flags | CMVFormula::kUnbound);
-  shared->owner->BindReferences(own.get());
+  std::unique_ptr<CMVFormula> own = CopySharedBoundCode();
+  if (own == nullptr) {
+    own = CMVFormula::MakeCopy(shared->code->Code());
+    own->SetFlags(shared->flags | CMVFormula::kUnbound);
+    shared->owner->BindReferences(own.get());
+  }
   const_cast<CMVLinkProperty*>(this)->ReplaceFormula(own.release(), 0);
 }
 
@@ -135,9 +162,16 @@ void CMVLinkProperty::EvaluateShared(CMVSharedFormula& shared) {
   // replace the cell's formula: the code stays until it ends.
   shared.flags |= CMVFormula::kValid;
   const CMVSharedCode* code = shared.code;
-  CMVSharedCode::AddUse(*code);
-  if (engine) engine->EvaluateShared(code->Code(), *shared.owner, result);
-  CMVSharedCode::DropUse(code);
+  if (code->ParameterCount() > 0) {
+    // The bound code is put together for the evaluation, which owns it.
+    ScratchCode scratch;
+    shared.BindInto(scratch.Code());
+    if (engine) engine->Evaluate(scratch.Code(), *this, result);
+  } else {
+    CMVSharedCode::AddUse(*code);
+    if (engine) engine->EvaluateShared(code->Code(), *shared.owner, result);
+    CMVSharedCode::DropUse(code);
+  }
   if (engine && mv::GetValueError() == 0) AssignValue(result);
 }
 
@@ -209,8 +243,7 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
     ReplaceFormula(CMVFormula::MakeCopy(*formula).release(), 0);
   } else if (const CMVSharedFormula* shared = source.Shared()) {
     // The copy reads the source object's cells, as a copy of bound code does.
-    CMVSharedCode::AddUse(*shared->code);
-    SetLink(reinterpret_cast<std::uintptr_t>(new CMVSharedFormula(*shared)) | kSharedLink, 0);
+    SetLink(reinterpret_cast<std::uintptr_t>(CMVSharedFormula::MakeCopy(*shared)) | kSharedLink, 0);
   } else {
     ReplaceFormula(nullptr, source.GetLinkFlags());
   }
@@ -224,8 +257,16 @@ mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
     // Shared code is what a writer that unbinds formulas on their object
     // would write; any other writer gets the cell's own bound code.
     if (shared != nullptr && ar.WritesUnboundFor(*shared->owner)) {
-      mv::WriteFormula(ar, shared->code->Code(), static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound));
-      return mv::Status::Ok();
+      if (shared->code->ParameterCount() == 0) {
+        mv::WriteFormula(ar, shared->code->Code(), static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound));
+        return mv::Status::Ok();
+      }
+      // Code with parameters is unbound as the cell's own would be, in a copy.
+      const std::unique_ptr<CMVFormula> bound = shared->BoundCode();
+      if (shared->owner->UnbindReferences(bound.get())) {
+        mv::WriteFormula(ar, *bound);
+        return mv::Status::Ok();
+      }
     }
     const CMVFormula* formula = withCode ? GetFormula() : nullptr;
     if (withCode) {

@@ -71,6 +71,12 @@ class CMVProperty : public CMVObject {
   // The shared code, in identifier form, of a cell that shares it; null for
   // every other cell. Printing and writing read it without unsharing.
   virtual const CMVFormula* GetSharedCode() const { return nullptr; }
+  // For a cell whose shared code takes parameters, a copy of its own bound
+  // code with its flags, made without unsharing; null for every other cell.
+  virtual std::unique_ptr<CMVFormula> CopySharedBoundCode() const { return nullptr; }
+  // The cell's code as far as its opcodes and its size go, without
+  // unsharing: its own formula or the shared code; null without a formula.
+  virtual const CMVFormula* GetCodeLayout() const { return GetFormula(); }
   // The formula's flags, read and set without unsharing it; 0 and nothing
   // for a cell without a formula.
   virtual std::uint8_t GetFormulaFlags() const { return 0; }
@@ -126,7 +132,15 @@ class CMVLinkProperty : public CMVProperty {
   CMVFormula* GetFormula() const override;
   const CMVFormula* GetSharedCode() const override {
     const CMVSharedFormula* shared = Shared();
-    return shared ? &shared->code->Code() : nullptr;
+    return shared && shared->code->ParameterCount() == 0 ? &shared->code->Code() : nullptr;
+  }
+  std::unique_ptr<CMVFormula> CopySharedBoundCode() const override {
+    const CMVSharedFormula* shared = Shared();
+    return shared && shared->code->ParameterCount() > 0 ? shared->BoundCode() : nullptr;
+  }
+  const CMVFormula* GetCodeLayout() const override {
+    const CMVSharedFormula* shared = Shared();
+    return shared ? &shared->code->Code() : Formula();
   }
   std::uint8_t GetFormulaFlags() const override { return FormulaFlags(); }
   void SetFormulaFlags(std::uint8_t flags) override {
@@ -140,8 +154,7 @@ class CMVLinkProperty : public CMVProperty {
   void SetAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, true); }
   void ClearAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, false); }
   bool FormulaUses(std::int32_t opcode) const override {
-    const CMVFormula* formula = Formula();
-    if (formula == nullptr) formula = GetSharedCode();
+    const CMVFormula* formula = GetCodeLayout();
     return formula && formula->FindOpcode(opcode) >= 0;
   }
   void SetValid() override {
@@ -173,7 +186,9 @@ class CMVLinkProperty : public CMVProperty {
   void FitFormula();
   // Gives up the cell's own code for the shared one when the code reads
   // only lifelong cells of `owner`, the object it was compiled on
-  // (CMVSharedCode::Share); once the code is complete, registered and fitted.
+  // (CMVSharedCode::Share), or names other objects, whose operands the cell
+  // then keeps as parameters (ShareWithParameters); once the code is
+  // complete, registered and fitted.
   void ShareFormula(CMVSIOwner& owner);
   // The shared code of a cell that shares it, else null.
   const CMVSharedCode* GetSharedRecord() const {
@@ -183,6 +198,7 @@ class CMVLinkProperty : public CMVProperty {
   // Shares `code` (taking a use of it) on `owner`, the object its references
   // resolve on, with the formula flags `flags`, in place of the cell's
   // formula: what ShareFormula leaves after code compiled and bound there.
+  // Only for code without parameters.
   void TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags);
   // Deletes the formula; the cell keeps its value and its two small flags.
   void ReleaseLink();

@@ -1,7 +1,10 @@
 #include "core/shared_formula.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -102,6 +105,118 @@ std::unique_ptr<CMVFormula> IdentifierForm(const CMVFormula& bound, std::uint8_t
   return code;
 }
 
+// Whether `value`, an operand of bound code, is one a cell sharing code
+// with parameters holds as a parameter.
+bool IsParameter(const MVValue& value) {
+  return value.GetTag() == MVValue::kInt || value.GetTag() == MVValue::kObject || IsBoundRef(value);
+}
+
+// A parameter's value: the integer, or the object's or cell's address.
+std::uint64_t ParameterOf(const MVValue& value) {
+  if (value.GetTag() == MVValue::kInt) return static_cast<std::uint32_t>(value.GetInt());
+  return value.GetRaw();
+}
+
+// The parameters of bound code: each operand's parameter in item order, the
+// distinct values in the order met. An integer and an address alike are
+// kept apart by the operand's kind.
+struct ParameterForm {
+  std::size_t hash = 0;
+  std::size_t count = 0;  // distinct values
+  std::uint64_t values[CMVSharedCode::kMaxParameters];
+  bool isInt[CMVSharedCode::kMaxParameters];
+  std::vector<CMVSharedCode::Slot> slots;
+};
+
+// Reads the parameter form of `formula`; false for code that names no
+// other object, holds too many parameters or cannot be shared.
+bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form) {
+  const MVFormulaItems& items = formula.Items();
+  if (items.empty() || items.size() > UINT16_MAX ||
+      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0) {
+    return false;
+  }
+  std::size_t hash = items.size() ^ 0x5BD1E995u;
+  const auto mix = [&hash](std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
+  bool namesObject = false;
+  form.count = 0;
+  form.slots.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MVFormulaItem& item = items[i];
+    mix(item.opcode);
+    if ((item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) || item.opcode == mv::op::kParent) {
+      namesObject = true;
+    }
+    if (!item.operand) continue;
+    const MVValue& value = *item.operand;
+    mix(static_cast<std::size_t>(value.GetTag()) << 32 | static_cast<std::uint32_t>(value.GetAux()));
+    if (!IsParameter(value)) {
+      if (const std::u16string* text = value.GetTextPtr()) mix(std::hash<std::u16string>{}(*text));
+      else mix(value.GetRaw());
+      continue;
+    }
+    namesObject = namesObject || value.GetTag() == MVValue::kObject;
+    const bool isInt = value.GetTag() == MVValue::kInt;
+    const std::uint64_t parameter = ParameterOf(value);
+    std::size_t k = 0;
+    while (k < form.count && (form.values[k] != parameter || form.isInt[k] != isInt)) ++k;
+    if (k == form.count) {
+      if (form.count == CMVSharedCode::kMaxParameters) return false;
+      form.values[k] = parameter;
+      form.isInt[k] = isInt;
+      ++form.count;
+    }
+    form.slots.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(k)});
+    mix(k);
+  }
+  form.hash = hash;
+  return namesObject;
+}
+
+// Whether `kept`, code with parameters, is `bound` with the parameters of
+// `form` left out.
+bool IsParameterFormOf(const CMVSharedCode& kept, std::span<const MVFormulaItem> bound, const ParameterForm& form) {
+  const std::span<const MVFormulaItem> items = kept.Code().Items();
+  const std::vector<CMVSharedCode::Slot>& slots = kept.Slots();
+  if (items.size() != bound.size() || slots.size() != form.slots.size() || kept.ParameterCount() != form.count) {
+    return false;
+  }
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MVFormulaItem &a = items[i], &b = bound[i];
+    if (k < slots.size() && slots[k].at == i) {
+      if (form.slots[k].at != i || slots[k].parameter != form.slots[k].parameter || a.opcode != b.opcode ||
+          a.operand->GetTag() != b.operand->GetTag() || a.operand->GetAux() != b.operand->GetAux()) {
+        return false;
+      }
+      ++k;
+    } else if (!mv::SameCode(items.subspan(i, 1), bound.subspan(i, 1))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Puts `parameters` into the slots of `items`, code with parameters left
+// out; with null, leaves them out (empty operands of their kind).
+void PutParameters(MVFormulaItems& items, const std::vector<CMVSharedCode::Slot>& slots,
+                   const std::uint64_t* parameters) {
+  for (const CMVSharedCode::Slot& slot : slots) {
+    MVValue& value = *items[slot.at].operand;
+    const std::uint64_t parameter = parameters != nullptr ? parameters[slot.parameter] : 0;
+    const std::int32_t aux = value.GetAux();
+    if (value.GetTag() == MVValue::kInt) {
+      value.SetInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(parameter)));
+      value.SetAux(aux);
+    } else if (value.GetTag() == MVValue::kObject) {
+      value.SetObject(reinterpret_cast<CMVSIOwner*>(static_cast<std::uintptr_t>(parameter)));
+      value.SetAux(aux);
+    } else {
+      value.SetCellRef(reinterpret_cast<CMVProperty*>(static_cast<std::uintptr_t>(parameter)), value.GetTag(), aux);
+    }
+  }
+}
+
 // Interned codes by hash. The library index builder reads libraries on a
 // thread of its own, so the table takes a lock.
 struct Table {
@@ -135,6 +250,69 @@ const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner&
   auto* made = new CMVSharedCode(IdentifierForm(formula, flags), hash);
   table.codes.emplace(hash, made);
   return made;
+}
+
+const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters) {
+  thread_local ParameterForm form;
+  if (!ReadParameterForm(formula, form)) return nullptr;
+  std::copy(form.values, form.values + form.count, parameters);
+  const auto flags = static_cast<std::uint8_t>(formula.GetFlags() & CMVFormula::kLocked);
+  const std::size_t hash = form.hash ^ flags;
+  Table& table = Codes();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const auto [first, last] = table.codes.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    CMVSharedCode* kept = it->second;
+    if (kept->Code().GetFlags() == flags && IsParameterFormOf(*kept, formula.Items(), form)) {
+      kept->m_uses.fetch_add(1, std::memory_order_relaxed);
+      return kept;
+    }
+  }
+  std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(formula);
+  code->SetFlags(flags);
+  PutParameters(code->Items(), form.slots, nullptr);
+  auto* made = new CMVSharedCode(std::move(code), hash, form.slots, form.count);
+  table.codes.emplace(hash, made);
+  return made;
+}
+
+std::unique_ptr<CMVFormula> CMVSharedCode::Bind(const std::uint64_t* parameters) const {
+  std::unique_ptr<CMVFormula> bound = CMVFormula::MakeCopy(*m_code);
+  PutParameters(bound->Items(), m_slots, parameters);
+  return bound;
+}
+
+CMVSharedFormula* CMVSharedFormula::Make(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+                                         const std::uint64_t* parameters) {
+  const std::size_t count = code.ParameterCount();
+  void* block = ::operator new(sizeof(CMVSharedFormula) + count * sizeof(std::uint64_t));
+  auto* record = new (block) CMVSharedFormula{&code, &owner, flags};
+  std::copy(parameters, parameters + count, reinterpret_cast<std::uint64_t*>(record + 1));
+  return record;
+}
+
+CMVSharedFormula* CMVSharedFormula::MakeCopy(const CMVSharedFormula& record) {
+  CMVSharedCode::AddUse(*record.code);
+  return Make(*record.code, *record.owner, record.flags, record.Parameters());
+}
+
+void CMVSharedFormula::Free(CMVSharedFormula* record) {
+  if (record == nullptr) return;
+  CMVSharedCode::DropUse(record->code);
+  record->~CMVSharedFormula();
+  ::operator delete(record);
+}
+
+void CMVSharedFormula::BindInto(CMVFormula& into) const {
+  into.Items() = code->Code().Items();
+  PutParameters(into.Items(), code->Slots(), Parameters());
+  into.SetFlags(flags);
+}
+
+std::unique_ptr<CMVFormula> CMVSharedFormula::BoundCode() const {
+  std::unique_ptr<CMVFormula> bound = code->Bind(Parameters());
+  bound->SetFlags(flags);
+  return bound;
 }
 
 void CMVSharedCode::AddUse(const CMVSharedCode& code) {

@@ -18,9 +18,19 @@
 class CMVProperty;
 class CMVSIOwner;
 
+// Code naming other objects (a connector's glue, "ShapeID12.Connect.X1"
+// and the like, one per glued end) differs from cell to cell only in the
+// shapes and cells it names. Such code is held once with those operands
+// left out, and each cell keeps them as its parameters: every integer,
+// object and bound cell operand, each distinct value once. Putting them
+// back gives the very bound code the cell compiled to.
+
 // One interned code. Immutable while shared; freed with its last user.
 class CMVSharedCode {
  public:
+  // Parameters a cell may hold; code with more keeps its own items.
+  static constexpr std::size_t kMaxParameters = 12;
+
   // The interned code of `formula`, a cell's bound code compiled on `owner`,
   // with one use taken for the caller; null when the code cannot be shared:
   // it must read only the owner's own placement or size cells, which the
@@ -28,6 +38,11 @@ class CMVSharedCode {
   // The code is looked up as it stands; a copy in identifier form is made
   // only for code not interned yet.
   static const CMVSharedCode* Share(const CMVFormula& formula, CMVSIOwner& owner);
+  // The interned code of `formula`, a cell's bound code that names another
+  // object than its own (a path step or an object operand), with its
+  // operands as parameters, their values into `parameters` (room for
+  // kMaxParameters); null when it has none or too many.
+  static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters);
   // One more use of `code`, for a caller that holds one already.
   static void AddUse(const CMVSharedCode& code);
   // Drops one use; the last frees the code.
@@ -40,15 +55,31 @@ class CMVSharedCode {
   // shared (Share).
   bool ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) const;
 
-  // Items in identifier form; flags kUnbound and, when written so, kLocked.
+  // Items in identifier form, flags kUnbound and, when written so, kLocked;
+  // for code with parameters, bound items with those operands left empty.
   const CMVFormula& Code() const { return *m_code; }
+  // How many parameters each cell sharing the code holds: 0 for code in
+  // identifier form.
+  std::size_t ParameterCount() const { return m_parameters; }
+  // A cell's own bound code: Code() with `parameters` put back.
+  std::unique_ptr<CMVFormula> Bind(const std::uint64_t* parameters) const;
 
+  // An operand of the code that takes a parameter.
+  struct Slot {
+    std::uint16_t at;        // the item
+    std::uint8_t parameter;  // which of the cell's parameters
+  };
   CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash) : m_code(std::move(code)), m_hash(hash) {}
+  CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash, std::vector<Slot> slots, std::size_t parameters)
+      : m_code(std::move(code)), m_hash(hash), m_slots(std::move(slots)), m_parameters(parameters) {}
   std::size_t Hash() const { return m_hash; }
+  const std::vector<Slot>& Slots() const { return m_slots; }
 
  private:
   std::unique_ptr<CMVFormula> m_code;
   std::size_t m_hash;
+  std::vector<Slot> m_slots;
+  std::size_t m_parameters = 0;
   // Every cell sharing the code holds one use, an evaluation of it one
   // more. The library index builder interns on a thread of its own: a use
   // is taken or given up without the table's lock, except the last, which
@@ -57,10 +88,25 @@ class CMVSharedCode {
   std::atomic<std::uint32_t> m_uses = 1;
 };
 
-// A cell's formula whose code is shared: 24 bytes where a formula of its own
-// takes its items too.
+// A cell's formula whose code is shared: 24 bytes, and 8 a parameter,
+// where a formula of its own takes 16 an item.
 struct CMVSharedFormula {
   const CMVSharedCode* code;
   CMVSIOwner* owner;   // the object the references resolve on, as compiled
   std::uint8_t flags;  // the cell's CMVFormula flags, kUnbound never set
+
+  // A record in one block with code.ParameterCount() `parameters` after it;
+  // it holds the use the caller took of `code`.
+  static CMVSharedFormula* Make(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+                                const std::uint64_t* parameters);
+  // A copy taking a use of its own.
+  static CMVSharedFormula* MakeCopy(const CMVSharedFormula& record);
+  // Gives up the record's use and frees it.
+  static void Free(CMVSharedFormula* record);
+  const std::uint64_t* Parameters() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
+  // The cell's own bound code with its flags, for code with parameters;
+  // BindInto puts it into `into`, whose room is reused.
+  std::unique_ptr<CMVFormula> BoundCode() const;
+  void BindInto(CMVFormula& into) const;
 };
+static_assert(sizeof(CMVSharedFormula) % alignof(std::uint64_t) == 0, "parameters follow the record");

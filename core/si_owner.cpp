@@ -578,7 +578,9 @@ const std::u16string* CMVSIOwner::GetFormulaTextByNumber(int n, int row, int sec
 std::u16string CMVSIOwner::GetCellFormulaText(const CMVProperty& cell) {
   // Shared code is in identifier form already.
   if (cell.GetSharedCode() != nullptr) return cell.GetFormulaText();
-  CMVFormula* formula = cell.GetFormula();
+  // Code shared with parameters is printed from a bound copy, left shared.
+  const std::unique_ptr<CMVFormula> copy = cell.CopySharedBoundCode();
+  CMVFormula* formula = copy ? copy.get() : cell.GetFormula();
   if (formula == nullptr) return cell.GetFormulaText();
   const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);
   (void)UnbindReferences(formula);

@@ -61,7 +61,7 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
     // shared: the first binding shows whether the cells it noted are those
     // SetShared looks up, and later cells take the shared code straight.
     const CMVSharedCode* shared = link->GetSharedRecord();
-    if (shared != nullptr && shared->ReadsOn(owner, m_reads) && m_reads == m_compiler.GetLastReferences()) {
+    if (shared != nullptr && shared->ParameterCount() == 0 && shared->ReadsOn(owner, m_reads) && m_reads == m_compiler.GetLastReferences()) {
       CMVSharedCode::AddUse(*shared);
       entry.shared = shared;
     }

@@ -159,7 +159,9 @@ const std::u16string& CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVPr
     if (made) it->second = engine->ToText(*shared);
     return it->second;
   }
-  CMVFormula* formula = cell.GetFormula();
+  // Code shared with parameters is printed from a bound copy, left shared.
+  const std::unique_ptr<CMVFormula> copy = cell.CopySharedBoundCode();
+  CMVFormula* formula = copy ? copy.get() : cell.GetFormula();
   if (formula == nullptr || engine == nullptr) return m_text = owner.GetCellFormulaText(cell);
   // As GetCellFormulaText does: printed in identifier form, bound again after.
   const bool wasUnbound = formula->HasFlag(CMVFormula::kUnbound);

@@ -205,24 +205,26 @@ TEST_F(SharedCodeTest, FormulaSetOverSharedCodeKeepsTheCellsFlags) {
 }
 
 // Only code reading the object's lifelong placement and size cells is
-// shared: anything that names another object, a row, the document or a
-// style keeps code of its own.
+// shared in identifier form; code that names another object (a path step
+// or an object function) is shared with its operands as the cell's
+// parameters; a row, the document or a style alone keep code of their own.
 TEST_F(SharedCodeTest, OnlyCodeReadingOwnPlacementCellsIsShared) {
   struct Case {
     const char* name;
     std::u16string text;
     bool shared;
+    bool withParameters;
   };
   const Case kCases[] = {
-      {"own size", u"Width+Height*2", true},
-      {"own placement and a function", u"_MAX(Width;LocPinY)+Angle", true},
-      {"another shape", u"ShapeID2.Width*2", false},
-      {"the parent", u"Parent.Width/2", false},
-      {"a geometry row", u"Geometry2.X3*2", false},
-      {"a document cell", u"DocPageSizeX/2", false},
-      {"a style", u"_STYLED_LINECOLOR(\"Normal\")", false},
-      {"an object function", u"_CENTERX()+Width", false},
-      {"a dependency list", u"Width*2;Height", false},
+      {"own size", u"Width+Height*2", true, false},
+      {"own placement and a function", u"_MAX(Width;LocPinY)+Angle", true, false},
+      {"another shape", u"ShapeID2.Width*2", false, true},
+      {"the parent", u"Parent.Width/2", false, true},
+      {"a geometry row", u"Geometry2.X3*2", false, false},
+      {"a document cell", u"DocPageSizeX/2", false, false},
+      {"a style", u"_STYLED_LINECOLOR(\"Normal\")", false, false},
+      {"an object function", u"_CENTERX()+Width", false, true},
+      {"a dependency list", u"Width*2;Height", false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -230,8 +232,59 @@ TEST_F(SharedCodeTest, OnlyCodeReadingOwnPlacementCellsIsShared) {
     ASSERT_TRUE(Compile(c.text, fx.first->pinX, *fx.first, 4));
     ASSERT_TRUE(fx.first->pinX.HasFormula());
     EXPECT_EQ(fx.first->pinX.GetSharedCode() != nullptr, c.shared);
+    EXPECT_EQ(fx.first->pinX.CopySharedBoundCode() != nullptr, c.withParameters);
     EXPECT_EQ(fx.first->GetCellFormulaText(fx.first->pinX), c.text);
   }
+}
+
+// Texts alike but for the shapes they name share one code; each cell reads
+// its own shapes. Operands that repeat one value and operands of two values
+// are different code, as are different constants other than integers
+// (integers are parameters too).
+TEST_F(SharedCodeTest, CodeNamingOtherShapesSharesWithItsOperandsAsParameters) {
+  struct Case {
+    const char* name;
+    CMVDoubleProp testing::TestShape::*cell;
+    testing::TestShape* owner;
+    std::u16string text;
+  };
+  fx.second->height.SetDouble(30);
+  fx.first->height.SetDouble(70);
+  const Case kCases[] = {
+      {"names the second", &testing::TestShape::pinX, fx.first, u"ShapeID2.Width+ShapeID2.Height*1.5"},
+      {"names the first", &testing::TestShape::pinX, fx.second, u"ShapeID1.Width+ShapeID1.Height*1.5"},
+      {"names both", &testing::TestShape::pinY, fx.first, u"ShapeID2.Width+ShapeID1.Height*1.5"},
+      {"another constant", &testing::TestShape::pinY, fx.second, u"ShapeID1.Width+ShapeID1.Height*2.5"},
+  };
+  const double want[] = {100 + 30 * 1.5, 400 + 70 * 1.5, 100 + 70 * 1.5, 400 + 70 * 2.5};
+  const std::size_t before = CMVSharedCode::InternedCount();
+  std::vector<const CMVFormula*> codes;
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.name);
+    CMVDoubleProp& cell = c.owner->*c.cell;
+    ASSERT_TRUE(Compile(c.text, cell, *c.owner, c.cell == &testing::TestShape::pinX ? 4 : 5));
+    ASSERT_NE(cell.CopySharedBoundCode(), nullptr);
+    codes.push_back(cell.GetCodeLayout());
+    EXPECT_DOUBLE_EQ(Value(cell), want[i]);
+    EXPECT_NE(cell.CopySharedBoundCode(), nullptr) << "evaluated without unsharing";
+    EXPECT_EQ(c.owner->GetCellFormulaText(cell), c.text);
+  }
+  EXPECT_EQ(codes[0], codes[1]);
+  EXPECT_NE(codes[0], codes[2]);
+  EXPECT_NE(codes[1], codes[3]);
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before + 3);
+
+  // Made its own again, the cell holds the code it compiled to.
+  CMVDoubleProp& cell = fx.first->pinX;
+  const std::unique_ptr<CMVFormula> bound = cell.CopySharedBoundCode();
+  fx.second->width.SetDouble(11);
+  EXPECT_DOUBLE_EQ(Value(cell), 11 + 30 * 1.5);
+  ASSERT_NE(cell.GetFormula(), nullptr);
+  EXPECT_EQ(cell.CopySharedBoundCode(), nullptr);
+  EXPECT_TRUE(SameCode(cell.GetFormula()->Items(), bound->Items()));
+  EXPECT_DOUBLE_EQ(Value(cell), 11 + 30 * 1.5);
+  EXPECT_DOUBLE_EQ(Value(fx.second->pinX), 400 + 70 * 1.5);
 }
 
 }  // namespace

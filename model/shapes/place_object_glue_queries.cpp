@@ -4,6 +4,7 @@
 // margins and clearance connectors keep around their targets.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <iterator>
 
@@ -41,8 +42,9 @@ bool IsShapeGlue(const CMVDoubleProp* cell) { return cell && CMVPlaceObject::IsS
 
 }  // namespace
 
+// The glue kinds are told by opcodes alone: shared code is not unshared.
 bool CMVPlaceObject::IsShapeGlueFormula(const CMVProperty& cell) {
-  const CMVFormula* formula = cell.GetFormula();
+  const CMVFormula* formula = cell.GetCodeLayout();
   if (formula == nullptr || formula->Size() != 6) return false;
   return std::any_of(formula->Items().begin(), formula->Items().end(), [](const MVFormulaItem& item) {
     return item.opcode >= kFirstConnectOpcode && item.opcode <= kLastConnectOpcode;
@@ -50,7 +52,7 @@ bool CMVPlaceObject::IsShapeGlueFormula(const CMVProperty& cell) {
 }
 
 bool CMVPlaceObject::IsPointGlueFormula(const CMVProperty& cell) {
-  const CMVFormula* formula = cell.GetFormula();
+  const CMVFormula* formula = cell.GetCodeLayout();
   if (formula == nullptr || formula->Size() != kPointGlueShape.size()) return false;
   for (std::size_t i = 0; i < kPointGlueShape.size(); ++i) {
     const std::int32_t op = formula->Items()[i].opcode;
@@ -111,14 +113,25 @@ int ConnectionPointOf(CMVPlaceObject& self, const CMVFormula& formula) {
 
 }  // namespace
 
+namespace {
+
+// ConnectionPointOf the formula of `cell`; shared code is read from a bound
+// copy, left shared.
+int ConnectionPointOfCell(CMVPlaceObject& self, const CMVProperty& cell) {
+  const std::unique_ptr<CMVFormula> copy = cell.CopySharedBoundCode();
+  return ConnectionPointOf(self, copy ? *copy : *cell.GetFormula());
+}
+
+}  // namespace
+
 int CMVPlaceObject::GetBeginConnectionPoint() {
   if (GetBeginGlueKind() != kGluePoint) return -1;
-  return ConnectionPointOf(*this, *m_placement.ends->beginX.GetFormula());
+  return ConnectionPointOfCell(*this, m_placement.ends->beginX);
 }
 
 int CMVPlaceObject::GetEndConnectionPoint() {
   if (GetEndGlueKind() != kGluePoint) return -1;
-  return ConnectionPointOf(*this, *m_placement.ends->endX.GetFormula());
+  return ConnectionPointOfCell(*this, m_placement.ends->endX);
 }
 
 bool CMVPlaceObject::GlueEndsToShapesUnder(const MVDPoint& tolerance, bool onlyLook, CMVPlaceObject** beginTarget,
