@@ -27,11 +27,12 @@ CMVFormulaCodeCache::~CMVFormulaCodeCache() {
   for (const auto& [key, entry] : m_entries) CMVSharedCode::DropUse(entry.shared);
 }
 
-bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number) {
+bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number,
+                              bool registerDependencies) {
   CMVLinkProperty* link = AsLink(cell);
   if (link == nullptr) return false;
   // An action's formula never enters the graph, as SetFormula has it.
-  const bool graph = number != MVPT_ACTION_ACTION;
+  const bool graph = registerDependencies && number != MVPT_ACTION_ACTION;
   // A text kept as it stands is no pattern's (Compiled keeps it so only
   // when it reads as none): most texts are found without reading them.
   const auto it = m_entries.find(key);

@@ -45,10 +45,10 @@ class CMVFormulaCodeCache {
 
   // Sets the code kept for `key` as the formula of `cell`, property
   // `number` of `owner`, as owner.SetFormula(nullptr, cell, number, text,
-  // true, false) sets the text. False, the cell untouched, when no code is
-  // kept for it or the code does not bind there: the caller sets the text.
-  // A key names one text; its characters outlive the cache.
-  bool Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number);
+  // registerDependencies, false) sets the text. False, the cell untouched,
+  // when no code is kept for it or the code does not bind there: the caller
+  // sets the text. A key names one text; its characters outlive the cache.
+  bool Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number, bool registerDependencies = true);
   // The text of `key` was set as the formula of `cell` without error; from
   // the second such text on, its code is kept.
   void Compiled(std::string_view key, CMVSIOwner& owner, const CMVProperty& cell);

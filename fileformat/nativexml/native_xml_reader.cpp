@@ -1630,6 +1630,12 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     }
   }
 
+  // A formula the file keeps out of the graph (a text block's frame, which
+  // its shape re-decides) is not entered, as the binary reader has it.
+  static bool EntersGraph(const PendingFormula& f) {
+    return f.flags < 0 || (f.flags & CMVFormula::kNoDependencies) == 0;
+  }
+
   static int FormulaFlagsOf(const XmlElement* node) {
     const long flags = Number(Attr(node, "FormulaFlags"));
     return flags >= 0 && flags <= 255 ? static_cast<int>(flags) : -1;
@@ -1740,7 +1746,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     m_pendingGuides.clear();
     m_doc.GetDependencyGraph()->Reserve(m_formulas.size() + m_styleFormulas.size());
     for (const PendingFormula& f : m_styleFormulas) {
-      if (!m_doc.SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
+      if (!m_doc.SetFormula(nullptr, f.cell, f.number, TextOf(f), EntersGraph(f), false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
       } else {
         MarkFormula(f);
@@ -1751,9 +1757,10 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     CMVFormulaCodeCache codes;
     const auto set = [&](const PendingFormula& f) {
       const std::string_view key(f.text, f.length);
-      if (codes.Set(key, *f.owner, f.cell, f.number)) {
+      const bool graph = EntersGraph(f);
+      if (codes.Set(key, *f.owner, f.cell, f.number, graph)) {
         MarkFormula(f);
-      } else if (!f.owner->SetFormula(nullptr, f.cell, f.number, TextOf(f), true, false)) {
+      } else if (!f.owner->SetFormula(nullptr, f.cell, f.number, TextOf(f), graph, false)) {
         m_arch.ReportWarning("Formula \"" + mv::Utf16ToUtf8(TextOf(f)) + "\" does not compile", f.line);
       } else {
         codes.Compiled(key, *f.owner, *f.cell);

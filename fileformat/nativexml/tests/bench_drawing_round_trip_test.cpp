@@ -4,16 +4,58 @@
 // connectors, and that writes the same file again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/box_drawing.h"
+#include "core/dependency_graph.h"
+#include "core/mv_property.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/tests/model_compare.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/shapes/paint.h"
+#include "model/text/text_object.h"
 
 namespace {
+
+// The graph as the page's objects see it: for each cell of each object and
+// its text block that formulas read, the cells reading it, each named by its
+// object's place on the page, "text" for a text block, and its number.
+std::vector<std::string> ReadersOnPage(CMVDocument& doc) {
+  CMVPage& page = *doc.GetPageAt(0);
+  std::map<const CMVSIOwner*, std::string> names;
+  for (int i = 0; i < page.GetPaintCount(); ++i) {
+    CMVPaint& paint = *page.GetPaintAt(i);
+    names[&paint] = std::to_string(i);
+    if (CMVText* text = paint.GetTextBlockIfAny()) names[text] = std::to_string(i) + " text";
+  }
+  const auto nameOf = [&](CMVSIOwner* owner, const CMVProperty* cell) {
+    const auto it = names.find(owner);
+    int section = 0, row = 0;
+    const int number = owner->FindNumber(cell, &section, &row);
+    return (it != names.end() ? it->second : std::string("elsewhere")) + " " + std::to_string(number) + "[" +
+           std::to_string(section) + "," + std::to_string(row) + "]";
+  };
+  std::vector<std::string> lines;
+  const CMVDependencyGraph& graph = *doc.GetDependencyGraph();
+  for (const auto& [owner, name] : names) {
+    for (const auto& [cell, number] : const_cast<CMVSIOwner*>(owner)->ListCells(true)) {
+      std::vector<std::string> readers;
+      for (const auto& [reader, readerOwner] : graph.GetDependents(cell)) readers.push_back(nameOf(readerOwner, reader));
+      if (readers.empty()) continue;
+      std::sort(readers.begin(), readers.end());
+      std::string line = nameOf(const_cast<CMVSIOwner*>(owner), cell) + " read by";
+      for (const std::string& r : readers) line += " (" + r + ")";
+      lines.push_back(line);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
 
 TEST(BenchDrawingRoundTrip, ReadsBackTheDrawingAndWritesTheSameFile) {
   std::unique_ptr<CMVDocument> drawing = mv::bench::MakeBoxDocument(300);
@@ -29,6 +71,17 @@ TEST(BenchDrawingRoundTrip, ReadsBackTheDrawingAndWritesTheSameFile) {
   ASSERT_EQ(back.GetPageCount(), 1);
   EXPECT_EQ(back.GetPageAt(0)->GetPaintCount(), drawing->GetPageAt(0)->GetPaintCount());
   for (const std::string& difference : mv::test::CompareDocuments(*drawing, back)) ADD_FAILURE() << difference;
+
+  // The read enters into the graph what the drawing had there: a text
+  // block's frame formulas, which its shape re-decides itself, stay out.
+  const std::vector<std::string> expected = ReadersOnPage(*drawing);
+  const std::vector<std::string> actual = ReadersOnPage(back);
+  EXPECT_EQ(actual.size(), expected.size());
+  std::vector<std::string> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(missing));
+  std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+  for (std::size_t i = 0; i < std::min<std::size_t>(missing.size(), 5); ++i) ADD_FAILURE() << "not read back: " << missing[i];
+  for (std::size_t i = 0; i < std::min<std::size_t>(extra.size(), 5); ++i) ADD_FAILURE() << "read in addition: " << extra[i];
 
   CMVXmlArch again;
   std::string rewritten;
