@@ -327,6 +327,7 @@ void CMVSmartConnector::Reroute() {
 void CMVSmartConnector::StoreRoute(const std::vector<MVDPoint>& pagePoints) {
   const std::vector<CMVRoutePoint> old = std::move(m_route);
   m_route.clear();
+  m_route.reserve(pagePoints.size());
   for (const MVDPoint& page : pagePoints) {
     const MVDPoint p = PageToParent(page);
     CMVRoutePoint point{p.x, p.y, 0, {}, {}};
@@ -337,6 +338,10 @@ void CMVSmartConnector::StoreRoute(const std::vector<MVDPoint>& pagePoints) {
   }
   if (m_route.size() == 2) m_route[0].flags = m_route[1].flags;
   RemoveDuplicatePoints(nullptr);
+  // A route is kept until the connector moves: the room of the points
+  // dropped goes (four of every ten routes of a read of glued boxes held
+  // room for four points and kept two).
+  if (m_route.capacity() > m_route.size()) m_route.shrink_to_fit();
   if (m_route.size() <= 2) return;
   // Segments the user placed survive the rerouting when the new route
   // runs along their lines.
