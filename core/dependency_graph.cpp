@@ -501,6 +501,13 @@ void CMVDependencyGraph::ReleaseQueueRoom() {
   std::vector<std::size_t>().swap(m_queueOwnerLink);
 }
 
+void CMVDependencyGraph::ReleasePendingRoom() {
+  if (m_depth > 0) return;
+  std::vector<CMVSIOwner*>().swap(m_pending);
+  m_pendingDead = 0;
+  m_pendingIndex.clear();
+}
+
 void CMVDependencyGraph::RunDeferred() {
   std::vector<Deferred> waiting = std::move(m_deferred);
   m_deferred.clear();

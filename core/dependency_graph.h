@@ -80,6 +80,11 @@ class CMVDependencyGraph {
   // large as the graph (about 340 bytes an object of a drawing of boxes
   // and connectors), kept for edits that seldom need a tenth of it.
   void ReleaseQueueRoom();
+  // Outside a transaction: frees the list of the owners the last one
+  // changed, kept for the views to ask for. A file read into a new document
+  // lists every object it made (about 40 bytes an object), which no view
+  // asks for: a new document is painted whole.
+  void ReleasePendingRoom();
 
   void Begin();
   // Recalculates, applies and announces the changes, closes a transaction.

@@ -92,6 +92,26 @@ TEST_F(Graph, RemovingAnOwnerTakesItsLinksAndQueuedCells) {
   EXPECT_TRUE(graph.End());
 }
 
+TEST_F(Graph, PendingRoomIsFreedBetweenTransactionsOnly) {
+  graph.Begin();
+  EXPECT_TRUE(graph.AddPending(&a));
+  EXPECT_TRUE(graph.AddPending(&b));
+  graph.ReleasePendingRoom();  // inside a transaction: the list stays
+  ASSERT_EQ(graph.GetPending().size(), 2u);
+  EXPECT_TRUE(graph.End());
+  EXPECT_EQ(graph.GetPending().size(), 2u) << "kept for the views";
+  graph.ReleasePendingRoom();
+  EXPECT_FALSE(graph.HasPending());
+  // The next transaction lists its owners afresh, each once.
+  graph.Begin();
+  EXPECT_TRUE(graph.AddPending(&b));
+  EXPECT_TRUE(graph.AddPending(&a));
+  EXPECT_FALSE(graph.AddPending(&b));
+  const std::vector<CMVSIOwner*> expected{&b, &a};
+  EXPECT_EQ(graph.GetPending(), expected);
+  EXPECT_TRUE(graph.End());
+}
+
 TEST_F(Graph, QueueRoomIsFreedBetweenTransactionsOnly) {
   graph.Register(&a.cells[0], &a, &b.cells[0], &b);
   graph.Register(&a.cells[0], &a, &b.cells[1], &b);

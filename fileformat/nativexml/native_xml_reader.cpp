@@ -186,6 +186,8 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       ids.SetHighestId(static_cast<std::uint32_t>(std::max(m_maxObjectId, m_lastObjectId)));
     }
     (void)m_doc.EndChange(false);
+    // Every object read was listed as changed by the read's bracket.
+    m_doc.GetDependencyGraph()->ReleasePendingRoom();
     return true;
   }
 
