@@ -55,7 +55,13 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
   if (it == m_entries.end() || it->second.code == nullptr) return false;
   Entry& entry = it->second;
   if (entry.shared != nullptr && SetShared(*entry.shared, owner, *link, number, graph)) return true;
-  if (!m_compiler.BindCopy(*entry.code, link, &owner, number, graph)) return false;
+  if (!m_compiler.BindCopy(*entry.code, link, &owner, number, graph)) {
+    if (!entry.sharedTried && ++entry.unbound >= kMaxUnbound) {
+      entry.code.reset();
+      entry.refused = true;
+    }
+    return false;
+  }
   if (!entry.sharedTried) {
     entry.sharedTried = true;
     // Most kept codes read only their object's placement cells and end up

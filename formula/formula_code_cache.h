@@ -35,6 +35,10 @@ class CMVFormulaCodeCache {
   // Texts past this many distinct ones are not counted or kept: texts that
   // name objects by identifier are met once each.
   static constexpr std::size_t kMaxTexts = std::size_t{1} << 16;
+  // A kept code that failed to bind this many times and never bound is
+  // dropped: the binder leaves some texts to the compiler wherever they
+  // stand (a connector's end functions, two per connector).
+  static constexpr int kMaxUnbound = 16;
 
   // Binds with `compiler`, the program's shared one by default.
   explicit CMVFormulaCodeCache(CMVTableCompiler& compiler);
@@ -56,6 +60,7 @@ class CMVFormulaCodeCache {
  private:
   struct Entry {
     int compiled = 0;                     // times set from the text
+    int unbound = 0;                      // times the kept code did not bind, while it never did
     bool refused = false;                 // the code does not keep: compiled every time
     bool sharedTried = false;             // the kept code has been bound once
     std::unique_ptr<CMVFormula> code;     // in identifier form, once kept
