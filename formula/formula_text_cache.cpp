@@ -184,6 +184,8 @@ const std::u16string& CMVFormulaTextCache::TextOf(CMVSIOwner& owner, const CMVPr
     }
   }
   const auto bindAgain = [&] {
+    // A bound copy goes once printed: it is given nothing back.
+    if (copy) return;
     for (const HeldObject& held : m_objects) {
       MVValue& operand = *items[held.at].operand;
       if (operand.GetTag() == MVValue::kObject) {
