@@ -15,6 +15,7 @@
 #include "exchange/visio/visio_tables.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "fileformat/xml/tag_table.h"
+#include "formula/formula_code_cache.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/nearby_connectors.h"
@@ -29,6 +30,7 @@
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 #include "model/text/text_object.h"
+#include "platform/base/utf16.h"
 
 namespace {
 
@@ -116,6 +118,9 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_styleLinks.clear();
   m_ownStyles.clear();
   m_fileCells.clear();
+  // The kept codes before the texts they are kept by.
+  m_formulaCodes.reset();
+  m_formulaTexts.clear();
   ResolvePageLinks();
   CMVDocument* doc = GetDocument();
   if (!doc) return;
@@ -713,6 +718,17 @@ void CVisioXmlSerializer::ShapeStarted() {
   ApplyShapeStyles(shape->AsGroup() ? nullptr : shape, TextOf(*shape, false));
 }
 
+bool CVisioXmlSerializer::SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const std::u16string& text) {
+  if (!m_formulaCodes) m_formulaCodes = std::make_unique<CMVFormulaCodeCache>();
+  auto [known, made] = m_formulaTexts.try_emplace(text);
+  if (made) known->second = mv::Utf16ToUtf8(text);
+  const std::string_view key = known->second;
+  if (m_formulaCodes->Set(key, owner, cell, number)) return true;
+  if (!owner.SetFormula(nullptr, cell, number, text, true, false)) return false;
+  m_formulaCodes->Compiled(key, owner, *cell);
+  return true;
+}
+
 void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id,
                                              bool keepFormula, int row) {
   if (id < 0) return;
@@ -728,7 +744,7 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
   formula += u"(\"";
   formula += it->second.style->GetName();
   formula += u"\")";
-  if (!owner.SetFormula(nullptr, cell, number, formula, true, false) || keepFormula) return;
+  if (!SetFormulaText(owner, cell, number, formula) || keepFormula) return;
   // The style's value only: a text block's cells are not taken out of the
   // graph with their shape, so a formula there would outlive the shape.
   cell->Evaluate();

@@ -25,6 +25,7 @@
 #include "model/connectors/route_point.h"
 #include "fileformat/xml/xml_serializer.h"
 
+class CMVFormulaCodeCache;
 class CMVGroup;
 class CMVLayer;
 class CMVLibrary;
@@ -293,6 +294,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // program style of that sheet (line and fill on `owner`); the text cells
   // of `text`, when given, take the style's values.
   void ApplyShapeStyles(CMVPaint* owner, CMVText* text);
+  // Sets `text` as the formula of cell `number` of `owner`, as
+  // owner.SetFormula(nullptr, cell, number, text, true, false) does; a text
+  // met before binds the code it compiled to (the style formulas of every
+  // shape repeat a few dozen texts).
+  bool SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const std::u16string& text);
   // Sets cell `number` of `owner` to follow `function` of style sheet `id`,
   // or without `keepFormula` to the value it gives now.
   void ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id, bool keepFormula,
@@ -449,6 +455,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::uint64_t m_fieldCopies = 0;               // characters of field values put into texts
   bool m_fieldsWarned = false;
   std::vector<std::pair<std::int32_t, std::u16string>> m_pageLinks;  // hyperlink id, page name
+  // The formula texts SetFormulaText has met, each with its UTF-8 form: the
+  // code cache's key, which must outlive it.
+  std::unordered_map<std::u16string, std::string> m_formulaTexts;
+  std::unique_ptr<CMVFormulaCodeCache> m_formulaCodes;  // made on the first text
   // Page connectors' routes as the file stores them, by object id.
   std::vector<std::pair<std::uint32_t, std::vector<CMVRoutePoint>>> m_storedRoutes;
 };
