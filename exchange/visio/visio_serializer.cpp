@@ -120,6 +120,7 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_fileCells.clear();
   // The kept codes before the texts they are kept by.
   m_formulaCodes.reset();
+  m_styledTexts.clear();
   m_formulaTexts.clear();
   ResolvePageLinks();
   CMVDocument* doc = GetDocument();
@@ -718,13 +719,17 @@ void CVisioXmlSerializer::ShapeStarted() {
   ApplyShapeStyles(shape->AsGroup() ? nullptr : shape, TextOf(*shape, false));
 }
 
-bool CVisioXmlSerializer::SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const std::u16string& text) {
+const CVisioXmlSerializer::FormulaText& CVisioXmlSerializer::KnownFormulaText(std::u16string text) {
+  auto [known, made] = m_formulaTexts.try_emplace(std::move(text));
+  if (made) known->second = mv::Utf16ToUtf8(known->first);
+  return *known;
+}
+
+bool CVisioXmlSerializer::SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const FormulaText& text) {
   if (!m_formulaCodes) m_formulaCodes = std::make_unique<CMVFormulaCodeCache>();
-  auto [known, made] = m_formulaTexts.try_emplace(text);
-  if (made) known->second = mv::Utf16ToUtf8(text);
-  const std::string_view key = known->second;
+  const std::string_view key = text.second;
   if (m_formulaCodes->Set(key, owner, cell, number)) return true;
-  if (!owner.SetFormula(nullptr, cell, number, text, true, false)) return false;
+  if (!owner.SetFormula(nullptr, cell, number, text.first, true, false)) return false;
   m_formulaCodes->Compiled(key, owner, *cell);
   return true;
 }
@@ -740,11 +745,9 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
     if (cell->HasFormula()) static_cast<void>(owner.RemoveFormula(nullptr, cell, number));
     return;
   }
-  std::u16string formula = function;
-  formula += u"(\"";
-  formula += it->second.style->GetName();
-  formula += u"\")";
-  if (!SetFormulaText(owner, cell, number, formula) || keepFormula) return;
+  const FormulaText*& text = m_styledTexts[{function, id}];
+  if (!text) text = &KnownFormulaText(function + (u"(\"" + it->second.style->GetName() + u"\")"));
+  if (!SetFormulaText(owner, cell, number, *text) || keepFormula) return;
   // The style's value only: a text block's cells are not taken out of the
   // graph with their shape, so a formula there would outlive the shape.
   cell->Evaluate();

@@ -294,11 +294,15 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // program style of that sheet (line and fill on `owner`); the text cells
   // of `text`, when given, take the style's values.
   void ApplyShapeStyles(CMVPaint* owner, CMVText* text);
-  // Sets `text` as the formula of cell `number` of `owner`, as
-  // owner.SetFormula(nullptr, cell, number, text, true, false) does; a text
-  // met before binds the code it compiled to (the style formulas of every
-  // shape repeat a few dozen texts).
-  bool SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const std::u16string& text);
+  // A formula text SetFormulaText has met, with its UTF-8 form: the code
+  // cache's key, which must outlive the cache and never change.
+  using FormulaText = std::pair<const std::u16string, std::string>;
+  const FormulaText& KnownFormulaText(std::u16string text);
+  // Sets the text as the formula of cell `number` of `owner`, as
+  // owner.SetFormula(nullptr, cell, number, text.first, true, false) does; a
+  // text met before binds the code it compiled to (the style formulas of
+  // every shape repeat a few dozen texts).
+  bool SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const FormulaText& text);
   // Sets cell `number` of `owner` to follow `function` of style sheet `id`,
   // or without `keepFormula` to the value it gives now.
   void ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id, bool keepFormula,
@@ -455,9 +459,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::uint64_t m_fieldCopies = 0;               // characters of field values put into texts
   bool m_fieldsWarned = false;
   std::vector<std::pair<std::int32_t, std::u16string>> m_pageLinks;  // hyperlink id, page name
-  // The formula texts SetFormulaText has met, each with its UTF-8 form: the
-  // code cache's key, which must outlive it.
-  std::unordered_map<std::u16string, std::string> m_formulaTexts;
+  std::unordered_map<std::u16string, std::string> m_formulaTexts;  // KnownFormulaText's
+  // The text of each style function of each style sheet met, by (function,
+  // style sheet id): a style sheet's style and its name stay as they were
+  // made (CreateStyleRecord) until FinishImport clears both.
+  std::map<std::pair<const char16_t*, int>, const FormulaText*> m_styledTexts;
   std::unique_ptr<CMVFormulaCodeCache> m_formulaCodes;  // made on the first text
   // Page connectors' routes as the file stores them, by object id.
   std::vector<std::pair<std::uint32_t, std::vector<CMVRoutePoint>>> m_storedRoutes;
