@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <span>
 
+#include "core/dependency_graph.h"
+#include "core/formula_engine.h"
+#include "core/mv_formula.h"
 #include "core/mv_property.h"
+#include "core/mv_value.h"
 #include "core/si_owner.h"
 #include "core/util/units.h"
 #include "exchange/visio/visio_field_format.h"
@@ -16,6 +20,7 @@
 #include "fileformat/xml/new_xml_arch.h"
 #include "fileformat/xml/tag_table.h"
 #include "formula/formula_code_cache.h"
+#include "formula/formula_compiler.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/nearby_connectors.h"
@@ -120,6 +125,7 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_fileCells.clear();
   // The kept codes before the texts they are kept by.
   m_formulaCodes.reset();
+  m_styleValueCodes.clear();
   m_styledTexts.clear();
   m_formulaTexts.clear();
   ResolvePageLinks();
@@ -734,6 +740,44 @@ bool CVisioXmlSerializer::SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, i
   return true;
 }
 
+bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, const FormulaText& text) {
+  CMVDependencyGraph* graph = owner.GetDependencyGraph();
+  // The formula's links would go again with it, and leave the graph as it
+  // was, where neither the cell nor the cells the formula reads have a node
+  // or are queued and those are no sources yet: a cell the formula read
+  // would keep dependents or lose its flag.
+  const auto untouched = [graph](const CMVProperty& read) {
+    return !graph || (!graph->HasNode(&read) && !graph->IsQueued(&read));
+  };
+  if (cell.HasFormula() || !untouched(cell)) return false;
+  CMVTableCompiler& compiler = mv::GetTableCompiler();
+  auto [kept, made] = m_styleValueCodes.try_emplace(&text);
+  if (made) {
+    auto code = std::make_unique<CMVFormula>();
+    if (compiler.CompileInto(text.first, *code, &owner) && owner.UnbindReferences(code.get())) kept->second = std::move(code);
+  }
+  if (!kept->second) return false;
+  if (!m_styleValueCopy) m_styleValueCopy = std::make_unique<CMVFormula>();
+  CMVFormula& code = *m_styleValueCopy;
+  code.Items() = kept->second->Items();
+  code.SetFlags(CMVFormula::kUnbound);
+  // Bound as the cell's formula would be: the style's cell found from the
+  // owner's document by the style's name.
+  if (!compiler.BindStoredCode(code, &owner)) return false;
+  for (const auto& [read, readOwner] : compiler.GetLastReferences()) {
+    if (read->IsSource() || !untouched(*read)) return false;
+  }
+  IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  mv::SetValueError(0);
+  MVValue result;
+  if (engine) engine->Evaluate(code, cell, result);
+  if (engine && mv::GetValueError() == 0) cell.AssignValue(result);
+  // What removing the formula leaves besides the value.
+  if (graph && graph->GetDepth() > 0) static_cast<void>(graph->AddPending(&owner));
+  cell.SetValid();
+  return true;
+}
+
 void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id,
                                              bool keepFormula, int row) {
   if (id < 0) return;
@@ -747,6 +791,7 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
   }
   const FormulaText*& text = m_styledTexts[{function, id}];
   if (!text) text = &KnownFormulaText(function + (u"(\"" + it->second.style->GetName() + u"\")"));
+  if (!keepFormula && TakeStyleValue(owner, *cell, *text)) return;
   if (!SetFormulaText(owner, cell, number, *text) || keepFormula) return;
   // The style's value only: a text block's cells are not taken out of the
   // graph with their shape, so a formula there would outlive the shape.
