@@ -104,6 +104,9 @@ class CMVDependencyGraph {
   // The queued cells in queue order.
   std::vector<Entry> GetQueue() const;
   bool IsQueued(const CMVProperty* cell) const { return QueuePosition(cell) >= 0; }
+  // Whether the cell has a node: it reads or is read by a cell, or a cell
+  // that stood at its address did and is still linked.
+  bool HasNode(const CMVProperty* cell) const { return NodeOf(cell) != kNone; }
   // Dependents of a source in address order (empty when it is none).
   std::vector<Entry> GetDependents(const CMVProperty* source) const;
   std::size_t GetSourceCount() const { return m_sourceCount; }

@@ -5,6 +5,8 @@
 // to the text.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,9 @@ constexpr int kPageTypeCode = 44;
 struct OpcodeWords {
   std::array<mv::FunctionKind, mv::kOpcodeCount> kind{};
   std::array<bool, mv::kOpcodeCount> ambiguous{};
+  // Of a style function: the style cell it reads and that cell's value tag.
+  std::array<std::int16_t, mv::kOpcodeCount> styleCell{};
+  std::array<std::int8_t, mv::kOpcodeCount> styleKind{};
 };
 
 const OpcodeWords& Words() {
@@ -39,9 +44,17 @@ const OpcodeWords& Words() {
       const int opcode = table[i].opcode;
       if (opcode <= 0 || opcode >= mv::kOpcodeCount) continue;
       const auto at = static_cast<std::size_t>(opcode);
-      if (seen[at] && w.kind[at] != table[i].kind) w.ambiguous[at] = true;
+      if (seen[at] && (w.kind[at] != table[i].kind ||
+                       (table[i].kind == mv::FunctionKind::kStyled &&
+                        (w.styleCell[at] != table[i].cell || w.styleKind[at] != table[i].cellKind)))) {
+        w.ambiguous[at] = true;
+      }
       seen[at] = true;
       w.kind[at] = table[i].kind;
+      if (table[i].kind == mv::FunctionKind::kStyled) {
+        w.styleCell[at] = table[i].cell;
+        w.styleKind[at] = table[i].cellKind;
+      }
     }
     return w;
   }();
@@ -118,8 +131,7 @@ bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
     if (tag >= MVValue::kUnboundCellRef && tag < MVValue::kUnboundObject) {
       const int number = item.operand->GetAux();
       if (opcode != mv::op::kOperand && opcode != mv::op::kDependency) return decline();
-      // Style references come with their style's name, which the text path
-      // resolves.
+      // A style reference is bound with its function, which names the style.
       if (number <= 0 || number >= mv::kNumberLimit || mv::IsStyleNumber(number)) return decline();
       const int kind = mv::GetPropertyInfo(number).valueTag;
       const auto boundTag = static_cast<std::int16_t>(kind > 9 ? kind : kind + 10);
@@ -157,6 +169,35 @@ bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
     }
     if (tag != MVValue::kEmpty || mv::op::HasOperand(opcode) || opcode <= mv::op::kQualifier) continue;
     const auto at = static_cast<std::size_t>(opcode);
+    if (words.kind[at] == mv::FunctionKind::kStyled && !words.ambiguous[at]) {
+      // The compiler's layout: the style's name, the function, and its
+      // reference to the style's cell, found from the document as the
+      // compiler finds it (EmitStyled).
+      const MVFormulaItem* name = i > 0 ? &items[i - 1] : nullptr;
+      const MVFormulaItem* reference = i + 1 < items.size() ? &items[i + 1] : nullptr;
+      const int number = words.styleCell[at];
+      const std::int8_t kind = words.styleKind[at];
+      const auto boundTag = static_cast<std::int16_t>(kind > 9 ? kind : kind + 10);
+      if (name == nullptr || name->opcode != mv::op::kOperand || !name->operand ||
+          name->operand->GetTag() != MVValue::kText || name->operand->GetTextPtr() == nullptr) {
+        return decline();
+      }
+      if (reference == nullptr || (reference->opcode != mv::op::kOperand && reference->opcode != mv::op::kDependency) ||
+          !reference->operand || reference->operand->GetTag() != boundTag + 9 || reference->operand->GetAux() != number) {
+        return decline();
+      }
+      if (CMVSIOwner* document = m_current->GetDocument()) m_current = document;
+      const std::optional<std::u16string> previous = mv::GetCurrentStyleName();
+      mv::SetCurrentStyleName(*name->operand->GetTextPtr());
+      CMVProperty* cell = m_current->GetCell(number, 0, 0);
+      mv::SetCurrentStyleName(previous);
+      if (cell == nullptr) return decline();
+      bindings.push_back({i + 1, cell, nullptr, boundTag});
+      AddReference(cell, m_current);
+      m_current = m_owner;
+      ++i;
+      continue;
+    }
     if (words.ambiguous[at] || IsObjectFunction(words.kind[at]) || words.kind[at] == mv::FunctionKind::kStyled) {
       return decline();
     }

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <span>
 
+#include "core/dependency_graph.h"
+#include "core/formula_engine.h"
+#include "core/mv_formula.h"
 #include "core/mv_property.h"
+#include "core/mv_value.h"
 #include "core/si_owner.h"
 #include "core/util/units.h"
 #include "exchange/visio/visio_field_format.h"
@@ -15,6 +19,8 @@
 #include "exchange/visio/visio_tables.h"
 #include "fileformat/xml/new_xml_arch.h"
 #include "fileformat/xml/tag_table.h"
+#include "formula/formula_code_cache.h"
+#include "formula/formula_compiler.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/nearby_connectors.h"
@@ -29,6 +35,7 @@
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_rows.h"
 #include "model/text/text_object.h"
+#include "platform/base/utf16.h"
 
 namespace {
 
@@ -116,6 +123,11 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   m_styleLinks.clear();
   m_ownStyles.clear();
   m_fileCells.clear();
+  // The kept codes before the texts they are kept by.
+  m_formulaCodes.reset();
+  m_styleValueCodes.clear();
+  m_styledTexts.clear();
+  m_formulaTexts.clear();
   ResolvePageLinks();
   CMVDocument* doc = GetDocument();
   if (!doc) return;
@@ -713,6 +725,59 @@ void CVisioXmlSerializer::ShapeStarted() {
   ApplyShapeStyles(shape->AsGroup() ? nullptr : shape, TextOf(*shape, false));
 }
 
+const CVisioXmlSerializer::FormulaText& CVisioXmlSerializer::KnownFormulaText(std::u16string text) {
+  auto [known, made] = m_formulaTexts.try_emplace(std::move(text));
+  if (made) known->second = mv::Utf16ToUtf8(known->first);
+  return *known;
+}
+
+bool CVisioXmlSerializer::SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const FormulaText& text) {
+  if (!m_formulaCodes) m_formulaCodes = std::make_unique<CMVFormulaCodeCache>();
+  const std::string_view key = text.second;
+  if (m_formulaCodes->Set(key, owner, cell, number)) return true;
+  if (!owner.SetFormula(nullptr, cell, number, text.first, true, false)) return false;
+  m_formulaCodes->Compiled(key, owner, *cell);
+  return true;
+}
+
+bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, const FormulaText& text) {
+  CMVDependencyGraph* graph = owner.GetDependencyGraph();
+  // The formula's links would go again with it, and leave the graph as it
+  // was, where neither the cell nor the cells the formula reads have a node
+  // or are queued and those are no sources yet: a cell the formula read
+  // would keep dependents or lose its flag.
+  const auto untouched = [graph](const CMVProperty& read) {
+    return !graph || (!graph->HasNode(&read) && !graph->IsQueued(&read));
+  };
+  if (cell.HasFormula() || !untouched(cell)) return false;
+  CMVTableCompiler& compiler = mv::GetTableCompiler();
+  auto [kept, made] = m_styleValueCodes.try_emplace(&text);
+  if (made) {
+    auto code = std::make_unique<CMVFormula>();
+    if (compiler.CompileInto(text.first, *code, &owner) && owner.UnbindReferences(code.get())) kept->second = std::move(code);
+  }
+  if (!kept->second) return false;
+  if (!m_styleValueCopy) m_styleValueCopy = std::make_unique<CMVFormula>();
+  CMVFormula& code = *m_styleValueCopy;
+  code.Items() = kept->second->Items();
+  code.SetFlags(CMVFormula::kUnbound);
+  // Bound as the cell's formula would be: the style's cell found from the
+  // owner's document by the style's name.
+  if (!compiler.BindStoredCode(code, &owner)) return false;
+  for (const auto& [read, readOwner] : compiler.GetLastReferences()) {
+    if (read->IsSource() || !untouched(*read)) return false;
+  }
+  IMVFormulaEngine* engine = mv::GetFormulaEngine();
+  mv::SetValueError(0);
+  MVValue result;
+  if (engine) engine->Evaluate(code, cell, result);
+  if (engine && mv::GetValueError() == 0) cell.AssignValue(result);
+  // What removing the formula leaves besides the value.
+  if (graph && graph->GetDepth() > 0) static_cast<void>(graph->AddPending(&owner));
+  cell.SetValid();
+  return true;
+}
+
 void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id,
                                              bool keepFormula, int row) {
   if (id < 0) return;
@@ -724,11 +789,10 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
     if (cell->HasFormula()) static_cast<void>(owner.RemoveFormula(nullptr, cell, number));
     return;
   }
-  std::u16string formula = function;
-  formula += u"(\"";
-  formula += it->second.style->GetName();
-  formula += u"\")";
-  if (!owner.SetFormula(nullptr, cell, number, formula, true, false) || keepFormula) return;
+  const FormulaText*& text = m_styledTexts[{function, id}];
+  if (!text) text = &KnownFormulaText(function + (u"(\"" + it->second.style->GetName() + u"\")"));
+  if (!keepFormula && TakeStyleValue(owner, *cell, *text)) return;
+  if (!SetFormulaText(owner, cell, number, *text) || keepFormula) return;
   // The style's value only: a text block's cells are not taken out of the
   // graph with their shape, so a formula there would outlive the shape.
   cell->Evaluate();

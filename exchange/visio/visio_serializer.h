@@ -25,6 +25,8 @@
 #include "model/connectors/route_point.h"
 #include "fileformat/xml/xml_serializer.h"
 
+class CMVFormula;
+class CMVFormulaCodeCache;
 class CMVGroup;
 class CMVLayer;
 class CMVLibrary;
@@ -293,6 +295,22 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // program style of that sheet (line and fill on `owner`); the text cells
   // of `text`, when given, take the style's values.
   void ApplyShapeStyles(CMVPaint* owner, CMVText* text);
+  // A formula text SetFormulaText has met, with its UTF-8 form: the code
+  // cache's key, which must outlive the cache and never change.
+  using FormulaText = std::pair<const std::u16string, std::string>;
+  const FormulaText& KnownFormulaText(std::u16string text);
+  // Sets the text as the formula of cell `number` of `owner`, as
+  // owner.SetFormula(nullptr, cell, number, text.first, true, false) does; a
+  // text met before binds the code it compiled to (the style formulas of
+  // every shape repeat a few dozen texts).
+  bool SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const FormulaText& text);
+  // Gives `cell` of `owner` the value the style formula `text` gives, as
+  // setting the formula, evaluating it and removing it again leaves the
+  // cell (and the graph, the owner pending inside a transaction); false,
+  // nothing done, where that could leave more than the value: the cell or
+  // the style's cell is read by a formula or queued, or the cell has a
+  // formula, or the code does not bind.
+  bool TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, const FormulaText& text);
   // Sets cell `number` of `owner` to follow `function` of style sheet `id`,
   // or without `keepFormula` to the value it gives now.
   void ApplyStyledFormula(CMVSIOwner& owner, int number, const char16_t* function, int id, bool keepFormula,
@@ -449,6 +467,16 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   std::uint64_t m_fieldCopies = 0;               // characters of field values put into texts
   bool m_fieldsWarned = false;
   std::vector<std::pair<std::int32_t, std::u16string>> m_pageLinks;  // hyperlink id, page name
+  std::unordered_map<std::u16string, std::string> m_formulaTexts;  // KnownFormulaText's
+  // The text of each style function of each style sheet met, by (function,
+  // style sheet id): a style sheet's style and its name stay as they were
+  // made (CreateStyleRecord) until FinishImport clears both.
+  std::map<std::pair<const char16_t*, int>, const FormulaText*> m_styledTexts;
+  std::unique_ptr<CMVFormulaCodeCache> m_formulaCodes;  // made on the first text
+  // TakeStyleValue's code of each text in identifier form (null where it
+  // does not compile or unbind), and the copy it binds for one cell.
+  std::map<const FormulaText*, std::unique_ptr<CMVFormula>> m_styleValueCodes;
+  std::unique_ptr<CMVFormula> m_styleValueCopy;
   // Page connectors' routes as the file stores them, by object id.
   std::vector<std::pair<std::uint32_t, std::vector<CMVRoutePoint>>> m_storedRoutes;
 };

@@ -225,7 +225,8 @@ TEST_F(CompileTest, StoredCodeBindsAsItsTextCompiles) {
   for (const char16_t* text : {u"Parent._LOCALX(ShapeID2._WORLDX(ShapeID2.Width;1);0);ShapeID2.Width",
                                u"_CONNECTENDX(1;2;3)+ShapeID2._CENTERX()", u"Parent.Child1.Height+Variables.X3",
                                u"_TIME()&DocTitle", u"Geometry2.X3*PageWidth;Parent.Width;ShapeID2.Height",
-                               u"IF(ShapeID2.Width>1;_TEXTWIDTH(\"ab\");Parent._CENTERY())"}) {
+                               u"IF(ShapeID2.Width>1;_TEXTWIDTH(\"ab\");Parent._CENTERY())",
+                               u"_IF(Width>1;_STYLED_LINECOLOR(\"Normal\");_STYLED_FILLCOLOR(\"Normal\"))"}) {
     texts.emplace_back(text);
   }
   int bound = 0;
@@ -237,13 +238,7 @@ TEST_F(CompileTest, StoredCodeBindsAsItsTextCompiles) {
     CMVFormula stored = compiled;
     ASSERT_TRUE(fx.first->UnbindReferences(&stored));
     const std::string unbound = Dump(stored);
-    if (!compiler.BindStoredCode(stored, fx.first)) {
-      // Only style references are left to the text, which names the style.
-      EXPECT_NE(text.find(u"STYLED"), std::u16string::npos);
-      EXPECT_TRUE(stored.HasFlag(CMVFormula::kUnbound));
-      EXPECT_EQ(Dump(stored), unbound);
-      continue;
-    }
+    ASSERT_TRUE(compiler.BindStoredCode(stored, fx.first)) << unbound;
     ++bound;
     EXPECT_EQ(Dump(stored), Dump(compiled));
     EXPECT_EQ(Targets(stored), Targets(compiled));
@@ -303,6 +298,34 @@ TEST_F(CompileTest, StoredCodeThatDoesNotResolveIsDeclined) {
     f.SetFlag(CMVFormula::kSyntaxError);
     cases.push_back({"marked as failed", std::move(f)});
   }
+  // Style functions: the name, the function and its reference to the
+  // style's cell stand together, and the style is still there.
+  {
+    CMVFormula f = unboundOf(u"_STYLED_LINECOLOR(\"Normal\")");
+    f.Items()[0].operand.emplace(MVValue::Text(u"Gone"));
+    cases.push_back({"a style the document no longer has", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"_STYLED_LINECOLOR(\"Normal\")");
+    f.Items()[0].operand.emplace(MVValue::Int(3));
+    cases.push_back({"a style name that is no text", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"_STYLED_LINECOLOR(\"Normal\")");
+    MVValue& reference = *f.Items()[2].operand;
+    reference.SetUnboundRef(reference.GetFirstId(), reference.GetSecondId(), reference.GetTag(), 218);
+    cases.push_back({"another style cell than the function reads", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"_STYLED_LINECOLOR(\"Normal\")");
+    f.Items().erase(f.Items().begin() + 1);  // the function
+    cases.push_back({"a style reference without its function", std::move(f)});
+  }
+  {
+    CMVFormula f = unboundOf(u"_STYLED_LINECOLOR(\"Normal\")");
+    f.Items().pop_back();  // the reference
+    cases.push_back({"a style function without its reference", std::move(f)});
+  }
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string before = Dump(c.code);
@@ -356,6 +379,7 @@ TEST_F(CompileTest, KeptCodeSetsAsItsTextCompiles) {
       {"own cells", u"Width*2+Height", true},
       {"leading equals sign", u"=Height*0.5", true},
       {"paths by identifier and parent", u"ShapeID2.Width+Parent.Height", true},
+      {"a style's cell", u"_STYLED_LINECOLOR(\"Normal\")", true},
       {"constant folds: nothing to keep", u"1+2", false},
       {"object function of its own object", u"_CENTERX()", false},
   };

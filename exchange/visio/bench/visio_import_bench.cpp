@@ -1,17 +1,18 @@
 // Reading speed of Visio drawings of 1,000, 10,000 and 100,000 boxes with
 // text and connectors (bench/box_drawing.h): the import alone, from memory
 // and from a file as the program opens it, the import of the drawing whose
-// connectors come with their stored routes, the import beside an open
-// drawing whose connectors cross (line jumps held), the import and a PDF
-// export of the result, a native save and reopen of it, and the
-// whole-document recalculation that ends the import. Items are boxes; the
-// time per item must not grow with the drawing.
+// connectors come with their stored routes, the import of the drawing
+// whose shapes follow style sheets, the import beside an open drawing
+// whose connectors cross (line jumps held), the import and a PDF export of
+// the result, a native save and reopen of it, and the whole-document
+// recalculation that ends the import. Items are boxes; the time per item
+// must not grow with the drawing.
 //
 // With MV_BENCH_DRAWINGS set to a folder, each generated drawing is also
-// written there (boxes_<n>.vdx, routed_boxes_<n>.vdx) for comparing with
-// other programs, and the PDF export benchmark leaves its last PDF there
-// (boxes_<n>.pdf), so that the pages one build makes can be compared with
-// another's.
+// written there (boxes_<n>.vdx, routed_boxes_<n>.vdx, styled_boxes_<n>.vdx)
+// for comparing with other programs, and the PDF export benchmark leaves
+// its last PDF there (boxes_<n>.pdf), so that the pages one build makes can
+// be compared with another's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bench/box_drawing.h"
@@ -47,6 +49,40 @@ const std::string& Drawing(int boxes, mv::bench::BoxRoutes routes = mv::bench::B
       std::ofstream(fs::path(folder) / (name + std::to_string(boxes) + ".vdx"), std::ios::binary) << it->second;
   }
   return it->second;
+}
+
+// The box drawing as drawing programs write it: style sheets first, and
+// every shape and connector naming the one that gives its line, fill and
+// text, whose cells the shapes' own sections then override (most cells of
+// a real file's shapes follow a style sheet).
+const std::string& StyledDrawing(int boxes) {
+  static std::map<int, std::string> drawings;
+  auto [it, made] = drawings.try_emplace(boxes);
+  if (!made) return it->second;
+  const std::string& plain = Drawing(boxes);
+  constexpr std::string_view kStyles =
+      "<StyleSheets><StyleSheet ID='0' NameU='No Style'><Line><LineWeight>0.01</LineWeight><LineColor>0</LineColor>"
+      "<LinePattern>1</LinePattern><BeginArrow>0</BeginArrow><EndArrow>0</EndArrow></Line><Fill><FillForegnd>1"
+      "</FillForegnd><FillBkgnd>0</FillBkgnd><FillPattern>1</FillPattern></Fill><Char IX='0'><Font>0</Font><Color>0"
+      "</Color><Size>0.1666</Size></Char><Para IX='0'><HorzAlign>1</HorzAlign></Para></StyleSheet>"
+      "<StyleSheet ID='3' NameU='Normal' LineStyle='0' FillStyle='0' TextStyle='0'/></StyleSheets>";
+  constexpr std::string_view kPages = "<Pages>", kShape = "Type='Shape'";
+  constexpr std::string_view kNamed = "Type='Shape' LineStyle='3' FillStyle='3' TextStyle='3'";
+  std::string& xml = it->second;
+  xml.reserve(plain.size() + plain.size() / 16 + kStyles.size());
+  const std::size_t pages = plain.find(kPages);
+  xml.append(plain, 0, pages).append(kStyles);
+  for (std::size_t at = pages, next; at < plain.size(); at = next + kShape.size()) {
+    next = plain.find(kShape, at);
+    if (next == std::string::npos) {
+      xml.append(plain, at);
+      break;
+    }
+    xml.append(plain, at, next - at).append(kNamed);
+  }
+  if (const char* folder = std::getenv("MV_BENCH_DRAWINGS"))
+    std::ofstream(fs::path(folder) / ("styled_boxes_" + std::to_string(boxes) + ".vdx"), std::ios::binary) << xml;
+  return xml;
 }
 
 // A new document with what `read` (ImportVisioMemory or ImportVisioFile
@@ -132,6 +168,13 @@ void BM_ImportFile(benchmark::State& state) {
 void BM_ImportStoredRoutes(benchmark::State& state) {
   Install();
   TimeImports(state, mv::bench::BoxRoutes::kStored);
+}
+
+// The drawing whose shapes follow style sheets.
+void BM_ImportStyled(benchmark::State& state) {
+  Install();
+  const std::string& xml = StyledDrawing(static_cast<int>(state.range(0)));
+  TimeImportsWith(state, [&] { return Import(state, xml); });
 }
 
 // The whole-document recalculation that ends an import, alone: every
@@ -231,6 +274,7 @@ void BM_ReopenNative(benchmark::State& state) {
 BENCHMARK(BM_Import) MV_BOX_SIZES;
 BENCHMARK(BM_ImportFile) MV_BOX_SIZES;
 BENCHMARK(BM_ImportStoredRoutes) MV_BOX_SIZES;
+BENCHMARK(BM_ImportStyled) MV_BOX_SIZES;
 BENCHMARK(BM_RecalculateAll) MV_BOX_SIZES;
 BENCHMARK(BM_ImportBesideJumps) MV_BOX_SIZES;
 BENCHMARK(BM_ImportAndPdf) MV_BOX_SIZES;

@@ -9,7 +9,10 @@
 
 #include "core/mv_color.h"
 #include "core/mv_property.h"
+#include "core/si_owner.h"
 #include "exchange/visio/visio_import.h"
+#include "exchange/visio/tests/visio_test_io.h"
+#include "exchange/visio/visio_style_table.h"
 #include "fileformat/binary/tests/reader_services.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
@@ -170,6 +173,54 @@ TEST_F(VisioStyleSheetTest, TextMarkersCloseRunsAndDeletedRowsGo) {
   EXPECT_EQ(master->GetCell(89, 0, 0)->GetInt(), 7);
   EXPECT_EQ(master->GetCell(98, 0, 0)->GetInt(), 7);
   EXPECT_EQ(master->GetCell(88, 0, 0)->GetByte(), 0);
+}
+
+// A text naming a style sheet takes each text cell's value as the style's
+// formula gives it, set, evaluated and removed: the same value and no
+// formula, for texts made one after another from the same style.
+TEST_F(VisioStyleSheetTest, TextsTakeTheValuesTheirStyleFormulasGive) {
+  const std::string xml =
+      "<VisioDocument><StyleSheets><StyleSheet ID='5' NameU='Lettered'>"
+      "<Char IX='0'><Font>0</Font><Color>#FF0000</Color><Style>3</Style><Size>0.25</Size><Pos>1</Pos>"
+      "<Letterspace>0.01</Letterspace></Char>"
+      "<Para IX='0'><IndFirst>0.1</IndFirst><IndLeft>0.2</IndLeft><IndRight>0.3</IndRight><SpLine>-1.5</SpLine>"
+      "<SpBefore>0.05</SpBefore><SpAfter>0.06</SpAfter><HorzAlign>2</HorzAlign></Para>"
+      "<TextBlock><LeftMargin>0.1</LeftMargin><RightMargin>0.11</RightMargin><TopMargin>0.12</TopMargin>"
+      "<BottomMargin>0.13</BottomMargin><VerticalAlign>2</VerticalAlign><TextBkgnd>#00FF00</TextBkgnd>"
+      "<DefaultTabStop>0.7</DefaultTabStop></TextBlock></StyleSheet></StyleSheets>"
+      "<Pages><Page ID='0' NameU='P'><Shapes>"
+      "<Shape ID='1' Type='Shape' LineStyle='5' FillStyle='5' TextStyle='5'><XForm><PinX>1</PinX><PinY>1</PinY>"
+      "<Width>1</Width><Height>1</Height></XForm><Text>one</Text></Shape>"
+      "<Shape ID='2' Type='Shape' LineStyle='5' FillStyle='5' TextStyle='5'><XForm><PinX>3</PinX><PinY>1</PinY>"
+      "<Width>1</Width><Height>1</Height></XForm><Text>two</Text></Shape>"
+      "<Shape ID='3' Type='Shape' TextStyle='5'><Text>three</Text></Shape>"
+      "</Shapes></Page></Pages></VisioDocument>";
+  mv::visio::test::ReadDrawing(xml, doc);
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 3);
+  CMVPaint& first = ShapeAt(0);
+  // The formula set into a text of its own, evaluated and removed again.
+  auto general = CMVText::CreateForPaint(first);
+  ASSERT_NE(general, nullptr);
+  for (const mv::visio::StyleSectionEntry& entry : mv::visio::StyleSectionTable()) {
+    if (entry.parent != mv::visio::StyleParent::kText) continue;
+    SCOPED_TRACE(entry.shapeNumber);
+    CMVProperty* expected = general->GetCell(entry.shapeNumber, 0, 0);
+    ASSERT_NE(expected, nullptr);
+    const std::u16string formula = entry.function + std::u16string(u"(\"Lettered\")");
+    ASSERT_TRUE(general->SetFormula(nullptr, expected, entry.shapeNumber, formula, true, false));
+    expected->Evaluate();
+    ASSERT_TRUE(general->RemoveFormula(nullptr, expected, entry.shapeNumber));
+    expected->SetValid();
+    for (int shape = 0; shape < 3; ++shape) {
+      CMVText* text = ShapeAt(shape).GetTextBlockIfAny();
+      ASSERT_NE(text, nullptr);
+      const CMVProperty* cell = text->GetCell(entry.shapeNumber, 0, 0);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_FALSE(cell->HasFormula());
+      EXPECT_TRUE(cell->GetExactText() == expected->GetExactText())
+          << shape << ": " << std::string(cell->GetExactText().begin(), cell->GetExactText().end());
+    }
+  }
 }
 
 }  // namespace
