@@ -197,6 +197,36 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
   for (const auto& [source, sourceOwner] : sources) (void)Link(source, sourceOwner, to, foreign, dependentOwner);
 }
 
+bool CMVDependencyGraph::Relink(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner) {
+  const Id node = NodeOf(dependent);
+  if (node == kNone || sources.empty() || m_nodes[node].owner != dependentOwner) return false;
+  // The same cells both ways, each of them read for the owner through a
+  // node the unlinking and registering would leave as it is or make again
+  // for the same owner.
+  const auto linked = [this, node](const Entry& source) {
+    for (Id l = m_nodes[node].firstSource; l != kNone; l = m_links[l].nextSource) {
+      if (m_nodes[m_links[l].source].cell == source.first) return m_nodes[m_links[l].source].owner == source.second;
+    }
+    return false;
+  };
+  for (const Entry& source : sources)
+    if (!linked(source)) return false;
+  for (Id l = m_nodes[node].firstSource; l != kNone; l = m_links[l].nextSource) {
+    if ((m_links[l].dependent & kForeign) != 0) return false;
+    const CMVProperty* cell = m_nodes[m_links[l].source].cell;
+    if (std::none_of(sources.begin(), sources.end(), [cell](const Entry& e) { return e.first == cell; })) return false;
+  }
+  // Unlinking drops a source whose only reader the cell is, and dequeues
+  // it; registering flags every source again.
+  for (Id l = m_nodes[node].firstSource; l != kNone; l = m_links[l].nextSource) {
+    const Node& source = m_nodes[m_links[l].source];
+    if (source.firstDependent == l && m_links[l].nextDependent == kNone) Dequeue(source.cell);
+  }
+  Dequeue(dependent);
+  for (const Entry& source : sources) source.first->SetSource();
+  return true;
+}
+
 void CMVDependencyGraph::Reserve(std::size_t formulas) {
   // A file's formulas mostly replace the defaults its objects were made
   // with, in the same cells and reading the same ones: the tables grow to

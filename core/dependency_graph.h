@@ -57,6 +57,12 @@ class CMVDependencyGraph {
   void Register(CMVProperty* source, CMVSIOwner* sourceOwner, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   // Every cell one formula cell reads, with their owners.
   void Register(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner);
+  // Unlink(dependent, true) and then Register(sources, dependent, ...) in
+  // one, when the cell reads exactly `sources` for `dependentOwner` already
+  // (a file's formula replacing the default of the same text): its links
+  // stay, and only the cells the unlinking would have dequeued are. False,
+  // with nothing changed, when the cell reads any other cells.
+  bool Relink(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner);
   // Room for `formulas` formula cells and the cells they read, made at
   // once before a batch of compilations (a file's formulas).
   void Reserve(std::size_t formulas);

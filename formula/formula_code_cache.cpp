@@ -80,7 +80,13 @@ bool CMVFormulaCodeCache::SetShared(const CMVSharedCode& shared, CMVSIOwner& own
                                     bool graph) {
   if (cell.IsInEvaluation() || !shared.ReadsOn(owner, m_reads)) return false;
   CMVDependencyGraph* dependencies = owner.GetDependencyGraph();
-  if (dependencies != nullptr && cell.HasFormula()) dependencies->Unlink(&cell, true);
+  // A default that a file's formula of the same text replaces reads the
+  // same cells: its links stay (the graph checks that they are the same).
+  const std::uint8_t replaced = cell.HasFormula() ? cell.GetFormulaFlags() : 0;
+  const bool registers = (replaced & CMVFormula::kNoDependencies) == 0 || (replaced & CMVFormula::kGuarded) != 0;
+  const bool relinked =
+      graph && registers && dependencies != nullptr && cell.HasFormula() && dependencies->Relink(m_reads, &cell, &owner);
+  if (!relinked && dependencies != nullptr && cell.HasFormula()) dependencies->Unlink(&cell, true);
   // The flags BindCopy gives the cell's formula: those of the formula it
   // replaces (a default's guard and graph exemption dropped) or the cell's
   // own two, and the code's lock.
@@ -92,7 +98,7 @@ bool CMVFormulaCodeCache::SetShared(const CMVSharedCode& shared, CMVSIOwner& own
   flags |= static_cast<std::uint8_t>(shared.Code().GetFlags() & CMVFormula::kLocked);
   cell.TakeSharedCode(shared, owner, flags);
   (void)owner.FormulaCompiled(&cell, number);
-  if (graph && dependencies != nullptr && (flags & CMVFormula::kNoDependencies) == 0) {
+  if (!relinked && graph && dependencies != nullptr && (flags & CMVFormula::kNoDependencies) == 0) {
     dependencies->Register(m_reads, &cell, &owner);
   }
   return true;

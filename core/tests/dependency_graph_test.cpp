@@ -10,6 +10,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/mv_property.h"
@@ -291,3 +292,112 @@ TEST_F(Graph, NestedTransactionKeepsTheOuterOnesQueue) {
   EXPECT_TRUE(graph.End());
   EXPECT_EQ(graph.GetDepth(), 0);
 }
+
+namespace {
+
+// Two owners of three formula cells each, numbered 0-5, built alike in two
+// graphs: what Relink leaves is compared with what unlinking and
+// registering again leave.
+struct World {
+  World() {
+    for (Owner& owner : owners)
+      for (CMVDoubleProp& cell : owner.cells) cell.EnsureLinkState();
+  }
+  CMVProperty* Cell(int number) { return &owners[number / 3].cells[number % 3]; }
+  CMVSIOwner* OwnerOf(int number) { return &owners[number / 3]; }
+  int Number(const CMVProperty* cell) {
+    for (int k = 0; k < 6; ++k)
+      if (Cell(k) == cell) return k;
+    return -1;
+  }
+  std::vector<CMVDependencyGraph::Entry> Reads(const std::vector<int>& cells, int owner = -1) {
+    std::vector<CMVDependencyGraph::Entry> reads;
+    for (const int k : cells) reads.emplace_back(Cell(k), OwnerOf(owner >= 0 ? owner * 3 : k));
+    return reads;
+  }
+  // Each cell's source flag and dependents (in the graph's order), the
+  // queue and the pending owners, by number.
+  std::string State() {
+    std::string state;
+    for (int k = 0; k < 6; ++k) {
+      state += std::to_string(k) + (Cell(k)->IsSource() ? "s:" : ":");
+      for (const auto& [cell, owner] : graph.GetDependents(Cell(k)))
+        state += std::to_string(Number(cell)) + (owner == OwnerOf(Number(cell)) ? " " : "* ");
+    }
+    state += "| queue";
+    for (const auto& entry : graph.GetQueue()) state += " " + std::to_string(Number(entry.first));
+    state += " | pending";
+    for (const CMVSIOwner* owner : graph.GetPending()) state += owner == &owners[0] ? " a" : " b";
+    return state + " | sources " + std::to_string(graph.GetSourceCount());
+  }
+  CMVDependencyGraph graph;
+  Owner owners[2];
+};
+
+struct Formula {
+  int cell;
+  std::vector<int> reads;
+  int readFor = -1;     // the owner it reads for, -1 for the cell's own
+  int sourcesFor = -1;  // the owner its reads are entered for, -1 for each cell's own
+};
+
+struct RelinkCase {
+  const char* name;
+  std::vector<Formula> formulas;
+  std::vector<int> queued;  // changed in the open transaction
+  int cell;                 // the formula replaced
+  std::vector<int> reads;   // what the new one reads
+  bool kept;
+  int unflagged = -1;  // a cell read whose source flag went before the replacement
+};
+
+TEST(GraphRelink, LeavesWhatUnlinkingAndRegisteringLeave) {
+  const RelinkCase cases[] = {
+      {"own cells", {{2, {0, 1}}, {1, {0}}}, {0}, 2, {1, 0}, true},
+      {"a source read only by the cell, queued", {{2, {0, 1}}, {1, {4}}}, {4}, 2, {0, 1}, true},
+      {"own and another object's cells", {{2, {0, 3}}, {5, {3}}}, {3, 0}, 2, {3, 0}, true},
+      {"itself among its reads", {{2, {2, 0}}, {1, {2}}}, {0}, 2, {0, 2}, true},
+      {"a cycle", {{0, {1}}, {1, {0}}}, {1}, 0, {1}, true},
+      {"fewer cells", {{2, {0, 1}}}, {0}, 2, {0}, false},
+      {"more cells", {{2, {0}}}, {0}, 2, {0, 1}, false},
+      {"a cell twice for one it does not read", {{2, {0, 1}}}, {0}, 2, {0, 0}, false},
+      {"no reads yet", {{1, {0}}}, {0}, 2, {0}, false},
+      {"reading for another owner", {{2, {0, 1}, 1}}, {0}, 2, {0, 1}, false},
+      {"reading for its owner and another", {{2, {0}}, {2, {1}, 1}}, {0}, 2, {0, 1}, false},
+      {"its cells entered for another owner", {{2, {0, 1}, -1, 1}}, {0}, 2, {0, 1}, false},
+      {"a cell read that lost its source flag", {{2, {0, 1}}}, {}, 2, {0, 1}, true, 1},
+  };
+  for (const RelinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    World relinked, unlinked;
+    for (World* world : {&relinked, &unlinked}) {
+      for (const Formula& f : c.formulas) {
+        CMVSIOwner* owner = world->OwnerOf(f.readFor >= 0 ? f.readFor * 3 : f.cell);
+        world->graph.Register(world->Reads(f.reads, f.sourcesFor), world->Cell(f.cell), owner);
+      }
+      if (c.unflagged >= 0) world->Cell(c.unflagged)->ClearSource();
+      world->graph.Begin();
+      for (const int k : c.queued) world->graph.QueueRecalc(world->Cell(k), world->OwnerOf(k));
+    }
+    ASSERT_EQ(relinked.State(), unlinked.State());
+    const std::string before = relinked.State();
+    const auto reads = relinked.Reads(c.reads);
+    const bool kept = relinked.graph.Relink(reads, relinked.Cell(c.cell), relinked.OwnerOf(c.cell));
+    EXPECT_EQ(kept, c.kept);
+    if (!kept) {
+      EXPECT_EQ(relinked.State(), before) << "a refused relink changes nothing";
+      continue;
+    }
+    unlinked.graph.Unlink(unlinked.Cell(c.cell), true);
+    unlinked.graph.Register(unlinked.Reads(c.reads), unlinked.Cell(c.cell), unlinked.OwnerOf(c.cell));
+    EXPECT_EQ(relinked.State(), unlinked.State());
+    // Changes pass on alike afterwards, and the owner goes alike.
+    for (World* world : {&relinked, &unlinked}) world->graph.QueueRecalc(world->Cell(0), world->OwnerOf(0));
+    EXPECT_EQ(relinked.State(), unlinked.State());
+    for (World* world : {&relinked, &unlinked}) EXPECT_TRUE(world->graph.End());
+    for (World* world : {&relinked, &unlinked}) world->graph.RemoveOwner(world->OwnerOf(c.cell), true, nullptr);
+    EXPECT_EQ(relinked.State(), unlinked.State());
+  }
+}
+
+}  // namespace

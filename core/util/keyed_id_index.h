@@ -123,13 +123,31 @@ class KeyedIdIndex {
   };
   static constexpr std::size_t kFirstCapacity = 16;
 
-  // Fibonacci hashing: the top bits of the product spread aligned addresses.
+  // Keys that lie close in memory get homes close in the table: the graph
+  // looks up a formula's cell and then the cells it reads, mostly cells of
+  // the same object and so of the same few hundred bytes, and with homes
+  // spread over a table of tens of megabytes (100,000 objects) each lookup
+  // was a cache miss. The hash is the key's block of memory spread by
+  // Fibonacci hashing (the upper bits) and its offset in the block kept as
+  // it is (the lower bits); blocks are 4 KB, offsets count 8-byte steps.
+  static constexpr unsigned kOffsetBits = 9;
+  static constexpr unsigned kStepShift = 3;
+  static constexpr unsigned kBlockShift = kOffsetBits + kStepShift;
+  static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
   static std::uint32_t Hash(Key key) {
-    return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 32);
+    const auto address = reinterpret_cast<std::uintptr_t>(key);
+    const auto block =
+        static_cast<std::uint32_t>(((address >> kBlockShift) * 0x9E3779B97F4A7C15ull) >> (32 + kOffsetBits));
+    return block << kOffsetBits | (static_cast<std::uint32_t>(address >> kStepShift) & kOffsetMask);
   }
-  // The hash scaled to the table: the hash alone places an entry, and
-  // larger hashes have later homes, whatever the table's size.
-  std::size_t Home(std::uint32_t hash) const { return static_cast<std::size_t>((std::uint64_t{hash} * m_capacity) >> 32); }
+  // The block's part scaled to the table, then the offset added: the hash
+  // alone places an entry whatever the table's size, and a block's keys
+  // have their homes in one stretch of at most 512 slots.
+  std::size_t Home(std::uint32_t hash) const {
+    const std::uint64_t scaled = std::uint64_t{hash >> kOffsetBits} * m_capacity;
+    const std::size_t home = static_cast<std::size_t>(scaled >> (32 - kOffsetBits)) + (hash & kOffsetMask);
+    return home < m_capacity ? home : home % m_capacity;
+  }
   std::size_t Next(std::size_t i) const { return i + 1 == m_capacity ? 0 : i + 1; }
   // At most 7/8 full, and always one slot free so that probes end.
   static std::size_t CapacityFor(std::size_t count) { return std::max(kFirstCapacity, count + count / 7 + 1); }

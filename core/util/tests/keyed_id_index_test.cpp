@@ -13,17 +13,19 @@ namespace {
 // of a table, a key each, some of them free. The index's idea of which
 // number holds which key is checked against an ordered map after random
 // insertions and erasures: long runs, erasures that wrap past the table's
-// end, growths and room reserved ahead.
-TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
-  int objects[300];
-  std::vector<const int*> records;  // the key each number holds
+// end, growths and room reserved ahead. The index keeps keys that lie
+// close in memory close in the table, so the keys are laid out as cells
+// lie: side by side (keys of one step of memory share their hash), a cell
+// apart, and spread over many blocks of memory.
+void CheckAgainstReferenceMap(const std::vector<const char*>& keys) {
+  std::vector<const char*> records;  // the key each number holds
   std::vector<std::uint32_t> freed;
   const auto keyOf = [&records](std::uint32_t id) { return records[id]; };
   std::mt19937 random(11);
-  mv::KeyedIdIndex<const int*> index;
-  std::map<const int*, std::uint32_t> reference;
+  mv::KeyedIdIndex<const char*> index;
+  std::map<const char*, std::uint32_t> reference;
   for (int step = 0; step < 20000; ++step) {
-    const int* key = &objects[random() % 300];
+    const char* key = keys[random() % keys.size()];
     if (random() % 3 == 0) {
       const auto it = reference.find(key);
       ASSERT_EQ(index.Erase(key, keyOf), it != reference.end()) << "step " << step;
@@ -64,9 +66,9 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
     if (step % 1503 == 0) index.shrink_to_fit();
     ASSERT_EQ(index.size(), reference.size()) << "step " << step;
     if (step % 97 != 0) continue;
-    for (const int& object : objects) {
-      const auto expected = reference.find(&object);
-      ASSERT_EQ(index.Find(&object, keyOf), expected == reference.end() ? index.kNone : expected->second)
+    for (const char* key : keys) {
+      const auto expected = reference.find(key);
+      ASSERT_EQ(index.Find(key, keyOf), expected == reference.end() ? index.kNone : expected->second)
           << "step " << step;
     }
     std::set<std::uint32_t> visited;
@@ -74,6 +76,27 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
     std::set<std::uint32_t> live;
     for (const auto& entry : reference) live.insert(entry.second);
     ASSERT_EQ(visited, live) << "step " << step;
+  }
+}
+
+TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
+  // Keys `apart` bytes from each other in one buffer.
+  struct Layout {
+    const char* name;
+    std::size_t count;
+    std::size_t apart;
+  };
+  const Layout layouts[] = {
+      {"side by side", 300, 1}, {"an int apart", 300, sizeof(int)}, {"a cell apart", 300, 24},
+      {"over many blocks", 600, 1000},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    std::vector<char> memory(layout.count * layout.apart);
+    std::vector<const char*> keys;
+    for (std::size_t i = 0; i < layout.count; ++i) keys.push_back(&memory[i * layout.apart]);
+    CheckAgainstReferenceMap(keys);
+    if (HasFatalFailure()) return;
   }
 }
 
