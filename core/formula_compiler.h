@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class CMVFormula;
 class CMVLinkProperty;
+class CMVProperty;
 class CMVSIOwner;
 
 class IMVFormulaCompiler {
@@ -39,6 +42,10 @@ class IMVFormulaCompiler {
                           std::int32_t /*number*/, bool /*registerDependencies*/) {
     return false;
   }
+  // The cells the last BindStored that bound its code noted as read, each
+  // with the owner it was read for, in the order they were registered;
+  // null from a compiler that does not tell.
+  virtual const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>* GetLastBoundReferences() const { return nullptr; }
 };
 
 namespace mv {

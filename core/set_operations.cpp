@@ -251,13 +251,14 @@ bool CMVSIOwner::RecompileFromText(CMVProperty* cell, int number, CMVUndoManager
   return RemoveFormula(cell, number, 0, nullptr);
 }
 
-void CMVSIOwner::BindStoredFormula(CMVProperty* cell, int number) {
+bool CMVSIOwner::BindStoredFormula(CMVProperty* cell, int number) {
   CMVLinkProperty* link = AsLink(cell);
-  if (link == nullptr || !link->HasFormula()) return;
+  if (link == nullptr || !link->HasFormula()) return false;
   IMVFormulaCompiler* compiler = mv::GetFormulaCompiler();
   if (compiler != nullptr &&
       compiler->BindStored(*link, *link->GetFormula(), *this, number, number != kActionNumber)) {
-    return;
+    return true;
   }
   (void)RecompileFromText(cell, number, nullptr);
+  return false;
 }

@@ -17,6 +17,14 @@
 
 namespace {
 
+// Whether `owner`'s cell of `number` is a placement cell it answers for
+// its whole life (see IsLifelongPlacementCell), for a cell known to be it.
+bool IsLifelongPlacementNumber(CMVSIOwner& owner, std::int32_t number) {
+  if (number >= 1 && number <= 9) return true;
+  const bool textFrame = number >= 26 && number <= 32;
+  return textFrame && owner.AnswersWithOwnCell(number) && !owner.AnswersWithOwnCell(1);
+}
+
 // Whether `cell`, read under `number`, is a placement cell (width, height,
 // angle, pin, flips, local pin) that `owner` answers for its whole life:
 // its own members, or for a text block its shape's, which holds the block.
@@ -26,10 +34,7 @@ namespace {
 // keeps bound code of its own, which finds the very cell it was compiled
 // against.
 bool IsLifelongPlacementCell(CMVSIOwner& owner, std::int32_t number, const CMVProperty* cell) {
-  if (cell == nullptr || owner.GetCell(number, 0, 0) != cell) return false;
-  if (number >= 1 && number <= 9) return true;
-  const bool textFrame = number >= 26 && number <= 32;
-  return textFrame && owner.AnswersWithOwnCell(number) && !owner.AnswersWithOwnCell(1);
+  return cell != nullptr && owner.GetCell(number, 0, 0) == cell && IsLifelongPlacementNumber(owner, number);
 }
 
 bool IsBoundRef(const MVValue& value) {
@@ -356,7 +361,7 @@ bool CMVSharedCode::ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty
     }
     const std::int32_t number = item.operand->GetAux();
     CMVProperty* cell = owner.GetCell(number, 0, 0);
-    if (!IsLifelongPlacementCell(owner, number, cell)) return false;
+    if (cell == nullptr || !IsLifelongPlacementNumber(owner, number)) return false;
     if (std::find_if(reads.begin(), reads.end(), [cell](const auto& read) { return read.first == cell; }) == reads.end())
       reads.emplace_back(cell, &owner);
   }

@@ -211,8 +211,8 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // to were re-identified.
   bool RecompileFromText(CMVProperty* cell, int number, CMVUndoManager* undo);
   // Brings a formula read in identifier form to life: bound directly where
-  // the compiler can, else recompiled from its text.
-  void BindStoredFormula(CMVProperty* cell, int number);
+  // the compiler can (true), else recompiled from its text.
+  bool BindStoredFormula(CMVProperty* cell, int number);
 
   // Whether `formula` is this object's own default formula of `number`.
   bool IsDefaultFormula(const CMVFormula& formula, int number);

@@ -313,6 +313,9 @@ class CompilerService final : public IMVFormulaCompiler {
                   bool registerDependencies) override {
     return mv::GetTableCompiler().BindStoredFormula(&cell, formula, &owner, number, registerDependencies);
   }
+  const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>* GetLastBoundReferences() const override {
+    return &mv::GetTableCompiler().GetLastReferences();
+  }
 };
 
 }  // namespace

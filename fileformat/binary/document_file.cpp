@@ -22,6 +22,7 @@
 #include "fileformat/binary/index_decoder_stored_form.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/preview_record.h"
+#include "fileformat/binary/stored_shared_codes.h"
 #include "model/connectors/nearby_connectors.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_layer.h"
@@ -255,10 +256,11 @@ void BringFormulasToLife(CMVDocument& document, const FormulaNotes& notes) {
   // The graph takes the file's formulas at once instead of doubling its
   // way up to them.
   if (CMVDependencyGraph* graph = document.GetDependencyGraph()) graph->Reserve(notes.Count());
+  StoredSharedCodes codes;
   // Style cells first: their formulas (which may follow other styles)
   // belong to the document, and the objects' styled formulas read them.
   for (int i = 0; i < document.GetStyleCount(); ++i) {
-    CompileStoredFormulas(document, StyleCells(*document.GetStyleAt(i)));
+    CompileStoredFormulas(document, StyleCells(*document.GetStyleAt(i)), &codes);
   }
   {
     // Gluing every connector makes each look for the connectors it crosses;
@@ -266,7 +268,7 @@ void BringFormulasToLife(CMVDocument& document, const FormulaNotes& notes) {
     std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
     for (int i = 0; i < document.GetPageCount(); ++i)
       indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*document.GetPageAt(i)));
-    CompileOwnerFormulas(DocumentFormulaOwners(document), &notes);
+    CompileOwnerFormulas(DocumentFormulaOwners(document), &notes, &codes);
   }
   // Constant formulas took no room in the graph: the reserve was more than
   // the cells that read or are read.

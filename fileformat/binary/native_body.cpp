@@ -10,6 +10,7 @@
 #include "core/property_cells.h"
 #include "core/util/small_vector.h"
 #include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/stored_shared_codes.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
 #include "model/shapes/guide.h"
@@ -230,16 +231,17 @@ std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std:
   return used;
 }
 
-// The formulas of `cells`, read in identifier form, compiled against their
-// owner and entered into the graph, keeping their stored flags.
-void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells) {
+void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells,
+                           StoredSharedCodes* codes) {
   constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
   SmallVector<std::pair<CMVProperty*, std::uint8_t>, 16> stored;
   for (const auto& [cell, number] : cells) {
     if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormulaFlags());
   }
   for (const auto& [cell, number] : cells) {
-    if (cell->HasFormula()) owner.BindStoredFormula(cell, number);
+    if (!cell->HasFormula()) continue;
+    if (codes != nullptr) codes->Bind(owner, cell, number);
+    else (void)owner.BindStoredFormula(cell, number);
   }
   for (const auto& [cell, flags] : stored) {
     if (cell->HasFormula()) {
@@ -248,14 +250,15 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
   }
 }
 
-void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const FormulaNotes* notes) {
-  ForEachFormulaCells(owners, [](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
+void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const FormulaNotes* notes,
+                          StoredSharedCodes* codes) {
+  ForEachFormulaCells(owners, [codes](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
     // A text formula that was not put in identifier form (its defaults) was
     // stored as held and is read as such.
     if (entry.shapeOfText != nullptr) {
       std::erase_if(cells, [](const auto& c) { return (c.first->GetFormulaFlags() & CMVFormula::kUnbound) == 0; });
     }
-    CompileStoredFormulas(*entry.owner, cells);
+    CompileStoredFormulas(*entry.owner, cells, codes);
   }, notes);
   for (const FormulaOwner& entry : owners) {
     if (entry.owner->AsPaint() != nullptr) entry.owner->AttachIds(0, nullptr);

@@ -32,6 +32,8 @@ class CMVTextureEntry;
 
 namespace mv {
 
+class StoredSharedCodes;
+
 inline constexpr std::uint8_t kTagStyles = 9;
 inline constexpr std::uint8_t kTagServiceList = 11;
 inline constexpr std::uint8_t kTagPaintList = 12;
@@ -159,13 +161,16 @@ void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaC
                          const FormulaNotes* notes = nullptr);
 
 // The formulas of `cells`, read in identifier form, compiled against their
-// owner and entered into the graph, keeping their stored flags.
-void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells);
+// owner and entered into the graph, keeping their stored flags; with
+// `codes`, codes met before take their shared code straight.
+void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells,
+                           StoredSharedCodes* codes = nullptr);
 
 // Every owner's formulas read in identifier form compiled (a text block's
 // defaults, stored as held, stay), then the paint objects' glue recorded.
-// `notes`: as for ForEachFormulaCells.
-void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const FormulaNotes* notes = nullptr);
+// `notes`: as for ForEachFormulaCells; `codes`: as for CompileStoredFormulas.
+void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const FormulaNotes* notes = nullptr,
+                          StoredSharedCodes* codes = nullptr);
 
 // The formulas of the owners in identifier form while they are written;
 // bound again when the writer is done, whatever happened. As the archive's

@@ -1,0 +1,160 @@
+// A code met again in a file takes the shared code its first binding
+// ended in: each cell must end as binding its own copy leaves it, with the
+// same shared code, flags and graph links, also where the same code comes
+// with other flags or on an owner whose cells it cannot share.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/dependency_graph.h"
+#include "core/mv_property.h"
+#include "fileformat/binary/bin_arch.h"
+#include "fileformat/binary/document_file.h"
+#include "fileformat/binary/file_header.h"
+#include "fileformat/binary/native_body_internal.h"
+#include "fileformat/binary/stored_shared_codes.h"
+#include "fileformat/binary/tests/drawing_fixture.h"
+
+namespace {
+
+// A formula cell as both reads name it: its owner's place in the owner
+// list and its number.
+using CellName = std::pair<std::size_t, int>;
+
+// One formula cell as bound: its name, shared code (null for code of its
+// own), formula flags and the formula cells reading it.
+using BoundCell = std::tuple<CellName, const CMVSharedCode*, std::uint8_t, std::vector<CellName>>;
+
+class StoredSharedCodesTest : public mv::test::DrawingFixture {
+ protected:
+  void Formula(CMVSIOwner& owner, int number, const std::u16string& text, std::uint8_t addFlags = 0) {
+    CMVProperty* cell = owner.GetCell(number, 0, 0);
+    ASSERT_NE(cell, nullptr) << number;
+    ASSERT_TRUE(owner.SetFormula(nullptr, cell, number, text, true, false)) << number;
+    if (addFlags != 0) cell->SetFormulaFlags(static_cast<std::uint8_t>(cell->GetFormulaFlags() | addFlags));
+  }
+
+  // The fixture's drawing and a row of boxes with texts holding the same
+  // codes: plain, guarded, locked, exempt from the graph, on a text block
+  // reading its own frame and one reading its shape's height.
+  void BuildRepeatedCodes() {
+    Build();
+    CMVPage& plan = *doc.GetPageAt(0);
+    doc.BeginChange(false);
+    const std::uint8_t variants[] = {0, 0, CMVFormula::kGuarded, CMVFormula::kGuarded, CMVFormula::kLocked,
+                                     CMVFormula::kLocked, CMVFormula::kNoDependencies, CMVFormula::kNoDependencies};
+    double x = 100;
+    for (std::uint8_t flags : variants) {
+      CMVShape& box = Box(plan, x, 700, 40, 20);
+      x += 60;
+      AddText(box, u"Box");
+      Formula(box, 2, u"Width*0.5", flags);
+      Formula(box, 1, u"Height*3+Width", flags);
+      CMVText& text = *box.GetTextBlockIfAny();
+      Formula(text, 29, u"TextWidth*0.5", flags);
+      Formula(text, 27, u"Height*0.5", flags);
+    }
+    Formula(*from, 2, u"Width*0.5");
+    (void)doc.EndChange(false);
+  }
+
+  // Reads `path` as the open does, its formulas bound with `codes` or each
+  // by itself.
+  static void Read(CMVDocument& read, const std::string& path, mv::StoredSharedCodes* codes) {
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, &read));
+    CMVFileHeader header;
+    ASSERT_TRUE(header.Read(ar));
+    mv::FormulaNotes notes;
+    {
+      const mv::ArchiveWatch watch(ar, &notes);
+      mv::ReadDocumentObjects(ar, read);
+    }
+    ar.Abort();
+    read.BeginChange(false);
+    mv::CompileOwnerFormulas(mv::DocumentFormulaOwners(read), &notes, codes);
+    (void)read.EndChange(false);
+  }
+
+  // Every formula cell of `read` as bound, with the formula cells reading
+  // it and those reading its owner's placement and text frame cells.
+  static std::vector<BoundCell> Bound(CMVDocument& read) {
+    const std::vector<mv::FormulaOwner> owners = mv::DocumentFormulaOwners(read);
+    std::map<const CMVProperty*, CellName> names;
+    std::vector<std::pair<CellName, CMVProperty*>> cells;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+      mv::ForEachFormulaCells({owners[i]}, [&](const mv::FormulaOwner&, std::vector<std::pair<CMVProperty*, int>>& found) {
+        for (const auto& [cell, number] : found) {
+          names.emplace(cell, CellName{i, number});
+          cells.emplace_back(CellName{i, number}, cell);
+        }
+      });
+    }
+    const CMVDependencyGraph& graph = *read.GetDependencyGraph();
+    const auto readers = [&](const CMVProperty* source) {
+      std::vector<CellName> list;
+      for (const auto& [cell, owner] : graph.GetDependents(source)) {
+        const auto it = names.find(cell);
+        list.push_back(it != names.end() ? it->second : CellName{SIZE_MAX, -1});
+      }
+      std::sort(list.begin(), list.end());
+      return list;
+    };
+    std::vector<BoundCell> bound;
+    for (const auto& [name, cell] : cells) {
+      const auto* link = static_cast<const CMVLinkProperty*>(cell);
+      bound.emplace_back(name, link->GetSharedRecord(), cell->GetFormulaFlags(), readers(cell));
+    }
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+      for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 26, 27, 28, 29, 30, 31, 32}) {
+        if (const CMVProperty* cell = owners[i].owner->GetCell(number, 0, 0); cell != nullptr && !names.contains(cell))
+          bound.emplace_back(CellName{i, -number}, nullptr, 0, readers(cell));
+      }
+    }
+    return bound;
+  }
+};
+
+TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
+  BuildRepeatedCodes();
+  const std::string path = folder.File("repeated.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+
+  CMVDocument alone, straight;
+  Read(alone, path, nullptr);
+  mv::StoredSharedCodes codes;
+  Read(straight, path, &codes);
+  // Most repeated codes share: the shortcut was taken, and not for all.
+  EXPECT_GE(codes.TakenCount(), 12u);
+
+  const std::vector<BoundCell> expected = Bound(alone), got = Bound(straight);
+  ASSERT_EQ(got.size(), expected.size());
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& [name, code, flags, readers] = expected[i];
+    EXPECT_EQ(got[i], expected[i]) << "owner " << name.first << " cell " << name.second;
+    shared += code != nullptr ? 1 : 0;
+  }
+  EXPECT_GT(shared, codes.TakenCount());
+  EXPECT_EQ(straight.GetDependencyGraph()->GetSourceCount(), alone.GetDependencyGraph()->GetSourceCount());
+}
+
+// The open takes the shortcut: what it leaves is what binding each cell
+// leaves.
+TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
+  BuildRepeatedCodes();
+  const std::string path = folder.File("opened.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+  CMVDocument alone, opened;
+  Read(alone, path, nullptr);
+  ASSERT_TRUE(mv::LoadDocumentFile(opened, path).ok());
+  EXPECT_EQ(Bound(opened), Bound(alone));
+}
+
+}  // namespace
