@@ -16,6 +16,7 @@
 
 #include "core/dc/index_decoder.h"
 #include "core/text_attribute_groups.h"
+#include "dialogs/charset_combo.h"
 #include "dialogs/tab_stop_list_ctrl.h"
 #include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/text_block_page.h"
@@ -279,7 +280,10 @@ TEST_F(TextSheet, ChangingTheFontPicksACharacterSetItHas) {
   mv::input::Key(VK_RETURN);
   ASSERT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(sheet.shown[kFontNameId].text, u"Dingbats");
-  EXPECT_EQ(sheet.shown[kFontLanguageId].text, u"Symbol");
+  // The script's name is the system's, from whichever installed font has
+  // the set; with none the box shows the set's number.
+  const std::u16string& symbol = mv::AppCharsetNames()[SYMBOL_CHARSET];
+  EXPECT_EQ(sheet.shown[kFontLanguageId].text, symbol.empty() ? u"2" : symbol);
   EXPECT_EQ(sheet.FontPage()->ChangedMask(), CMVFontPage::kFont | CMVFontPage::kLanguage);
   EXPECT_EQ(sheet.FontPage()->GetValues().font, 2);
   EXPECT_EQ(sheet.FontPage()->GetValues().language, 2);
