@@ -143,7 +143,7 @@ bool CMVScriptLevel::CreateProgram(mv::IScriptProgram* outer, std::uint16_t func
   m_outer = outer;
   m_program = engine ? engine->CreateProgram(*this, outer, functionTableSize, symbolTableSize) : nullptr;
   if (!m_program) return false;
-  if (!m_source.empty()) m_program->SetSourceText(std::exchange(m_source, {}));
+  if (m_source) m_program->SetSourceText(std::move(*std::exchange(m_source, nullptr)));
   RegisterNames();
   return true;
 }
@@ -154,7 +154,8 @@ void CMVScriptLevel::DeleteProgram() {
 }
 
 std::u16string CMVScriptLevel::GetScriptSource() const {
-  return m_program ? m_program->GetSourceText() : m_source;
+  if (m_program) return m_program->GetSourceText();
+  return m_source ? *m_source : std::u16string();
 }
 
 void CMVScriptLevel::SetScriptSource(std::u16string text) {
@@ -162,15 +163,15 @@ void CMVScriptLevel::SetScriptSource(std::u16string text) {
     m_program->SetSourceText(text);
     m_program->SetCompiled(false);
   } else {
-    m_source = std::move(text);
+    m_source = text.empty() ? nullptr : std::make_unique<std::u16string>(std::move(text));
   }
 }
 
 void CMVScriptLevel::CopyFrom(const CMVScriptLevel& other) {
   // A copy of an object whose script waits for its program keeps the text.
-  if (!other.m_program && !other.m_source.empty()) {
+  if (!other.m_program && other.m_source) {
     if (m_program && m_program->IsRunning()) Stop();
-    SetScriptSource(other.m_source);
+    SetScriptSource(*other.m_source);
   }
   if (const mv::IScriptProgram* source = other.m_program.get()) {
     if (m_program) {
@@ -180,7 +181,7 @@ void CMVScriptLevel::CopyFrom(const CMVScriptLevel& other) {
       // a script's text waiting to be compiled.
       m_program->ResetTables(source->FunctionTableSize(), source->SymbolTableSize());
     } else if (!CreateProgram(other.GetOuterProgram(), source->FunctionTableSize(), source->SymbolTableSize())) {
-      m_source = source->GetSourceText();
+      SetScriptSource(source->GetSourceText());  // no program: kept as the waiting text
       m_level = other.m_level;
       return;
     }
@@ -190,7 +191,7 @@ void CMVScriptLevel::CopyFrom(const CMVScriptLevel& other) {
 }
 
 bool CMVScriptLevel::HasCode() const {
-  if (!m_program) return !m_source.empty();
+  if (!m_program) return m_source != nullptr;
   return m_program->InstructionCount() >= 2 || !m_program->GetSourceText().empty();
 }
 
@@ -259,7 +260,7 @@ void CMVScriptLevel::StopAndInvalidate() {
 }
 
 bool CMVScriptLevel::Clear() {
-  m_source.clear();
+  m_source.reset();
   if (!m_program) return false;
   m_program->Clear();
   return true;

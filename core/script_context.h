@@ -131,7 +131,9 @@ class CMVScriptLevel {
 
   std::unique_ptr<mv::IScriptProgram> m_program;  // may be null
   mv::IScriptProgram* m_outer = nullptr;          // the enclosing level's program, not owned
-  std::u16string m_source;                        // the text while there is no program
+  // The text while there is no program; null when there is none, as in
+  // nearly every painted object, which held an empty string for it.
+  std::unique_ptr<std::u16string> m_source;
   std::int32_t m_level;                           // kApplication .. kPaintedObject
 };
 

@@ -257,6 +257,39 @@ TEST(ScriptLevelWithoutEngine, EveryOperationAnswersNothing) {
   EXPECT_EQ(standIn.engine.filesClosed, 0);
 }
 
+// A level without a program keeps its text for the program to come: read
+// back, copied, emptied and cleared as the program's text would be.
+TEST(ScriptLevelWithoutEngine, KeepsTheTextForTheProgramToCome) {
+  ScopedStandInEngine standIn;
+  standIn.engine.refuseCreate = true;
+  PageLevel level;
+  EXPECT_EQ(level.GetScriptSource(), u"");
+  EXPECT_FALSE(level.HasCode());
+  level.SetScriptSource(u"Sub Main\nEnd Sub");
+  EXPECT_TRUE(level.HasCode());
+  EXPECT_EQ(level.GetScriptSource(), u"Sub Main\nEnd Sub");
+  PageLevel copy;
+  copy.CopyFrom(level);
+  EXPECT_EQ(copy.GetScriptSource(), u"Sub Main\nEnd Sub");
+  EXPECT_TRUE(copy.HasCode());
+  level.SetScriptSource(u"");
+  EXPECT_FALSE(level.HasCode());
+  EXPECT_EQ(level.GetScriptSource(), u"");
+  EXPECT_FALSE(copy.Clear());
+  EXPECT_FALSE(copy.HasCode());
+  EXPECT_EQ(copy.GetScriptSource(), u"");
+
+  // The program made later starts with the kept text, which then is its own.
+  level.SetScriptSource(u"kept");
+  standIn.engine.refuseCreate = false;
+  AppLevel app;
+  ASSERT_TRUE(app.CreateProgram(nullptr, 16, 32));
+  ASSERT_TRUE(level.CreateProgram(app.GetProgram(), 8, 16));
+  EXPECT_EQ(StandIn(level).source, u"kept");
+  StandIn(level).source = u"edited";
+  EXPECT_EQ(level.GetScriptSource(), u"edited");
+}
+
 TEST(ScriptLevelResolvePath, FolderThenWorkingDirectory) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("mv_script_level_" + std::to_string(::getpid()));

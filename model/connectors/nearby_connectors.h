@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/util/keyed_id_index.h"
+#include "core/util/small_vector.h"
 
 class CMVPaintOwner;
 class CMVSmartConnector;
@@ -43,29 +45,40 @@ class NearbyConnectorIndex {
   void Collect(CMVSmartConnector& connector, std::vector<CMVSmartConnector*>& list);
 
  private:
+  // A connector of the walk; its number is its place in the walk.
   struct Entry {
-    std::size_t order = 0;       // position in the page walk
+    CMVSmartConnector* connector = nullptr;
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells covered when filed
     bool grouped = false;        // inside a group: compared on every question
     bool dirty = true;           // to be filed again
     bool wide = false;           // filed in m_wide, not in cells
-    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells covered when filed
   };
+  using Id = KeyedIdIndex<CMVSmartConnector*>::Id;
 
+  // The number of `connector`, KeyedIdIndex's kNone when the walk did not meet it.
+  Id Find(CMVSmartConnector* connector) const;
   void Rebuild();
-  void File(CMVSmartConnector* connector, Entry& entry);
-  void Unfile(CMVSmartConnector* connector, Entry& entry);
+  void File(Id id);
+  void Unfile(Id id);
   void FlushDirty();
   // The cell range of `r`; false when it is not finite or spans too many.
-  bool CellRange(const MVDRect& r, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1, std::int64_t& y1) const;
+  bool CellRange(const MVDRect& r, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
 
   CMVPaintOwner* m_page;
   double m_cell = 254.0;         // cell edge, page units
   bool m_stale = true;           // rebuild before the next question
-  std::unordered_map<CMVSmartConnector*, Entry> m_entries;
-  std::unordered_map<std::uint64_t, std::vector<CMVSmartConnector*>> m_cells;
-  std::vector<CMVSmartConnector*> m_wide;     // top-level connectors too big or odd for cells
-  std::vector<CMVSmartConnector*> m_grouped;
-  std::vector<CMVSmartConnector*> m_dirty;
+  // The connectors by number and their numbers by address: a large page's
+  // hundred thousand connectors took a map node each.
+  std::vector<Entry> m_entries;
+  KeyedIdIndex<CMVSmartConnector*> m_ids;
+  // The numbers filed in each cell, nearly always a few: held in place, where
+  // a vector each took a heap block per cell (a large page fills hundreds of
+  // thousands of cells, and the batch that ends an import holds them at its
+  // peak).
+  std::unordered_map<std::uint64_t, SmallVector<Id, 3>> m_cells;
+  std::vector<Id> m_wide;        // top-level connectors too big or odd for cells
+  std::vector<Id> m_grouped;
+  std::vector<Id> m_dirty;
 };
 
 }  // namespace mv

@@ -54,6 +54,8 @@ CMVSettingCells::CMVSettingCells() {
   misc.showCtrlHandles.SetBool(true);
   misc.showAlignBox.SetBool(true);
   misc.showText.SetBool(true);
+  dblClick.SetByte(CMVPaint::kDblClickDefault);
+  actionDblClick.SetByte(CMVPaint::kNoAction);
 }
 
 const CMVSettingCells& CMVSettingCells::Defaults() {
@@ -85,6 +87,9 @@ CMVProperty* CMVSettingCells::Cell(int number) {
     case 71: return &misc.nonPrinting;
     case 72: return &misc.resizeBehaviour;
     case 73: return &misc.showText;
+    case kHyperlink: return &hyperlink;
+    case kDblClick: return &dblClick;
+    case kActionDblClick: return &actionDblClick;
     default: return nullptr;
   }
 }
@@ -105,7 +110,8 @@ bool CMVSettingCells::IsDefault() const {
          plain(p.lockVertex, dp.lockVertex) && plain(misc.showObjHandles, dm.showObjHandles) &&
          plain(misc.showCtrlHandles, dm.showCtrlHandles) && plain(misc.showAlignBox, dm.showAlignBox) &&
          plain(misc.nonPrinting, dm.nonPrinting) && plain(misc.resizeBehaviour, dm.resizeBehaviour) &&
-         plain(misc.showText, dm.showText);
+         plain(misc.showText, dm.showText) && !hyperlink.IsSource() && hyperlink.GetValue() == 0 &&
+         plain(dblClick, Defaults().dblClick) && plain(actionDblClick, Defaults().actionDblClick);
 }
 
 CMVSettingCells& CMVPaint::EditSettings() {
@@ -115,8 +121,6 @@ CMVSettingCells& CMVPaint::EditSettings() {
 
 void CMVPaint::SetDefaults() {
   if (mv::IPaintDocument* document = GetPaintDocument()) m_layer.SetInt(document->GetActiveLayerId());
-  m_dblClick.SetByte(kDblClickDefault);
-  m_actionDblClick.SetByte(kNoAction);
   m_subId = m_owner ? m_owner->NextSubId() : 0;
 }
 
@@ -253,9 +257,6 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = CMVPlaceObject::Serialize(ar); !s.ok()) return s;
   if (mv::Status s = m_layer.Serialize(ar); !s.ok()) return s;
   if (mv::Status s = SerializeSettings(ar); !s.ok()) return s;
-  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_hyperlink, &m_dblClick, &m_actionDblClick}) {
-    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
-  }
   // Each section: a 32-bit count, then each row's cells.
   const auto section = [&ar](auto& rows, auto cellsOf) -> mv::Status {
     using Row = typename std::decay_t<decltype(rows)>::value_type::element_type;
@@ -307,9 +308,10 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
 }
 
 mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
-  // The stored order: the locks (flip locks before the vertex lock), then
-  // the miscellaneous cells.
-  static constexpr int kStoredOrder[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73};
+  // The stored order: the locks (flip locks before the vertex lock), the
+  // miscellaneous cells, then the double-click cells.
+  static constexpr int kStoredOrder[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66,
+                                         67, 65, 68, 69, 70, 71, 72, 73, 143, 144, 145};
   if (!ar.IsLoading()) {
     auto& cells = m_settings ? *m_settings : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults());
     for (int number : kStoredOrder) {
@@ -330,12 +332,9 @@ mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
 // Numbered cells
 
 CMVProperty* CMVPaint::GetSingleCell(int number) {
-  if (number >= CMVSettingCells::kFirst && number <= CMVSettingCells::kLast) return EditSettings().Cell(number);
+  if (CMVSettingCells::Holds(number)) return EditSettings().Cell(number);
   switch (number) {
     case 142: return &m_layer;
-    case 143: return &m_hyperlink;
-    case 144: return &m_dblClick;
-    case 145: return &m_actionDblClick;
     case 146: return &m_name;
     case 147: return &m_description;
     default: return CMVPlaceObject::GetSingleCell(number);
@@ -371,7 +370,7 @@ CMVProperty* CMVPaint::GetRowCell(int number, int row) {
 }
 
 const CMVProperty* CMVPaint::UnmadeCell(int number) {
-  if (m_settings || number < CMVSettingCells::kFirst || number > CMVSettingCells::kLast) return nullptr;
+  if (m_settings || !CMVSettingCells::Holds(number)) return nullptr;
   return const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()).Cell(number);
 }
 
@@ -419,9 +418,10 @@ void CMVPaint::PropagatePaintCells(CMVProgressInterface* progress) {
   if (m_settings) {
     for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number)
       PropagateCellChange(m_settings->Cell(number));
-  }
-  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_hyperlink, &m_dblClick, &m_actionDblClick}) {
-    PropagateCellChange(cell);
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_settings->hyperlink, &m_settings->dblClick,
+                                                                  &m_settings->actionDblClick}) {
+      PropagateCellChange(cell);
+    }
   }
   if (progress) progress->StepIt();
 }
@@ -491,10 +491,9 @@ void CMVPaint::RecompileEventFormulas() {
   CMVPlaceObject::RecompileEventFormulas();
   // Cells not made yet have no formula.
   if (m_settings) {
-    for (int n : {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73})
+    for (int n : {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73, 144, 145})
       RecompileFormula(nullptr, m_settings->Cell(n), n);
   }
-  for (int n : {144, 145}) RecompileFormula(nullptr, GetSingleCell(n), n);
 }
 
 // ---------------------------------------------------------------------------
@@ -515,20 +514,26 @@ bool CMVPaint::SetSettingBool(CMVUndoManager* undo, int number, bool value, int 
   return SetBool(static_cast<CMVBoolProp*>(EditSettings().Cell(number)), number, value, undo, command);
 }
 
+bool CMVPaint::SetSettingByte(CMVUndoManager* undo, int number, std::uint8_t value, int command) {
+  if (!m_settings && value == UnmadeCell(number)->GetByte()) return false;
+  return SetByte(EditSettings().Cell(number), number, value, undo, command);
+}
+
 bool CMVPaint::SetActionDblClick(CMVUndoManager* undo, std::uint8_t value) {
-  return SetByte(&m_actionDblClick, 145, value, undo, kActionDblClickCommand);
+  return SetSettingByte(undo, CMVSettingCells::kActionDblClick, value, kActionDblClickCommand);
 }
 
 void CMVPaint::SetDoubleClick(CMVUndoManager* undo, std::uint8_t behaviour) {
-  if (behaviour == kDblClickAction && m_actionDblClick.GetByte() > GetActionCount()) {
-    (void)SetByte(&m_actionDblClick, 145, 0, undo, kActionDblClickCommand);
+  if (behaviour == kDblClickAction && GetActionDblClick() > GetActionCount()) {
+    (void)SetSettingByte(undo, CMVSettingCells::kActionDblClick, 0, kActionDblClickCommand);
   }
-  (void)SetByte(&m_dblClick, 144, behaviour, undo, kDblClickCommand);
+  (void)SetSettingByte(undo, CMVSettingCells::kDblClick, behaviour, kDblClickCommand);
 }
 
 void CMVPaint::SetHyperlink(std::int32_t id, CMVUndoManager* undo) {
-  (void)SetInt(&m_hyperlink, 143, id, undo, kHyperlinkCommand);
-  (void)SetByte(&m_dblClick, 144, id != 0 ? kDblClickHyperlink : kDblClickDefault, undo, kDblClickCommand);
+  if (m_settings || id != 0) (void)SetInt(&EditSettings().hyperlink, 143, id, undo, kHyperlinkCommand);
+  (void)SetSettingByte(undo, CMVSettingCells::kDblClick, id != 0 ? kDblClickHyperlink : kDblClickDefault,
+                       kDblClickCommand);
 }
 
 // ---------------------------------------------------------------------------
@@ -627,7 +632,7 @@ CMVPaint* CMVPaint::FindHyperlinkedAncestor(CMVPaint* stop) {
 void CMVPaint::RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
   for (const auto& [oldId, newId] : pairs) {
     if (GetHyperlink() == oldId) {
-      m_hyperlink.SetInt(newId);
+      if (m_settings || newId != 0) EditSettings().hyperlink.SetInt(newId);
       return;
     }
   }

@@ -73,22 +73,34 @@ struct CMVMiscCells {
   CMVBoolProp showText;         // 73
 };
 
-// The protection and miscellaneous cells of a paint object. Nearly every
-// object keeps all of them at their defaults, so an object makes its block
-// on the first write only; until then reads answer the shared defaults.
+// The protection, miscellaneous and double-click cells of a paint object.
+// Nearly every object keeps all of them at their defaults, so an object
+// makes its block on the first write only; until then reads answer the
+// shared defaults.
 struct CMVSettingCells {
   CMVSettingCells();
   // The defaults every object without a block of its own answers.
   static const CMVSettingCells& Defaults();
   static constexpr int kFirst = 55;
   static constexpr int kLast = 73;
-  // The cell of a number from kFirst to kLast; null for others.
+  static constexpr int kHyperlink = 143;
+  static constexpr int kDblClick = 144;
+  static constexpr int kActionDblClick = 145;
+  // Whether the cell of `number` is in the block: kFirst to kLast and the
+  // three double-click cells.
+  static bool Holds(int number) {
+    return (number >= kFirst && number <= kLast) || (number >= kHyperlink && number <= kActionDblClick);
+  }
+  // The cell of a number the block holds; null for others.
   CMVProperty* Cell(int number);
   // Every cell without a formula or flag, holding its default value.
   bool IsDefault() const;
 
   CMVProtectionCells protection;
   CMVMiscCells misc;
+  CMVRefIntProp hyperlink;      // 143 Hyperlink: book entry id, 0 none
+  CMVByteProp dblClick;         // 144 DblClick
+  CMVByteProp actionDblClick;   // 145 ActionDblClick, 1-based; 255 none
 };
 
 // The row sections a shape seldom has, made on the first row of any of them.
@@ -249,8 +261,8 @@ class CMVPaint : public CMVSubIdObj,
   void RecompileEventFormulas() override;
   // Row cells 76, 77, 83 and 84 get their formulas here; others as placed.
   void SetDefaultFormula(CMVProperty* cell, int number, bool afterEdit, CMVUndoManager* undo) override;
-  // The default protection or miscellaneous cell (55-73) while the object
-  // has no block of its own.
+  // The default protection, miscellaneous or double-click cell (55-73,
+  // 143-145) while the object has no block of its own.
   const CMVProperty* UnmadeCell(int number) override;
 
   // Reads answer the defaults while the object has made no block of its
@@ -263,12 +275,12 @@ class CMVPaint : public CMVSubIdObj,
   // Whether the object has made its lists of control points, variables,
   // actions and custom properties (on the first row of any of them).
   bool HasRareRows() const { return m_rareRows != nullptr; }
-  CMVRefIntProp& HyperlinkCell() { return m_hyperlink; }
-  CMVByteProp& DblClickCell() { return m_dblClick; }
-  CMVByteProp& ActionDblClickCell() { return m_actionDblClick; }
-  std::int32_t GetHyperlink() const { return m_hyperlink.GetInt(); }
-  std::uint8_t GetDoubleClick() const { return m_dblClick.GetByte(); }
-  std::uint8_t GetActionDblClick() const { return m_actionDblClick.GetByte(); }
+  CMVRefIntProp& HyperlinkCell() { return EditSettings().hyperlink; }
+  CMVByteProp& DblClickCell() { return EditSettings().dblClick; }
+  CMVByteProp& ActionDblClickCell() { return EditSettings().actionDblClick; }
+  std::int32_t GetHyperlink() const { return Settings().hyperlink.GetInt(); }
+  std::uint8_t GetDoubleClick() const { return Settings().dblClick.GetByte(); }
+  std::uint8_t GetActionDblClick() const { return Settings().actionDblClick.GetByte(); }
   // The row a double click without a chosen action ran last; 255 before the
   // first. Kept in memory only.
   std::uint8_t GetActionCursor() const { return m_actionCursor; }
@@ -291,6 +303,8 @@ class CMVPaint : public CMVSubIdObj,
   // through the typed setter; setting a default on an object that made no
   // cells makes none.
   bool SetSettingBool(CMVUndoManager* undo, int number, bool value, int command);
+  // The same for a byte cell of the block (72, 144, 145).
+  bool SetSettingByte(CMVUndoManager* undo, int number, std::uint8_t value, int command);
   bool SetActionDblClick(CMVUndoManager* undo, std::uint8_t value);
   // Behaviour 9 with ActionDblClick past the last action resets the action
   // number to 0 first.
@@ -659,9 +673,6 @@ class CMVPaint : public CMVSubIdObj,
   std::unique_ptr<CMVPaintRowLists> m_rareRows;
   std::unique_ptr<CMVSettingCells> m_settings;  // null while every cell is at its default
   std::unique_ptr<CMVPlaceObject> m_text;  // the text block, a CMVText; null without text
-  CMVRefIntProp m_hyperlink;    // 143 Hyperlink: book entry id, 0 none
-  CMVByteProp m_dblClick;       // 144 DblClick
-  CMVByteProp m_actionDblClick; // 145 ActionDblClick, 1-based; 255 none
   std::uint8_t m_actionCursor = 255;
 
  private:

@@ -36,10 +36,10 @@ void CMVPaint::CopyPropertiesFrom(const CMVPaint& other) {
     auto& from = const_cast<CMVSettingCells&>(other.Settings());
     for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number)
       to.Cell(number)->CopyFrom(*from.Cell(number));
+    to.hyperlink.SetInt(from.hyperlink.GetInt());
+    CopyCells({&to.dblClick, &to.actionDblClick}, {&from.dblClick, &from.actionDblClick});
   }
   CopyTextOf(other);
-  m_hyperlink.SetInt(other.m_hyperlink.GetInt());
-  CopyCells({&m_dblClick, &m_actionDblClick}, {&other.m_dblClick, &other.m_actionDblClick});
 }
 
 void CMVPaint::CopyTextOf(const CMVPaint& other) {

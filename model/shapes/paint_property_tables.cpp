@@ -60,7 +60,8 @@ std::unique_ptr<CMVSITable> CMVPaint::GetPropertyTable(std::uint32_t kind) {
       b.Row().Pair(u"ObjHandles", m.showObjHandles, 68, kYesNo);
       b.Row().Pair(u"AlignBox", m.showAlignBox, 70, kYesNo).Pair(u"CtrlHandles", m.showCtrlHandles, 69, kYesNo);
       b.Row().Pair(u"NonPrinting", m.nonPrinting, 71, kYesNo).Pair(u"ShowText", m.showText, 73, kYesNo);
-      b.Row().Pair(u"DblClick", m_dblClick, 144, kPlain).Pair(u"ActionDblClick", m_actionDblClick, 145, kPlain);
+      auto& click = const_cast<CMVSettingCells&>(Settings());
+      b.Row().Pair(u"DblClick", click.dblClick, 144, kPlain).Pair(u"ActionDblClick", click.actionDblClick, 145, kPlain);
       table = b.Take();
       break;
     }

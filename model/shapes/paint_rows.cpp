@@ -297,7 +297,8 @@ void CMVPaint::RemoveAction(CMVUndoManager* undo, int index) {
     }
   }
   // A double click that ran an action no longer knows which one.
-  if (m_dblClick.GetByte() == kDblClickAction) (void)SetByte(&m_dblClick, 144, kDblClickNone, undo, kDblClickCommand);
+  if (GetDoubleClick() == kDblClickAction)
+    (void)SetSettingByte(undo, CMVSettingCells::kDblClick, kDblClickNone, kDblClickCommand);
 }
 
 int CMVPaint::RemoveCustomProp(CMVUndoManager* undo, int index) {
@@ -570,11 +571,13 @@ bool CMVPaint::ApplyRowCommand(CMVCommand& command, CMVUndoManager* inverse) {
       return true;
     case kCmdActionAdded: {
       if (GetActionAt(index) == nullptr) return false;
-      // Taking back an added action must not touch DblClick.
-      const std::uint8_t dblClick = m_dblClick.GetByte();
-      m_dblClick.SetByte(0);
+      // Taking back an added action must not touch DblClick (a block not
+      // made yet holds the default, which the removal leaves alone).
+      CMVByteProp* dblClick = m_settings ? &m_settings->dblClick : nullptr;
+      const std::uint8_t kept = dblClick ? dblClick->GetByte() : 0;
+      if (dblClick) dblClick->SetByte(0);
       RemoveAction(inverse, index);
-      m_dblClick.SetByte(dblClick);
+      if (dblClick) dblClick->SetByte(kept);
       return true;
     }
     case kCmdCustomPropAdded:

@@ -109,6 +109,29 @@ TEST_F(NearbyConnectors, AnswerAsThePageWalkWhileConnectorsMoveComeAndGo) {
   (void)late;
 }
 
+// A crowd of short connectors in the same cells, more than a cell holds in
+// place; some leave the crowd from its middle and come back.
+TEST_F(NearbyConnectors, AnswerAsThePageWalkInCrowdedCells) {
+  std::vector<CMVSmartConnector*> crowd;
+  for (int i = 0; i < 12; ++i) crowd.push_back(&AddFree(1000, 1000 + 3 * i, 1060, 1000 + 3 * i));
+  NearbyConnectorIndex index(scene.page);
+  ExpectSameAnswers(scene, "first answers in the crowd");
+
+  for (std::size_t i = 1; i < crowd.size(); i += 3) {
+    crowd[i]->MoveBy({700, -300}, nullptr);
+    crowd[i]->RecalcBounds();
+  }
+  ExpectSameAnswers(scene, "after some left the crowd");
+
+  for (std::size_t i = 1; i < crowd.size(); i += 3) {
+    crowd[i]->MoveBy({-700, 300 + 1}, nullptr);
+    crowd[i]->RecalcBounds();
+  }
+  crowd.front()->MoveBy({0, 2}, nullptr);
+  crowd.front()->RecalcBounds();
+  ExpectSameAnswers(scene, "after they came back");
+}
+
 TEST_F(NearbyConnectors, OpenOnlyWhileTheBatchRuns) {
   {
     NearbyConnectorIndex index(scene.page);

@@ -531,6 +531,74 @@ TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
   }
 }
 
+// The double-click cells (hyperlink, behaviour, action) sit in the same
+// block: reads, listings, default writes and copies of defaults make none;
+// a hyperlink makes it, and copies, undo, the stored form and the removal
+// of the action a double click runs keep its values.
+TEST_F(PaintTest, DoubleClickCellsAreMadeOnTheFirstWriteOnly) {
+  auto o = Make();
+  EXPECT_EQ(o->GetHyperlink(), 0);
+  EXPECT_EQ(o->GetDoubleClick(), CMVPaint::kDblClickDefault);
+  EXPECT_EQ(o->GetActionDblClick(), CMVPaint::kNoAction);
+  EXPECT_EQ(o->GetByteByNumber(144), CMVPaint::kDblClickDefault);
+  EXPECT_EQ(o->GetByteByNumber(145), CMVPaint::kNoAction);
+  EXPECT_EQ(o->ReadCell(144, 0, 0), &CMVSettingCells::Defaults().dblClick);
+  for (const auto& [cell, number] : o->ListCells()) EXPECT_FALSE(number >= 143 && number <= 145) << number;
+  o->PropagateAllCells();
+  o->RecompileEventFormulas();
+  const std::vector<std::uint8_t> before = Stored(*o);
+  o->SetHyperlink(0, nullptr);
+  o->SetDoubleClick(nullptr, CMVPaint::kDblClickDefault);
+  EXPECT_FALSE(o->SetActionDblClick(nullptr, CMVPaint::kNoAction));
+  auto copy = Make(2);
+  copy->CopyFrom(*o);
+  EXPECT_FALSE(o->HasSettingCells());
+  EXPECT_FALSE(copy->HasSettingCells());
+
+  auto group = Recorded([&](CMVUndoManager* undo) { o->SetHyperlink(7, undo); });
+  ASSERT_TRUE(o->HasSettingCells());
+  EXPECT_EQ(o->GetHyperlink(), 7);
+  EXPECT_EQ(o->GetDoubleClick(), CMVPaint::kDblClickHyperlink);
+  EXPECT_EQ(CMVSettingCells::Defaults().dblClick.GetByte(), CMVPaint::kDblClickDefault);
+  EXPECT_EQ(o->GetCell(144, 0, 0), &o->DblClickCell());
+  const std::vector<std::uint8_t> linked = Stored(*o);
+  EXPECT_NE(linked, before);
+  copy->CopyFrom(*o);
+  EXPECT_EQ(copy->GetHyperlink(), 7);
+  EXPECT_EQ(copy->GetDoubleClick(), CMVPaint::kDblClickHyperlink);
+  Undo(*group);
+  EXPECT_EQ(o->GetHyperlink(), 0);
+  EXPECT_EQ(o->GetDoubleClick(), CMVPaint::kDblClickDefault);
+  EXPECT_EQ(Stored(*o), before) << "made cells back at their defaults store as none";
+
+  // A read keeps the block only for values other than the defaults.
+  for (const auto& [data, made] : {std::pair{before, false}, std::pair{linked, true}, std::pair{before, false}}) {
+    CMVPaint read(nullptr, 0);
+    mv::LeReader in(data);
+    mv::ObjectStream reader(in, 1008);
+    ASSERT_TRUE(read.Serialize(reader).ok());
+    EXPECT_EQ(read.HasSettingCells(), made);
+    EXPECT_EQ(read.GetHyperlink(), made ? 7 : 0);
+    EXPECT_EQ(read.GetDoubleClick(), made ? CMVPaint::kDblClickHyperlink : CMVPaint::kDblClickDefault);
+    EXPECT_EQ(read.GetActionDblClick(), CMVPaint::kNoAction);
+  }
+
+  // Removing the action a double click runs leaves it running none; taking
+  // back an added action leaves the behaviour as it was.
+  auto acting = Make(3);
+  ASSERT_EQ(acting->AddAction(nullptr, -1), 0);
+  acting->SetDoubleClick(nullptr, CMVPaint::kDblClickAction);
+  EXPECT_EQ(acting->GetDoubleClick(), CMVPaint::kDblClickAction);
+  acting->RemoveAction(nullptr, 0);
+  EXPECT_EQ(acting->GetDoubleClick(), CMVPaint::kDblClickNone);
+  auto plain = Make(4);
+  auto added = Recorded([&](CMVUndoManager* undo) { ASSERT_EQ(plain->AddAction(undo, -1), 0); });
+  Undo(*added);
+  EXPECT_EQ(plain->GetActionCount(), 0);
+  EXPECT_EQ(plain->GetDoubleClick(), CMVPaint::kDblClickDefault);
+  EXPECT_FALSE(plain->HasSettingCells());
+}
+
 // The lists of control points, variables, actions and custom properties:
 // made by the first row only, kept by copies and reads that carry a row.
 TEST_F(PaintTest, RowListsAreMadeOnTheFirstRowOnly) {
