@@ -123,7 +123,14 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // The shapes' measured places, when all are current, can follow their moves.
   const std::optional<std::uint64_t> placesMark = m_view.ShapePlacesMark();
   std::vector<MovedShape> movedShapes;
-  m_view.SetWindowCoverTest([this] { return PendingTakesInWindow(); });
+  // A copy: moving may rebuild the view's selection marks.
+  const std::vector<SelectionEntry> entries = m_view.GetSelection();
+  // Where the shapes moved whole already reach across most of the window,
+  // the step ends by repainting all of it: the window is pending from the
+  // start, and no place the step leaves needs measuring.
+  const bool wholeFromStart = WholeMovesTakeInWindow(entries, tool);
+  if (wholeFromStart) (void)WidenToWholeWindow(true);
+  m_view.SetWindowCoverTest([this, wholeFromStart] { return wholeFromStart || PendingTakesInWindow(); });
   const std::vector<CMVSIOwner*>& pending = model->GetDependencyGraph()->GetPending();
   m_view.RefreshObjects(pending);
   mv::PointerSet<const CMVSIOwner*> left;
@@ -134,8 +141,6 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   const CMavelDoc* drawing = m_view.GetDrawing();
   const bool toldOfChanges = drawing != nullptr && drawing->IsDocumentView(&m_view);
 
-  // A copy: moving may rebuild the view's selection marks.
-  const std::vector<SelectionEntry> entries = m_view.GetSelection();
   for (const SelectionEntry& entry : entries) {
     CMVCommonObj* object = entry.shape;
     if (object == nullptr) continue;
@@ -247,7 +252,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   if (placesMark && !movedShapes.empty()) ShiftMovedPlaces(movedShapes, *placesMark);
   m_view.SetWindowCoverTest(nullptr);
   // The whole window repainted takes in the selection's marks too.
-  const bool wholeWindow = WidenToWholeWindow();
+  const bool wholeWindow = WidenToWholeWindow(wholeFromStart);
   if (!wholeWindow) m_view.InvalidateSelection();
   m_view.FlushInvalidRegions();
   KeepSelectionInSight(request);
@@ -358,23 +363,55 @@ bool SelectionNudge::NudgeRouteHandle(CMVSmartConnector& connector, const SubIte
   return true;
 }
 
-bool SelectionNudge::PendingTakesInWindow() {
-  CMVTool& tool = m_view.GetTool();
-  // Only a region merged into its bounds is painted as them: a few separate
-  // quads stay apart however far their bounds reach.
-  if (tool.m_invalid.IsEmpty() || !tool.m_invalid.IsCollapsed()) return false;
+bool SelectionNudge::TakesInWindow(const MVDRect& box) const {
   const RECT client = m_view.GetClientArea();
-  MVQuadRegion device;
-  tool.MapRegionToDevice(tool.m_invalid.Quads(), device, true);
-  const MVDRect& box = device.Bounds();
   const double width = std::min<double>(box.right, client.right) - std::max<double>(box.left, client.left);
   const double height = std::min<double>(box.bottom, client.bottom) - std::max<double>(box.top, client.top);
   const double area = static_cast<double>(client.right - client.left) * static_cast<double>(client.bottom - client.top);
   return width > 0 && height > 0 && area > 0 && width * height >= kWholeWindowShare * area;
 }
 
-bool SelectionNudge::WidenToWholeWindow() {
-  if (!PendingTakesInWindow()) return false;
+bool SelectionNudge::PendingTakesInWindow() {
+  CMVTool& tool = m_view.GetTool();
+  // Only a region merged into its bounds is painted as them: a few separate
+  // quads stay apart however far their bounds reach.
+  if (tool.m_invalid.IsEmpty() || !tool.m_invalid.IsCollapsed()) return false;
+  MVQuadRegion device;
+  tool.MapRegionToDevice(tool.m_invalid.Quads(), device, true);
+  return TakesInWindow(device.Bounds());
+}
+
+bool SelectionNudge::WholeMovesTakeInWindow(const std::vector<SelectionEntry>& entries, int tool) {
+  if (tool == kToolConnectionPoint) return false;
+  // The pins stand for the places: the guess only chooses how the step is
+  // repainted, and a whole window drawn again shows what any part of it
+  // would. Their union is mapped to the window only now and then: the rows
+  // of a page of shapes may reach across it long before the last entry.
+  constexpr std::size_t kEntriesPerTest = 256;
+  CMVTool& mapper = m_view.GetTool();
+  const auto takesInWindow = [&](const MVDRect& bounds) {
+    const RECT box = mapper.DocToDeviceRect(bounds, true);
+    return TakesInWindow(MVDRect(std::min(box.left, box.right), std::min(box.top, box.bottom),
+                                 std::max(box.left, box.right), std::max(box.top, box.bottom)));
+  };
+  MVDRect bounds;
+  std::size_t counted = 0;
+  for (const SelectionEntry& entry : entries) {
+    CMVPlaceObject* placed = entry.shape && entry.subItems.empty() ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    const MVDPoint pin = placed->GetPinWorld();
+    if (counted++ == 0)
+      bounds = MVDRect(pin.x, pin.y, pin.x, pin.y);
+    else
+      bounds = MVDRect(std::min(bounds.left, pin.x), std::min(bounds.top, pin.y), std::max(bounds.right, pin.x),
+                       std::max(bounds.bottom, pin.y));
+    if (counted % kEntriesPerTest == 0 && takesInWindow(bounds)) return true;
+  }
+  return counted > 0 && takesInWindow(bounds);
+}
+
+bool SelectionNudge::WidenToWholeWindow(bool always) {
+  if (!always && !PendingTakesInWindow()) return false;
   // As a full repaint: the window's area alone, whatever lies outside it.
   CMVTool& tool = m_view.GetTool();
   const RECT client = m_view.GetClientArea();

@@ -236,6 +236,66 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
   }
 }
 
+// A step whose selected shapes reach across the window from the start
+// repaints all of it, and what it shows is what a full repaint draws: the
+// selected boxes, a box left out of the selection and a connector from a
+// selected box to it, which follows only at its glued end, during the hold
+// and after the release; undo puts the boxes and the connector back where
+// they were drawn.
+TEST_F(KeyInputTest, AStepAcrossTheWindowShowsWhatAFullRepaintDraws) {
+  const RECT client = m_view->GetClientArea();
+  MVDRect w;
+  m_view->GetTool().DeviceRectToDocQuad(client, true).GetBounds(w, true);
+  const double left = std::min(w.left, w.right), top = std::min(w.top, w.bottom);
+  const double width = std::max(w.left, w.right) - left, height = std::max(w.top, w.bottom) - top;
+  // A grid of boxes from a little past the window's edges.
+  constexpr int kSide = 6;
+  const double x0 = left - width / 8, y0 = top - height / 8;
+  const double cellX = width * 1.25 / kSide, cellY = height * 1.25 / kSide;
+  std::vector<CMVShape*> boxes;
+  for (int row = 0; row < kSide; ++row)
+    for (int column = 0; column < kSide; ++column) {
+      const double x = x0 + column * cellX, y = y0 + row * cellY;
+      boxes.push_back(&Selected(x + cellX / 8, y + cellY / 8, x + cellX / 2, y + cellY / 2, u"B"));
+    }
+  const double x = x0 + 2 * cellX + cellX * 0.55, y = y0 + 2 * cellY + cellY * 0.55;
+  CMVShape& still = Box(x, y, x + cellX / 3, y + cellY / 3, u"S");
+  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()),
+                                          boxes.front(), &still);
+  ASSERT_NE(made, nullptr);
+  auto& link = static_cast<CMVPlaceObject&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  m_view->RedrawAll();
+  const std::vector<std::uint8_t> before = WindowPixels();
+  const MVDPoint begin = link.GetBeginPoint(), end = link.GetEndPoint();
+  const double firstPinY = boxes.front()->GetPinY();
+
+  input::KeyDown(VK_SHIFT);
+  for (int press = 0; press < 2; ++press) {
+    input::KeyDown(VK_DOWN);
+    PumpMessages();
+  }
+  EXPECT_GT(link.GetBeginPoint().y, begin.y) << "the connector follows its selected end";
+  EXPECT_EQ(link.GetEndPoint().y, end.y) << "and keeps the other";
+  const std::vector<std::uint8_t> pressed = WindowPixels();
+  m_view->RedrawAll();
+  EXPECT_NE(pressed, before);
+  EXPECT_EQ(pressed, WindowPixels()) << "during the hold";
+  input::KeyUp(VK_DOWN);
+  input::KeyUp(VK_SHIFT);
+  PumpMessages();
+  const std::vector<std::uint8_t> released = WindowPixels();
+  m_view->RedrawAll();
+  EXPECT_EQ(released, WindowPixels()) << "after the release";
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(boxes.front()->GetPinY(), firstPinY);
+  EXPECT_EQ(link.GetBeginPoint().y, begin.y);
+  EXPECT_EQ(link.GetEndPoint().y, end.y);
+  m_view->RedrawAll();
+  EXPECT_EQ(WindowPixels(), before);
+}
+
 // A sketched curve keeps the points it was sketched through with it, in
 // page coordinates: every held key moves them by what it moved the curve,
 // once, whether the curve is a shape or a line, and whatever the earlier
