@@ -287,12 +287,14 @@ void SelectionNudge::ShiftMovedPlaces(const std::vector<MovedShape>& moved, std:
     if (paint != nullptr && (entry.first == &paint->PinXCell() || entry.first == &paint->PinYCell())) continue;
     if (paint == nullptr)
       if (CMVText* text = owner->AsText()) paint = text->GetOwningPaint();
-    if (paint != nullptr) touched.insert(paint);
+    // Only shapes are among the moved ones: the connectors that follow them,
+    // nearly all of the queue's owners, need no note.
+    if (paint != nullptr && !paint->IsOneDimensional()) touched.insert(paint);
     lastTouched = owner;
   }
   for (const MovedShape& before : moved) {
     CMVPaint& paint = *before.paint;
-    if (touched.contains(&paint)) continue;
+    if (!touched.empty() && touched.contains(&paint)) continue;
     const MovedShape after = Before(paint);
     if (!std::equal(std::begin(before.frame), std::end(before.frame), std::begin(after.frame)) ||
         before.extent.left != after.extent.left || before.extent.top != after.extent.top ||
