@@ -58,6 +58,19 @@ MVDPoint Offset(std::int32_t direction, double step) {
   }
 }
 
+// The cells an earlier press of the series recalculated stay queued, and
+// valid: this press's moves would find them queued and pass their changes on
+// no further (a glued connector followed only the first press of a held
+// key). Before it moves anything, a later press queues them again, with the
+// notice their owners had when they were first queued.
+void RequeueEarlierPresses(CMVDocument& model) {
+  for (const CMVDependencyGraph::Entry& entry : model.GetDependencyGraph()->GetQueue()) {
+    if (entry.first == nullptr || entry.second == nullptr || !entry.first->IsValid()) continue;
+    entry.first->Invalidate();
+    entry.second->NoteChanged(entry.first);
+  }
+}
+
 MVDPoint Add(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x + b.x, a.y + b.y}; }
 MVDPoint Sub(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x - b.x, a.y - b.y}; }
 
@@ -104,6 +117,7 @@ MVDPoint SelectionNudge::AxisSnapCorrection(const MVDPoint& point, std::int32_t 
 bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return false;
+  RequeueEarlierPresses(*model);
   CMVUndoManager* undo = model->GetRecordingUndo();
   const int tool = m_view.GetToolMode();
   const bool textMode = tool == kToolText || tool == kToolTextBox;
@@ -509,6 +523,7 @@ bool SelectionNudge::NudgeMarkedHandles(std::int32_t direction, bool shift) {
   }
   if (!moved) return false;
   // The next press of a held key resizes from the recalculated frame.
+  RequeueEarlierPresses(*model);
   model->GetDependencyGraph()->RecalcNow(false, false);
   for (const SelectionEntry& entry : m_view.GetSelection())
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);

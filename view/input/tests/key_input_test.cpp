@@ -138,12 +138,16 @@ TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
   Model().GetUndoManager().Clear();
   m_view->ClickSelect(&b, true);
   const MVDPoint end = link.GetEndPoint();
-  input::KeyDown(VK_DOWN);
-  input::KeyDown(VK_DOWN);
-  PumpMessages();
-  EXPECT_GT(link.GetEndPoint().y, end.y + HalfPixel() / 2) << "while the key is still down";
+  const double pinY = b.GetPinY();
+  for (int press = 1; press <= 3; ++press) {
+    input::KeyDown(VK_DOWN);
+    PumpMessages();
+    ASSERT_GT(b.GetPinY(), pinY);
+    EXPECT_NEAR(link.GetEndPoint().y - end.y, b.GetPinY() - pinY, 1e-6) << "press " << press << ", the key still down";
+  }
   input::KeyUp(VK_DOWN);
   PumpMessages();
+  EXPECT_NEAR(link.GetEndPoint().y - end.y, b.GetPinY() - pinY, 1e-6) << "after the release";
   ASSERT_TRUE(Model().Undo());
   EXPECT_NEAR(link.GetEndPoint().y, end.y, 1e-6);
 }
