@@ -8,6 +8,7 @@
 #include "core/mv_property.h"
 #include "core/util/pointer_map.h"
 #include "docwindows/mavel_doc.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -61,14 +62,25 @@ MVDPoint Offset(std::int32_t direction, double step) {
 // The cells an earlier press of the series recalculated stay queued, and
 // valid: this press's moves would find them queued and pass their changes on
 // no further (a glued connector followed only the first press of a held
-// key). Before it moves anything, a later press queues them again, with the
-// notice their owners had when they were first queued.
+// key). Before its recalculation, a later press queues them again, with the
+// notice their owners had when they were first queued; a press that does
+// so before its moves copies a shorter queue.
 void RequeueEarlierPresses(CMVDocument& model) {
   for (const CMVDependencyGraph::Entry& entry : model.GetDependencyGraph()->GetQueue()) {
     if (entry.first == nullptr || entry.second == nullptr || !entry.first->IsValid()) continue;
     entry.first->Invalidate();
     entry.second->NoteChanged(entry.first);
   }
+}
+
+// The recalculation of a step. Each smart connector that follows looks for
+// the connectors it crosses as it settles: an index of the page keeps that
+// search near it, where a walk of the page for every connector grew with the
+// square of their number (the whole document's recalculation does the same).
+void RecalcStep(CMVDocument& model, CMVPage* page, bool notifyViews) {
+  std::optional<mv::NearbyConnectorIndex> nearby;
+  if (page != nullptr && mv::NearbyConnectorIndex::For(page) == nullptr) nearby.emplace(*page);
+  model.GetDependencyGraph()->RecalcNow(notifyViews, false);
 }
 
 MVDPoint Add(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x + b.x, a.y + b.y}; }
@@ -262,7 +274,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // Shapes glued to the moved ones follow at every press of a held key. The
   // views hear of every owner changed so far, the moved ones among them, at
   // their new places.
-  model->GetDependencyGraph()->RecalcNow(true, false);
+  RecalcStep(*model, m_view.GetActivePage(), true);
   if (placesMark && !movedShapes.empty()) ShiftMovedPlaces(movedShapes, *placesMark);
   m_view.SetWindowCoverTest(nullptr);
   // The whole window repainted takes in the selection's marks too.
@@ -524,7 +536,7 @@ bool SelectionNudge::NudgeMarkedHandles(std::int32_t direction, bool shift) {
   if (!moved) return false;
   // The next press of a held key resizes from the recalculated frame.
   RequeueEarlierPresses(*model);
-  model->GetDependencyGraph()->RecalcNow(false, false);
+  RecalcStep(*model, m_view.GetActivePage(), false);
   for (const SelectionEntry& entry : m_view.GetSelection())
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
   m_view.RefreshSelectionMarks();

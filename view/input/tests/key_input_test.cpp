@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/connectors/connector.h"
+#include "model/connectors/smart_connector.h"
 #include "platform/gdi/dib32.h"
 
 #include "view/input/key_input.h"
@@ -298,6 +299,48 @@ TEST_F(KeyInputTest, AStepAcrossTheWindowShowsWhatAFullRepaintDraws) {
   EXPECT_EQ(link.GetEndPoint().y, end.y);
   m_view->RedrawAll();
   EXPECT_EQ(WindowPixels(), before);
+}
+
+// Smart connectors glued to a moved and an unmoved box each, crossing one
+// another: after a step their routes and line jumps are those a
+// recalculation of the whole drawing makes of it as it now stands.
+TEST_F(KeyInputTest, SteppedSmartConnectorsCrossAsAFullRecalculationHasThem) {
+  std::vector<CMVSmartConnector*> links;
+  const auto link = [&](CMVShape& from, CMVShape& to) {
+    auto made = CMVSmartConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &from, &to);
+    ASSERT_NE(made, nullptr);
+    links.push_back(static_cast<CMVSmartConnector*>(&Model().AddObject(std::move(made), Page(), -1, nullptr)));
+  };
+  // Rows joined left to right and columns top to bottom: each row's
+  // connector crosses each column's.
+  for (int i = 0; i < 3; ++i) {
+    const double at = 1500 + 700 * i;
+    link(Selected(500, at, 800, at + 200), Box(4200, at + 300, 4500, at + 500));
+    link(Selected(at, 500, at + 200, 800), Box(at + 300, 4200, at + 500, 4500));
+  }
+  Model().RecalculateAll();
+  Model().SetLineJumpDirection(mvVertJumps, nullptr);
+  Model().GetUndoManager().Clear();
+  ASSERT_TRUE(std::any_of(links.begin(), links.end(), [](const CMVSmartConnector* c) { return c->HasCrossings(); }));
+  const auto routes = [&] {
+    std::vector<std::vector<double>> all;
+    for (const CMVSmartConnector* c : links) {
+      std::vector<double>& route = all.emplace_back();
+      for (const CMVRoutePoint& p : c->GetRoute()) {
+        route.insert(route.end(), {p.x, p.y, static_cast<double>(p.flags)});
+        for (const CMVLineJump& j : p.jumps) route.insert(route.end(), {j.x, j.y, static_cast<double>(j.id)});
+      }
+    }
+    return all;
+  };
+  const std::vector<std::vector<double>> before = routes();
+  Hold(VK_RIGHT, 3);
+  const std::vector<std::vector<double>> stepped = routes();
+  EXPECT_NE(stepped, before);
+  CMVPlaceObject* b0 = m_view->GetSelection()[0].shape->AsPlaceObject();
+  printf("sel %zu box right %g begin %g,%g end %g,%g\n", m_view->GetSelection().size(), b0->GetBoundsIn(nullptr).right, links[0]->GetBeginPoint().x, links[0]->GetBeginPoint().y, links[0]->GetEndPoint().x, links[0]->GetEndPoint().y);
+  Model().RecalculateAll();
+  EXPECT_EQ(stepped, routes());
 }
 
 // A sketched curve keeps the points it was sketched through with it, in
