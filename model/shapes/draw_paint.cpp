@@ -1,6 +1,8 @@
 #include "model/shapes/draw_paint.h"
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 
 #include "core/dc/mv_tool.h"
@@ -136,18 +138,29 @@ void CMVDrawPaint::PropagatePaintCells(CMVProgressInterface* progress) {
   }
 }
 
+namespace {
+// Whether `cell` lies inside `group`: every cell of a moved shape passes
+// here, nearly all of them outside the look groups, and one test of the
+// address spares comparing it with each group's cells.
+template <class Group>
+bool InGroup(const CMVProperty* cell, const Group& group) {
+  const auto* at = reinterpret_cast<const std::byte*>(cell);
+  const auto* begin = reinterpret_cast<const std::byte*>(&group);
+  return !std::less<>{}(at, begin) && std::less<>{}(at, begin + sizeof(Group));
+}
+}  // namespace
+
 void CMVDrawPaint::DropDeviceCaches(const CMVProperty* cell) {
-  if (cell == &m_line.linePattern || cell == &m_line.lineWeight || cell == &m_line.lineColor ||
-      cell == &m_line.lineAlpha) {
+  if (InGroup(cell, m_line) && (cell == &m_line.linePattern || cell == &m_line.lineWeight ||
+                                cell == &m_line.lineColor || cell == &m_line.lineAlpha)) {
     m_line.SetAttachment(nullptr);
   }
-  for (CMVPropBrush* brush : {&m_fill, static_cast<CMVPropBrush*>(m_shadow.get())}) {
-    if (brush == nullptr) continue;
-    if (cell == &brush->patColor || cell == &brush->fillColor || cell == &brush->pattern ||
-        cell == &brush->patAlpha || cell == &brush->fillAlpha) {
-      brush->SetAttachment(nullptr);
-    }
-  }
+  const auto brushCell = [cell](CMVPropBrush& brush) {
+    return cell == &brush.patColor || cell == &brush.fillColor || cell == &brush.pattern ||
+           cell == &brush.patAlpha || cell == &brush.fillAlpha;
+  };
+  if (InGroup(cell, m_fill) && brushCell(m_fill)) m_fill.SetAttachment(nullptr);
+  if (m_shadow && InGroup(cell, *m_shadow) && brushCell(*m_shadow)) m_shadow->SetAttachment(nullptr);
 }
 
 bool CMVDrawPaint::OnCellChanged(CMVProperty* cell) {

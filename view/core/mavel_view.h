@@ -146,12 +146,13 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
     bool m_painted;
   };
   // For a batch that repaints the whole window once its pending area takes
-  // in most of it: `covers` says whether it does, asked every few refreshed
-  // shapes; from the first yes a refreshed shape is only noted, as measuring
-  // its place would add nothing painted. Empty to end the batch.
+  // in most of it: `covers` says whether it does, asked at once and then
+  // every few refreshed shapes; from the first yes a refreshed shape is only
+  // noted, as measuring its place would add nothing painted. Empty to end
+  // the batch.
   void SetWindowCoverTest(std::function<bool()> covers) {
     m_coverTest = std::move(covers);
-    m_windowCovered = false;
+    m_windowCovered = m_coverTest && m_coverTest();
     m_coverRefreshes = 0;
   }
   // Everything the window shows is painted again, once.

@@ -8,6 +8,7 @@
 #include "core/mv_property.h"
 #include "core/util/pointer_map.h"
 #include "docwindows/mavel_doc.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -58,6 +59,30 @@ MVDPoint Offset(std::int32_t direction, double step) {
   }
 }
 
+// The cells an earlier press of the series recalculated stay queued, and
+// valid: this press's moves would find them queued and pass their changes on
+// no further (a glued connector followed only the first press of a held
+// key). Before its recalculation, a later press queues them again, with the
+// notice their owners had when they were first queued; a press that does
+// so before its moves copies a shorter queue.
+void RequeueEarlierPresses(CMVDocument& model) {
+  for (const CMVDependencyGraph::Entry& entry : model.GetDependencyGraph()->GetQueue()) {
+    if (entry.first == nullptr || entry.second == nullptr || !entry.first->IsValid()) continue;
+    entry.first->Invalidate();
+    entry.second->NoteChanged(entry.first);
+  }
+}
+
+// The recalculation of a step. Each smart connector that follows looks for
+// the connectors it crosses as it settles: an index of the page keeps that
+// search near it, where a walk of the page for every connector grew with the
+// square of their number (the whole document's recalculation does the same).
+void RecalcStep(CMVDocument& model, CMVPage* page, bool notifyViews) {
+  std::optional<mv::NearbyConnectorIndex> nearby;
+  if (page != nullptr && mv::NearbyConnectorIndex::For(page) == nullptr) nearby.emplace(*page);
+  model.GetDependencyGraph()->RecalcNow(notifyViews, false);
+}
+
 MVDPoint Add(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x + b.x, a.y + b.y}; }
 MVDPoint Sub(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x - b.x, a.y - b.y}; }
 
@@ -104,6 +129,7 @@ MVDPoint SelectionNudge::AxisSnapCorrection(const MVDPoint& point, std::int32_t 
 bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   CMVDocument* model = m_view.GetModel();
   if (model == nullptr) return false;
+  RequeueEarlierPresses(*model);
   CMVUndoManager* undo = model->GetRecordingUndo();
   const int tool = m_view.GetToolMode();
   const bool textMode = tool == kToolText || tool == kToolTextBox;
@@ -123,7 +149,14 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // The shapes' measured places, when all are current, can follow their moves.
   const std::optional<std::uint64_t> placesMark = m_view.ShapePlacesMark();
   std::vector<MovedShape> movedShapes;
-  m_view.SetWindowCoverTest([this] { return PendingTakesInWindow(); });
+  // A copy: moving may rebuild the view's selection marks.
+  const std::vector<SelectionEntry> entries = m_view.GetSelection();
+  // Where the shapes moved whole already reach across most of the window,
+  // the step ends by repainting all of it: the window is pending from the
+  // start, and no place the step leaves needs measuring.
+  const bool wholeFromStart = WholeMovesTakeInWindow(entries, tool);
+  if (wholeFromStart) (void)WidenToWholeWindow(true);
+  m_view.SetWindowCoverTest([this, wholeFromStart] { return wholeFromStart || PendingTakesInWindow(); });
   const std::vector<CMVSIOwner*>& pending = model->GetDependencyGraph()->GetPending();
   m_view.RefreshObjects(pending);
   mv::PointerSet<const CMVSIOwner*> left;
@@ -134,8 +167,6 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   const CMavelDoc* drawing = m_view.GetDrawing();
   const bool toldOfChanges = drawing != nullptr && drawing->IsDocumentView(&m_view);
 
-  // A copy: moving may rebuild the view's selection marks.
-  const std::vector<SelectionEntry> entries = m_view.GetSelection();
   for (const SelectionEntry& entry : entries) {
     CMVCommonObj* object = entry.shape;
     if (object == nullptr) continue;
@@ -243,11 +274,11 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // Shapes glued to the moved ones follow at every press of a held key. The
   // views hear of every owner changed so far, the moved ones among them, at
   // their new places.
-  model->GetDependencyGraph()->RecalcNow(true, false);
+  RecalcStep(*model, m_view.GetActivePage(), true);
   if (placesMark && !movedShapes.empty()) ShiftMovedPlaces(movedShapes, *placesMark);
   m_view.SetWindowCoverTest(nullptr);
   // The whole window repainted takes in the selection's marks too.
-  const bool wholeWindow = WidenToWholeWindow();
+  const bool wholeWindow = WidenToWholeWindow(wholeFromStart);
   if (!wholeWindow) m_view.InvalidateSelection();
   m_view.FlushInvalidRegions();
   KeepSelectionInSight(request);
@@ -282,12 +313,14 @@ void SelectionNudge::ShiftMovedPlaces(const std::vector<MovedShape>& moved, std:
     if (paint != nullptr && (entry.first == &paint->PinXCell() || entry.first == &paint->PinYCell())) continue;
     if (paint == nullptr)
       if (CMVText* text = owner->AsText()) paint = text->GetOwningPaint();
-    if (paint != nullptr) touched.insert(paint);
+    // Only shapes are among the moved ones: the connectors that follow them,
+    // nearly all of the queue's owners, need no note.
+    if (paint != nullptr && !paint->IsOneDimensional()) touched.insert(paint);
     lastTouched = owner;
   }
   for (const MovedShape& before : moved) {
     CMVPaint& paint = *before.paint;
-    if (touched.contains(&paint)) continue;
+    if (!touched.empty() && touched.contains(&paint)) continue;
     const MovedShape after = Before(paint);
     if (!std::equal(std::begin(before.frame), std::end(before.frame), std::begin(after.frame)) ||
         before.extent.left != after.extent.left || before.extent.top != after.extent.top ||
@@ -358,23 +391,55 @@ bool SelectionNudge::NudgeRouteHandle(CMVSmartConnector& connector, const SubIte
   return true;
 }
 
-bool SelectionNudge::PendingTakesInWindow() {
-  CMVTool& tool = m_view.GetTool();
-  // Only a region merged into its bounds is painted as them: a few separate
-  // quads stay apart however far their bounds reach.
-  if (tool.m_invalid.IsEmpty() || !tool.m_invalid.IsCollapsed()) return false;
+bool SelectionNudge::TakesInWindow(const MVDRect& box) const {
   const RECT client = m_view.GetClientArea();
-  MVQuadRegion device;
-  tool.MapRegionToDevice(tool.m_invalid.Quads(), device, true);
-  const MVDRect& box = device.Bounds();
   const double width = std::min<double>(box.right, client.right) - std::max<double>(box.left, client.left);
   const double height = std::min<double>(box.bottom, client.bottom) - std::max<double>(box.top, client.top);
   const double area = static_cast<double>(client.right - client.left) * static_cast<double>(client.bottom - client.top);
   return width > 0 && height > 0 && area > 0 && width * height >= kWholeWindowShare * area;
 }
 
-bool SelectionNudge::WidenToWholeWindow() {
-  if (!PendingTakesInWindow()) return false;
+bool SelectionNudge::PendingTakesInWindow() {
+  CMVTool& tool = m_view.GetTool();
+  // Only a region merged into its bounds is painted as them: a few separate
+  // quads stay apart however far their bounds reach.
+  if (tool.m_invalid.IsEmpty() || !tool.m_invalid.IsCollapsed()) return false;
+  MVQuadRegion device;
+  tool.MapRegionToDevice(tool.m_invalid.Quads(), device, true);
+  return TakesInWindow(device.Bounds());
+}
+
+bool SelectionNudge::WholeMovesTakeInWindow(const std::vector<SelectionEntry>& entries, int tool) {
+  if (tool == kToolConnectionPoint) return false;
+  // The pins stand for the places: the guess only chooses how the step is
+  // repainted, and a whole window drawn again shows what any part of it
+  // would. Their union is mapped to the window only now and then: the rows
+  // of a page of shapes may reach across it long before the last entry.
+  constexpr std::size_t kEntriesPerTest = 256;
+  CMVTool& mapper = m_view.GetTool();
+  const auto takesInWindow = [&](const MVDRect& bounds) {
+    const RECT box = mapper.DocToDeviceRect(bounds, true);
+    return TakesInWindow(MVDRect(std::min(box.left, box.right), std::min(box.top, box.bottom),
+                                 std::max(box.left, box.right), std::max(box.top, box.bottom)));
+  };
+  MVDRect bounds;
+  std::size_t counted = 0;
+  for (const SelectionEntry& entry : entries) {
+    CMVPlaceObject* placed = entry.shape && entry.subItems.empty() ? entry.shape->AsPlaceObject() : nullptr;
+    if (placed == nullptr) continue;
+    const MVDPoint pin = placed->GetPinWorld();
+    if (counted++ == 0)
+      bounds = MVDRect(pin.x, pin.y, pin.x, pin.y);
+    else
+      bounds = MVDRect(std::min(bounds.left, pin.x), std::min(bounds.top, pin.y), std::max(bounds.right, pin.x),
+                       std::max(bounds.bottom, pin.y));
+    if (counted % kEntriesPerTest == 0 && takesInWindow(bounds)) return true;
+  }
+  return counted > 0 && takesInWindow(bounds);
+}
+
+bool SelectionNudge::WidenToWholeWindow(bool always) {
+  if (!always && !PendingTakesInWindow()) return false;
   // As a full repaint: the window's area alone, whatever lies outside it.
   CMVTool& tool = m_view.GetTool();
   const RECT client = m_view.GetClientArea();
@@ -470,7 +535,8 @@ bool SelectionNudge::NudgeMarkedHandles(std::int32_t direction, bool shift) {
   }
   if (!moved) return false;
   // The next press of a held key resizes from the recalculated frame.
-  model->GetDependencyGraph()->RecalcNow(false, false);
+  RequeueEarlierPresses(*model);
+  RecalcStep(*model, m_view.GetActivePage(), false);
   for (const SelectionEntry& entry : m_view.GetSelection())
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
   m_view.RefreshSelectionMarks();

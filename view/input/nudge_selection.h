@@ -20,6 +20,7 @@ class CMavelView;
 class CMVPaint;
 class CMVPage;
 class CMVSmartConnector;
+struct SelectionEntry;
 struct SubItemRecord;
 
 struct NudgeRequest {
@@ -74,9 +75,14 @@ class SelectionNudge {
   bool IsAnySelectedVisible();
   // Whether the area waiting for repaint takes in nearly all the window.
   bool PendingTakesInWindow();
-  // Such an area is widened to all of the window, for no more painting;
-  // true when it was.
-  bool WidenToWholeWindow();
+  // Whether `box` (window pixels) takes in nearly all the window.
+  bool TakesInWindow(const MVDRect& box) const;
+  // Whether the entries moved whole, as they stand before the step, reach
+  // across nearly all the window (their pins' union takes it in).
+  bool WholeMovesTakeInWindow(const std::vector<SelectionEntry>& entries, int tool);
+  // Such an area (any area when `always`) is widened to all of the window,
+  // for no more painting; true when it was.
+  bool WidenToWholeWindow(bool always);
   void KeepSelectionInSight(const NudgeRequest& request);
   // The step's changes announced and shown: their owners' change flags are
   // cleared, so that a later change shows in them.

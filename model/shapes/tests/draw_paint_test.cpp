@@ -13,6 +13,7 @@ using mv::testing::PaintPage;
 using mv::testing::Place;
 
 class DummyPen : public CMVBasePenAttachment {};
+class DummyBrush : public CMVBaseBrushAttachment {};
 
 class DrawPaintTest : public ::testing::Test {
  protected:
@@ -195,6 +196,39 @@ TEST_F(DrawPaintTest, LookCellChangesMarkTheBoundsStale) {
   EXPECT_EQ(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
   EXPECT_TRUE(o->OnCellChanged(&o->EditShadow().fillColor));
   EXPECT_NE(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
+}
+
+// A change a formula makes to a look cell drops the device pen or brush made
+// from its group, and only that one; the placement cells a move announces
+// drop none.
+TEST_F(DrawPaintTest, ChangedCellDropsOnlyItsGroupsDeviceObject) {
+  auto o = Make();
+  enum Group { kNone, kLine, kFill, kShadow };
+  struct Case {
+    const char* name;
+    CMVProperty* cell;
+    Group group;
+  };
+  const Case cases[] = {
+      {"line pattern", &o->LineGroup().linePattern, kLine}, {"line weight", &o->LineGroup().lineWeight, kLine},
+      {"line colour", &o->LineGroup().lineColor, kLine},    {"line alpha", &o->LineGroup().lineAlpha, kLine},
+      {"fill pattern", &o->FillGroup().pattern, kFill},     {"fill pattern colour", &o->FillGroup().patColor, kFill},
+      {"fill colour", &o->FillGroup().fillColor, kFill},    {"fill pattern alpha", &o->FillGroup().patAlpha, kFill},
+      {"fill alpha", &o->FillGroup().fillAlpha, kFill},     {"shadow pattern", &o->EditShadow().pattern, kShadow},
+      {"shadow colour", &o->EditShadow().fillColor, kShadow}, {"shadow alpha", &o->EditShadow().fillAlpha, kShadow},
+      {"pin x", &o->PinXCell(), kNone},                     {"pin y", &o->PinYCell(), kNone},
+      {"width", &o->WidthCell(), kNone},                    {"angle", &o->AngleCell(), kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    o->LineGroup().SetAttachment(std::make_unique<DummyPen>());
+    o->FillGroup().SetAttachment(std::make_unique<DummyBrush>());
+    o->EditShadow().SetAttachment(std::make_unique<DummyBrush>());
+    (void)o->OnCellChanged(c.cell);
+    EXPECT_EQ(o->LineGroup().GetAttachment() == nullptr, c.group == kLine);
+    EXPECT_EQ(o->FillGroup().GetAttachment() == nullptr, c.group == kFill);
+    EXPECT_EQ(o->EditShadow().GetAttachment() == nullptr, c.group == kShadow);
+  }
 }
 
 TEST_F(DrawPaintTest, BoundsWidenByLineAndShadow) {

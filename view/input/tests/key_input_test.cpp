@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/connectors/connector.h"
+#include "model/connectors/smart_connector.h"
 #include "platform/gdi/dib32.h"
 
 #include "view/input/key_input.h"
@@ -138,12 +139,16 @@ TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
   Model().GetUndoManager().Clear();
   m_view->ClickSelect(&b, true);
   const MVDPoint end = link.GetEndPoint();
-  input::KeyDown(VK_DOWN);
-  input::KeyDown(VK_DOWN);
-  PumpMessages();
-  EXPECT_GT(link.GetEndPoint().y, end.y + HalfPixel() / 2) << "while the key is still down";
+  const double pinY = b.GetPinY();
+  for (int press = 1; press <= 3; ++press) {
+    input::KeyDown(VK_DOWN);
+    PumpMessages();
+    ASSERT_GT(b.GetPinY(), pinY);
+    EXPECT_NEAR(link.GetEndPoint().y - end.y, b.GetPinY() - pinY, 1e-6) << "press " << press << ", the key still down";
+  }
   input::KeyUp(VK_DOWN);
   PumpMessages();
+  EXPECT_NEAR(link.GetEndPoint().y - end.y, b.GetPinY() - pinY, 1e-6) << "after the release";
   ASSERT_TRUE(Model().Undo());
   EXPECT_NEAR(link.GetEndPoint().y, end.y, 1e-6);
 }
@@ -234,6 +239,108 @@ TEST_F(KeyInputTest, AStepOfManyShapesRepaintsThePlaceAFarBoxLeaves) {
     input::KeyUp(VK_SHIFT);
     PumpMessages();
   }
+}
+
+// A step whose selected shapes reach across the window from the start
+// repaints all of it, and what it shows is what a full repaint draws: the
+// selected boxes, a box left out of the selection and a connector from a
+// selected box to it, which follows only at its glued end, during the hold
+// and after the release; undo puts the boxes and the connector back where
+// they were drawn.
+TEST_F(KeyInputTest, AStepAcrossTheWindowShowsWhatAFullRepaintDraws) {
+  const RECT client = m_view->GetClientArea();
+  MVDRect w;
+  m_view->GetTool().DeviceRectToDocQuad(client, true).GetBounds(w, true);
+  const double left = std::min(w.left, w.right), top = std::min(w.top, w.bottom);
+  const double width = std::max(w.left, w.right) - left, height = std::max(w.top, w.bottom) - top;
+  // A grid of boxes from a little past the window's edges.
+  constexpr int kSide = 6;
+  const double x0 = left - width / 8, y0 = top - height / 8;
+  const double cellX = width * 1.25 / kSide, cellY = height * 1.25 / kSide;
+  std::vector<CMVShape*> boxes;
+  for (int row = 0; row < kSide; ++row)
+    for (int column = 0; column < kSide; ++column) {
+      const double x = x0 + column * cellX, y = y0 + row * cellY;
+      boxes.push_back(&Selected(x + cellX / 8, y + cellY / 8, x + cellX / 2, y + cellY / 2, u"B"));
+    }
+  const double x = x0 + 2 * cellX + cellX * 0.55, y = y0 + 2 * cellY + cellY * 0.55;
+  CMVShape& still = Box(x, y, x + cellX / 3, y + cellY / 3, u"S");
+  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()),
+                                          boxes.front(), &still);
+  ASSERT_NE(made, nullptr);
+  auto& link = static_cast<CMVPlaceObject&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  m_view->RedrawAll();
+  const std::vector<std::uint8_t> before = WindowPixels();
+  const MVDPoint begin = link.GetBeginPoint(), end = link.GetEndPoint();
+  const double firstPinY = boxes.front()->GetPinY();
+
+  input::KeyDown(VK_SHIFT);
+  for (int press = 0; press < 2; ++press) {
+    input::KeyDown(VK_DOWN);
+    PumpMessages();
+  }
+  EXPECT_GT(link.GetBeginPoint().y, begin.y) << "the connector follows its selected end";
+  EXPECT_EQ(link.GetEndPoint().y, end.y) << "and keeps the other";
+  const std::vector<std::uint8_t> pressed = WindowPixels();
+  m_view->RedrawAll();
+  EXPECT_NE(pressed, before);
+  EXPECT_EQ(pressed, WindowPixels()) << "during the hold";
+  input::KeyUp(VK_DOWN);
+  input::KeyUp(VK_SHIFT);
+  PumpMessages();
+  const std::vector<std::uint8_t> released = WindowPixels();
+  m_view->RedrawAll();
+  EXPECT_EQ(released, WindowPixels()) << "after the release";
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(boxes.front()->GetPinY(), firstPinY);
+  EXPECT_EQ(link.GetBeginPoint().y, begin.y);
+  EXPECT_EQ(link.GetEndPoint().y, end.y);
+  m_view->RedrawAll();
+  EXPECT_EQ(WindowPixels(), before);
+}
+
+// Smart connectors glued to a moved and an unmoved box each, crossing one
+// another: after a step their routes and line jumps are those a
+// recalculation of the whole drawing makes of it as it now stands.
+TEST_F(KeyInputTest, SteppedSmartConnectorsCrossAsAFullRecalculationHasThem) {
+  std::vector<CMVSmartConnector*> links;
+  const auto link = [&](CMVShape& from, CMVShape& to) {
+    auto made = CMVSmartConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &from, &to);
+    ASSERT_NE(made, nullptr);
+    links.push_back(static_cast<CMVSmartConnector*>(&Model().AddObject(std::move(made), Page(), -1, nullptr)));
+  };
+  // Rows joined left to right and columns top to bottom: each row's
+  // connector crosses each column's.
+  for (int i = 0; i < 3; ++i) {
+    const double at = 1500 + 700 * i;
+    link(Selected(500, at, 800, at + 200), Box(4200, at + 300, 4500, at + 500));
+    link(Selected(at, 500, at + 200, 800), Box(at + 300, 4200, at + 500, 4500));
+  }
+  Model().RecalculateAll();
+  Model().SetLineJumpDirection(mvVertJumps, nullptr);
+  Model().GetUndoManager().Clear();
+  ASSERT_TRUE(std::any_of(links.begin(), links.end(), [](const CMVSmartConnector* c) { return c->HasCrossings(); }));
+  const auto routes = [&] {
+    std::vector<std::vector<double>> all;
+    for (const CMVSmartConnector* c : links) {
+      std::vector<double>& route = all.emplace_back();
+      for (const CMVRoutePoint& p : c->GetRoute()) {
+        route.insert(route.end(), {p.x, p.y, static_cast<double>(p.flags)});
+        for (const CMVLineJump& j : p.jumps) route.insert(route.end(), {j.x, j.y, static_cast<double>(j.id)});
+      }
+    }
+    return all;
+  };
+  const std::vector<std::vector<double>> before = routes();
+  Hold(VK_RIGHT, 3);
+  const std::vector<std::vector<double>> stepped = routes();
+  EXPECT_NE(stepped, before);
+  CMVPlaceObject* b0 = m_view->GetSelection()[0].shape->AsPlaceObject();
+  printf("sel %zu box right %g begin %g,%g end %g,%g\n", m_view->GetSelection().size(), b0->GetBoundsIn(nullptr).right, links[0]->GetBeginPoint().x, links[0]->GetBeginPoint().y, links[0]->GetEndPoint().x, links[0]->GetEndPoint().y);
+  Model().RecalculateAll();
+  EXPECT_EQ(stepped, routes());
 }
 
 // A sketched curve keeps the points it was sketched through with it, in
