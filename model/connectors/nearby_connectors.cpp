@@ -20,10 +20,10 @@ std::vector<NearbyConnectorIndex*>& OpenIndexes() {
 
 // A rectangle covering more cells than this is compared directly.
 constexpr std::int64_t kMaxCellsPerRect = 1024;
-
-std::uint64_t CellKey(std::int32_t x, std::int32_t y) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-}
+// Coordinates beyond this take no part in placing the grid (they would
+// stretch it past what doubles can count in cells); such bounds are clamped
+// to its edge cells like any other reaching past it.
+constexpr double kGridLimit = 1e12;
 
 bool Meets(const MVDRect& r, const MVDRect& mine) {
   return !(r.left > mine.right || r.right < mine.left || r.top > mine.bottom || r.bottom < mine.top);
@@ -49,21 +49,18 @@ NearbyConnectorIndex* NearbyConnectorIndex::For(const CMVPaintOwner* page) {
   return nullptr;
 }
 
-NearbyConnectorIndex::Id NearbyConnectorIndex::Find(CMVSmartConnector* connector) const {
-  return m_ids.Find(connector, [this](Id id) { return m_entries[id].connector; });
-}
-
 void NearbyConnectorIndex::NoteChanged(CMVSmartConnector& connector) {
   const auto& open = OpenIndexes();
   if (open.empty()) return;
   CMVPaintOwner* page = nullptr;
   for (NearbyConnectorIndex* index : open) {
     if (index->m_stale) continue;
-    if (const Id id = index->Find(&connector); id != KeyedIdIndex<CMVSmartConnector*>::kNone) {
-      Entry& entry = index->m_entries[id];
+    const auto it = index->m_orderOf.find(&connector);
+    if (it != index->m_orderOf.end()) {
+      Entry& entry = index->m_entries[it->second];
       if (!entry.dirty && !entry.grouped) {
         entry.dirty = true;
-        index->m_dirty.push_back(id);
+        index->m_dirty.push_back(it->second);
       }
       continue;
     }
@@ -75,92 +72,148 @@ void NearbyConnectorIndex::NoteChanged(CMVSmartConnector& connector) {
 
 void NearbyConnectorIndex::NoteGone(CMVSmartConnector& connector) {
   for (NearbyConnectorIndex* index : OpenIndexes()) {
-    if (index->Find(&connector) != KeyedIdIndex<CMVSmartConnector*>::kNone) index->m_stale = true;
+    if (index->m_orderOf.contains(&connector)) index->m_stale = true;
   }
 }
 
 bool NearbyConnectorIndex::CellRange(const MVDRect& r, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
                                      std::int32_t& y1) const {
-  const double limit = 1e6;  // cells from the origin; beyond, compared directly
-  const double l = r.left / m_cell, t = r.top / m_cell, rr = r.right / m_cell, b = r.bottom / m_cell;
+  const double l = (r.left - m_left) / m_cell, t = (r.top - m_top) / m_cell;
+  const double rr = (r.right - m_left) / m_cell, b = (r.bottom - m_top) / m_cell;
   for (double v : {l, t, rr, b})
-    if (!std::isfinite(v) || std::fabs(v) > limit) return false;
+    if (!std::isfinite(v)) return false;
   if (l > rr || t > b) return false;
-  x0 = static_cast<std::int32_t>(std::floor(l));
-  y0 = static_cast<std::int32_t>(std::floor(t));
-  x1 = static_cast<std::int32_t>(std::floor(rr));
-  y1 = static_cast<std::int32_t>(std::floor(b));
-  return (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1) <= kMaxCellsPerRect;
+  // Clamping keeps the order of the ends, so ranges that meet still share
+  // a cell; a clamped value is not negative, so truncation floors it.
+  const auto clamp = [](double v, std::int32_t count) {
+    return static_cast<std::int32_t>(std::clamp(v, 0.0, static_cast<double>(count - 1)));
+  };
+  x0 = clamp(l, m_columns);
+  y0 = clamp(t, m_rows);
+  x1 = clamp(rr, m_columns);
+  y1 = clamp(b, m_rows);
+  return std::int64_t{x1 - x0 + 1} * std::int64_t{y1 - y0 + 1} <= kMaxCellsPerRect;
 }
 
-void NearbyConnectorIndex::File(Id id) {
-  Entry& entry = m_entries[id];
+void NearbyConnectorIndex::PlaceGrid(const std::vector<MVDRect>& rects) {
+  std::vector<double> sizes;
+  sizes.reserve(rects.size());
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  for (const MVDRect& r : rects) {
+    const double size = std::max(r.Width(), r.Height());
+    if (std::isfinite(size) && size > 0) sizes.push_back(size);
+    const bool placeable = std::isfinite(size) && r.left <= r.right && r.top <= r.bottom &&
+                           std::fabs(r.left) <= kGridLimit && std::fabs(r.right) <= kGridLimit &&
+                           std::fabs(r.top) <= kGridLimit && std::fabs(r.bottom) <= kGridLimit;
+    if (!placeable) continue;
+    left = any ? std::min(left, r.left) : r.left;
+    top = any ? std::min(top, r.top) : r.top;
+    right = any ? std::max(right, r.right) : r.right;
+    bottom = any ? std::max(bottom, r.bottom) : r.bottom;
+    any = true;
+  }
+  // Cells about as large as a typical connector keep both the cells a
+  // connector covers and the connectors a cell holds few; a page whose
+  // connectors lie far apart gets larger cells rather than a grid of
+  // mostly empty ones.
+  if (!sizes.empty()) {
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    m_cell = std::max(sizes[sizes.size() / 2], 1.0);
+  }
+  m_left = left;
+  m_top = top;
+  const double most = std::max(1024.0, 4.0 * static_cast<double>(rects.size()));
+  double columns = 1, rows = 1;
+  for (;;) {
+    columns = std::floor((right - left) / m_cell) + 1;
+    rows = std::floor((bottom - top) / m_cell) + 1;
+    if (columns * rows <= most) break;
+    m_cell *= 2;
+  }
+  m_columns = static_cast<std::int32_t>(columns);
+  m_rows = static_cast<std::int32_t>(rows);
+  m_cells.assign(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), -1);
+  m_filings.clear();
+  m_freeFiling = -1;
+}
+
+void NearbyConnectorIndex::File(std::uint32_t order, const MVDRect& bounds) {
+  Entry& entry = m_entries[order];
   entry.dirty = false;
-  entry.wide = !CellRange(entry.connector->GetPageBounds(), entry.x0, entry.y0, entry.x1, entry.y1);
+  entry.wide = !CellRange(bounds, entry.x0, entry.y0, entry.x1, entry.y1);
   if (entry.wide) {
-    m_wide.push_back(id);
+    m_wide.push_back(order);
     return;
   }
-  for (std::int32_t x = entry.x0; x <= entry.x1; ++x)
-    for (std::int32_t y = entry.y0; y <= entry.y1; ++y) m_cells[CellKey(x, y)].push_back(id);
+  for (std::int32_t y = entry.y0; y <= entry.y1; ++y) {
+    for (std::int32_t x = entry.x0; x <= entry.x1; ++x) {
+      std::int32_t& head = CellHead(x, y);
+      std::int32_t filing = m_freeFiling;
+      if (filing >= 0) {
+        m_freeFiling = m_filings[filing].next;
+        m_filings[filing] = {order, head};
+      } else {
+        filing = static_cast<std::int32_t>(m_filings.size());
+        m_filings.push_back({order, head});
+      }
+      head = filing;
+    }
+  }
 }
 
-void NearbyConnectorIndex::Unfile(Id id) {
-  const Entry& entry = m_entries[id];
+void NearbyConnectorIndex::Unfile(std::uint32_t order) {
+  const Entry& entry = m_entries[order];
   if (entry.wide) {
-    m_wide.erase(std::find(m_wide.begin(), m_wide.end(), id));
+    // In no order, like the cells.
+    *std::find(m_wide.begin(), m_wide.end(), order) = m_wide.back();
+    m_wide.pop_back();
     return;
   }
-  // A cell's order does not matter: Collect sorts by the walk.
-  for (std::int32_t x = entry.x0; x <= entry.x1; ++x) {
-    for (std::int32_t y = entry.y0; y <= entry.y1; ++y) {
-      SmallVector<Id, 3>& cell = m_cells[CellKey(x, y)];
-      *std::find(cell.begin(), cell.end(), id) = cell.back();
-      cell.pop_back();
+  for (std::int32_t y = entry.y0; y <= entry.y1; ++y) {
+    for (std::int32_t x = entry.x0; x <= entry.x1; ++x) {
+      std::int32_t* link = &CellHead(x, y);
+      while (m_filings[*link].order != order) link = &m_filings[*link].next;
+      const std::int32_t gone = *link;
+      *link = m_filings[gone].next;
+      m_filings[gone].next = m_freeFiling;
+      m_freeFiling = gone;
     }
   }
 }
 
 void NearbyConnectorIndex::Rebuild() {
-  const std::size_t before = m_entries.size();
   m_entries.clear();
-  m_ids = {};
-  m_cells.clear();
+  m_orderOf.clear();
   m_wide.clear();
   m_grouped.clear();
   m_dirty.clear();
   m_stale = false;
-  m_entries.reserve(before);
-  m_ids.reserve(before);
-  std::vector<double> sizes;
+  std::vector<std::uint32_t> top;
+  std::vector<MVDRect> bounds;
   ForEachSmartConnector(*m_page, [&](CMVSmartConnector& c) {
-    const auto id = static_cast<Id>(m_entries.size());
-    m_entries.push_back({&c});
-    m_ids.Insert(&c, id);
-    Entry& entry = m_entries.back();
+    const auto order = static_cast<std::uint32_t>(m_entries.size());
+    const auto [at, made] = m_orderOf.try_emplace(&c);
+    if (!made) return;
+    at->second = order;
+    Entry& entry = m_entries.emplace_back();
+    entry.connector = &c;
     entry.grouped = PageOf(c) != m_page || c.GetOwner() != m_page;
     if (entry.grouped) {
-      m_grouped.push_back(id);
+      m_grouped.push_back(order);
       return;
     }
-    const MVDRect r = c.GetPageBounds();
-    const double size = std::max(r.Width(), r.Height());
-    if (std::isfinite(size) && size > 0) sizes.push_back(size);
+    top.push_back(order);
+    bounds.push_back(c.GetPageBounds());
   });
-  // Cells about as large as a typical connector keep both the cells a
-  // connector covers and the connectors a cell holds few.
-  if (!sizes.empty()) {
-    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
-    m_cell = std::max(sizes[sizes.size() / 2], 1.0);
-  }
-  for (Id id = 0; id < m_entries.size(); ++id)
-    if (!m_entries[id].grouped) File(id);
+  PlaceGrid(bounds);
+  for (std::size_t i = 0; i < top.size(); ++i) File(top[i], bounds[i]);
 }
 
 void NearbyConnectorIndex::FlushDirty() {
-  for (const Id id : m_dirty) {
-    Unfile(id);
-    File(id);
+  for (const std::uint32_t order : m_dirty) {
+    Unfile(order);
+    File(order, m_entries[order].connector->GetPageBounds());
   }
   m_dirty.clear();
 }
@@ -169,25 +222,26 @@ void NearbyConnectorIndex::Collect(CMVSmartConnector& connector, std::vector<CMV
   if (m_stale) Rebuild();
   FlushDirty();
   const MVDRect mine = connector.GetPageBounds();
-  // The numbers of the candidates are their places in the walk.
-  std::vector<Id> candidates(m_grouped);
+  // Candidates by their place in the walk.
+  std::vector<std::uint32_t>& candidates = m_candidates;
+  candidates.assign(m_grouped.begin(), m_grouped.end());
   candidates.insert(candidates.end(), m_wide.begin(), m_wide.end());
   std::int32_t x0, y0, x1, y1;
   if (CellRange(mine, x0, y0, x1, y1)) {
-    for (std::int32_t x = x0; x <= x1; ++x) {
-      for (std::int32_t y = y0; y <= y1; ++y) {
-        const auto it = m_cells.find(CellKey(x, y));
-        if (it != m_cells.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    for (std::int32_t y = y0; y <= y1; ++y) {
+      for (std::int32_t x = x0; x <= x1; ++x) {
+        for (std::int32_t at = CellHead(x, y); at >= 0; at = m_filings[at].next)
+          candidates.push_back(m_filings[at].order);
       }
     }
   } else {
-    for (Id id = 0; id < m_entries.size(); ++id)
-      if (!m_entries[id].grouped && !m_entries[id].wide) candidates.push_back(id);
+    for (std::uint32_t order = 0; order < m_entries.size(); ++order)
+      if (!m_entries[order].grouped && !m_entries[order].wide) candidates.push_back(order);
   }
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  for (const Id id : candidates) {
-    CMVSmartConnector* other = m_entries[id].connector;
+  for (const std::uint32_t order : candidates) {
+    CMVSmartConnector* other = m_entries[order].connector;
     if (other == &connector || !Meets(other->GetPageBounds(), mine)) continue;
     if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
   }

@@ -9,15 +9,20 @@
 // changes its cells, route, bounds or owner is filed again before the next
 // question, one that appears on the page rebuilds the grid, and connectors
 // inside groups (whose bounds follow their groups) are compared directly.
+//
+// The grid is a dense array over the bounds the connectors had when it was
+// built, its cells about as large as a typical connector but no more of them
+// than a few per connector; bounds reaching past it are clamped to its edge
+// cells (two ranges that meet still share a cell), so a connector that moves
+// off the grid stays found. At a drawing of 100,000 connectors hashing each
+// cell and connector missed the cache on nearly every look-up.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/geometry.h"
-#include "core/util/keyed_id_index.h"
-#include "core/util/small_vector.h"
+#include "core/util/pointer_map.h"
 
 class CMVPaintOwner;
 class CMVSmartConnector;
@@ -45,40 +50,50 @@ class NearbyConnectorIndex {
   void Collect(CMVSmartConnector& connector, std::vector<CMVSmartConnector*>& list);
 
  private:
-  // A connector of the walk; its number is its place in the walk.
   struct Entry {
     CMVSmartConnector* connector = nullptr;
-    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells covered when filed
     bool grouped = false;        // inside a group: compared on every question
-    bool dirty = true;           // to be filed again
+    bool dirty = false;          // to be filed again
     bool wide = false;           // filed in m_wide, not in cells
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells covered when filed
   };
-  using Id = KeyedIdIndex<CMVSmartConnector*>::Id;
 
-  // The number of `connector`, KeyedIdIndex's kNone when the walk did not meet it.
-  Id Find(CMVSmartConnector* connector) const;
   void Rebuild();
-  void File(Id id);
-  void Unfile(Id id);
+  // Fits the grid over `rects` (the top-level connectors' bounds).
+  void PlaceGrid(const std::vector<MVDRect>& rects);
+  void File(std::uint32_t order, const MVDRect& bounds);
+  void Unfile(std::uint32_t order);
   void FlushDirty();
-  // The cell range of `r`; false when it is not finite or spans too many.
+  // The grid cells `r` covers, clamped to the grid; false when it is not
+  // finite or spans too many.
   bool CellRange(const MVDRect& r, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
+  // The first filing of cell (x, y), -1 when it holds none.
+  std::int32_t& CellHead(std::int32_t x, std::int32_t y) {
+    return m_cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(x)];
+  }
 
   CMVPaintOwner* m_page;
-  double m_cell = 254.0;         // cell edge, page units
   bool m_stale = true;           // rebuild before the next question
-  // The connectors by number and their numbers by address: a large page's
-  // hundred thousand connectors took a map node each.
-  std::vector<Entry> m_entries;
-  KeyedIdIndex<CMVSmartConnector*> m_ids;
-  // The numbers filed in each cell, nearly always a few: held in place, where
-  // a vector each took a heap block per cell (a large page fills hundreds of
-  // thousands of cells, and the batch that ends an import holds them at its
-  // peak).
-  std::unordered_map<std::uint64_t, SmallVector<Id, 3>> m_cells;
-  std::vector<Id> m_wide;        // top-level connectors too big or odd for cells
-  std::vector<Id> m_grouped;
-  std::vector<Id> m_dirty;
+  std::vector<Entry> m_entries;  // in the order of the page walk
+  PointerMap<CMVSmartConnector*, std::uint32_t> m_orderOf;  // connector -> its entry
+  // The grid: cell (x, y) spans [left + x * cell, left + (x + 1) * cell)
+  // across and likewise down. Each cell chains the filings of the entries
+  // in it, in no order, through one pool whose free filings are reused:
+  // filing a connector again allocates nothing.
+  struct Filing {
+    std::uint32_t order;  // the entry
+    std::int32_t next;    // the cell's next filing (or the next free one), -1 none
+  };
+  double m_cell = 254.0;         // cell edge, page units
+  double m_left = 0, m_top = 0;
+  std::int32_t m_columns = 1, m_rows = 1;
+  std::vector<std::int32_t> m_cells;
+  std::vector<Filing> m_filings;
+  std::int32_t m_freeFiling = -1;
+  std::vector<std::uint32_t> m_wide;     // top-level connectors too big or odd for cells
+  std::vector<std::uint32_t> m_grouped;
+  std::vector<std::uint32_t> m_dirty;
+  std::vector<std::uint32_t> m_candidates;  // scratch of Collect
 };
 
 }  // namespace mv

@@ -524,7 +524,28 @@ PooledRouteEngine::~PooledRouteEngine() {
   t_spareEngines.push_back(std::move(m_engine));
 }
 
+bool RouteEngine::EndsJoinDirectly() const {
+  // The first wave of Search looks only at the nodes whose coordinate keys
+  // match the begin node's, and joins the end node through LineThrough.
+  const MVDPoint& b = beginPoint;
+  const MVDPoint& e = endPoint;
+  if (CoordinateKey(b.x) != CoordinateKey(e.x) && CoordinateKey(b.y) != CoordinateKey(e.y)) return false;
+  const bool vertical = b.x == e.x;
+  if (!vertical && b.y != e.y) return false;
+  const std::int64_t at = CoordinateKey(vertical ? b.x : b.y);
+  const double lo = vertical ? std::min(b.y, e.y) : std::min(b.x, e.x);
+  const double hi = vertical ? std::max(b.y, e.y) : std::max(b.x, e.x);
+  return std::any_of(lines.begin(), lines.end(), [&](const RouteLine& l) {
+    if (l.vertical != vertical || CoordinateKey(vertical ? l.x0 : l.y0) != at) return false;
+    return vertical ? (lo >= l.y0 && hi <= l.y1) : (lo >= l.x0 && hi <= l.x1);
+  });
+}
+
 std::vector<MVDPoint> RouteEngine::Solve() {
+  // Ends joined by one line are the whole path: the search would take the
+  // end node in its first wave, straight from the begin node, and stop
+  // there. Aligned glued shapes, the commonest case, skip the node building.
+  if (EndsJoinDirectly()) return {endPoint, beginPoint};
   BuildNodes();
   (void)Search();
   return PathPoints();

@@ -131,7 +131,12 @@ class RouteEngine {
   std::vector<MVDPoint> PathPoints() const;
   double EndDistance() const { return nodes.size() > 1 ? nodes[1].dist : 0; }
 
-  // Everything at once: lines are expected to be built.
+  // True when the search would join the ends with one segment, the line
+  // through both ends holding them.
+  bool EndsJoinDirectly() const;
+  // Everything at once: lines are expected to be built. Ends joined
+  // directly give that segment without building nodes (nodes then stay as
+  // they were).
   std::vector<MVDPoint> Solve();
 
  private:

@@ -228,7 +228,10 @@ class CMVSmartConnector : public CMVConnector {
   int ChooseSide(bool forBegin);
   bool PrepareEngine(mv::RouteEngine& engine, int typeBegin, int typeEnd);
   int AutoDirection(bool forBegin, CMVPlaceObject* object, int routeType);
-  void AddTrunk(mv::RouteEngine& engine);
+  // A trunk shared with the other connectors leaving the begin shape;
+  // `beginDirection` and `endDirection` are AutoDirection's for the ends'
+  // own route types.
+  void AddTrunk(mv::RouteEngine& engine, int beginDirection, int endDirection);
   void AdjustRouteEnds();
   void AdjustEdge(bool atBegin);
   void BeginSegmentDrag(CMVUndoManager* undo);

@@ -225,17 +225,19 @@ bool CMVSmartConnector::PrepareEngine(mv::RouteEngine& engine, int typeBegin, in
   return true;
 }
 
-void CMVSmartConnector::AddTrunk(mv::RouteEngine& engine) {
+void CMVSmartConnector::AddTrunk(mv::RouteEngine& engine, int beginDirection, int endDirection) {
   const CMVConnectCells* c = GetConnectCellsIfAny();
   CMVPlaceObject* beginObject = LoadEndObject(true);
   CMVPlaceObject* endObject = LoadEndObject(false);
   auto* table = m_owner ? dynamic_cast<CMVConnectionTable*>(m_owner->GetConnectionTable()) : nullptr;
   if (c == nullptr || table == nullptr || beginObject == nullptr || endObject == nullptr) return;
   if (beginObject->GetObjectIdValue() == endObject->GetObjectIdValue()) return;
-  const int a = AutoDirection(true, beginObject, c->typeBegin.GetByte());
-  const int b = AutoDirection(false, endObject, c->typeEnd.GetByte());
+  const int a = beginDirection, b = endDirection;
   if (!((a == 2 && b == 4) || (a == 4 && b == 2) || (a == 1 && b == 3) || (a == 3 && b == 1))) return;
   const auto beginId = static_cast<std::int32_t>(beginObject->GetObjectIdValue());
+  // A lone connector shares no trunk (below, `sharing` counts at most the
+  // connectors leaving): nearly every shape has one.
+  if (table->ConnectorsFrom(beginId).size() < 2) return;
   int sharing = 0;
   double edge = (a == 1 || a == 2) ? 1e-99 : 1e101;
   bool tracked = false;
@@ -303,10 +305,14 @@ void CMVSmartConnector::Reroute() {
   const bool anyFormula = e && (e->beginX.HasActiveFormula() || e->beginY.HasActiveFormula() ||
                                 e->endX.HasActiveFormula() || e->endY.HasActiveFormula());
   if (anyFormula) {
+    CMVPlaceObject* beginObject = LoadEndObject(true);
+    CMVPlaceObject* endObject = LoadEndObject(false);
+    const int beginDirection = AutoDirection(true, beginObject, typeBegin);
+    const int endDirection = AutoDirection(false, endObject, typeEnd);
     engine.AddEdgeLines();
     engine.AddEndChannels(typeBegin != kAutomatic || typeEnd != kAutomatic);
     engine.AddNeighbourChannels();
-    AddTrunk(engine);
+    AddTrunk(engine, beginDirection, endDirection);
     if (m_route.size() > 2) {
       for (std::size_t i = 1; i < m_route.size(); ++i) {
         if (!(m_route[i].flags & CMVRoutePoint::kUserPlaced)) continue;
@@ -314,10 +320,8 @@ void CMVSmartConnector::Reroute() {
                                   ParentToPage({m_route[i].x, m_route[i].y}), IsRouteAround());
       }
     }
-    CMVPlaceObject* beginObject = LoadEndObject(true);
-    CMVPlaceObject* endObject = LoadEndObject(false);
-    engine.AddEscape(true, AutoDirection(true, beginObject, typeBegin), beginObject != nullptr);
-    engine.AddEscape(false, AutoDirection(false, endObject, typeEnd), endObject != nullptr);
+    engine.AddEscape(true, beginDirection, beginObject != nullptr);
+    engine.AddEscape(false, endDirection, endObject != nullptr);
   } else {
     engine.BuildSimpleLineSet();
   }
@@ -418,6 +422,10 @@ int CMVSmartConnector::ChooseSide(bool forBegin) {
     }
   }
   const MVDPoint savedBegin = engine.beginPoint, savedEnd = engine.endPoint;
+  // The trunk's directions: those of the stored route types, whatever side
+  // is tried.
+  const int trunkBegin = AutoDirection(true, forBegin ? object : other, c ? c->typeBegin.GetByte() : 255);
+  const int trunkEnd = AutoDirection(false, forBegin ? other : object, c ? c->typeEnd.GetByte() : 255);
   bool haveBest = false;
   Candidate best{-1.0, 0, s};
   for (int pass = 0; pass < 4; ++pass) {
@@ -432,7 +440,7 @@ int CMVSmartConnector::ChooseSide(bool forBegin) {
       engine.RemoveLinesOfKind(mv::kRouteTrunk);
       engine.RemoveLinesOfKind(mv::kRouteEscape);
       (forBegin ? engine.beginPoint : engine.endPoint) = object->LocalToWorld(LocalSidePoint(*object, cand.side, 0));
-      AddTrunk(engine);
+      AddTrunk(engine, trunkBegin, trunkEnd);
       if (other && blockedBy(*other, otherIndex, otherSide) != -1) continue;
       const int ownType = SideToRouteType(cand.side);
       const int otherType = SideToRouteType(otherSide);

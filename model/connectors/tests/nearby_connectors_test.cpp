@@ -71,6 +71,12 @@ class NearbyConnectors : public ::testing::Test {
     c.RecalcBounds();
   }
 
+  // Moves `c` so that the middle of its page bounds is at `to`.
+  static void Centre(CMVSmartConnector& c, const MVDPoint& to) {
+    const MVDRect r = c.GetPageBounds();
+    c.MoveBy({to.x - (r.left + r.right) / 2, to.y - (r.top + r.bottom) / 2}, nullptr);
+  }
+
   CMVSmartConnector& AddFree(double bx, double by, double ex, double ey) {
     CMVSmartConnector& c = scene.AddFree(nextId++, bx, by, ex, ey);
     c.RecalcBounds();
@@ -93,6 +99,20 @@ TEST_F(NearbyConnectors, AnswerAsThePageWalkWhileConnectorsMoveComeAndGo) {
   for (std::size_t i = 0; i < scene.connectors.size(); i += 3) scene.connectors[i]->MoveBy({700, -300}, nullptr);
   for (std::size_t i = 0; i < scene.connectors.size(); i += 6) scene.connectors[i]->RecalcBounds();
   ExpectSameAnswers(scene, "after moves");
+
+  // Moved far past the grid the index was built over, connectors sit in its
+  // edge cells and still meet there: a horizontal and a vertical one made to
+  // cross, and others beside them.
+  Centre(*scene.connectors[2], {-90000, 250000});
+  Centre(*scene.connectors[3], {-90000, 250000});
+  Centre(*scene.connectors[4], {-90100, 249900});
+  Centre(*scene.connectors[7], {400000, -3e13});
+  Centre(*scene.connectors[9], {400000, -3e13});
+  ExpectSameAnswers(scene, "after moves far off the grid");
+  std::vector<CMVSmartConnector*> found;
+  scene.connectors[2]->CollectNearbyConnectors(found);
+  EXPECT_NE(std::find(found.begin(), found.end(), scene.connectors[3].get()), found.end())
+      << "the connectors crossing off the grid meet";
 
   // The group carries its connector along without telling it.
   group->MoveBy({-2000, 1500}, nullptr);
@@ -130,6 +150,22 @@ TEST_F(NearbyConnectors, AnswerAsThePageWalkInCrowdedCells) {
   crowd.front()->MoveBy({0, 2}, nullptr);
   crowd.front()->RecalcBounds();
   ExpectSameAnswers(scene, "after they came back");
+}
+
+// Connectors a long way apart, some beyond the range the grid is placed
+// over: the grid takes larger cells instead of a cell count that grows with
+// the distance, and answers as the walk does.
+TEST_F(NearbyConnectors, AnswerAsThePageWalkOnASparsePage) {
+  AddFree(1e8, 1e8, 1e8 + 300, 1e8);
+  AddFree(1e8 + 150, 1e8 - 100, 1e8 + 150, 1e8 + 100);
+  AddFree(-1e8, 3e7, -1e8, 3e7 + 200);
+  AddFree(2e13, -2e13, 2e13 + 500, -2e13);
+  AddFree(2e13 + 250, -2e13 - 10, 2e13 + 250, -2e13 + 10);
+  NearbyConnectorIndex index(scene.page);
+  ExpectSameAnswers(scene, "first answers of the index");
+  Centre(*scene.connectors[0], {1e8, 1e8});
+  Centre(*scene.connectors.back(), {2500, 2500});
+  ExpectSameAnswers(scene, "after moves between the far places");
 }
 
 TEST_F(NearbyConnectors, OpenOnlyWhileTheBatchRuns) {

@@ -142,4 +142,47 @@ TEST(RouteEngine, EdgeLinesStopAtNeighboursAndDirectionsFollowTheAngle) {
   }
 }
 
+// Solve takes ends joined by one line as the path without building nodes;
+// that must be the path the search finds. Random line sets on a small grid
+// (ends often aligned, lines often through them, -0 among the coordinates)
+// are solved both ways.
+TEST(RouteEngine, EndsJoinedDirectlyGiveTheSearchsPath) {
+  std::uint32_t seed = 2024;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  const auto coordinate = [&] {
+    const int v = next(6);
+    return v == 5 ? -0.0 : 10.0 * v;
+  };
+  const std::uint8_t kinds[] = {mv::kRouteEdge, mv::kRouteChannel, mv::kRouteTrunk, mv::kRouteKept,
+                                mv::kRouteEscape};
+  int direct = 0, searched = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    RouteEngine engine;
+    engine.beginPoint = {coordinate(), coordinate()};
+    engine.endPoint = {next(2) ? engine.beginPoint.x : coordinate(), next(2) ? engine.beginPoint.y : coordinate()};
+    engine.area = {-10, -10, 60, 60};
+    for (int n = next(7); n > 0; --n) {
+      const double at = next(3) == 0 ? (next(2) ? engine.beginPoint.x : engine.beginPoint.y) : coordinate();
+      const double a = coordinate(), b = coordinate();
+      const std::uint8_t kind = kinds[next(5)];
+      engine.lines.push_back(next(2) ? mv::RouteLine::Make(at, a, at, b, kind) : mv::RouteLine::Make(a, at, b, at, kind));
+    }
+    RouteEngine general = engine;
+    general.BuildNodes();
+    (void)general.Search();
+    (engine.EndsJoinDirectly() ? direct : searched) += 1;
+    const std::vector<MVDPoint> got = engine.Solve(), want = general.PathPoints();
+    ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].x, want[i].x) << "trial " << trial << " point " << i;
+      ASSERT_EQ(got[i].y, want[i].y) << "trial " << trial << " point " << i;
+    }
+  }
+  EXPECT_GT(direct, 100) << "ends joined directly";
+  EXPECT_GT(searched, 100) << "ends the search joins";
+}
+
 }  // namespace
