@@ -17,6 +17,7 @@
 #include "core/property_numbers.h"
 #include "core/shared_formula.h"
 #include "core/undo_manager.h"
+#include "model/shapes/kept_shared_codes.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_internal.h"
 
@@ -111,82 +112,31 @@ std::optional<double> PrintedConstant(double value) {
   return std::strtod(buffer, nullptr);
 }
 
-// The shared codes of the text block's frame formulas built last, by the
-// form's terms: nearly every text block gets the same four, and a cell
-// without formula that takes a kept code is left as building, fitting and
-// interning the code would leave it. Each entry holds a use of its code.
-class KeptFrameCodes {
- public:
-  KeptFrameCodes() {
-    // The interning table is made first, so that it outlives these uses.
-    (void)CMVSharedCode::InternedCount();
+// The form of a text block frame formula for KeptSharedCodes.
+KeptSharedCodes::Form FrameForm(std::span<const ParentTerm> terms, bool hyp) {
+  KeptSharedCodes::Form form;
+  form.Add(static_cast<std::uint64_t>(hyp) << 32 | terms.size());
+  for (const ParentTerm& term : terms) {
+    form.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(term.number)) << 1 | term.factor.has_value());
+    form.Add(term.factor.value_or(0));
   }
-  ~KeptFrameCodes() {
-    for (const Entry& entry : m_entries) CMVSharedCode::DropUse(entry.code);
-  }
-  KeptFrameCodes(const KeptFrameCodes&) = delete;
-  KeptFrameCodes& operator=(const KeptFrameCodes&) = delete;
-
-  // The kept code of the form `terms`, `hyp` and the flags its cell took
-  // (without the cell's own source and auxiliary bits), else null.
-  const CMVSharedCode* Find(std::span<const ParentTerm> terms, bool hyp, std::uint8_t& flags) const {
-    for (const Entry& entry : m_entries) {
-      if (entry.code != nullptr && Matches(entry, terms, hyp)) {
-        flags = entry.flags;
-        return entry.code;
-      }
-    }
-    return nullptr;
-  }
-  void Keep(std::span<const ParentTerm> terms, bool hyp, const CMVSharedCode& code, std::uint8_t flags) {
-    if (terms.size() > kMaxTerms) return;
-    Entry& entry = m_entries[m_next];
-    m_next = (m_next + 1) % kSize;
-    CMVSharedCode::AddUse(code);
-    CMVSharedCode::DropUse(entry.code);
-    entry = {&code, flags, hyp, terms.size(), {}};
-    for (std::size_t i = 0; i < terms.size(); ++i) entry.terms[i] = terms[i];
-  }
-
- private:
-  static constexpr std::size_t kSize = 8;
-  static constexpr std::size_t kMaxTerms = 2;
-  struct Entry {
-    const CMVSharedCode* code = nullptr;
-    std::uint8_t flags = 0;
-    bool hyp = false;
-    std::size_t count = 0;
-    ParentTerm terms[kMaxTerms];
-  };
-  static bool Matches(const Entry& entry, std::span<const ParentTerm> terms, bool hyp) {
-    if (entry.hyp != hyp || entry.count != terms.size()) return false;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      if (entry.terms[i].number != terms[i].number || entry.terms[i].factor != terms[i].factor) return false;
-    }
-    return true;
-  }
-  Entry m_entries[kSize];
-  std::size_t m_next = 0;
-};
-
-// The flags kept for a form: the cell's own source and auxiliary bits go.
-constexpr std::uint8_t kCellOwnBits = CMVFormula::kSource | CMVFormula::kAuxiliary;
+  return form;
+}
 
 // Sets the kept code of the text block frame formula `terms`, `hyp` on
 // `cell` of `text`, a cell without formula, reading its shape `owner`'s
 // cells; false, the cell untouched, without a kept code or where the text
 // does not answer those names with its shape's cells, as sharing needs.
-bool SetKeptFrameCode(KeptFrameCodes& kept, CMVPlaceObject& text, CMVSIOwner* owner, CMVLinkProperty& cell,
+bool SetKeptFrameCode(const KeptSharedCodes& kept, CMVPlaceObject& text, CMVSIOwner* owner, CMVLinkProperty& cell,
                       int number, std::span<const ParentTerm> terms, bool hyp) {
   std::uint8_t flags = 0;
-  const CMVSharedCode* code = kept.Find(terms, hyp, flags);
+  const CMVSharedCode* code = terms.size() <= 2 ? kept.Find(FrameForm(terms, hyp), flags) : nullptr;
   if (code == nullptr || owner == nullptr) return false;
   for (const ParentTerm& term : terms) {
     CMVProperty* source = owner->GetCell(term.number, 0, 0);
     if (source == nullptr || text.GetCell(term.number, 0, 0) != source) return false;
   }
-  if (cell.IsSource()) flags |= CMVFormula::kSource;
-  if (cell.IsAuxiliary()) flags |= CMVFormula::kAuxiliary;
+  flags = KeptSharedCodes::WithCellBits(flags, cell.IsSource(), cell.IsAuxiliary());
   // Building starts a formula and unlinks it before it is set; the frame's
   // formulas read nothing in the graph.
   if (CMVDependencyGraph* graph = text.GetDependencyGraph()) graph->Unlink(&cell, true);
@@ -210,7 +160,7 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
   // Every new text block asks for its frame formulas on cells without one.
   const bool keepable = scope == OwnerScope::kOwnText && IsTextFrameCell(number) && !link->HasFormula() &&
                         !link->IsInEvaluation();
-  thread_local KeptFrameCodes kept;
+  thread_local KeptSharedCodes kept;
   if (keepable && SetKeptFrameCode(kept, member, owner, *link, number, terms, hyp)) return true;
   // A text block answers its owner's container for "Parent.", and the
   // owner's cells for their plain names.
@@ -250,8 +200,8 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
   if (!link->HasFormula()) (void)link->EnsureLinkState();
   link->SetFormulaFlags(static_cast<std::uint8_t>(link->GetFormulaFlags() | CMVFormula::kGuarded));
   const CMVSharedCode* shared = link->GetSharedRecord();
-  if (keepable && shared != nullptr && shared->ParameterCount() == 0) {
-    kept.Keep(terms, hyp, *shared, static_cast<std::uint8_t>(link->GetFormulaFlags() & ~kCellOwnBits));
+  if (keepable && shared != nullptr && shared->ParameterCount() == 0 && terms.size() <= 2) {
+    kept.Keep(FrameForm(terms, hyp), *shared, link->GetFormulaFlags());
   }
   return true;
 }

@@ -634,32 +634,50 @@ TEST_F(TextTest, NewTextBlockFollowsItsShape) {
   }
 }
 
-// Texts made one after another share the frame formulas the first one
-// built: each later text takes the kept code and ends as building left the
-// first, its own source and auxiliary bits kept. Each text is made in a
-// thread of its own (a fresh keep) or after a plain text in the same thread.
-TEST_F(TextTest, LaterTextsEndWithTheFrameFormulasTheFirstBuilt) {
+// Objects made one after another share the default formulas the first one
+// built (a text block's frame and local pin, a shape's local pin): each
+// later object takes the kept code and ends as building left the first, its
+// own source and auxiliary bits kept. Each object is made in a thread of
+// its own (a fresh keep) or after a plain one in the same thread.
+TEST_F(TextTest, LaterObjectsEndWithTheDefaultFormulasTheFirstBuilt) {
   const auto made = [&](bool afterAnother, bool sourceAndAuxiliary) {
     std::vector<std::string> out;
     std::thread([&] {
       if (afterAnother) {
         auto first = CMVText::CreateForPaint(*paint);
         first->RemoveFromGraph(nullptr);
+        CMVPaint firstShape(&page, 20);
+        Place(firstShape, 20, 10, 40, 20, 20, 10);
+        firstShape.Init();
+        firstShape.RemoveFromGraph(nullptr);
       }
       auto fresh = std::make_unique<CMVText>(*paint);
+      CMVPaint shape(&page, 21);
       if (sourceAndAuxiliary) {
         fresh->PinXCell().SetSource();
         fresh->HeightCell().SetAuxiliary();
+        fresh->LocPinYCell().SetSource();
+        shape.LocPinXCell().SetAuxiliary();
       }
       fresh->Init();
-      for (CMVProperty* cell : {&fresh->PinXCell(), &fresh->PinYCell(), &fresh->WidthCell(), &fresh->HeightCell()}) {
-        const CMVLinkProperty& link = static_cast<CMVLinkProperty&>(*cell);
-        out.push_back(mv::testing::DescribeFormula(*cell, fresh.get(), document.graph,
-                                                   {&paint->WidthCell(), &paint->HeightCell()}) +
+      Place(shape, 20, 10, 40, 20, 20, 10);
+      shape.Init();
+      const auto describe = [&](CMVProperty& cell, const CMVSIOwner* owner) {
+        const auto& link = static_cast<CMVLinkProperty&>(cell);
+        out.push_back(mv::testing::DescribeFormula(cell, owner, document.graph,
+                                                   {&paint->WidthCell(), &paint->HeightCell(), &fresh->WidthCell(),
+                                                    &fresh->HeightCell(), &shape.WidthCell(), &shape.HeightCell()}) +
                       " shared " + std::to_string(link.GetSharedRecord() != nullptr) + " source " +
-                      std::to_string(cell->IsSource()) + " auxiliary " + std::to_string(cell->IsAuxiliary()));
+                      std::to_string(cell.IsSource()) + " auxiliary " + std::to_string(cell.IsAuxiliary()));
+      };
+      for (CMVProperty* cell : {&fresh->PinXCell(), &fresh->PinYCell(), &fresh->WidthCell(), &fresh->HeightCell(),
+                                &fresh->LocPinXCell(), &fresh->LocPinYCell()}) {
+        describe(*cell, fresh.get());
       }
+      describe(shape.LocPinXCell(), &shape);
+      describe(shape.LocPinYCell(), &shape);
       fresh->RemoveFromGraph(nullptr);
+      shape.RemoveFromGraph(nullptr);
     }).join();
     return out;
   };
@@ -669,6 +687,7 @@ TEST_F(TextTest, LaterTextsEndWithTheFrameFormulasTheFirstBuilt) {
     EXPECT_EQ(made(true, sourceAndAuxiliary), built);
     EXPECT_TRUE(built[0].ends_with("shared 1 source " + std::to_string(sourceAndAuxiliary) + " auxiliary 0"))
         << built[0];
+    EXPECT_TRUE(built[7].ends_with(" reads 5 shared 1 source 0 auxiliary 0")) << built[7];
   }
   // A resized text keeps its own constants, then the kept ones return.
   auto wide = std::make_unique<CMVText>(*paint);
