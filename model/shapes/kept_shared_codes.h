@@ -4,9 +4,9 @@
 // building, fitting and interning the code again would leave it.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 class CMVSharedCode;
 
@@ -18,7 +18,10 @@ class KeptSharedCodes {
     static constexpr std::size_t kMaxWords = 5;
     std::uint64_t words[kMaxWords] = {};
     std::size_t size = 0;
-    void Add(std::uint64_t word) { words[size++] = word; }
+    void Add(std::uint64_t word) {
+      assert(size < kMaxWords);
+      words[size++] = word;
+    }
     void Add(double value);
     bool operator==(const Form& other) const;
   };
