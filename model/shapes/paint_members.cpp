@@ -15,7 +15,9 @@
 #include "core/dependency_graph.h"
 #include "core/mv_value.h"
 #include "core/property_numbers.h"
+#include "core/shared_formula.h"
 #include "core/undo_manager.h"
+#include "model/shapes/kept_shared_codes.h"
 #include "model/shapes/paint.h"
 #include "model/shapes/paint_internal.h"
 
@@ -110,6 +112,39 @@ std::optional<double> PrintedConstant(double value) {
   return std::strtod(buffer, nullptr);
 }
 
+// The form of a text block frame formula for KeptSharedCodes.
+KeptSharedCodes::Form FrameForm(std::span<const ParentTerm> terms, bool hyp) {
+  KeptSharedCodes::Form form;
+  form.Add(static_cast<std::uint64_t>(hyp) << 32 | terms.size());
+  for (const ParentTerm& term : terms) {
+    form.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(term.number)) << 1 | term.factor.has_value());
+    form.Add(term.factor.value_or(0));
+  }
+  return form;
+}
+
+// Sets the kept code of the text block frame formula `terms`, `hyp` on
+// `cell` of `text`, a cell without formula, reading its shape `owner`'s
+// cells; false, the cell untouched, without a kept code or where the text
+// does not answer those names with its shape's cells, as sharing needs.
+bool SetKeptFrameCode(const KeptSharedCodes& kept, CMVPlaceObject& text, CMVSIOwner* owner, CMVLinkProperty& cell,
+                      int number, std::span<const ParentTerm> terms, bool hyp) {
+  std::uint8_t flags = 0;
+  const CMVSharedCode* code = terms.size() <= 2 ? kept.Find(FrameForm(terms, hyp), flags) : nullptr;
+  if (code == nullptr || owner == nullptr) return false;
+  for (const ParentTerm& term : terms) {
+    CMVProperty* source = owner->GetCell(term.number, 0, 0);
+    if (source == nullptr || text.GetCell(term.number, 0, 0) != source) return false;
+  }
+  flags = KeptSharedCodes::WithCellBits(flags, cell.IsSource(), cell.IsAuxiliary());
+  // Building starts a formula and unlinks it before it is set; the frame's
+  // formulas read nothing in the graph.
+  if (CMVDependencyGraph* graph = text.GetDependencyGraph()) graph->Unlink(&cell, true);
+  cell.TakeSharedCode(*code, text, flags);
+  (void)text.FormulaCompiled(&cell, number);
+  return true;
+}
+
 // Gives `cell` of `member` the guarded formula of ParentFormulaText(terms,
 // hyp, scope) exactly as compiling that text does (items, flags, graph
 // entries), without the compiler: every new object with text asks for five
@@ -122,6 +157,11 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
                       std::span<const ParentTerm> terms, bool hyp, OwnerScope scope) {
   if (cell == nullptr || !cell->IsKindOf(mv::type::kLinkProperty)) return false;
   auto* link = static_cast<CMVLinkProperty*>(cell);
+  // Every new text block asks for its frame formulas on cells without one.
+  const bool keepable = scope == OwnerScope::kOwnText && IsTextFrameCell(number) && !link->HasFormula() &&
+                        !link->IsInEvaluation();
+  thread_local KeptSharedCodes kept;
+  if (keepable && SetKeptFrameCode(kept, member, owner, *link, number, terms, hyp)) return true;
   // A text block answers its owner's container for "Parent.", and the
   // owner's cells for their plain names.
   CMVSIOwner* parent = scope == OwnerScope::kParent ? member.GetContainer() : owner;
@@ -159,6 +199,10 @@ bool SetParentFormula(CMVPlaceObject& member, CMVSIOwner* owner, CMVProperty* ce
   // Marked in place: the built code may be shared.
   if (!link->HasFormula()) (void)link->EnsureLinkState();
   link->SetFormulaFlags(static_cast<std::uint8_t>(link->GetFormulaFlags() | CMVFormula::kGuarded));
+  const CMVSharedCode* shared = link->GetSharedRecord();
+  if (keepable && shared != nullptr && shared->ParameterCount() == 0 && terms.size() <= 2) {
+    kept.Keep(FrameForm(terms, hyp), *shared, link->GetFormulaFlags());
+  }
   return true;
 }
 

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/dependency_graph.h"
 #include "core/mv_command.h"
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
 #include "core/pasted_id_map.h"
+#include "core/shared_formula.h"
 #include "core/undo_manager.h"
+#include "model/shapes/kept_shared_codes.h"
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
 #include "model/shapes/placement_records.h"
@@ -174,12 +178,32 @@ void CMVPlaceObject::SetProportionalFormula(CMVProperty* cell, int number, CMVPr
   }
   const double base = reference->GetDouble();
   const double k = base == 0 ? defaultFactor : link->GetDouble() / base;
+  // Every new object asks for two of these on cells without formula.
+  const bool keepable = !link->HasFormula() && !link->IsInEvaluation();
+  thread_local KeptSharedCodes kept;
+  KeptSharedCodes::Form form;
+  form.Add(static_cast<std::uint64_t>(referenceNumber));
+  form.Add(k);
+  if (keepable) {
+    std::uint8_t flags = 0;
+    const CMVSharedCode* code = kept.Find(form, flags);
+    // Shared only where the reference is a lifelong cell of this object
+    // under its number, as sharing the built code checks.
+    thread_local std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;
+    if (code != nullptr && code->ReadsOn(*this, reads) && reads.size() == 1 && reads[0].first == reference) {
+      link->TakeSharedCode(*code, *this, KeptSharedCodes::WithCellBits(flags, link->IsSource(), link->IsAuxiliary()));
+      if (graph) graph->Register(reference, this, link, this);
+      return;
+    }
+  }
   CMVFormula& formula = link->NewFormulaState();
   formula.SetScaledDefault(reference, k, referenceNumber);
   formula.SetFlag(CMVFormula::kValid);
   if (graph) graph->Register(reference, this, link, this);
   link->FitFormula();
   link->ShareFormula(*this);
+  const CMVSharedCode* shared = link->GetSharedRecord();
+  if (keepable && shared != nullptr && shared->ParameterCount() == 0) kept.Keep(form, *shared, link->GetFormulaFlags());
 }
 
 void CMVPlaceObject::UpdateProportionalFormula(CMVProperty* cell, int number, CMVProperty* reference,

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "core/dc/index_decoder.h"
 #include "model/shapes/tests/formula_description.h"
@@ -629,6 +632,86 @@ TEST_F(TextTest, NewTextBlockFollowsItsShape) {
     cell->GetFormula()->SetFlags(flags);
     EXPECT_EQ(built, describe(*cell));
   }
+}
+
+// Objects made one after another share the default formulas the first one
+// built (a text block's frame and local pin, a shape's local pin): each
+// later object takes the kept code and ends as building left the first, its
+// own source and auxiliary bits kept. Each object is made in a thread of
+// its own (a fresh keep) or after a plain one in the same thread.
+TEST_F(TextTest, LaterObjectsEndWithTheDefaultFormulasTheFirstBuilt) {
+  const auto made = [&](bool afterAnother, bool sourceAndAuxiliary) {
+    std::vector<std::string> out;
+    std::thread([&] {
+      if (afterAnother) {
+        auto first = CMVText::CreateForPaint(*paint);
+        first->RemoveFromGraph(nullptr);
+        CMVPaint firstShape(&page, 20);
+        Place(firstShape, 20, 10, 40, 20, 20, 10);
+        firstShape.Init();
+        firstShape.RemoveFromGraph(nullptr);
+      }
+      auto fresh = std::make_unique<CMVText>(*paint);
+      CMVPaint shape(&page, 21);
+      if (sourceAndAuxiliary) {
+        fresh->PinXCell().SetSource();
+        fresh->HeightCell().SetAuxiliary();
+        fresh->LocPinYCell().SetSource();
+        shape.LocPinXCell().SetAuxiliary();
+      }
+      fresh->Init();
+      Place(shape, 20, 10, 40, 20, 20, 10);
+      shape.Init();
+      const auto describe = [&](CMVProperty& cell, const CMVSIOwner* owner) {
+        const auto& link = static_cast<CMVLinkProperty&>(cell);
+        out.push_back(mv::testing::DescribeFormula(cell, owner, document.graph,
+                                                   {&paint->WidthCell(), &paint->HeightCell(), &fresh->WidthCell(),
+                                                    &fresh->HeightCell(), &shape.WidthCell(), &shape.HeightCell()}) +
+                      " shared " + std::to_string(link.GetSharedRecord() != nullptr) + " source " +
+                      std::to_string(cell.IsSource()) + " auxiliary " + std::to_string(cell.IsAuxiliary()));
+      };
+      for (CMVProperty* cell : {&fresh->PinXCell(), &fresh->PinYCell(), &fresh->WidthCell(), &fresh->HeightCell(),
+                                &fresh->LocPinXCell(), &fresh->LocPinYCell()}) {
+        describe(*cell, fresh.get());
+      }
+      describe(shape.LocPinXCell(), &shape);
+      describe(shape.LocPinYCell(), &shape);
+      fresh->RemoveFromGraph(nullptr);
+      shape.RemoveFromGraph(nullptr);
+    }).join();
+    return out;
+  };
+  for (const bool sourceAndAuxiliary : {false, true}) {
+    SCOPED_TRACE(sourceAndAuxiliary);
+    const std::vector<std::string> built = made(false, sourceAndAuxiliary);
+    EXPECT_EQ(made(true, sourceAndAuxiliary), built);
+    EXPECT_TRUE(built[0].ends_with("shared 1 source " + std::to_string(sourceAndAuxiliary) + " auxiliary 0"))
+        << built[0];
+    EXPECT_TRUE(built[7].ends_with(" reads 5 shared 1 source 0 auxiliary 0")) << built[7];
+  }
+  // A resized text keeps its own constants, then the kept ones return.
+  auto wide = std::make_unique<CMVText>(*paint);
+  wide->WidthCell().SetDouble(paint->GetWidth() * 2);
+  wide->Init();
+  EXPECT_EQ(wide->GetCellFormulaText(wide->WidthCell()), u"_HYP(Width*2.0;Height*0.0)");
+  auto plain = CMVText::CreateForPaint(*paint);
+  EXPECT_EQ(plain->GetCellFormulaText(plain->WidthCell()), u"_HYP(Width*1.0;Height*0.0)");
+  EXPECT_EQ(plain->GetCellFormulaText(plain->PinYCell()), u"Height*0.5");
+  paint->WidthCell().SetDouble(300);
+  paint->HeightCell().SetDouble(80);
+  for (CMVText* t : {wide.get(), plain.get()}) {
+    for (CMVDoubleProp* cell : {&t->WidthCell(), &t->HeightCell(), &t->PinXCell(), &t->PinYCell()}) {
+      cell->Invalidate();
+      cell->Evaluate();
+    }
+  }
+  EXPECT_DOUBLE_EQ(wide->GetWidth(), 600);
+  EXPECT_DOUBLE_EQ(plain->GetWidth(), 300);
+  EXPECT_DOUBLE_EQ(plain->GetHeight(), 80);
+  EXPECT_DOUBLE_EQ(plain->GetPinX(), 150);
+  EXPECT_DOUBLE_EQ(plain->GetPinY(), 40);
+  wide->RemoveFromGraph(nullptr);
+  plain->RemoveFromGraph(nullptr);
 }
 
 // A shape in a group: its text block is placed against the shape, whatever
