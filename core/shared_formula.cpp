@@ -149,7 +149,10 @@ bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const MVFormulaItem& item = items[i];
     mix(item.opcode);
-    if ((item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) || item.opcode == mv::op::kParent) {
+    // A style function reads its style sheet's cell, the reference after
+    // it: the style's name stays in the shared code.
+    if ((item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) || item.opcode == mv::op::kParent ||
+        (item.opcode >= mv::op::kFirstStyled && item.opcode <= mv::op::kLastStyled)) {
       namesObject = true;
     }
     if (!item.operand) continue;

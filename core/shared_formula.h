@@ -19,11 +19,13 @@ class CMVProperty;
 class CMVSIOwner;
 
 // Code naming other objects (a connector's glue, "ShapeID12.Connect.X1"
-// and the like, one per glued end) differs from cell to cell only in the
-// shapes and cells it names. Such code is held once with those operands
-// left out, and each cell keeps them as its parameters: every integer,
-// object and bound cell operand, each distinct value once. Putting them
-// back gives the very bound code the cell compiled to.
+// and the like, one per glued end, or a style function's reference to its
+// style sheet's cell, _STYLED_LINECOLOR("Normal") on nearly every shape)
+// differs from cell to cell only in the shapes and cells it names. Such
+// code is held once with those operands left out, and each cell keeps them
+// as its parameters: every integer, object and bound cell operand, each
+// distinct value once. Putting them back gives the very bound code the
+// cell compiled to.
 
 // One interned code. Immutable while shared; freed with its last user.
 class CMVSharedCode {
@@ -39,9 +41,10 @@ class CMVSharedCode {
   // only for code not interned yet.
   static const CMVSharedCode* Share(const CMVFormula& formula, CMVSIOwner& owner);
   // The interned code of `formula`, a cell's bound code that names another
-  // object than its own (a path step or an object operand), with its
-  // operands as parameters, their values into `parameters` (room for
-  // kMaxParameters); null when it has none or too many.
+  // object than its own (a path step, an object operand or a style
+  // function's style sheet), with its operands as parameters, their values
+  // into `parameters` (room for kMaxParameters); null when it has none or
+  // too many.
   static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters);
   // One more use of `code`, for a caller that holds one already.
   static void AddUse(const CMVSharedCode& code);

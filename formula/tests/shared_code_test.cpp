@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -205,9 +207,10 @@ TEST_F(SharedCodeTest, FormulaSetOverSharedCodeKeepsTheCellsFlags) {
 }
 
 // Only code reading the object's lifelong placement and size cells is
-// shared in identifier form; code that names another object (a path step
-// or an object function) is shared with its operands as the cell's
-// parameters; a row, the document or a style alone keep code of their own.
+// shared in identifier form; code that names another object (a path step,
+// an object function or a style function's style sheet) is shared with its
+// operands as the cell's parameters; a row or the document alone keep code
+// of their own.
 TEST_F(SharedCodeTest, OnlyCodeReadingOwnPlacementCellsIsShared) {
   struct Case {
     const char* name;
@@ -222,7 +225,7 @@ TEST_F(SharedCodeTest, OnlyCodeReadingOwnPlacementCellsIsShared) {
       {"the parent", u"Parent.Width/2", false, true},
       {"a geometry row", u"Geometry2.X3*2", false, false},
       {"a document cell", u"DocPageSizeX/2", false, false},
-      {"a style", u"_STYLED_LINECOLOR(\"Normal\")", false, false},
+      {"a style", u"_STYLED_LINECOLOR(\"Normal\")", false, true},
       {"an object function", u"_CENTERX()+Width", false, true},
       {"a dependency list", u"Width*2;Height", false, false},
   };
@@ -285,6 +288,50 @@ TEST_F(SharedCodeTest, CodeNamingOtherShapesSharesWithItsOperandsAsParameters) {
   EXPECT_TRUE(SameCode(cell.GetFormula()->Items(), bound->Items()));
   EXPECT_DOUBLE_EQ(Value(cell), 11 + 30 * 1.5);
   EXPECT_DOUBLE_EQ(Value(fx.second->pinX), 400 + 70 * 1.5);
+}
+
+// Cells following a style hold one code per function and style name, the
+// style sheet's cell as their parameter: each evaluates to and follows the
+// style's value, prints its text, stays in the graph under the style's cell
+// and, made its own again, holds the code it compiled to.
+TEST_F(SharedCodeTest, StyleFormulasShareTheirCodeWithTheStyleCellAsParameter) {
+  const std::u16string line = u"_STYLED_LINECOLOR(\"Normal\")";
+  const std::u16string fill = u"_STYLED_FILLCOLOR(\"Normal\")";
+  const std::size_t before = CMVSharedCode::InternedCount();
+  ASSERT_TRUE(Compile(line, fx.first->lineColor, *fx.first, 45));
+  ASSERT_TRUE(Compile(line, fx.second->lineColor, *fx.second, 45));
+  ASSERT_TRUE(Compile(fill, fx.first->text, *fx.first, 42));
+  const std::initializer_list<const CMVProperty*> cells = {&fx.first->lineColor, &fx.second->lineColor, &fx.first->text};
+  for (const CMVProperty* cell : cells) {
+    ASSERT_NE(cell->CopySharedBoundCode(), nullptr);
+  }
+  EXPECT_EQ(fx.first->lineColor.GetCodeLayout(), fx.second->lineColor.GetCodeLayout());
+  EXPECT_NE(fx.first->lineColor.GetCodeLayout(), fx.first->text.GetCodeLayout());
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before + 2);
+
+  const auto color = [](CMVColorProp& cell) {
+    cell.Invalidate();
+    cell.Evaluate();
+    return cell.GetColor().GetNumber();
+  };
+  EXPECT_EQ(color(fx.first->lineColor), fx.document.normalLine.GetColor().GetNumber());
+  EXPECT_EQ(fx.first->GetCellFormulaText(fx.first->lineColor), line);
+  EXPECT_EQ(fx.first->GetCellFormulaText(fx.first->text), fill);
+  std::vector<CMVProperty*> dependents;
+  for (const auto& [cell, owner] : fx.document.graph.GetDependents(&fx.document.normalLine)) dependents.push_back(cell);
+  EXPECT_EQ(dependents.size(), 2u);
+  EXPECT_NE(std::find(dependents.begin(), dependents.end(), &fx.second->lineColor), dependents.end());
+
+  fx.document.normalLine.SetColor(MV_COLOR(0x10FF0000));
+  EXPECT_EQ(color(fx.second->lineColor), MV_COLOR(0x10FF0000).GetNumber());
+  EXPECT_NE(fx.second->lineColor.CopySharedBoundCode(), nullptr) << "evaluated without unsharing";
+
+  const std::unique_ptr<CMVFormula> bound = fx.first->lineColor.CopySharedBoundCode();
+  ASSERT_NE(fx.first->lineColor.GetFormula(), nullptr);
+  EXPECT_EQ(fx.first->lineColor.CopySharedBoundCode(), nullptr);
+  EXPECT_TRUE(SameCode(fx.first->lineColor.GetFormula()->Items(), bound->Items()));
+  EXPECT_EQ(fx.first->lineColor.GetFormula()->Items()[2].operand->GetCellRef(), &fx.document.normalLine);
+  EXPECT_EQ(color(fx.first->lineColor), MV_COLOR(0x10FF0000).GetNumber());
 }
 
 }  // namespace
