@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "core/mv_property.h"
-#include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
-#include "fileformat/binary/file_header.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/tests/drawing_fixture.h"
+#include "fileformat/binary/tests/noted_object_read.h"
 #include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 #include "model/shapes/guide.h"
@@ -146,16 +145,8 @@ TEST_F(FormulaCellWatchTest, TheReaderOffersTheCellsListingFinds) {
   ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
 
   CMVDocument read;
-  CMVBinArch ar;
-  ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, &read));
-  CMVFileHeader header;
-  ASSERT_TRUE(header.Read(ar));
   mv::FormulaNotes notes;
-  {
-    const mv::ArchiveWatch watch(ar, &notes);
-    mv::ReadDocumentObjects(ar, read);
-  }
-  ar.Abort();
+  ASSERT_NO_FATAL_FAILURE(mv::test::ReadObjectsNotingFormulas(path, read, notes));
 
   const std::vector<mv::FormulaOwner> owners = mv::DocumentFormulaOwners(read);
   const Found listed = FormulaCells(owners, nullptr);

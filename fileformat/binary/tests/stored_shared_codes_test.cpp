@@ -14,12 +14,11 @@
 
 #include "core/dependency_graph.h"
 #include "core/mv_property.h"
-#include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
-#include "fileformat/binary/file_header.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/stored_shared_codes.h"
 #include "fileformat/binary/tests/drawing_fixture.h"
+#include "fileformat/binary/tests/noted_object_read.h"
 
 namespace {
 
@@ -67,16 +66,8 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
   // Reads `path` as the open does, its formulas bound with `codes` or each
   // by itself.
   static void Read(CMVDocument& read, const std::string& path, mv::StoredSharedCodes* codes) {
-    CMVBinArch ar;
-    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, &read));
-    CMVFileHeader header;
-    ASSERT_TRUE(header.Read(ar));
     mv::FormulaNotes notes;
-    {
-      const mv::ArchiveWatch watch(ar, &notes);
-      mv::ReadDocumentObjects(ar, read);
-    }
-    ar.Abort();
+    ASSERT_NO_FATAL_FAILURE(mv::test::ReadObjectsNotingFormulas(path, read, notes));
     read.BeginChange(false);
     mv::CompileOwnerFormulas(mv::DocumentFormulaOwners(read), &notes, codes);
     (void)read.EndChange(false);
