@@ -301,13 +301,9 @@ void CMVDocument::RecalculateAll() {
   // Every connector looks for the connectors it crosses as it settles: an
   // index per page keeps that search local, where a walk of the page per
   // connector grew with the square of their number.
-  std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
+  std::vector<std::unique_ptr<mv::NearbyConnectorScope>> indexes;
   if (open) {
-    for (int i = 0; i < GetPageCount(); ++i) {
-      CMVPage* page = GetPageAt(i);
-      if (page != nullptr && mv::NearbyConnectorIndex::For(page) == nullptr)
-        indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*page));
-    }
+    for (int i = 0; i < GetPageCount(); ++i) indexes.push_back(std::make_unique<mv::NearbyConnectorScope>(GetPageAt(i)));
     m_graph.Begin();
   }
   m_graph.QueueAllDependents();

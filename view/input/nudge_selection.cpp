@@ -78,8 +78,7 @@ void RequeueEarlierPresses(CMVDocument& model) {
 // search near it, where a walk of the page for every connector grew with the
 // square of their number (the whole document's recalculation does the same).
 void RecalcStep(CMVDocument& model, CMVPage* page, bool notifyViews) {
-  std::optional<mv::NearbyConnectorIndex> nearby;
-  if (page != nullptr && mv::NearbyConnectorIndex::For(page) == nullptr) nearby.emplace(*page);
+  const mv::NearbyConnectorScope nearby(page);
   model.GetDependencyGraph()->RecalcNow(notifyViews, false);
 }
 

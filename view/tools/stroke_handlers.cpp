@@ -6,6 +6,7 @@
 #include "core/dc/mv_tool.h"
 #include "core/dependency_graph.h"
 #include "model/connectors/connector.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -583,7 +584,13 @@ void RecalcAndRefresh(CMavelView& view) {
   // The queued cells stay invalid: a later step of the same change moves
   // the same cells again, and their dependents must follow once more.
   CMVDependencyGraph& graph = *model->GetDependencyGraph();
-  graph.RecalcNow(true, true);
+  {
+    // Each smart connector that follows looks for those it crosses: the
+    // index keeps that search near it, where a walk of the page for each
+    // one grew with the square of their number.
+    const mv::NearbyConnectorScope nearby(view.GetActivePage());
+    graph.RecalcNow(true, true);
+  }
   // Only what changed is drawn, over the unchanged page kept in the scene.
   view.RepaintChanged(graph.GetPending());
 }
