@@ -584,6 +584,12 @@ void RecalcAndRefresh(CMavelView& view) {
   // The queued cells stay invalid: a later step of the same change moves
   // the same cells again, and their dependents must follow once more.
   CMVDependencyGraph& graph = *model->GetDependencyGraph();
+  // A later step's moves find their dependents queued, and hear of no
+  // change: the owners hear of it again, or a glued smart connector kept
+  // the route of the drag's first step.
+  for (const CMVDependencyGraph::Entry& entry : graph.GetQueue())
+    if (entry.first != nullptr && entry.second != nullptr && !entry.first->IsValid())
+      (void)entry.second->NoteChanged(entry.first);
   {
     // Each smart connector that follows looks for those it crosses: the
     // index keeps that search near it, where a walk of the page for each

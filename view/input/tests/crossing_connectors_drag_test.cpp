@@ -1,7 +1,8 @@
 // Smart connectors that cross one another, glued to shapes a mouse drag
-// moves or resizes: the connectors settle with their page's nearby-connector
-// index open, at each step of the drag and at its release, as they do at an
-// arrow-key step.
+// moves or resizes: the drag ends with the routes and line jumps a
+// recalculation of the whole drawing gives, and the connectors settle with
+// their page's nearby-connector index open, at each step of the drag and at
+// its release, as they do at an arrow-key step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,8 @@ class CrossingConnectorsDrag : public MouseFixture {
     EXPECT_NE(dragged, before);
     for (const WatchedConnector* link : m_links) EXPECT_EQ(link->walked, 0) << "a connector settled walking the page";
     EXPECT_TRUE(std::any_of(m_links.begin(), m_links.end(), [](const WatchedConnector* l) { return l->indexed > 0; }));
+    Model().RecalculateAll();
+    EXPECT_EQ(dragged, Routes());
   }
 
   std::vector<WatchedConnector*> m_links;
