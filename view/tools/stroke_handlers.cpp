@@ -6,7 +6,6 @@
 #include "core/dc/mv_tool.h"
 #include "core/dependency_graph.h"
 #include "model/connectors/connector.h"
-#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -14,6 +13,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_object.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/view_snapping.h"
 #include "view/tools/view_snap_adapter.h"
@@ -590,13 +590,7 @@ void RecalcAndRefresh(CMavelView& view) {
   for (const CMVDependencyGraph::Entry& entry : graph.GetQueue())
     if (entry.first != nullptr && entry.second != nullptr && !entry.first->IsValid())
       (void)entry.second->NoteChanged(entry.first);
-  {
-    // Each smart connector that follows looks for those it crosses: the
-    // index keeps that search near it, where a walk of the page for each
-    // one grew with the square of their number.
-    const mv::NearbyConnectorScope nearby(view.GetActivePage());
-    graph.RecalcNow(true, true);
-  }
+  RecalcWithNearbyIndex(view, true, true);
   // Only what changed is drawn, over the unchanged page kept in the scene.
   view.RepaintChanged(graph.GetPending());
 }

@@ -1,8 +1,8 @@
 // Smart connectors that cross one another, glued to shapes a mouse drag
 // moves or resizes: the drag ends with the routes and line jumps a
 // recalculation of the whole drawing gives, and the connectors settle with
-// their page's nearby-connector index open, at each step of the drag and at
-// its release, as they do at an arrow-key step.
+// their page's nearby-connector index open, at each step of the drag, at
+// its release and at the undo of a move, as they do at an arrow-key step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +100,15 @@ class CrossingConnectorsDrag : public MouseFixture {
     EXPECT_TRUE(std::any_of(m_links.begin(), m_links.end(), [](const WatchedConnector* l) { return l->indexed > 0; }));
     Model().RecalculateAll();
     EXPECT_EQ(dragged, Routes());
+
+    // The undo of a move brings the routes back, the connectors settling
+    // with the index open as at the drag.
+    if (resize) return;
+    for (WatchedConnector* link : m_links) link->indexed = link->walked = 0;
+    ASSERT_TRUE(Model().Undo());
+    EXPECT_EQ(pressed.GetBoundsIn(nullptr).left, frame.left);
+    EXPECT_EQ(Routes(), before);
+    for (const WatchedConnector* link : m_links) EXPECT_EQ(link->walked, 0) << "a connector settled walking the page";
   }
 
   std::vector<WatchedConnector*> m_links;
