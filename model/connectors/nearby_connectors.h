@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/geometry.h"
@@ -94,6 +95,19 @@ class NearbyConnectorIndex {
   std::vector<std::uint32_t> m_grouped;
   std::vector<std::uint32_t> m_dirty;
   std::vector<std::uint32_t> m_candidates;  // scratch of Collect
+};
+
+// An index open on a page for the length of a batch of edits (a step of a
+// drag, a key press, a command), unless an outer batch has one open there
+// already or there is no page. Opening costs nothing until a connector asks.
+class NearbyConnectorScope {
+ public:
+  explicit NearbyConnectorScope(CMVPaintOwner* page) {
+    if (page != nullptr && NearbyConnectorIndex::For(page) == nullptr) m_index.emplace(*page);
+  }
+
+ private:
+  std::optional<NearbyConnectorIndex> m_index;
 };
 
 }  // namespace mv

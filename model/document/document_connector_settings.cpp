@@ -6,6 +6,7 @@
 
 #include "core/mv_command.h"
 #include "core/undo_manager.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 
@@ -35,8 +36,14 @@ void RerouteIn(CMVPaintOwner& owner) {
 
 }  // namespace
 
+// Each connector looks for those it crosses as it settles: the page's index
+// keeps that search near it, where a walk of the page for every one grew
+// with the square of their number.
 void CMVDocument::RerouteConnectors() {
-  for (int i = 0; i < GetPageCount(); ++i) RerouteIn(*GetPageAt(i));
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const mv::NearbyConnectorScope nearby(GetPageAt(i));
+    RerouteIn(*GetPageAt(i));
+  }
 }
 
 void CMVDocument::SetPassThroughGroups(bool on, CMVUndoManager* undo) {
@@ -44,7 +51,10 @@ void CMVDocument::SetPassThroughGroups(bool on, CMVUndoManager* undo) {
 }
 
 void CMVDocument::RefreshLineJumps() {
-  for (int i = 0; i < GetPageCount(); ++i) RefreshJumpsIn(*GetPageAt(i));
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const mv::NearbyConnectorScope nearby(GetPageAt(i));
+    RefreshJumpsIn(*GetPageAt(i));
+  }
 }
 
 void CMVDocument::SetLineJumpDirection(std::int32_t value, CMVUndoManager* undo) {

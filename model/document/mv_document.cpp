@@ -296,18 +296,25 @@ bool CMVDocument::EndChange(bool refresh) {
   return refresh ? RefreshViews() : false;
 }
 
+namespace {
+
+// One nearby-connector index per page, open for the caller's recalculation.
+std::vector<std::unique_ptr<mv::NearbyConnectorScope>> OpenNearbyIndexes(CMVDocument& doc) {
+  std::vector<std::unique_ptr<mv::NearbyConnectorScope>> indexes;
+  for (int i = 0; i < doc.GetPageCount(); ++i) indexes.push_back(std::make_unique<mv::NearbyConnectorScope>(doc.GetPageAt(i)));
+  return indexes;
+}
+
+}  // namespace
+
 void CMVDocument::RecalculateAll() {
   const bool open = m_graph.GetDepth() <= 0;
   // Every connector looks for the connectors it crosses as it settles: an
   // index per page keeps that search local, where a walk of the page per
   // connector grew with the square of their number.
-  std::vector<std::unique_ptr<mv::NearbyConnectorIndex>> indexes;
+  std::vector<std::unique_ptr<mv::NearbyConnectorScope>> indexes;
   if (open) {
-    for (int i = 0; i < GetPageCount(); ++i) {
-      CMVPage* page = GetPageAt(i);
-      if (page != nullptr && mv::NearbyConnectorIndex::For(page) == nullptr)
-        indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*page));
-    }
+    indexes = OpenNearbyIndexes(*this);
     m_graph.Begin();
   }
   m_graph.QueueAllDependents();
@@ -326,8 +333,13 @@ void CMVDocument::ReplayFromHistory(MVUndoGroup& group) {
   ClearCompilerIdMap();
   m_graph.Begin();
   Replay(group, true);
-  m_graph.RecalcNow(false, true);
-  (void)m_graph.End();
+  {
+    // The connectors that follow an undone move settle as they did at the
+    // move: with their page's index.
+    const auto indexes = OpenNearbyIndexes(*this);
+    m_graph.RecalcNow(false, true);
+    (void)m_graph.End();
+  }
   (void)m_undo.End(&group);
   SetModified(true);
 }

@@ -10,6 +10,7 @@
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_internal.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 #include "view/tools/view_snap_adapter.h"
 #include "view/tools/view_snapping.h"
 
@@ -95,7 +96,7 @@ bool CArrangeCommands::RotateSelection(double angle, bool aboutCentre, bool flag
     placed->RecalcBounds();
     m_view.RefreshObject(placed);
   }
-  if (CMVDocument* model = m_view.GetModel()) model->GetDependencyGraph()->RecalcNow(true, false);
+  mv::RecalcWithNearbyIndex(m_view, true);
   m_view.InvalidateSelection();
   m_view.FlushInvalidRegions();
   return turned;
@@ -162,7 +163,7 @@ void CArrangeCommands::OnGroup() {
     m_view.AddEntry(group);
     // The group takes the glue its members had to guides as a whole.
     if (CViewSnapping* snapping = FindViewSnapping(m_view)) snapping->GlueToServicePoints(group);
-    model->GetDependencyGraph()->RecalcNow(true, false);
+    mv::RecalcWithNearbyIndex(m_view, true);
     m_view.RefreshObject(group);
   }
   change.Close();

@@ -20,6 +20,7 @@
 #include "view/commands/editing_internal.h"
 #include "view/commands/text_format_commands.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_edit_tracker.h"
 #include "view/tools/collaboration_paste.h"
@@ -192,7 +193,7 @@ void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, 
   auto pasted = mv::PasteObjectFragment(fragment, model, *container, undo);
   if (!pasted.ok() || pasted.value().empty()) return;  // a damaged block changes nothing
   const std::vector<CMVPaint*>& objects = pasted.value();
-  model.GetDependencyGraph()->RecalcNow(false, false);
+  mv::RecalcWithNearbyIndex(m_view, false);
   if (point) {
     // The set's bounding box is centred on the point.
     const MVDRect box = UnionOfBounds(objects);
@@ -210,7 +211,7 @@ void CClipboardCommands::PasteShapes(const std::vector<std::uint8_t>& fragment, 
   // within the paste's undo step.
   for (CMVPaint* paint : objects) (void)EditCustomPropertiesDialog(paint, undo);
   if (m_view.m_pasteAnchor != nullptr && m_view.m_connectionMode != 0) {
-    model.GetDependencyGraph()->RecalcNow(false, false);
+    mv::RecalcWithNearbyIndex(m_view, false);
     for (CMVPaint* paint : objects) (void)ConnectObjects(m_view, m_view.m_pasteAnchor, paint, m_view.m_connectionMode == 2);
   }
   change.Close();

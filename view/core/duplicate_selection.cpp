@@ -11,6 +11,7 @@
 #include "model/shapes/master_group.h"
 #include "model/shapes/paint.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 
 void CMavelView::DuplicateSelection() {
   CMVDocument* model = GetModel();
@@ -58,7 +59,7 @@ void CMavelView::DuplicateSelection() {
       copies.push_back(copy);
     }
   }
-  model->GetDependencyGraph()->RecalcNow(true, false);
+  mv::RecalcWithNearbyIndex(*this, true);
 
   // The copies' moves are not recorded: undo takes the copies out instead.
   for (CMVPaint* copy : copies) {

@@ -5,6 +5,7 @@
 
 #include "core/dc/gdiplus_dc.h"
 #include "docwindows/mavel_doc.h"
+#include "model/connectors/nearby_connectors.h"
 #include "model/document/mv_page.h"
 #include "model/shapes/paint.h"
 #include "platform/afx/afx_dc.h"
@@ -529,6 +530,10 @@ bool CMavelView::EndDocumentChange(bool refresh) {
   if (model == nullptr) return false;
   const CMVDependencyGraph* graph = model->GetDependencyGraph();
   if (graph->GetDepth() < 1 || graph->IsEnding()) return false;
+  // The outermost close recalculates what the change moved (a drag's
+  // release, a command): the connectors that follow look for those they
+  // cross through the page's index, as a step of a drag does.
+  const mv::NearbyConnectorScope nearby(GetActivePage());
   return model->EndChange(refresh);
 }
 

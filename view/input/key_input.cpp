@@ -10,6 +10,7 @@
 #include "platform/afx/afx_win_app.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/view_snap_adapter.h"
@@ -214,7 +215,7 @@ void CKeyInput::HandleKeyUp(const TextEditKey& key) {
     CMavelView::QuietScope quiet(m_view, m_nudge.LastStepPaintedWholeWindow());
     (void)m_view.EndDocumentChange(true);
   } else {
-    if (CMVDocument* model = m_view.GetModel()) model->GetDependencyGraph()->RecalcNow(true, false);
+    mv::RecalcWithNearbyIndex(m_view, true);
     (void)m_view.EndDocumentChange(true);
   }
   m_view.m_keysReleased = true;

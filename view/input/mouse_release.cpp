@@ -16,6 +16,7 @@
 #include "model/shapes/paint.h"
 #include "platform/user/user.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 #include "view/input/mouse_dispatch.h"
 #include "view/input/text_editor_view.h"
 #include "view/tools/edit_drag_handlers.h"
@@ -423,7 +424,7 @@ void CMVMouseInput::CompleteMove() {
     (void)placed->Drag(m_view.GetToolMode(), back);
   }
   EndSelectionDrags(true);
-  model->GetDependencyGraph()->RecalcNow(true, false);
+  mv::RecalcWithNearbyIndex(m_view, true);
   // A copy at the drag's own offset, whatever series ran before.
   const int count = m_view.m_pasteCount;
   m_view.ResetPasteState();
@@ -433,7 +434,7 @@ void CMVMouseInput::CompleteMove() {
   m_view.m_copyFlag = true;
   m_runScriptsAtRelease = true;
   if (CMVPlaceObject* pressed = m_view.m_hitStart.object) {
-    model->GetDependencyGraph()->RecalcNow(true, false);
+    mv::RecalcWithNearbyIndex(m_view, true);
     if (IMVFormulaCompiler* compiler = mv::GetFormulaCompiler()) compiler->ClearIdMap();
     for (const SelectionEntry& entry : m_view.GetSelection())
       if (CMVPlaceObject* copy = PlacedOf(entry); copy != nullptr && copy != pressed)

@@ -8,7 +8,6 @@
 #include "core/mv_property.h"
 #include "core/util/pointer_map.h"
 #include "docwindows/mavel_doc.h"
-#include "model/connectors/nearby_connectors.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
@@ -17,6 +16,7 @@
 #include "model/shapes/paint.h"
 #include "model/text/text_object.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 #include "view/tools/scroll_view.h"
 #include "view/tools/stroke_handlers.h"
 
@@ -71,16 +71,6 @@ void RequeueEarlierPresses(CMVDocument& model) {
     entry.first->Invalidate();
     entry.second->NoteChanged(entry.first);
   }
-}
-
-// The recalculation of a step. Each smart connector that follows looks for
-// the connectors it crosses as it settles: an index of the page keeps that
-// search near it, where a walk of the page for every connector grew with the
-// square of their number (the whole document's recalculation does the same).
-void RecalcStep(CMVDocument& model, CMVPage* page, bool notifyViews) {
-  std::optional<mv::NearbyConnectorIndex> nearby;
-  if (page != nullptr && mv::NearbyConnectorIndex::For(page) == nullptr) nearby.emplace(*page);
-  model.GetDependencyGraph()->RecalcNow(notifyViews, false);
 }
 
 MVDPoint Add(const MVDPoint& a, const MVDPoint& b) { return MVDPoint{a.x + b.x, a.y + b.y}; }
@@ -274,7 +264,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   // Shapes glued to the moved ones follow at every press of a held key. The
   // views hear of every owner changed so far, the moved ones among them, at
   // their new places.
-  RecalcStep(*model, m_view.GetActivePage(), true);
+  mv::RecalcWithNearbyIndex(m_view, true);
   if (placesMark && !movedShapes.empty()) ShiftMovedPlaces(movedShapes, *placesMark);
   m_view.SetWindowCoverTest(nullptr);
   // The whole window repainted takes in the selection's marks too.
@@ -536,7 +526,7 @@ bool SelectionNudge::NudgeMarkedHandles(std::int32_t direction, bool shift) {
   if (!moved) return false;
   // The next press of a held key resizes from the recalculated frame.
   RequeueEarlierPresses(*model);
-  RecalcStep(*model, m_view.GetActivePage(), false);
+  mv::RecalcWithNearbyIndex(m_view, false);
   for (const SelectionEntry& entry : m_view.GetSelection())
     if (CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr) m_view.RefreshObject(placed);
   m_view.RefreshSelectionMarks();

@@ -13,6 +13,7 @@
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_object.h"
 #include "view/core/mavel_view.h"
+#include "view/core/nearby_index_recalc.h"
 #include "view/tools/mouse_operation.h"
 #include "view/tools/view_snapping.h"
 #include "view/tools/view_snap_adapter.h"
@@ -583,7 +584,13 @@ void RecalcAndRefresh(CMavelView& view) {
   // The queued cells stay invalid: a later step of the same change moves
   // the same cells again, and their dependents must follow once more.
   CMVDependencyGraph& graph = *model->GetDependencyGraph();
-  graph.RecalcNow(true, true);
+  // A later step's moves find their dependents queued, and hear of no
+  // change: the owners hear of it again, or a glued smart connector kept
+  // the route of the drag's first step.
+  for (const CMVDependencyGraph::Entry& entry : graph.GetQueue())
+    if (entry.first != nullptr && entry.second != nullptr && !entry.first->IsValid())
+      (void)entry.second->NoteChanged(entry.first);
+  RecalcWithNearbyIndex(view, true, true);
   // Only what changed is drawn, over the unchanged page kept in the scene.
   view.RepaintChanged(graph.GetPending());
 }

@@ -337,8 +337,6 @@ TEST_F(KeyInputTest, SteppedSmartConnectorsCrossAsAFullRecalculationHasThem) {
   Hold(VK_RIGHT, 3);
   const std::vector<std::vector<double>> stepped = routes();
   EXPECT_NE(stepped, before);
-  CMVPlaceObject* b0 = m_view->GetSelection()[0].shape->AsPlaceObject();
-  printf("sel %zu box right %g begin %g,%g end %g,%g\n", m_view->GetSelection().size(), b0->GetBoundsIn(nullptr).right, links[0]->GetBeginPoint().x, links[0]->GetBeginPoint().y, links[0]->GetEndPoint().x, links[0]->GetEndPoint().y);
   Model().RecalculateAll();
   EXPECT_EQ(stepped, routes());
 }
