@@ -680,6 +680,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   int BeginPinDrag(CMVUndoManager* undo);
   // Command 47: PinX, PinY, Width and Height as they are now.
   std::unique_ptr<CMVCommand> NewPlacementCommand();
+  // The placement before a resize; with it the local pin when a plain
+  // number, which the resize rescales with the size.
+  void RecordResizeStart(CMVUndoManager& undo);
   // End points in page coordinates; the end is left free.
   void SetBeginPoint(double x, double y, CMVUndoManager* undo);
   void SetEndPoint(double x, double y, CMVUndoManager* undo);

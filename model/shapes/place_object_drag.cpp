@@ -44,7 +44,7 @@ int CMVPlaceObject::BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind,
       if (!m_drag) m_drag = std::make_unique<mv::DragState>();
       m_drag->resize = data.resize;
       answer = line ? BeginResize1D(undo) : BeginResize2D(undo, data.resize);
-      if (answer != 0 && undo) undo->Add(NewPlacementCommand());
+      if (answer != 0 && undo) RecordResizeStart(*undo);
       break;
     default:
       break;
@@ -221,6 +221,13 @@ std::unique_ptr<CMVCommand> CMVPlaceObject::NewPlacementCommand() {
   return std::make_unique<CMVCommand>(kCmdPlacement, this, std::move(record));
 }
 
+void CMVPlaceObject::RecordResizeStart(CMVUndoManager& undo) {
+  undo.Add(NewPlacementCommand());
+  const CMVPlacement& p = m_placement;
+  const auto plain = [](const CMVDoubleProp& cell) { return !cell.HasFormula() && !cell.IsLocked(); };
+  if (plain(p.locPinX) || plain(p.locPinY)) undo.Add(NewLocPinCommand());
+}
+
 int CMVPlaceObject::BeginPinDrag(CMVUndoManager* undo) {
   CMVPlacement& p = m_placement;
   if (IsLocked(kLockRotate) || (p.pinX.IsLocked() && p.pinY.IsLocked())) return 0;
@@ -269,12 +276,12 @@ void CMVPlaceObject::ResizeFromHandle(int handle, const MVDPoint& displacement, 
   m_placement.locPinY.Invalidate();
   if (IsOneDimensional()) {
     if (BeginResize1D(undo) == 0) return;  // LockHeight
-    if (undo) undo->Add(NewPlacementCommand());
+    if (undo) RecordResizeStart(*undo);
     (void)Resize1D(record, displacement);
     (void)EndResize1D();
     return;
   }
-  if (BeginResize2D(undo, record) != 0 && undo) undo->Add(NewPlacementCommand());
+  if (BeginResize2D(undo, record) != 0 && undo) RecordResizeStart(*undo);
   (void)Resize2D(record, displacement);
   (void)EndResize2D(record);
 }

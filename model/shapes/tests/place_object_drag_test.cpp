@@ -129,6 +129,32 @@ TEST_F(PlaceDragTest, EachDragKindOfABoxAndItsUndo) {
   }
 }
 
+// A local pin held as a plain number is rescaled with the size: the
+// undo puts it back with the size, or the frame would come back shifted.
+TEST_F(PlaceDragTest, ResizeOfABoxWithAPlainLocalPinAndItsUndo) {
+  for (const int handle : {3, 4, 0}) {
+    SCOPED_TRACE(handle);
+    TestPlaced o(&page);
+    Place(o, 10, 10, 4, 2, 2, 1);
+    ASSERT_FALSE(o.LocPinXCell().HasFormula());
+    mv::DragData data;
+    data.offset = {2, -1};
+    data.resize.handle = handle;
+    data.resize.startWidth = 4;
+    data.resize.startHeight = 2;
+    const MVDPoint corner = o.LocalToWorld(MVDPoint{0, 0});
+    EditAndUndo(
+        o,
+        [&](CMVUndoManager* undo) {
+          ASSERT_EQ(o.BeginDrag(undo, 0, 8, data), 1);
+          (void)o.Drag(0, data);
+          EXPECT_EQ(o.EndDrag(undo, nullptr), 1);
+        },
+        [&] { EXPECT_NE(o.GetWidth(), 4); });
+    ExpectPoint(o.LocalToWorld(MVDPoint{0, 0}), corner.x, corner.y);
+  }
+}
+
 TEST_F(PlaceDragTest, ResizeDragRecordsThePlacementBefore) {
   TestPlaced o(&page);
   MakeBox(o);

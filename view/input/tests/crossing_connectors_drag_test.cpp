@@ -101,12 +101,15 @@ class CrossingConnectorsDrag : public MouseFixture {
     Model().RecalculateAll();
     EXPECT_EQ(dragged, Routes());
 
-    // The undo of a move brings the routes back, the connectors settling
-    // with the index open as at the drag.
-    if (resize) return;
+    // The undo brings the box's frame and the routes back, the connectors
+    // settling with the index open as at the drag.
     for (WatchedConnector* link : m_links) link->indexed = link->walked = 0;
     ASSERT_TRUE(Model().Undo());
-    EXPECT_EQ(pressed.GetBoundsIn(nullptr).left, frame.left);
+    const MVDRect undone = pressed.GetBoundsIn(nullptr);
+    EXPECT_DOUBLE_EQ(undone.left, frame.left);
+    EXPECT_DOUBLE_EQ(undone.top, frame.top);
+    EXPECT_DOUBLE_EQ(undone.right, frame.right);
+    EXPECT_DOUBLE_EQ(undone.bottom, frame.bottom);
     EXPECT_EQ(Routes(), before);
     for (const WatchedConnector* link : m_links) EXPECT_EQ(link->walked, 0) << "a connector settled walking the page";
   }
