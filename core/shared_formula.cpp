@@ -237,7 +237,33 @@ Table& Codes() {
   return *table;
 }
 
+// The numbers of the references `code` holds in identifier form, each once
+// in the order of its items.
+std::vector<std::int32_t> ReadNumbers(const CMVFormula& code) {
+  std::vector<std::int32_t> numbers;
+  for (const MVFormulaItem& item : code.Items()) {
+    if (!item.operand || item.operand->GetTag() < MVValue::kUnboundCellRef ||
+        item.operand->GetTag() >= MVValue::kUnboundObject) {
+      continue;
+    }
+    const std::int32_t number = item.operand->GetAux();
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+  }
+  return numbers;
+}
+
 }  // namespace
+
+CMVSharedCode::CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash)
+    : m_code(std::move(code)), m_hash(hash), m_readNumbers(ReadNumbers(*m_code)) {}
+
+CMVSharedCode::CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash, std::vector<Slot> slots,
+                             std::size_t parameters)
+    : m_code(std::move(code)),
+      m_hash(hash),
+      m_slots(std::move(slots)),
+      m_parameters(parameters),
+      m_readNumbers(ReadNumbers(*m_code)) {}
 
 const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner& owner) {
   const std::optional<std::size_t> itemsHash = ShareableHash(formula, owner);
@@ -357,12 +383,7 @@ std::size_t CMVSharedCode::InternedCount() {
 
 bool CMVSharedCode::ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) const {
   reads.clear();
-  for (const MVFormulaItem& item : m_code->Items()) {
-    if (!item.operand || item.operand->GetTag() < MVValue::kUnboundCellRef ||
-        item.operand->GetTag() >= MVValue::kUnboundObject) {
-      continue;
-    }
-    const std::int32_t number = item.operand->GetAux();
+  for (const std::int32_t number : m_readNumbers) {
     CMVProperty* cell = owner.GetCell(number, 0, 0);
     if (cell == nullptr || !IsLifelongPlacementNumber(owner, number)) return false;
     if (std::find_if(reads.begin(), reads.end(), [cell](const auto& read) { return read.first == cell; }) == reads.end())

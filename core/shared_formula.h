@@ -72,9 +72,8 @@ class CMVSharedCode {
     std::uint16_t at;        // the item
     std::uint8_t parameter;  // which of the cell's parameters
   };
-  CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash) : m_code(std::move(code)), m_hash(hash) {}
-  CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash, std::vector<Slot> slots, std::size_t parameters)
-      : m_code(std::move(code)), m_hash(hash), m_slots(std::move(slots)), m_parameters(parameters) {}
+  CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash);
+  CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash, std::vector<Slot> slots, std::size_t parameters);
   std::size_t Hash() const { return m_hash; }
   const std::vector<Slot>& Slots() const { return m_slots; }
 
@@ -83,6 +82,10 @@ class CMVSharedCode {
   std::size_t m_hash;
   std::vector<Slot> m_slots;
   std::size_t m_parameters = 0;
+  // The numbers the code's references name, each once in item order: what
+  // ReadsOn resolves for every cell taking the code, without a pass over
+  // the items.
+  std::vector<std::int32_t> m_readNumbers;
   // Every cell sharing the code holds one use, an evaluation of it one
   // more. The library index builder interns on a thread of its own: a use
   // is taken or given up without the table's lock, except the last, which

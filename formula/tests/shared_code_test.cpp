@@ -110,6 +110,28 @@ TEST_F(SharedCodeTest, CopyOfASharingCellReadsTheSourceObject) {
   EXPECT_EQ(copy->GetFormula()->Items()[0].operand->GetCellRef(), &fx.first->width);
 }
 
+// The cells a shared code reads on an object are those its references
+// name, each once in the order met, resolved on that object: the very
+// cells binding the text there notes and the graph links.
+TEST_F(SharedCodeTest, SharedCodeReadsEachNamedCellOnceOnTheObjectAsked) {
+  ASSERT_TRUE(Compile(u"Height*2+Width*Height+Height", fx.first->locPinX, *fx.first, 8));
+  const CMVSharedCode* shared = fx.first->locPinX.GetSharedRecord();
+  ASSERT_NE(shared, nullptr);
+  std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;
+  for (testing::TestShape* owner : {fx.first, fx.second}) {
+    ASSERT_TRUE(shared->ReadsOn(*owner, reads));
+    const std::vector<std::pair<CMVProperty*, CMVSIOwner*>> expected{{&owner->height, owner}, {&owner->width, owner}};
+    EXPECT_EQ(reads, expected);
+  }
+  ASSERT_TRUE(Compile(u"Height*2+Width*Height+Height", fx.second->locPinX, *fx.second, 8));
+  ASSERT_EQ(fx.second->locPinX.GetSharedRecord(), shared);
+  for (CMVProperty* source : {static_cast<CMVProperty*>(&fx.second->height), static_cast<CMVProperty*>(&fx.second->width)}) {
+    const auto dependents = fx.document.graph.GetDependents(source);
+    ASSERT_EQ(dependents.size(), 1u);
+    EXPECT_EQ(dependents[0].first, &fx.second->locPinX);
+  }
+}
+
 // Code is found in the table from the cell's bound items: codes that differ
 // in an operator, a constant, the cell read or the leading "=" are kept
 // apart, and each is found again from another object's cells.
