@@ -50,11 +50,12 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
         operand.SetUnboundRef(operand.GetFirstId(), value, MVValue::kUnboundObject, operand.GetAux());
       }
     }
-    return m_compiler.BindCopy(code, link, &owner, number, graph);
+    return PutOwner(pattern->second.entry, owner) && m_compiler.BindCopy(code, link, &owner, number, graph);
   }
   if (it == m_entries.end() || it->second.code == nullptr) return false;
   Entry& entry = it->second;
   if (entry.shared != nullptr && SetShared(*entry.shared, owner, *link, number, graph)) return true;
+  if (!PutOwner(entry, owner)) return false;
   if (!m_compiler.BindCopy(*entry.code, link, &owner, number, graph)) {
     if (!entry.sharedTried && ++entry.unbound >= kMaxUnbound) {
       entry.code.reset();
@@ -140,8 +141,34 @@ void CMVFormulaCodeCache::Keep(Entry& entry, CMVSIOwner& owner, const CMVPropert
     entry.refused = true;
     return;
   }
+  // Pages are marked in their items (and are no cell owners the cache
+  // sees); an item a slot takes names the text's shape, not the owner.
+  std::int32_t id = 0;
+  if (owner.GetObjectId(id)) {
+    const MVFormulaItems& items = code->Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const MVValue* operand = items[i].operand.get();
+      if (operand == nullptr || operand->GetTag() != MVValue::kUnboundObject || operand->GetFirstId() != 0 ||
+          operand->GetSecondId() != id) {
+        continue;
+      }
+      if (slots == nullptr || std::none_of(slots->begin(), slots->end(), [i](const Slot& s) { return s.at == i; }))
+        entry.own.push_back(i);
+    }
+  }
   if (formula->HasFlag(CMVFormula::kLocked)) code->SetFlag(CMVFormula::kLocked);
   entry.code = std::move(code);
+}
+
+bool CMVFormulaCodeCache::PutOwner(Entry& entry, const CMVSIOwner& owner) {
+  if (entry.own.empty()) return true;
+  std::int32_t id = 0;
+  if (!owner.GetObjectId(id)) return false;
+  for (const std::size_t at : entry.own) {
+    MVValue& operand = *entry.code->Items()[at].operand;
+    operand.SetUnboundRef(operand.GetFirstId(), id, MVValue::kUnboundObject, operand.GetAux());
+  }
+  return true;
 }
 
 bool CMVFormulaCodeCache::ReadPattern(std::string_view text) {

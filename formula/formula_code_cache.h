@@ -67,6 +67,12 @@ class CMVFormulaCodeCache {
     // The shared code the kept code binds to (one use held), when its
     // first binding shared it and noted the cells SetShared looks up.
     const CMVSharedCode* shared = nullptr;
+    // Items of the kept code naming the object it was kept from: an object
+    // function without a path acts on the formula's own object (a
+    // connector's _CONNECTENDX), which each later cell puts in. The binder
+    // checks that such an item names the object its path reaches, so one
+    // that a path reaches declines on other objects.
+    std::vector<std::size_t> own;
   };
   // An item of a pattern's code that takes one of the text's numbers.
   struct Slot {
@@ -92,6 +98,9 @@ class CMVFormulaCodeCache {
   // Keeps the code `cell` compiled to for `entry` once it is met a second
   // time; with `slots`, only code whose slots are found.
   void Keep(Entry& entry, CMVSIOwner& owner, const CMVProperty& cell, std::vector<Slot>* slots);
+  // Puts `owner`'s identifier into the entry's own-object items; false
+  // when it has none.
+  static bool PutOwner(Entry& entry, const CMVSIOwner& owner);
 
   CMVTableCompiler& m_compiler;
   std::unordered_map<std::string_view, Entry> m_entries;

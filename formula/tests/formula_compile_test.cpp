@@ -367,8 +367,10 @@ TEST_F(CompileTest, StoredFormulaJoinsTheGraphAndFolds) {
 
 // A text compiled twice keeps its code: another shape's cell then takes a
 // copy bound there, exactly as compiling the text into that cell would make
-// it (items, targets, flags, the graph's links); code that names its own
-// object does not bind on another and leaves the cell as it was.
+// it (items, targets, flags, the graph's links). An object function without
+// a path acts on each cell's own object; one whose path reaches the shape
+// the code was kept from does not bind on another and leaves the cell as
+// it was.
 TEST_F(CompileTest, KeptCodeSetsAsItsTextCompiles) {
   struct Case {
     const char* name;
@@ -381,7 +383,9 @@ TEST_F(CompileTest, KeptCodeSetsAsItsTextCompiles) {
       {"paths by identifier and parent", u"ShapeID2.Width+Parent.Height", true},
       {"a style's cell", u"_STYLED_LINECOLOR(\"Normal\")", true},
       {"constant folds: nothing to keep", u"1+2", false},
-      {"object function of its own object", u"_CENTERX()", false},
+      {"object function of its own object", u"_CENTERX()", true},
+      {"its own object's and its parent's", u"_CONNECTENDX(1;2;3)+Parent._CENTERX()", true},
+      {"the shape kept from, through a path", u"Parent.Child0._CENTERX()", false},
   };
   // What SetFormula does around the compiler: the cell's old links go.
   const auto compile = [&](const std::u16string& text, CMVLinkProperty* cell, CMVSIOwner* owner, int number) {

@@ -59,18 +59,6 @@ bool ResetPeakMemory() {
   return static_cast<bool>(clear);
 }
 
-void BM_WriteNativeXml(benchmark::State& state) {
-  auto doc = Boxes(state.range(0));
-  for (auto _ : state) {
-    CMVXmlArch arch;
-    std::string xml;
-    benchmark::DoNotOptimize(arch.WriteToString(*doc, xml));
-    state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(xml.size()));
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_WriteNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
-
 using mv::bench::HeapInUse;
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
@@ -100,6 +88,29 @@ class CpuSplit {
   rusage m_start{};
   double m_user = 0, m_system = 0, m_faults = 0;
 };
+
+// The write's processor time is split as the read's is (CpuSplit):
+// the kernel's share is the first touch of the output's bytes.
+void BM_WriteNativeXml(benchmark::State& state) {
+  auto doc = Boxes(state.range(0));
+  (void)malloc_trim(0);
+  const bool peakKnown = ResetPeakMemory();
+  const long before = StatusKiB("VmRSS");
+  CpuSplit cpu;
+  for (auto _ : state) {
+    CMVXmlArch arch;
+    std::string xml;
+    cpu.Start();
+    benchmark::DoNotOptimize(arch.WriteToString(*doc, xml));
+    cpu.Stop();
+    state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(xml.size()));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  cpu.Report(state);
+  // The memory writing takes at its peak, in MiB, the file's bytes included.
+  if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
+}
+BENCHMARK(BM_WriteNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
 // What the document read holds on the heap once read.
 void CountDocumentHeap(benchmark::State& state, const CMVDocument& doc, double heapBefore) {
