@@ -95,7 +95,10 @@ void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner, bool waiting) {
         if (waits(fill)) ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, true);
       continue;
     }
-    if (waits(block.front())) ApplyStyledFormula(owner, block.front().shapeNumber, block.front().function, id, true);
+    // A pattern that takes its waiting formula here and keeps following has
+    // it already: set again, it would only be evaluated again.
+    const bool patternSet = waits(block.front());
+    if (patternSet) ApplyStyledFormula(owner, block.front().shapeNumber, block.front().function, id, true);
     if (pattern->HasFormula()) pattern->Evaluate();
     const CMVProperty* stylePattern = style ? style->GetCell(block.front().styleNumber) : nullptr;
     const bool samePattern = stylePattern && stylePattern->GetInt() == pattern->GetInt();
@@ -111,7 +114,7 @@ void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner, bool waiting) {
       const bool follows =
           samePattern && styleCell && (!present || SameValue(fill.shapeNumber, *cell, *styleCell));
       if (follows) {
-        ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, true);
+        if (cell != pattern || !patternSet) ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, true);
       } else if (cell != pattern && waits(fill)) {
         // The value the waiting formula gives, as below.
         ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, false);
