@@ -218,6 +218,10 @@ CMVPaint* CVisioXmlSerializer::BeginForeignObject(CMVPaint& old, int typeCode) {
 bool CVisioXmlSerializer::ReadForeignData(const char* element) {
   CMVPaint* shape = GetShape();
   if (!shape || !m_archive) return false;
+  // The object that may take the shape's place copies its cells, and the
+  // shape may go.
+  ApplyWaitingStyles(mv::visio::StyleParent::kLine);
+  ApplyWaitingStyles(mv::visio::StyleParent::kFill);
   CNewParamCell* cell = m_archive->GetElementCell(element);
   const std::u16string* type = cell ? cell->FindAttribute("ForeignType") : nullptr;
   if (!type) {

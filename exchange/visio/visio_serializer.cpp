@@ -721,8 +721,15 @@ void CVisioXmlSerializer::ShapeStarted() {
   m_paraCursor = 0;
   ReadShapeAttributes();
   // A group's own line and fill belong to its inner shape, made when the
-  // group has geometry; a connector has no fill.
-  ApplyShapeStyles(shape->AsGroup() ? nullptr : shape, TextOf(*shape, false));
+  // group has geometry; a connector has no fill. A shape's own wait for its
+  // sections.
+  if (!shape->AsGroup() && NamesStyleSheet()) {
+    VisioShapeRecord& started = m_records.back();
+    started.styled = shape;
+    started.lineWaits = started.lineStyle >= 0;
+    started.fillWaits = started.fillStyle >= 0;
+  }
+  ApplyShapeStyles(nullptr, TextOf(*shape, false));
 }
 
 const CVisioXmlSerializer::FormulaText& CVisioXmlSerializer::KnownFormulaText(std::u16string text) {
@@ -819,6 +826,23 @@ void CVisioXmlSerializer::ApplyShapeStyles(CMVPaint* owner, CMVText* text) {
   }
 }
 
+void CVisioXmlSerializer::ApplyWaitingStyles(mv::visio::StyleParent parent,
+                                             std::initializer_list<std::pair<const char*, int>> given) {
+  if (!StylesWait(parent)) return;
+  VisioShapeRecord& record = m_records.back();
+  const bool line = parent == mv::visio::StyleParent::kLine;
+  (line ? record.lineWaits : record.fillWaits) = false;
+  CMVPaint& owner = *record.styled;
+  const int id = line ? record.lineStyle : record.fillStyle;
+  for (const mv::visio::StyleSectionEntry& entry : mv::visio::StyleSectionTable()) {
+    if (entry.parent != parent) continue;
+    const bool own = std::any_of(given.begin(), given.end(), [&](const std::pair<const char*, int>& cell) {
+      return cell.second == entry.shapeNumber && CellText(cell.first) != nullptr;
+    });
+    if (!own) ApplyStyledFormula(owner, entry.shapeNumber, entry.function, id, true);
+  }
+}
+
 void CVisioXmlSerializer::ReadShapeAttributes() {
   if (m_records.empty()) return;
   VisioShapeRecord& record = m_records.back();
@@ -844,6 +868,9 @@ CVisioShape* CVisioXmlSerializer::CurrentHolder() {
 
 void CVisioXmlSerializer::EndShape() {
   if (GetGuide()) return EndGuide();
+  // Formulas no section took go before the geometry is made.
+  ApplyWaitingStyles(mv::visio::StyleParent::kLine);
+  ApplyWaitingStyles(mv::visio::StyleParent::kFill);
   CMVPaint* shape = GetShape();
   if (!shape || m_records.empty()) return;
   const VisioShapeRecord& record = m_records.back();
@@ -1182,15 +1209,23 @@ void CVisioXmlSerializer::AssignStyleOrShapeCells(std::initializer_list<std::pai
 void CVisioXmlSerializer::EndLine() {
   const bool style = GetStyle() != nullptr;
   if (!style && !GetShape()) return;
+  const std::initializer_list<std::pair<const char*, int>> shapeCells = {
+      {"LinePattern", 43}, {"LineColorTrans", 159}, {"LineWeight", 44}, {"LineColor", 45},
+      {"BeginArrow", 46},  {"EndArrow", 47},        {"EndArrowSize", 48}, {"Rounding", 148}};
+  bool waiting = false;
   if (style) {
     AssignStyleOrShapeCells({{"LinePattern", 210}, {"LineWeight", 211}, {"LineColor", 212}, {"BeginArrow", 213},
                              {"EndArrow", 214}, {"EndArrowSize", 215}, {"LineColorTrans", 243}},
                             false);
   } else {
-    // A value of the shape's own replaces the formula that followed its style.
-    AssignStyleOrShapeCells({{"LinePattern", 43}, {"LineColorTrans", 159}, {"LineWeight", 44}, {"LineColor", 45},
-                             {"BeginArrow", 46}, {"EndArrow", 47}, {"EndArrowSize", 48}, {"Rounding", 148}},
-                            true);
+    // A value of the shape's own replaces the formula that followed its
+    // style; the formulas still waiting go to the other cells below.
+    waiting = StylesWait(mv::visio::StyleParent::kLine);
+    if (waiting && m_records.back().styled != GetCellOwner(true)) {
+      ApplyWaitingStyles(mv::visio::StyleParent::kLine);
+      waiting = false;
+    }
+    AssignStyleOrShapeCells(shapeCells, true);
   }
   auto cellOf = [&](int shapeNumber) -> CMVProperty* {
     if (CMVStyle* s = GetStyle()) return s->GetCell(shapeNumber - 43 + 210);
@@ -1203,6 +1238,7 @@ void CVisioXmlSerializer::EndLine() {
   if (CellText("EndArrowSize")) {
     if (CMVProperty* size = cellOf(48)) size->SetInt(static_cast<std::int32_t>(std::floor(size->GetInt() * 0.7142857142857142)));
   }
+  if (waiting) ApplyWaitingStyles(mv::visio::StyleParent::kLine, shapeCells);
   if (CMVPaint* owner = style || !NamesStyleSheet() ? nullptr : GetCellOwner(true))
     FollowInheritedCells(*owner, {{"LinePattern", 43}, {"LineWeight", 44}, {"LineColor", 45}, {"BeginArrow", 46},
                                   {"EndArrow", 47}, {"EndArrowSize", 48}},
@@ -1212,12 +1248,19 @@ void CVisioXmlSerializer::EndLine() {
 void CVisioXmlSerializer::EndFill() {
   CMVStyle* style = GetStyle();
   if (!style && !GetShape()) return;
+  bool waiting = false;
   if (style) {
     AssignStyleOrShapeCells({{"FillPattern", 216}, {"FillForegnd", 217}, {"FillBkgnd", 218}, {"ShdwPattern", 219},
                              {"ShdwForegnd", 220}, {"ShdwBkgnd", 221}, {"FillForegndTrans", 244},
                              {"FillBkgndTrans", 245}},
                             false);
   } else {
+    // The formulas still waiting are settled with the style's pattern below.
+    waiting = StylesWait(mv::visio::StyleParent::kFill);
+    if (waiting && m_records.back().styled != GetCellOwner(true)) {
+      ApplyWaitingStyles(mv::visio::StyleParent::kFill);
+      waiting = false;
+    }
     AssignStyleOrShapeCells({{"FillPattern", 49}, {"FillForegnd", 50}, {"FillBkgndTrans", 161}, {"FillBkgnd", 51},
                              {"FillForegndTrans", 160}, {"ShdwPattern", 52}, {"ShdwForegnd", 53},
                              {"ShdwBkgndTrans", 163}, {"ShdwBkgnd", 54}, {"ShdwForegndTrans", 162}},
@@ -1233,7 +1276,7 @@ void CVisioXmlSerializer::EndFill() {
   // A solid fill paints with the pattern colour in Visio and with the fill
   // colour here; styles settle theirs at the end of the style sheets.
   if (style) return;
-  if (CMVPaint* owner = NamesStyleSheet() ? GetCellOwner(true) : nullptr) ApplyFillConditions(*owner);
+  if (CMVPaint* owner = NamesStyleSheet() ? GetCellOwner(true) : nullptr) ApplyFillConditions(*owner, waiting);
   // The transparency goes with its colour: the foreground's is the one a
   // solid fill shows.
   struct Solid {

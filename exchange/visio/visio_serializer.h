@@ -22,6 +22,7 @@
 
 #include "core/util/pointer_map.h"
 #include "exchange/visio/visio_id_map.h"
+#include "exchange/visio/visio_style_table.h"
 #include "model/connectors/route_point.h"
 #include "fileformat/xml/xml_serializer.h"
 
@@ -53,6 +54,11 @@ struct VisioShapeRecord {
   int fillStyle = -1;
   int textStyle = -1;
   bool defaultHyperlink = false; // a Hyperlink row with Default set was read
+  // The line and fill formulas that follow the style sheets wait on
+  // `styled` for the shape's Line and Fill sections (ApplyWaitingStyles).
+  CMVPaint* styled = nullptr;
+  bool lineWaits = false;
+  bool fillWaits = false;
   // Character runs and paragraphs the file deletes; they go when the shape ends.
   std::vector<int> dropChars;
   std::vector<int> dropParas;
@@ -295,6 +301,19 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // program style of that sheet (line and fill on `owner`); the text cells
   // of `text`, when given, take the style's values.
   void ApplyShapeStyles(CMVPaint* owner, CMVText* text);
+  // Gives the line or fill cells (`parent`) of the innermost shape the
+  // formulas that wait for its section, but not the cells of `given`
+  // (element name, property number) the current section has a value for;
+  // with none given, every cell, as they would have been set when the shape
+  // started. A cell that takes the shape's own value would take the formula
+  // only to lose it again, and most styled shapes give some of their own.
+  void ApplyWaitingStyles(mv::visio::StyleParent parent, std::initializer_list<std::pair<const char*, int>> given = {});
+  // Whether the innermost shape's formulas of `parent` wait.
+  bool StylesWait(mv::visio::StyleParent parent) const {
+    if (m_records.empty()) return false;
+    const VisioShapeRecord& record = m_records.back();
+    return parent == mv::visio::StyleParent::kLine ? record.lineWaits : record.fillWaits;
+  }
   // A formula text SetFormulaText has met, with its UTF-8 form: the code
   // cache's key, which must outlive the cache and never change.
   using FormulaText = std::pair<const std::u16string, std::string>;
@@ -390,7 +409,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   void FollowInheritedCells(CMVSIOwner& owner, std::initializer_list<std::pair<const char*, int>> cells, int row);
   // A fill or shadow cell still following the style stops following it
   // when the shape's pattern differs from the style's.
-  void ApplyFillConditions(CMVSIOwner& owner);
+  // With `waiting`, the fill formulas still wait (ApplyWaitingStyles): the
+  // cells the section leaves to the style take them, or the values they
+  // give, here.
+  void ApplyFillConditions(CMVSIOwner& owner, bool waiting);
   // True when the innermost shape names a line, fill or text style sheet.
   bool NamesStyleSheet() const {
     if (m_records.empty()) return false;

@@ -73,9 +73,16 @@ void CVisioXmlSerializer::FollowInheritedCells(CMVSIOwner& owner,
   }
 }
 
-void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner) {
+void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner, bool waiting) {
   if (m_records.empty() || GetStyle() || m_records.back().fillStyle < 0) return;
-  const auto record = m_styles.find(m_records.back().fillStyle);
+  const int id = m_records.back().fillStyle;
+  if (waiting) m_records.back().fillWaits = false;
+  // A cell with a waiting formula: one of the style's the section has no
+  // value for. It is as if the formula had been set when the shape started.
+  const auto waits = [&](const FillCell& fill) {
+    return waiting && StyleEntryOf(fill.shapeNumber) && CellText(fill.element) == nullptr;
+  };
+  const auto record = m_styles.find(id);
   CMVStyle* style = record == m_styles.end() ? nullptr : record->second.style;
   // The style's cells whatever its section flags say: the comparison is
   // with what the style holds.
@@ -83,7 +90,15 @@ void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner) {
   if (style) style->SetIncludes(0xFF);
   for (const auto& block : {std::span<const FillCell>(kFillBlock), std::span<const FillCell>(kShadowBlock)}) {
     CMVProperty* pattern = owner.GetCell(block.front().shapeNumber, 0, 0);
-    if (!pattern) continue;
+    if (!pattern) {
+      for (const FillCell& fill : block)
+        if (waits(fill)) ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, true);
+      continue;
+    }
+    // A pattern that takes its waiting formula here and keeps following has
+    // it already: set again, it would only be evaluated again.
+    const bool patternSet = waits(block.front());
+    if (patternSet) ApplyStyledFormula(owner, block.front().shapeNumber, block.front().function, id, true);
     if (pattern->HasFormula()) pattern->Evaluate();
     const CMVProperty* stylePattern = style ? style->GetCell(block.front().styleNumber) : nullptr;
     const bool samePattern = stylePattern && stylePattern->GetInt() == pattern->GetInt();
@@ -99,7 +114,10 @@ void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner) {
       const bool follows =
           samePattern && styleCell && (!present || SameValue(fill.shapeNumber, *cell, *styleCell));
       if (follows) {
-        ApplyStyledFormula(owner, fill.shapeNumber, fill.function, record->first, true);
+        if (cell != pattern || !patternSet) ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, true);
+      } else if (cell != pattern && waits(fill)) {
+        // The value the waiting formula gives, as below.
+        ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, false);
       } else if (cell->HasFormula()) {
         cell->Evaluate();
         static_cast<void>(owner.RemoveFormula(nullptr, cell, fill.shapeNumber));

@@ -223,4 +223,79 @@ TEST_F(VisioStyleSheetTest, TextsTakeTheValuesTheirStyleFormulasGive) {
   }
 }
 
+// A shape's line and fill formulas wait for its Line and Fill sections and
+// go only to the cells the sections leave to the style; a group's inner
+// shape takes them when it is made and its sections then replace them. The
+// shape and the group of each case read the same sections and end with the
+// same formulas and values in every line and fill cell.
+TEST_F(VisioStyleSheetTest, ShapesEndAsIfTheirStyleFormulasCameFirst) {
+  const std::string style =
+      "<StyleSheets><StyleSheet ID='4' NameU='Lined'><Line><LinePattern>2</LinePattern><LineWeight>0.03</LineWeight>"
+      "<LineColor>#00FF00</LineColor><BeginArrow>1</BeginArrow><EndArrow>4</EndArrow><EndArrowSize>3</EndArrowSize>"
+      "</Line><Fill><FillPattern>1</FillPattern><FillForegnd>#0000FF</FillForegnd><FillBkgnd>#FF00FF</FillBkgnd>"
+      "<ShdwPattern>1</ShdwPattern><ShdwForegnd>#101010</ShdwForegnd><ShdwBkgnd>#808080</ShdwBkgnd></Fill>"
+      "</StyleSheet></StyleSheets>";
+  const char* const sections[] = {
+      // Own values, values marked inherited, the style's pattern.
+      "<Line><LineWeight>0.05</LineWeight><LineColor F='Inh'>#FFFF00</LineColor></Line>"
+      "<Fill><FillPattern>1</FillPattern><FillForegnd>#123456</FillForegnd><FillBkgnd F='Inh'>#FF00FF</FillBkgnd>"
+      "</Fill>",
+      // No Line or Fill section.
+      "",
+      // A fill pattern of its own: the fill cells take the style's values.
+      "<Fill><FillPattern>2</FillPattern><ShdwForegnd>#202020</ShdwForegnd></Fill>",
+      // A shadow pattern of its own, a shadow colour marked inherited that
+      // is not the style's, and a Line section after the text.
+      "<Fill><ShdwPattern>0</ShdwPattern><ShdwBkgnd F='Inh'>#121212</ShdwBkgnd></Fill>"
+      "<Text>late</Text><Line><LinePattern>3</LinePattern><EndArrowSize>2</EndArrowSize><EndArrow>2</EndArrow>"
+      "</Line>",
+  };
+  const char* const styles[] = {"LineStyle='4' FillStyle='4'", "LineStyle='4' FillStyle='9'",
+                                "LineStyle='9' FillStyle='4'"};
+  constexpr const char* kGeometry =
+      "<Geom IX='0'><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X>1</X><Y>0</Y></LineTo>"
+      "<LineTo IX='3'><X>1</X><Y>1</Y></LineTo><LineTo IX='4'><X>0</X><Y>0</Y></LineTo></Geom>";
+  std::string shapes;
+  int id = 0, cases = 0;
+  for (const char* names : styles) {
+    for (const char* own : sections) {
+      for (const char* type : {"Shape", "Group"}) {
+        shapes += "<Shape ID='" + std::to_string(++id) + "' Type='" + type + "' " + names +
+                  "><XForm><PinX>1</PinX><PinY>1</PinY><Width>1</Width><Height>1</Height></XForm>" + own + kGeometry +
+                  "</Shape>";
+      }
+      ++cases;
+    }
+  }
+  mv::visio::test::ReadDrawing(
+      "<VisioDocument>" + style + "<Pages><Page ID='0' NameU='P'><Shapes>" + shapes + "</Shapes></Page></Pages>" +
+          "</VisioDocument>",
+      doc);
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 2 * cases);
+  int followed = 0, own = 0;
+  for (int c = 0; c < cases; ++c) {
+    SCOPED_TRACE(c);
+    CMVPaint& shape = ShapeAt(2 * c);
+    CMVGroup* group = ShapeAt(2 * c + 1).AsGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetPaintCount(), 1);
+    CMVPaint& inner = *group->GetPaintAt(0);
+    for (int number : {43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 160, 161, 162, 163}) {
+      SCOPED_TRACE(number);
+      const CMVProperty* cell = shape.GetCell(number, 0, 0);
+      const CMVProperty* expected = inner.GetCell(number, 0, 0);
+      ASSERT_NE(cell, nullptr);
+      ASSERT_NE(expected, nullptr);
+      EXPECT_TRUE(FormulaOf(shape, number) == FormulaOf(inner, number))
+          << std::string(FormulaOf(shape, number).begin(), FormulaOf(shape, number).end());
+      EXPECT_TRUE(cell->GetExactText() == expected->GetExactText())
+          << std::string(cell->GetExactText().begin(), cell->GetExactText().end());
+      (FormulaOf(shape, number).empty() ? own : followed) += 1;
+    }
+  }
+  // The cases have cells of both kinds.
+  EXPECT_GT(followed, 0);
+  EXPECT_GT(own, 0);
+}
+
 }  // namespace
