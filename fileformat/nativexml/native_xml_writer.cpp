@@ -307,6 +307,17 @@ class NativeXmlWriter {
     if (made != nullptr) placed->RemoveGlueRecord(nullptr, true);
   }
 
+  // The cells a new object has not made yet (made on the first write) read
+  // as their defaults: an object holding such a cell made at its default,
+  // as an import that names the default makes it, writes it no more than
+  // one without the cell.
+  void AddUnmadeForms(CMVSIOwner& fresh, FreshForms& forms) {
+    for (int number = 1; number < kNumberLimit; ++number) {
+      const CMVProperty* unmade = IsFreshSingle(number) ? fresh.UnmadeCell(number) : nullptr;
+      if (unmade != nullptr) forms[static_cast<std::size_t>(number)] = FormOf(fresh, *unmade);
+    }
+  }
+
   // The single cells of a new object of the paint's kind (and of its new
   // text block), made once per kind.
   struct FreshCells {
@@ -331,11 +342,13 @@ class NativeXmlWriter {
       for (const auto& [cell, number] : fresh->ListCells()) {
         if (IsFreshSingle(number)) cells.own[static_cast<std::size_t>(number)] = FormOf(*fresh, *cell);
       }
+      AddUnmadeForms(*fresh, cells.own);
       fresh->SetTextBlock(CMVText::CreateForPaint(*fresh));
       if (CMVText* text = fresh->GetTextBlockIfAny()) {
         for (const auto& [cell, number] : text->ListCells()) {
           if (IsFreshSingle(number)) cells.text[static_cast<std::size_t>(number)] = FormOf(*text, *cell);
         }
+        AddUnmadeForms(*text, cells.text);
       }
       // The sample joined the document's dependency graph when it was made;
       // it leaves it before it goes, or the graph keeps cells of a deleted

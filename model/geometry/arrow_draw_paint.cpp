@@ -1,6 +1,8 @@
 #include "model/geometry/arrow_draw_paint.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "core/mv_formula.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
+#include "model/shapes/paint_internal.h"
 
 namespace {
 
@@ -35,6 +38,40 @@ constexpr int kCellNumbers[] = {CMVArrowDrawPaint::kLineBeginNumber, CMVArrowDra
 
 }  // namespace
 
+const CMVArrowCells& CMVArrowCells::Defaults() {
+  static const CMVArrowCells defaults;
+  return defaults;
+}
+
+bool CMVArrowCells::IsDefault() const {
+  // Through the final cell classes: the reader asks this of every object.
+  const auto plain = [](const auto& cell) { return !cell.HasFormula() && cell.GetLinkFlags() == 0; };
+  const CMVArrowCells& d = Defaults();
+  return plain(lineBegin) && plain(lineEnd) && plain(lineEndsSize) && plain(cornersRounding) &&
+         lineBegin.GetLong() == d.lineBegin.GetLong() && lineEnd.GetLong() == d.lineEnd.GetLong() &&
+         lineEndsSize.GetLong() == d.lineEndsSize.GetLong() &&
+         // Bit for bit: a stored -0 must read back as -0.
+         std::bit_cast<std::uint64_t>(cornersRounding.GetDouble()) ==
+             std::bit_cast<std::uint64_t>(d.cornersRounding.GetDouble());
+}
+
+CMVLinkProperty* CMVArrowCells::Cell(int number) {
+  switch (number) {
+    case CMVArrowDrawPaint::kLineBeginNumber: return &lineBegin;
+    case CMVArrowDrawPaint::kLineEndNumber: return &lineEnd;
+    case CMVArrowDrawPaint::kLineEndsSizeNumber: return &lineEndsSize;
+    case CMVArrowDrawPaint::kCornersRoundingNumber: return &cornersRounding;
+    default: return nullptr;
+  }
+}
+
+void CMVArrowCells::CopyFrom(const CMVArrowCells& other) {
+  lineBegin.CopyFrom(other.lineBegin);
+  lineEnd.CopyFrom(other.lineEnd);
+  lineEndsSize.CopyFrom(other.lineEndsSize);
+  cornersRounding.CopyFrom(other.cornersRounding);
+}
+
 CMVArrowDrawPaint::CMVArrowDrawPaint(CMVPaintOwner* owner, std::uint32_t id) : CMVDrawPaint(owner, id) {}
 
 CMVArrowDrawPaint::CMVArrowDrawPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin)
@@ -46,23 +83,45 @@ CMVArrowDrawPaint::CMVArrowDrawPaint(CMVPaintOwner* owner, std::uint32_t id, con
 
 CMVArrowDrawPaint::~CMVArrowDrawPaint() = default;
 
+CMVArrowCells& CMVArrowDrawPaint::EditArrowCells() {
+  if (!m_arrows) m_arrows = std::make_unique<CMVArrowCells>();
+  return *m_arrows;
+}
+
 mv::Status CMVArrowDrawPaint::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = CMVDrawPaint::Serialize(ar); !s.ok()) return s;
-  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_lineBegin, &m_lineEnd, &m_lineEndsSize,
-                                                              &m_cornersRounding}) {
-    if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
-  }
-  return mv::Status::Ok();
+  return SerializeArrowCells(ar);
+}
+
+mv::Status CMVArrowDrawPaint::SerializeArrowCells(mv::ObjectStream& ar) {
+  const auto serialize = [&ar](CMVArrowCells& cells) {
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&cells.lineBegin, &cells.lineEnd, &cells.lineEndsSize,
+                                                                &cells.cornersRounding}) {
+      if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
+    }
+    return mv::Status::Ok();
+  };
+  // Writing changes nothing, though the cells' writer takes them as
+  // changeable.
+  if (!ar.IsLoading()) return serialize(m_arrows ? *m_arrows : const_cast<CMVArrowCells&>(CMVArrowCells::Defaults()));
+  return mv::ReadLazyBlock(m_arrows, serialize, [](const CMVArrowCells& cells) { return cells.IsDefault(); });
 }
 
 CMVProperty* CMVArrowDrawPaint::GetSingleCell(int number) {
   switch (number) {
-    case kLineBeginNumber: return &m_lineBegin;
-    case kLineEndNumber: return &m_lineEnd;
-    case kLineEndsSizeNumber: return &m_lineEndsSize;
-    case kCornersRoundingNumber: return &m_cornersRounding;
+    case kLineBeginNumber:
+    case kLineEndNumber:
+    case kLineEndsSizeNumber:
+    case kCornersRoundingNumber: return EditArrowCells().Cell(number);
     default: return CMVDrawPaint::GetSingleCell(number);
   }
+}
+
+const CMVProperty* CMVArrowDrawPaint::UnmadeCell(int number) {
+  if (!m_arrows) {
+    if (const CMVProperty* cell = const_cast<CMVArrowCells&>(CMVArrowCells::Defaults()).Cell(number)) return cell;
+  }
+  return CMVDrawPaint::UnmadeCell(number);
 }
 
 // ---------------------------------------------------------------------------
@@ -81,25 +140,27 @@ void CMVArrowDrawPaint::SetHeadCell(CMVLongProp& cell, int number, int commandTy
 }
 
 void CMVArrowDrawPaint::SetLineBegin(CMVUndoManager* undo, std::int32_t n) {
-  SetHeadCell(m_lineBegin, kLineBeginNumber, kCmdLineBegin, n, undo);
+  SetHeadCell(EditArrowCells().lineBegin, kLineBeginNumber, kCmdLineBegin, n, undo);
 }
 
 void CMVArrowDrawPaint::SetLineEnd(CMVUndoManager* undo, std::int32_t n) {
-  SetHeadCell(m_lineEnd, kLineEndNumber, kCmdLineEnd, n, undo);
+  SetHeadCell(EditArrowCells().lineEnd, kLineEndNumber, kCmdLineEnd, n, undo);
 }
 
 void CMVArrowDrawPaint::SetLineEndsSize(CMVUndoManager* undo, std::int32_t n) {
-  SetHeadCell(m_lineEndsSize, kLineEndsSizeNumber, kCmdLineEndsSize, n, undo);
+  SetHeadCell(EditArrowCells().lineEndsSize, kLineEndsSizeNumber, kCmdLineEndsSize, n, undo);
 }
 
 void CMVArrowDrawPaint::SetLineEnds(CMVUndoManager* undo, std::int32_t n) {
-  if (m_lineBegin.IsLocked() || m_lineEnd.IsLocked()) return;
+  // The defaults are never locked.
+  if (m_arrows && (m_arrows->lineBegin.IsLocked() || m_arrows->lineEnd.IsLocked())) return;
   SetLineBegin(undo, n);
   SetLineEnd(undo, n);
 }
 
 void CMVArrowDrawPaint::SetCornersRounding(CMVUndoManager* undo, double radius) {
-  (void)SetDouble(&m_cornersRounding, kCornersRoundingNumber, std::max(radius, 0.0), undo, kCmdCornersRounding);
+  (void)SetDouble(&EditArrowCells().cornersRounding, kCornersRoundingNumber, std::max(radius, 0.0), undo,
+                  kCmdCornersRounding);
 }
 
 // ---------------------------------------------------------------------------
@@ -107,16 +168,19 @@ void CMVArrowDrawPaint::SetCornersRounding(CMVUndoManager* undo, double radius) 
 
 void CMVArrowDrawPaint::PropagatePaintCells(CMVProgressInterface* progress) {
   CMVDrawPaint::PropagatePaintCells(progress);
-  for (int number : kCellNumbers) PropagateCellChange(GetSingleCell(number));
+  // Cells not made yet hold their defaults, which nothing reads.
+  if (!m_arrows) return;
+  for (int number : kCellNumbers) PropagateCellChange(m_arrows->Cell(number));
 }
 
 bool CMVArrowDrawPaint::OnCellChanged(CMVProperty* cell) {
   if (CMVDrawPaint::OnCellChanged(cell)) return true;
-  if (cell == &m_lineBegin || cell == &m_lineEnd || cell == &m_lineEndsSize) {
+  if (!m_arrows) return false;
+  if (cell == &m_arrows->lineBegin || cell == &m_arrows->lineEnd || cell == &m_arrows->lineEndsSize) {
     m_changeFlags |= kBoundsStale;
     return true;
   }
-  if (cell == &m_cornersRounding) {
+  if (cell == &m_arrows->cornersRounding) {
     m_changeFlags |= kSizeChanged;
     return true;
   }
@@ -125,24 +189,31 @@ bool CMVArrowDrawPaint::OnCellChanged(CMVProperty* cell) {
 
 void CMVArrowDrawPaint::RecompileFormulas(const mv::IPastedIdMap* ids) {
   CMVDrawPaint::RecompileFormulas(ids);
-  for (int number : kCellNumbers) RecompileFormula(nullptr, GetSingleCell(number), number);
+  if (!m_arrows) return;  // the defaults have no formula
+  for (int number : kCellNumbers) RecompileFormula(nullptr, m_arrows->Cell(number), number);
 }
 
 void CMVArrowDrawPaint::RecompileEventFormulas() {
   CMVDrawPaint::RecompileEventFormulas();
-  for (int number : kCellNumbers) RecompileFormula(nullptr, GetSingleCell(number), number);
+  if (!m_arrows) return;
+  for (int number : kCellNumbers) RecompileFormula(nullptr, m_arrows->Cell(number), number);
 }
 
 const mv::AppliedStyle* CMVArrowDrawPaint::ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) {
   CMVDrawPaint::ApplyStyle(style, undo);
+  // Without the line ends to follow there is nothing to bind, and the
+  // defaults hold no styled formula to drop.
+  const bool binds = style != nullptr && (style->includes & 2) != 0;
+  if (!binds && (style != nullptr || !m_arrows)) return style;
+  CMVArrowCells& arrows = EditArrowCells();
   struct Styled {
     CMVProperty* cell;
     int number;
     const char* function;
   };
-  const Styled cells[] = {{&m_lineBegin, kLineBeginNumber, "_STYLED_LINEBEGIN"},
-                          {&m_lineEnd, kLineEndNumber, "_STYLED_LINEEND"},
-                          {&m_lineEndsSize, kLineEndsSizeNumber, "_STYLED_ENDSSIZE"}};
+  const Styled cells[] = {{&arrows.lineBegin, kLineBeginNumber, "_STYLED_LINEBEGIN"},
+                          {&arrows.lineEnd, kLineEndNumber, "_STYLED_LINEEND"},
+                          {&arrows.lineEndsSize, kLineEndsSizeNumber, "_STYLED_ENDSSIZE"}};
   for (const Styled& c : cells) {
     if (c.cell->IsLocked()) continue;
     if (style == nullptr) {
@@ -170,10 +241,7 @@ void CMVArrowDrawPaint::CopyPropertiesFrom(const CMVPaint& other) {
 }
 
 void CMVArrowDrawPaint::CopyArrowCellsFrom(const CMVArrowDrawPaint& other) {
-  m_lineBegin.CopyFrom(other.m_lineBegin);
-  m_lineEnd.CopyFrom(other.m_lineEnd);
-  m_lineEndsSize.CopyFrom(other.m_lineEndsSize);
-  m_cornersRounding.CopyFrom(other.m_cornersRounding);
+  if (other.m_arrows || m_arrows) EditArrowCells().CopyFrom(other.ArrowCells());
 }
 
 void CMVArrowDrawPaint::CopyLineEndsFormat(CMVUndoManager* undo, const CMVArrowDrawPaint& source) {

@@ -2,9 +2,14 @@
 // whose corners can be rounded. It owns four cells: LineBegin and LineEnd
 // (head numbers, 0 none, n catalogue entry n - 1), LineEndsSize (size index of
 // both heads) and CornersRounding (corner radius in document units).
+//
+// Nearly every shape of a large drawing (a box: no heads, square corners)
+// keeps the four at their defaults: the object makes them on the first
+// write, and until then reads answer the shared defaults.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/property_cells.h"
@@ -13,6 +18,23 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
+
+// The four cells of an arrow-ended object.
+struct CMVArrowCells {
+  // The built-in values a new object holds.
+  static const CMVArrowCells& Defaults();
+  // No cell holds a formula or a flag, and each holds the defaults' value.
+  bool IsDefault() const;
+  // The cell of a number (46-48, 148); null for others.
+  CMVLinkProperty* Cell(int number);
+  // Link copies: values and formulas.
+  void CopyFrom(const CMVArrowCells& other);
+
+  CMVLongProp lineBegin;          // 46
+  CMVLongProp lineEnd;            // 47
+  CMVLongProp lineEndsSize;       // 48
+  CMVDoubleProp cornersRounding;  // 148
+};
 
 class CMVArrowDrawPaint : public CMVDrawPaint {
  public:
@@ -40,15 +62,20 @@ class CMVArrowDrawPaint : public CMVDrawPaint {
   mv::Status Serialize(mv::ObjectStream& ar) override;
 
   // --- Cells ---------------------------------------------------------------
-  std::int32_t GetLineBegin() const override { return m_lineBegin.GetLong(); }
-  std::int32_t GetLineEnd() const override { return m_lineEnd.GetLong(); }
-  std::int32_t GetLineEndsSize() const override { return m_lineEndsSize.GetLong(); }
-  double GetCornersRounding() override { return m_cornersRounding.GetDouble(); }
-  double GetCornersRoundingValue() const { return m_cornersRounding.GetDouble(); }
-  CMVLongProp& LineBeginCell() { return m_lineBegin; }
-  CMVLongProp& LineEndCell() { return m_lineEnd; }
-  CMVLongProp& LineEndsSizeCell() { return m_lineEndsSize; }
-  CMVDoubleProp& CornersRoundingCell() { return m_cornersRounding; }
+  std::int32_t GetLineBegin() const override { return ArrowCells().lineBegin.GetLong(); }
+  std::int32_t GetLineEnd() const override { return ArrowCells().lineEnd.GetLong(); }
+  std::int32_t GetLineEndsSize() const override { return ArrowCells().lineEndsSize.GetLong(); }
+  double GetCornersRounding() override { return ArrowCells().cornersRounding.GetDouble(); }
+  double GetCornersRoundingValue() const { return ArrowCells().cornersRounding.GetDouble(); }
+  // The cells as read: the shared defaults while the object has made none.
+  const CMVArrowCells& ArrowCells() const { return m_arrows ? *m_arrows : CMVArrowCells::Defaults(); }
+  bool HasArrowCells() const { return m_arrows != nullptr; }
+  // The cells to write, made when missing.
+  CMVArrowCells& EditArrowCells();
+  CMVLongProp& LineBeginCell() { return EditArrowCells().lineBegin; }
+  CMVLongProp& LineEndCell() { return EditArrowCells().lineEnd; }
+  CMVLongProp& LineEndsSizeCell() { return EditArrowCells().lineEndsSize; }
+  CMVDoubleProp& CornersRoundingCell() { return EditArrowCells().cornersRounding; }
   // The line section with the line ends and LineAlpha (arrow_draw_paint_tables.cpp).
   std::unique_ptr<CMVSITable> BuildLinePropertiesTable() override;
 
@@ -79,10 +106,14 @@ class CMVArrowDrawPaint : public CMVDrawPaint {
   // when `other` is arrow-ended (no undo).
   int CopyFrom(const CMVPaint& other) override;
   void CopyPropertiesFrom(const CMVPaint& other) override;
-  // Only the four cells, with their formulas.
+  // Only the four cells, with their formulas; none made when both objects
+  // hold the defaults.
   void CopyArrowCellsFrom(const CMVArrowDrawPaint& other);
   // The line format and heads through the setters (undoable).
   void CopyLineEndsFormat(CMVUndoManager* undo, const CMVArrowDrawPaint& source);
+  // The default cell (46-48, 148) while the object has made none, else the
+  // drawn paint object's answer.
+  const CMVProperty* UnmadeCell(int number) override;
 
   // --- Rounded corners -------------------------------------------------------------
   // With this object's radius; see mv::RoundSectionCorners and
@@ -93,15 +124,16 @@ class CMVArrowDrawPaint : public CMVDrawPaint {
   virtual void AppendRoutePoints(std::vector<MVDPoint>&) {}
 
  protected:
+  // Asking for one of the four by number makes them.
   CMVProperty* GetSingleCell(int number) override;
 
  private:
   void SetHeadCell(CMVLongProp& cell, int number, int commandType, std::int32_t n, CMVUndoManager* undo);
+  // The cells in stored order; a read that finds only defaults makes none.
+  mv::Status SerializeArrowCells(mv::ObjectStream& ar);
 
-  CMVLongProp m_lineBegin;        // 46
-  CMVLongProp m_lineEnd;          // 47
-  CMVLongProp m_lineEndsSize;     // 48
-  CMVDoubleProp m_cornersRounding;  // 148
+  // Null while the four hold their defaults, as in nearly every shape.
+  std::unique_ptr<CMVArrowCells> m_arrows;
 };
 
 #pragma GCC diagnostic pop

@@ -1,10 +1,12 @@
 #include "fileformat/nativexml/tests/model_compare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "core/dc/index_decoder.h"
 #include "core/hyperlink_book.h"
+#include "core/property_numbers.h"
 #include "core/si_owner.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "model/connectors/mv_group.h"
@@ -128,9 +130,12 @@ class Comparer {
     return text;
   }
 
-  // Without making glue cells for an object that has none.
+  // Without making glue cells for an object that has none. A cell the
+  // object has not made reads as its default, as a made one holding the
+  // default does: both are listed, so that a file need not keep made
+  // defaults (a read that finds only defaults makes no block of cells).
   static std::vector<std::string> Dump(CMVSIOwner& owner) {
-    std::vector<std::string> lines;
+    std::vector<std::pair<int, std::string>> numbered;
     CMVPlaceObject* placed = owner.AsPlaceObject();
     const bool hadGlue = placed == nullptr || placed->GetConnectCellsIfAny() != nullptr;
     const auto cells = owner.ListCells();
@@ -149,9 +154,18 @@ class Comparer {
       std::string line = std::to_string(number) + "[" + std::to_string(section) + "," + std::to_string(row) +
                          "]=" + Utf16ToUtf8(cell->GetExactText());
       if (cell->HasFormula()) line += " F " + Utf16ToUtf8(owner.GetCellFormulaText(*cell));
-      lines.push_back(line);
+      numbered.emplace_back(number, line);
     }
     if (made != nullptr && !hadGlue) placed->RemoveGlueRecord(nullptr, true);
+    for (int number = 1; number < mv::kNumberLimit; ++number) {
+      if (const CMVProperty* unmade = owner.UnmadeCell(number))
+        numbered.emplace_back(number, std::to_string(number) + "[0,0]=" + Utf16ToUtf8(unmade->GetExactText()));
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> lines;
+    lines.reserve(numbered.size());
+    for (auto& [number, line] : numbered) lines.push_back(std::move(line));
     return lines;
   }
 

@@ -203,6 +203,24 @@ TEST_F(MVXmlArchTest, SharedCodeWritesAsOwnCodeDoes) {
   EXPECT_TRUE(fromOwn == fromShared) << "the files differ";
 }
 
+// Cells an object makes on their first write, made at their defaults (an
+// import that names a default makes them so), write as cells not made: the
+// reader starts from a new object, which has not made them either.
+TEST_F(MVXmlArchTest, CellsMadeAtTheirDefaultsWriteAsCellsNotMade) {
+  Build();
+  const std::string unmade = Write(doc);
+  ASSERT_FALSE(to->HasArrowCells());
+  ASSERT_FALSE(to->HasShadowCells());
+  (void)to->LineBeginCell();
+  (void)to->GetCell(52, 0, 0);  // ShadowPattern
+  CMVText* text = from->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  ASSERT_FALSE(text->HasTextBlockCells());
+  (void)text->EditTextBlock();
+  ASSERT_TRUE(to->HasArrowCells() && to->HasShadowCells() && text->HasTextBlockCells());
+  EXPECT_TRUE(Write(doc) == unmade) << "the files differ";
+}
+
 // Saving leaves the document as it was: the samples the writer makes of each
 // kind of object hand their identifiers back, so the counters the file
 // gives stay those of the document and a second save writes the same file.

@@ -99,7 +99,11 @@ TEST_F(ShapeTablesTest, LineTableShowsTheEndsAndTheListKeepsTheGridOrder) {
   EXPECT_EQ(line->GetTitle(), u"Line Properties");
   ASSERT_EQ(line->GetRowCount(), 5);
   EXPECT_EQ(Caption(*line, 1, 2), u"LineBegin");
-  EXPECT_EQ(Property(*line, 3, 3)->GetCell(), &shape->LineEndsSizeCell());
+  // The shared default while the shape has made no line-end cells.
+  EXPECT_EQ(Property(*line, 3, 3)->GetCell(), &shape->ArrowCells().lineEndsSize);
+  EXPECT_FALSE(shape->HasArrowCells());
+  (void)shape->LineEndsSizeCell();
+  EXPECT_EQ(Property(*shape->GetPropertyTable(2), 3, 3)->GetCell(), &shape->LineEndsSizeCell());
   EXPECT_EQ(Property(*line, 3, 1)->GetKind(), CMVTablePropertyCell::kColor);
   EXPECT_EQ(Caption(*line, 4, 0), u"LineAlpha");
   EXPECT_EQ(line->GetRow(4)->GetCellCount(), 2);
