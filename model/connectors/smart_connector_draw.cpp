@@ -165,6 +165,9 @@ void CMVSmartConnector::UpdateLineJumps() {
   mv::IConnectorSettings* settings = Settings();
   if (settings == nullptr || settings->GetLineJumpDirection() == 0 || m_routeHeld) return;
   if (!m_routeCurrent) Reroute();
+  // The connectors crossed are looked for by the bounds of the route as it
+  // is now, not those of the route it had (a new connector's are a point).
+  if (m_changeFlags & kBoundsStale) RecalcBounds();
   std::vector<CMVSmartConnector*> changed;
   RecordCrossings(&changed);
   for (CMVSmartConnector* c : changed) (void)c->RefreshJumps();

@@ -258,6 +258,17 @@ void CMVDocument::EndRebuild() {
   (void)RefreshViews();
 }
 
+namespace {
+
+// One nearby-connector index per page, open for the caller's recalculation.
+std::vector<std::unique_ptr<mv::NearbyConnectorScope>> OpenNearbyIndexes(CMVDocument& doc) {
+  std::vector<std::unique_ptr<mv::NearbyConnectorScope>> indexes;
+  for (int i = 0; i < doc.GetPageCount(); ++i) indexes.push_back(std::make_unique<mv::NearbyConnectorScope>(doc.GetPageAt(i)));
+  return indexes;
+}
+
+}  // namespace
+
 void CMVDocument::BeginChange(bool record) {
   // Every open bracket holds a graph transaction: with none open, a bracket
   // left unclosed earlier no longer counts.
@@ -280,6 +291,10 @@ bool CMVDocument::EndOfChange() {
     BeforeChange(&m_eventTimer);
   }
   BeforeChange(&m_eventIdle);
+  // The connectors that follow the change settle with their page's index,
+  // as after a view's edit: a batch of them (an import's, a script's) each
+  // walked its whole page for those it crosses.
+  const auto indexes = OpenNearbyIndexes(*this);
   return m_graph.End();
 }
 
@@ -295,17 +310,6 @@ bool CMVDocument::EndChange(bool refresh) {
   }
   return refresh ? RefreshViews() : false;
 }
-
-namespace {
-
-// One nearby-connector index per page, open for the caller's recalculation.
-std::vector<std::unique_ptr<mv::NearbyConnectorScope>> OpenNearbyIndexes(CMVDocument& doc) {
-  std::vector<std::unique_ptr<mv::NearbyConnectorScope>> indexes;
-  for (int i = 0; i < doc.GetPageCount(); ++i) indexes.push_back(std::make_unique<mv::NearbyConnectorScope>(doc.GetPageAt(i)));
-  return indexes;
-}
-
-}  // namespace
 
 void CMVDocument::RecalculateAll() {
   const bool open = m_graph.GetDepth() <= 0;

@@ -1,15 +1,20 @@
 // Smart connectors in a document: their route edits and routing flags undo
-// and redo through the document, and they route and jump with the
-// document's connector settings.
+// and redo through the document, they route and jump with the document's
+// connector settings, and the close of a plain change settles them with
+// their page's nearby-connector index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/connectors/connector.h"
 #include "model/connectors/smart_connector.h"
+#include "model/connectors/tests/watched_connector.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/draw_paint.h"
 
@@ -124,6 +129,57 @@ TEST_F(ConnectorDocument, JumpSettingsComeFromTheDocumentAndUndo) {
   ASSERT_TRUE(doc.Redo());
   EXPECT_EQ(doc.GetLineJumpStyle(), 5);
   EXPECT_TRUE(doc.GetRouteAroundDefault());
+}
+
+using mv::connector_tests::RoutesOf;
+using mv::connector_tests::WatchedConnector;
+
+// Changes made outside any view (a batch adding connectors, a move of boxes
+// by their pins) close with every following connector settled through the
+// index, not a walk of the page, and leave the routes and jumps a
+// recalculation of the whole document makes.
+TEST_F(ConnectorDocument, PlainChangesSettleConnectorsAsAFullRecalculation) {
+  doc.SetLineJumpDirection(2, nullptr);
+  std::vector<CMVDrawPaint*> left, right, top, bottom;
+  for (int i = 0; i < 3; ++i) {
+    const double at = 300 + 150 * i;
+    left.push_back(&Box(50, at));
+    right.push_back(&Box(900, at + 60));
+    top.push_back(&Box(at, 50));
+    bottom.push_back(&Box(at + 60, 900));
+  }
+  std::vector<WatchedConnector*> links;
+  const auto settledWithIndex = [&] {
+    for (const WatchedConnector* link : links) EXPECT_EQ(link->walked, 0) << "a connector settled walking the page";
+    return std::any_of(links.begin(), links.end(), [](const WatchedConnector* l) { return l->indexed > 0; });
+  };
+
+  doc.BeginChange(false);
+  for (int i = 0; i < 3; ++i)
+    for (auto [from, to] : {std::pair{left[i], right[i]}, std::pair{top[i], bottom[i]}}) {
+      auto made = mv::CreateConnectorBetween<WatchedConnector>(page, static_cast<std::uint32_t>(doc.NewObjectId()),
+                                                                from, to);
+      links.push_back(static_cast<WatchedConnector*>(&doc.AddObject(std::move(made), *page, -1, nullptr)));
+    }
+  (void)doc.EndChange(false);
+  EXPECT_TRUE(settledWithIndex());
+  ASSERT_TRUE(std::any_of(links.begin(), links.end(), [](const WatchedConnector* l) { return l->HasCrossings(); }));
+  const std::vector<std::vector<double>> added = RoutesOf(links);
+  doc.RecalculateAll();
+  EXPECT_EQ(RoutesOf(links), added);
+
+  for (WatchedConnector* link : links) link->indexed = link->walked = 0;
+  doc.BeginChange(true);
+  for (CMVDrawPaint* box : {left[0], left[2], top[1]}) {
+    ASSERT_TRUE(box->SetPinX(doc.GetRecordingUndo(), box->GetPinX() + 170));
+    ASSERT_TRUE(box->SetPinY(doc.GetRecordingUndo(), box->GetPinY() + 110));
+  }
+  (void)doc.EndChange(false);
+  EXPECT_TRUE(settledWithIndex());
+  const std::vector<std::vector<double>> moved = RoutesOf(links);
+  EXPECT_NE(moved, added);
+  doc.RecalculateAll();
+  EXPECT_EQ(RoutesOf(links), moved);
 }
 
 }  // namespace

@@ -9,25 +9,13 @@
 #include <vector>
 
 #include "model/connectors/connector.h"
-#include "model/connectors/nearby_connectors.h"
-#include "model/connectors/smart_connector.h"
+#include "model/connectors/tests/watched_connector.h"
 #include "view/input/tests/mouse_fixture.h"
 
 namespace mv::mousetests {
 namespace {
 
-// Notes, each time it settles after a recalculation, whether an index was
-// open on its page.
-class WatchedConnector : public CMVSmartConnector {
- public:
-  using CMVSmartConnector::CMVSmartConnector;
-  bool AfterRecalc() override {
-    ++(NearbyConnectorIndex::For(GetOwner()) != nullptr ? indexed : walked);
-    return CMVSmartConnector::AfterRecalc();
-  }
-  int indexed = 0;
-  int walked = 0;
-};
+using mv::connector_tests::WatchedConnector;
 
 class CrossingConnectorsDrag : public MouseFixture {
  protected:
@@ -53,17 +41,7 @@ class CrossingConnectorsDrag : public MouseFixture {
     return movable;
   }
 
-  std::vector<std::vector<double>> Routes() const {
-    std::vector<std::vector<double>> all;
-    for (const CMVSmartConnector* c : m_links) {
-      std::vector<double>& route = all.emplace_back();
-      for (const CMVRoutePoint& p : c->GetRoute()) {
-        route.insert(route.end(), {p.x, p.y, static_cast<double>(p.flags)});
-        for (const CMVLineJump& j : p.jumps) route.insert(route.end(), {j.x, j.y, static_cast<double>(j.id)});
-      }
-    }
-    return all;
-  }
+  std::vector<std::vector<double>> Routes() const { return mv::connector_tests::RoutesOf(m_links); }
 
   // Drags by real pointer events: a move of all the movable boxes, or a
   // resize of the first one by its bottom right handle.
