@@ -1023,6 +1023,8 @@ bool CMavelinApp::OpenFileByKind(const std::u16string& path, std::int32_t mask, 
     result.kind = 0;
   } else {
     DocManager().SetFileKindBeingOpened(kind);
+    // The new window's first paint shows the page the open bound and fitted.
+    const CMavelView::HeldRendering held;
     doc = dynamic_cast<CMavelDoc*>(CWinApp::OpenDocumentFile(path.c_str()));
   }
   DocManager().SetFileKindBeingOpened(0);

@@ -258,7 +258,7 @@ mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
     // would write; any other writer gets the cell's own bound code.
     if (shared != nullptr && ar.WritesUnboundFor(*shared->owner)) {
       if (shared->code->ParameterCount() == 0) {
-        mv::WriteFormula(ar, shared->code->Code(), static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound));
+        mv::WriteSharedCode(ar, *shared->code, static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound));
         return mv::Status::Ok();
       }
       // Code with parameters is unbound as the cell's own would be, in a copy.

@@ -13,6 +13,7 @@
 #include "platform/base/result.h"
 
 class CMVLinkProperty;
+class CMVSharedCode;
 class CMVSIOwner;
 
 namespace mv {
@@ -41,6 +42,14 @@ class FormulaCellWatch {
   virtual void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) = 0;
   // Whether Formula writes formulas in identifier form, unbound on the owner.
   virtual bool UnbindsFormulas() const { return false; }
+  // Writing: room for the stored form of `code` with `flags`, as streams of
+  // `version` (and the earlier generation or not) write it, kept for every
+  // later cell sharing the code: empty until the first such cell fills it.
+  // Null from a watch that keeps none.
+  virtual std::vector<std::uint8_t>* KeptCodeForm(const CMVSharedCode&, std::uint8_t /*flags*/,
+                                                  std::int32_t /*version*/, bool /*earlier*/) {
+    return nullptr;
+  }
 
  protected:
   ~FormulaCellWatch() = default;
@@ -84,6 +93,10 @@ class ObjectStream {
   // Whether a formula of `owner`'s is written in identifier form, unbound on it.
   bool WritesUnboundFor(const CMVSIOwner& owner) const {
     return m_watch != nullptr && m_watch->GetOwner() == &owner && m_watch->UnbindsFormulas();
+  }
+  // The watch's room for the stored form of shared code (null: none kept).
+  std::vector<std::uint8_t>* KeptCodeForm(const CMVSharedCode& code, std::uint8_t flags) {
+    return m_watch != nullptr ? m_watch->KeptCodeForm(code, flags, m_version, m_earlier) : nullptr;
   }
 
   // Where a reader notes content it passed over without failing the whole

@@ -1,9 +1,12 @@
 #include "core/stored_forms.h"
 
+#include <cstddef>
 #include <span>
+#include <vector>
 
 #include "core/mv_color.h"
 #include "core/mv_opcodes.h"
+#include "core/shared_formula.h"
 #include "core/util/units.h"
 
 namespace mv {
@@ -15,6 +18,10 @@ bool StoresRow(std::int32_t number) {
 }
 
 bool Compact(const ObjectStream& ar) { return ar.Version() >= kFormatVersionCompactItems; }
+
+// What an item without an operand writes: one value to refer to, where
+// either choice of a conditional made a copy of the operand.
+const MVValue kNoOperand;
 
 void WritePlainPayload(ObjectStream& ar, const MVValue& v) {
   LeWriter& out = ar.Out();
@@ -115,7 +122,7 @@ void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
   } else {
     ar.Out().I32(item.opcode);
   }
-  if (item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : MVValue());
+  if (item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : kNoOperand);
 }
 
 void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item) {
@@ -133,6 +140,17 @@ void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flag
   ar.Out().U8(flags);
   ar.Out().I32(static_cast<std::int32_t>(formula.Size()));
   for (const MVFormulaItem& item : formula.Items()) WriteFormulaItem(ar, item);
+}
+
+void WriteSharedCode(ObjectStream& ar, const CMVSharedCode& code, std::uint8_t flags) {
+  std::vector<std::uint8_t>* kept = ar.KeptCodeForm(code, flags);
+  if (kept != nullptr && !kept->empty()) {
+    ar.Out().Bytes(*kept);
+    return;
+  }
+  const std::size_t from = ar.Out().Size();
+  WriteFormula(ar, code.Code(), flags);
+  if (kept != nullptr) kept->assign(ar.Out().Data().begin() + static_cast<std::ptrdiff_t>(from), ar.Out().Data().end());
 }
 
 namespace {

@@ -20,6 +20,8 @@
 #include "core/mv_formula.h"
 #include "core/object_stream.h"
 
+class CMVSharedCode;
+
 namespace mv {
 
 void WriteValue(ObjectStream& ar, const MVValue& value);
@@ -35,6 +37,9 @@ void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item);
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula);
 // The same with `flags` written for the formula's own (shared code).
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flags);
+// Shared code in identifier form as WriteFormula writes it with `flags`:
+// the stream's watch may keep its bytes for the cells after the first.
+void WriteSharedCode(ObjectStream& ar, const CMVSharedCode& code, std::uint8_t flags);
 // Replaces the items and flag byte of `formula`. Fails on truncated or
 // malformed bytes; well-formed bytes holding bad code give a syntax error.
 Status ReadFormula(ObjectStream& ar, CMVFormula& formula);

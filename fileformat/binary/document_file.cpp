@@ -381,6 +381,20 @@ void UnboundForWriting::Unbind(CMVSIOwner& owner, CMVFormula* formula) {
 
 UnboundForWriting::~UnboundForWriting() { BindFrom(0); }
 
+std::vector<std::uint8_t>* UnboundForWriting::KeptCodeForm(const CMVSharedCode& code, std::uint8_t flags,
+                                                           std::int32_t version, bool earlier) {
+  if (m_codeForms.empty()) {
+    m_formsVersion = version;
+    m_formsEarlier = earlier;
+  } else if (version != m_formsVersion || earlier != m_formsEarlier) {
+    return nullptr;
+  }
+  std::vector<CodeForm>& forms = m_codeForms[&code];
+  for (CodeForm& form : forms)
+    if (form.flags == flags) return &form.bytes;
+  return &forms.emplace_back(CodeForm{flags, {}}).bytes;
+}
+
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   // Formulas are unbound as their owners write them; a group's stored form
   // holds its members' cells, whose owner the writer does not know there,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,11 @@ class UnboundForWriting final : public FormulaCellWatch {
   void SetOwner(CMVSIOwner* owner) override;
   void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
   bool UnbindsFormulas() const override { return true; }
+  // Shapes made alike share a few dozen codes in hundreds of thousands of
+  // cells: each code's stored form is put together once per save. Codes
+  // live through the save, as every cell sharing one does.
+  std::vector<std::uint8_t>* KeptCodeForm(const CMVSharedCode& code, std::uint8_t flags, std::int32_t version,
+                                          bool earlier) override;
 
  private:
   void Unbind(CMVSIOwner& owner, CMVFormula* formula);
@@ -201,6 +207,16 @@ class UnboundForWriting final : public FormulaCellWatch {
 
   std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
   std::size_t m_listed = 0;  // the first m_listed were unbound by listing
+  // Stored forms by code, one for each flags it was written with, all of
+  // the streams of the first version asked for (a save writes its objects
+  // in one).
+  struct CodeForm {
+    std::uint8_t flags;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::unordered_map<const CMVSharedCode*, std::vector<CodeForm>> m_codeForms;
+  std::int32_t m_formsVersion = 0;
+  bool m_formsEarlier = false;
 };
 
 // The document body as ReadDocumentBody reads it, but its formulas left as

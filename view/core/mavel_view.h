@@ -145,6 +145,17 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
     CMavelView& m_view;
     bool m_painted;
   };
+  // While one lives RedrawAll leaves each drawing view's whole window to
+  // its paint instead of rendering it at once: a drawing's open binds the
+  // page and fits the zoom of a window not painted yet, and each rendered
+  // the whole page before the window's first paint rendered it again.
+  class HeldRendering {
+   public:
+    HeldRendering() { ++s_heldRendering; }
+    ~HeldRendering() { --s_heldRendering; }
+    HeldRendering(const HeldRendering&) = delete;
+    HeldRendering& operator=(const HeldRendering&) = delete;
+  };
   // For a batch that repaints the whole window once its pending area takes
   // in most of it: `covers` says whether it does, asked at once and then
   // every few refreshed shapes; from the first yes a refreshed shape is only
@@ -549,6 +560,7 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   };
   std::optional<ContentsExtent> m_contentsExtent;
   int m_quiet = 0;  // QuietScopes alive
+  static inline int s_heldRendering = 0;  // HeldRendering scopes alive
   std::function<bool()> m_coverTest;  // SetWindowCoverTest's
   bool m_windowCovered = false;
   std::uint32_t m_coverRefreshes = 0;

@@ -361,6 +361,10 @@ void CMavelView::FlushInvalidRegions() {
 
 void CMavelView::RedrawAll() {
   if (m_activePage == nullptr) return;
+  if (s_heldRendering > 0 && GetSafeHwnd() != nullptr) {
+    ::InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+    return;
+  }
   m_tool.InvalidateDeviceRect(GetClientArea(), true);
   FlushInvalidRegions();
 }

@@ -105,9 +105,18 @@ TEST_F(FormulaCellWatchTest, TheWriterUnbindsWhatListingUnbinds) {
 
 // Cells whose code is shared (the formulas reading only their object's
 // size and placement) are written from the shared code: the same bytes as
-// when every cell holds bound code of its own.
+// when every cell holds bound code of its own. The writer puts each code's
+// form together once for each flags it is written with (the boxes' local
+// pins share one, and Width*0.5 is written plain and guarded).
 TEST_F(FormulaCellWatchTest, SharedCodeIsWrittenAsOwnCodeIs) {
   BuildWithFormulas();
+  doc.BeginChange(false);
+  Formula(*to, 2, 0, 0, u"Width*0.5");
+  CMVProperty& guarded = *to->GetCell(2, 0, 0);
+  guarded.SetFormulaFlags(static_cast<std::uint8_t>(guarded.GetFormulaFlags() | CMVFormula::kGuarded));
+  (void)doc.EndChange(false);
+  ASSERT_EQ(guarded.GetSharedCode(), from->GetCell(2, 0, 0)->GetSharedCode());
+  ASSERT_NE(guarded.GetFormulaFlags(), from->GetCell(2, 0, 0)->GetFormulaFlags());
   const auto sharing = [this] {
     std::vector<CMVProperty*> cells;
     for (const auto& [index, cell, number] : FormulaCells(mv::DocumentFormulaOwners(doc), nullptr))
