@@ -123,23 +123,48 @@ std::u16string Wide(std::string_view text) {
   return wide;
 }
 
-// A cell's value from its element text: a plain decimal in a real-valued
-// cell, most of a drawing's values, is converted straight from the file's
-// bytes; from_chars rounds as the cell's own text parsing (strtod) does.
+// A cell's value from its element text. A plain decimal in a real-valued
+// cell and a plain integer in an integer cell, most of a drawing's values,
+// are converted straight from the file's bytes: from_chars rounds as the
+// cell's own text parsing (strtod) does, and an integer of at most nine
+// digits is the value its leading-integer parse gives, narrowed alike.
 void SetCellText(CMVProperty& cell, std::string_view text) {
-  const int code = cell.GetTypeCode();
-  if (code == CMVDoubleProp::kTypeCode || code == CMVRefDoubleProp::kTypeCode) {
-    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-      return (c >= '0' && c <= '9') || c == '.' || c == '-';
-    });
-    double value = 0;
-    if (plain && text[0] != '.' && text.find('-', 1) == std::string_view::npos) {
-      const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (result.ec == std::errc() && result.ptr == text.data() + text.size()) {
-        cell.SetDouble(value);
-        return;
+  switch (cell.GetTypeCode()) {
+    case CMVDoubleProp::kTypeCode:
+    case CMVRefDoubleProp::kTypeCode:
+    case CMVFloatProp::kTypeCode: {
+      const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-';
+      });
+      double value = 0;
+      if (plain && text[0] != '.' && text.find('-', 1) == std::string_view::npos) {
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec == std::errc() && result.ptr == text.data() + text.size()) {
+          cell.SetDouble(value);
+          return;
+        }
       }
+      break;
     }
+    case CMVByteProp::kTypeCode:
+    case CMVShortProp::kTypeCode:
+    case CMVIntProp::kTypeCode:
+    case CMVLongProp::kTypeCode:
+    case CMVRefShortProp::kTypeCode:
+    case CMVRefIntProp::kTypeCode:
+    case CMVRefLongProp::kTypeCode: {
+      const std::size_t digits = text.size() - (text.starts_with('-') ? 1 : 0);
+      std::int32_t value = 0;
+      if (digits >= 1 && digits <= 9 && std::isdigit(static_cast<unsigned char>(text[text.size() - digits])) != 0) {
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec == std::errc() && result.ptr == text.data() + text.size()) {
+          cell.SetInt(value);
+          return;
+        }
+      }
+      break;
+    }
+    default: break;
   }
   cell.SetText(Wide(text));
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -42,7 +43,12 @@ struct MemorySource {
 
 std::string_view View(const unsigned char* text) { return reinterpret_cast<const char*>(text); }
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// One test of a bit for the four blanks: the parser hands every run of
+// the file's indentation to be judged character by character.
+bool IsBlank(unsigned char c) {
+  constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (1u << '\t') | (1u << '\n') | (1u << '\r');
+  return c <= ' ' && ((kBlanks >> c) & 1u) != 0;
+}
 
 // An attribute value as the parser hands it with references kept: "&#38;"
 // for an ampersand and "&name;" for a declared entity (the parser has
@@ -232,8 +238,10 @@ void XmlSaxStream::AddText(const unsigned char* text, int length, bool cdata, vo
     } else if (position > parser->input->base && IsBlank(position[-1])) {
       next = position;
     }
-    bool blank = next != nullptr;
-    for (int i = 1; i < length && blank; ++i) blank = IsBlank(text[i]);
+    const unsigned char* end = text + length;
+    const unsigned char* at = text + 1;
+    while (at < end && IsBlank(*at)) ++at;
+    const bool blank = next != nullptr && at == end;
     // Kept: a run not followed by markup, one that alone fills its
     // element, and one in an element that holds text already.
     if (blank && (next[0] == '<' || next[0] == '\r')) {

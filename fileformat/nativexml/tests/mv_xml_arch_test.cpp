@@ -10,13 +10,16 @@
 #include <bit>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/property_cells.h"
 #include "core/property_numbers.h"
 #include "core/si_owner.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/tests/archive_fixture.h"
+#include "fileformat/nativexml/native_xml_cells.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
@@ -662,34 +665,59 @@ TEST_F(MVXmlArchTest, GeometryRowsReadInEveryOrderASectionHolds) {
 
 namespace {
 
-// A real cell's value read from the file is the value the cell's own text
+// A number cell's value read from the file is the value the cell's own text
 // parsing gives, to the bit, whatever form the number takes: the plain
-// decimals the writer gives and every other form a file may hold.
-TEST_F(MVXmlArchTest, RealCellValuesAreTheCellsOwnParseOfTheText) {
+// decimals and integers the writer gives and every other form a file may
+// hold, in real cells (double and float) and integer cells of each width.
+TEST_F(MVXmlArchTest, NumberCellValuesAreTheCellsOwnParseOfTheText) {
   Build();
   const std::string xml = Write(doc);
   const std::size_t shapeAt = xml.find("<Shape ");
-  const std::size_t valueAt = xml.find("<GPinX>", shapeAt);
-  ASSERT_NE(valueAt, std::string::npos);
-  const std::size_t textAt = valueAt + 7;
-  const std::size_t textEnd = xml.find("</GPinX>", textAt);
+  const char* const elements[] = {"GPinX", "Char.Size1", "Char.Spacing1", "Char.Style1", "Para.HAlign1", "Para.BulletChar1",
+                                  "Para.BulletSize1"};
   const char* const texts[] = {"254", "-0", "0", "0.1", "152.399999999999636", "5079.999999999999091",
                                "0.000000000000909", "-12.5", "1e3", " 7", "+5", "5.", ".5", "-.5", "1-2", "12abc",
-                               "0x1A", "", "-", "123456789012345678901234567890.25",
+                               "0x1A", "", "-", "--5", "5-", "-1", "007", "255", "256", "-129", "8226", "65537",
+                               "999999999", "-999999999", "1000000000", "4294967297", "-2147483649", "999999999999999",
+                               "-0.000000000000001", "123456789012345.6", "9007199254740993", "0.30000000000000004",
+                               "0.0000000000000000000001", "0.00000000000000000000001", "100000000000000000000000",
+                               "0.1000000000000000000000", "5e-324", "1.7976931348623157e308", "00000000000000000012.5",
+                               "1..5", "1.5.", "-0.000", "76.200000000000728", "51.3363302318850201",
+                               "123456789012345678901234567890.25",
                                "0.3000000000000000444089209850062616169452667236328125"};
-  for (const char* text : texts) {
-    SCOPED_TRACE(std::string("GPinX '") + text + "'");
-    std::string file = xml;
-    file.replace(textAt, textEnd - textAt, text);
-    CMVXmlArch arch;
-    auto back = Read(file, arch);
-    ASSERT_NE(back, nullptr) << arch.GetError();
-    CMVProperty* cell = back->GetPageAt(0)->GetPaintAt(0)->GetCell(MVPT_GPINX, 0, 0);
-    ASSERT_NE(cell, nullptr);
-    const double read = cell->GetDouble();
-    cell->SetText(mv::Utf8ToUtf16(text));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(cell->GetDouble()));
+  std::set<int> kinds;
+  for (const char* element : elements) {
+    const std::string open = std::string("<") + element + ">";
+    const std::size_t valueAt = xml.find(open, shapeAt);
+    ASSERT_NE(valueAt, std::string::npos) << element;
+    const std::size_t textAt = valueAt + open.size();
+    const std::size_t textEnd = xml.find(std::string("</") + element + ">", textAt);
+    const auto name = mv::nxml::ParseCellElement(element);
+    ASSERT_TRUE(name.has_value()) << element;
+    const int row = name->row > 0 ? name->row - 1 : 0;
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(element) + " '" + text + "'");
+      std::string file = xml;
+      file.replace(textAt, textEnd - textAt, text);
+      CMVXmlArch arch;
+      auto back = Read(file, arch);
+      ASSERT_NE(back, nullptr) << arch.GetError();
+      CMVPaint* paint = back->GetPageAt(0)->GetPaintAt(0);
+      CMVSIOwner* owner = name->number == MVPT_GPINX ? static_cast<CMVSIOwner*>(paint) : paint->GetTextBlockIfAny();
+      ASSERT_NE(owner, nullptr);
+      CMVProperty* cell = owner->GetCell(name->number, row, 0);
+      ASSERT_NE(cell, nullptr);
+      kinds.insert(cell->GetTypeCode());
+      const double read = cell->GetDouble();
+      cell->SetText(mv::Utf8ToUtf16(text));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(cell->GetDouble()));
+    }
   }
+  // The cells stand for each kind of number cell a drawing holds.
+  for (const int kind : {CMVDoubleProp::kTypeCode, CMVFloatProp::kTypeCode, CMVByteProp::kTypeCode})
+    EXPECT_TRUE(kinds.contains(kind)) << kind;
+  EXPECT_TRUE(kinds.contains(CMVShortProp::kTypeCode) || kinds.contains(CMVIntProp::kTypeCode) ||
+              kinds.contains(CMVLongProp::kTypeCode));
 }
 
 }  // namespace
