@@ -34,7 +34,9 @@ bool IsLifelongPlacementNumber(CMVSIOwner& owner, std::int32_t number) {
 // keeps bound code of its own, which finds the very cell it was compiled
 // against.
 bool IsLifelongPlacementCell(CMVSIOwner& owner, std::int32_t number, const CMVProperty* cell) {
-  return cell != nullptr && owner.GetCell(number, 0, 0) == cell && IsLifelongPlacementNumber(owner, number);
+  // The number first: most cells that are not are told by it, without
+  // looking the cell up.
+  return cell != nullptr && IsLifelongPlacementNumber(owner, number) && owner.GetCell(number, 0, 0) == cell;
 }
 
 bool IsBoundRef(const MVValue& value) {
