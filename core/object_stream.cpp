@@ -38,9 +38,4 @@ std::u16string ObjectStream::ReadString() {
   return m_in->Utf16(static_cast<std::size_t>(length) / 2);
 }
 
-Status ObjectStream::Check() const {
-  if (m_in != nullptr && !m_in->Ok()) return m_in->GetError();
-  return Status::Ok();
-}
-
 }  // namespace mv

@@ -81,8 +81,12 @@ class ObjectStream {
   // fails the stream and gives an empty text.
   std::u16string ReadString();
 
-  // The stream's state after reading: its first failure, if any.
-  Status Check() const;
+  // The stream's state after reading: its first failure, if any. Inline:
+  // every cell read asks, millions of times a drawing.
+  Status Check() const {
+    if (m_in != nullptr && !m_in->Ok()) return m_in->GetError();
+    return Status::Ok();
+  }
 
   void SetFormulaWatch(FormulaCellWatch* watch) { m_watch = watch; }
   // Cells call this with themselves when they read or are about to write a

@@ -34,7 +34,9 @@ bool IsLifelongPlacementNumber(CMVSIOwner& owner, std::int32_t number) {
 // keeps bound code of its own, which finds the very cell it was compiled
 // against.
 bool IsLifelongPlacementCell(CMVSIOwner& owner, std::int32_t number, const CMVProperty* cell) {
-  return cell != nullptr && owner.GetCell(number, 0, 0) == cell && IsLifelongPlacementNumber(owner, number);
+  // The number first: most cells that are not are told by it, without
+  // looking the cell up.
+  return cell != nullptr && IsLifelongPlacementNumber(owner, number) && owner.GetCell(number, 0, 0) == cell;
 }
 
 bool IsBoundRef(const MVValue& value) {
@@ -133,28 +135,37 @@ struct ParameterForm {
   std::vector<CMVSharedCode::Slot> slots;
 };
 
+// Whether bound `items` name another object than their own: a path step,
+// an object operand or a style function, which reads its style sheet's
+// cell (the reference after it; the style's name stays in the shared code).
+// Told before the parameter form is read: most code that is not shared
+// without parameters names none, and is not shared at all.
+bool NamesObject(std::span<const MVFormulaItem> items) {
+  for (const MVFormulaItem& item : items) {
+    if ((item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) || item.opcode == mv::op::kParent ||
+        (item.opcode >= mv::op::kFirstStyled && item.opcode <= mv::op::kLastStyled) ||
+        (item.operand && item.operand->GetTag() == MVValue::kObject)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Reads the parameter form of `formula`; false for code that names no
 // other object, holds too many parameters or cannot be shared.
 bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form) {
   const MVFormulaItems& items = formula.Items();
   if (items.empty() || items.size() > UINT16_MAX ||
-      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0) {
+      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0 || !NamesObject(items)) {
     return false;
   }
   std::size_t hash = items.size() ^ 0x5BD1E995u;
   const auto mix = [&hash](std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
-  bool namesObject = false;
   form.count = 0;
   form.slots.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const MVFormulaItem& item = items[i];
     mix(item.opcode);
-    // A style function reads its style sheet's cell, the reference after
-    // it: the style's name stays in the shared code.
-    if ((item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) || item.opcode == mv::op::kParent ||
-        (item.opcode >= mv::op::kFirstStyled && item.opcode <= mv::op::kLastStyled)) {
-      namesObject = true;
-    }
     if (!item.operand) continue;
     const MVValue& value = *item.operand;
     mix(static_cast<std::size_t>(value.GetTag()) << 32 | static_cast<std::uint32_t>(value.GetAux()));
@@ -163,7 +174,6 @@ bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form) {
       else mix(value.GetRaw());
       continue;
     }
-    namesObject = namesObject || value.GetTag() == MVValue::kObject;
     const bool isInt = value.GetTag() == MVValue::kInt;
     const std::uint64_t parameter = ParameterOf(value);
     std::size_t k = 0;
@@ -178,7 +188,7 @@ bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form) {
     mix(k);
   }
   form.hash = hash;
-  return namesObject;
+  return true;
 }
 
 // Whether `kept`, code with parameters, is `bound` with the parameters of

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/util/cached_cast.h"
 #include "model/connectors/connector_glue.h"
 #include "model/geometry/arrow_draw_paint.h"
 
@@ -155,7 +156,8 @@ std::unique_ptr<T> CreateConnectorBetween(CMVPaintOwner* owner, std::uint32_t id
 }
 template <typename T>
 std::unique_ptr<CMVObject> MakeConnectorForReader(CMVSIOwner* container) {
-  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
+  // Kept: the reader makes every object of a page in the same container.
+  auto* owner = CachedCast<CMVPaintOwner>(container);
   const std::uint32_t id = owner ? owner->NewObjectId() : 0;
   auto connector = std::make_unique<T>(owner, id);
   return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(connector.release()));

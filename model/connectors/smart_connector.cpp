@@ -12,6 +12,7 @@
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
+#include "core/util/cached_cast.h"
 #include "model/connectors/formula_code.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/connector_settings.h"
@@ -74,11 +75,12 @@ void CMVSmartConnector::NoteJumpsHeld() {
 
 mv::IConnectorSettings* CMVSmartConnector::Settings() {
   // The cast across the document's bases is asked for many times a route;
-  // it is made again only when the document changes.
+  // it is made again only when the document changes, and kept for the
+  // document's other connectors.
   CMVSIOwner* document = m_owner ? m_owner->GetDocument() : nullptr;
   if (document != m_settingsOf) {
     m_settingsOf = document;
-    m_settings = dynamic_cast<mv::IConnectorSettings*>(document);
+    m_settings = mv::CachedCast<mv::IConnectorSettings>(document);
   }
   return m_settings;
 }

@@ -3,6 +3,7 @@
 // the shape and plain drawn object classes with the object factory.
 #include "core/object_factory.h"
 #include "core/segment_factory.h"
+#include "core/util/cached_cast.h"
 #include "model/geometry/arrow_draw_paint.h"
 #include "model/geometry/line_segment.h"
 #include "model/geometry/mv_segment.h"
@@ -23,7 +24,8 @@ std::unique_ptr<CMVObject> MakeSplineStart(int kind) { return std::make_unique<C
 // A reader's empty shape in `container` (a page, a group or a master), with
 // one empty section until its stored sections replace it.
 std::unique_ptr<CMVObject> MakeShape(CMVSIOwner* container) {
-  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
+  // Kept: the reader makes every object of a page in the same container.
+  auto* owner = mv::CachedCast<CMVPaintOwner>(container);
   const std::uint32_t id = owner ? owner->NewObjectId() : 0;
   std::unique_ptr<CMVShape> shape = CMVShape::CreateEmpty(owner, id);
   return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(shape.release()));
@@ -32,7 +34,7 @@ std::unique_ptr<CMVObject> MakeShape(CMVSIOwner* container) {
 // A reader's empty drawn object of class T in `container`.
 template <typename T>
 std::unique_ptr<CMVObject> MakeDrawn(CMVSIOwner* container) {
-  auto* owner = dynamic_cast<CMVPaintOwner*>(container);
+  auto* owner = mv::CachedCast<CMVPaintOwner>(container);
   auto made = std::make_unique<T>(owner, owner ? owner->NewObjectId() : 0);
   return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(made.release()));
 }

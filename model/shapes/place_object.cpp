@@ -96,7 +96,7 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
   // The earlier generation stores no formula code, so keeps the defaults.
   const bool replaceFormulas = loading && !ar.IsEarlierGeneration();
   const auto read = [&](CMVProperty* cell) {
-    if (replaceFormulas) (void)RemoveFormula(nullptr, cell, 0);
+    if (replaceFormulas && cell->HasFormula()) (void)RemoveFormula(nullptr, cell, 0);
     return cell->Serialize(ar);
   };
   if (loading) {
