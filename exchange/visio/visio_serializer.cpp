@@ -1012,6 +1012,9 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
   // The reader writes few formulas of its own; one that no longer gives the
   // value read from the file goes, and the file's value stays.
   for (int number : std::span(kCheckedPlacement).subspan(shape.IsOneDimensional() ? 0 : 4)) {
+    // No file value left to check (a connector past its ends): the other
+    // cells need not be looked up.
+    if (m_fileCells.empty()) return;
     CMVProperty* cell = shape.GetCell(number, 0, 0);
     // Only values of the file are checked: a cell the file left alone keeps
     // the formula it was made with (a connector's pin follows its ends).

@@ -17,6 +17,15 @@ namespace {
 
 constexpr std::size_t kFirstChunk = 8;
 constexpr std::size_t kChunk = 4095;
+// The element-name cache's slots: room for a dialect's names at first, and
+// a bound on what a file of made-up names can make it hold.
+constexpr std::size_t kTagCacheFirstSize = 256;
+constexpr std::size_t kTagCacheMaxSize = 4096;
+
+// Where the element-name cache starts looking for a name's address.
+std::size_t TagCacheHash(const char* name) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 32);
+}
 
 // Runs a reader's element handler. The handler runs inside a callback of the
 // parser, which is C: an exception must not unwind through it. It stops the
@@ -180,7 +189,8 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   if (!IsInitialized()) Init();
   m_table = &table;
   table.SetArchive(this);
-  m_tagCache.fill({});
+  m_tagCache.assign(kTagCacheFirstSize, {});
+  m_tagCacheUsed = 0;
 
   const std::uint64_t total = [&] {
     auto* file = dynamic_cast<CSXFile*>(m_stream.get());
@@ -312,13 +322,42 @@ CTagItem* CNewXmlArch::FindTag(const char* name) {
   // The parser hands element names out of its dictionary, so one name comes
   // back at one address; the name is compared all the same, since nothing
   // promises it.
-  const auto address = reinterpret_cast<std::uintptr_t>(name);
-  TagCacheEntry& entry = m_tagCache[(address * 0x9E3779B97F4A7C15ull) >> 56];
-  if (entry.address == name && std::strcmp(entry.name.c_str(), name) == 0) return entry.item;
-  entry.address = name;
-  entry.name.assign(name);
-  entry.item = m_table->FindTag(name);
-  return entry.item;
+  const std::size_t mask = m_tagCache.size() - 1;
+  for (std::size_t i = TagCacheHash(name) & mask;; i = (i + 1) & mask) {
+    TagCacheEntry& entry = m_tagCache[i];
+    if (entry.address == name)
+      return std::strcmp(entry.name.c_str(), name) == 0 ? entry.item : CacheTag(entry, name);
+    if (!entry.address) return CacheTag(entry, name);
+  }
+}
+
+CNewXmlArch::TagCacheEntry& CNewXmlArch::TagCacheSlot(const char* name) {
+  const std::size_t mask = m_tagCache.size() - 1;
+  std::size_t i = TagCacheHash(name) & mask;
+  while (m_tagCache[i].address && m_tagCache[i].address != name) i = (i + 1) & mask;
+  return m_tagCache[i];
+}
+
+CTagItem* CNewXmlArch::CacheTag(TagCacheEntry& slot, const char* name) {
+  CTagItem* item = m_table->FindTag(name);
+  TagCacheEntry* entry = &slot;
+  if (!entry->address) {
+    // Past the cache's largest size (a file of that many distinct names)
+    // the table answers each new name each time.
+    if ((m_tagCacheUsed + 1) * 2 > m_tagCache.size()) {
+      if (m_tagCache.size() >= kTagCacheMaxSize) return item;
+      std::vector<TagCacheEntry> old(m_tagCache.size() * 2);
+      old.swap(m_tagCache);
+      for (TagCacheEntry& kept : old)
+        if (kept.address) TagCacheSlot(kept.address) = std::move(kept);
+      entry = &TagCacheSlot(name);
+    }
+    ++m_tagCacheUsed;
+    entry->address = name;
+  }
+  entry->name.assign(name);
+  entry->item = item;
+  return item;
 }
 
 CNewParamCell* CNewXmlArch::GetElementCell(std::string_view element) const {

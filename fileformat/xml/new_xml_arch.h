@@ -5,7 +5,6 @@
 // UTF-8 with tab indentation and CR LF line ends.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -196,6 +195,11 @@ class CNewXmlArch : private CSAXInterface {
   CTagItem* InnermostRegistered() const;
   // The table's item of an element name met during the parse, or null.
   CTagItem* FindTag(const char* name);
+  struct TagCacheEntry;
+  // The cache slot holding `name`'s address, or the free slot it would take.
+  TagCacheEntry& TagCacheSlot(const char* name);
+  // FindTag's miss: the table's answer, kept in `slot` (TagCacheSlot's).
+  CTagItem* CacheTag(TagCacheEntry& slot, const char* name);
   void Indent();
   void Put(std::string_view bytes);
   // `text` escaped as Escape does it.
@@ -214,13 +218,16 @@ class CNewXmlArch : private CSAXInterface {
   xmlParserCtxtPtr m_context = nullptr;      // the running parse
   CTagTable* m_table = nullptr;
   std::vector<OpenElement> m_open;           // every open element, outermost first
-  // FindTag's answers by the address of the name the parser passed.
+  // FindTag's answers by the address of the name the parser passed: open
+  // addressing without eviction, so that each name misses once a parse
+  // however the parser's names lie in memory.
   struct TagCacheEntry {
-    const char* address = nullptr;
+    const char* address = nullptr;  // null for a free slot
     std::string name;
     CTagItem* item = nullptr;
   };
-  std::array<TagCacheEntry, 256> m_tagCache;  // indexed by the top 8 bits of a hash
+  std::vector<TagCacheEntry> m_tagCache;  // a power of two long, at most half full
+  std::size_t m_tagCacheUsed = 0;
   std::size_t m_skipFrom = 0;                // depth (1-based) of the element being skipped; 0 none
   std::vector<ParserMessage> m_parserMessages;  // held until the parse's outcome is known
   bool m_terminated = false;                    // a handler stopped the parse

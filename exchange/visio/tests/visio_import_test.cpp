@@ -263,6 +263,54 @@ TEST_F(VisioImportTest, ConnectsGlueTheConnectorEnds) {
   EXPECT_NEAR(Cell(connector, 11), 2540 - 1270, 1e-6);
 }
 
+// A connector's pin follows its ends unless the file gives it a value, which
+// stays: the placement check after the ends' cells leaves the pin's formula
+// alone when the file names no more cells, and still comes to a pin it
+// names, also for a connector in a group whose own cells wait for its end.
+TEST_F(VisioImportTest, ConnectorPinsFollowTheEndsUnlessTheFileSaysOtherwise) {
+  const auto connector = [](const std::string& pin) {
+    return "<Shape ID='3' Type='Shape' NameU='Dynamic connector'>" + pin +
+           "<XForm1D><BeginX>1</BeginX><BeginY>5</BeginY><EndX>3</EndX><EndY>5</EndY></XForm1D></Shape>";
+  };
+  const auto group = [](const std::string& inner) {
+    return "<Shape ID='12' Type='Group'><XForm><PinX>5</PinX><PinY>5</PinY><Width>4</Width><Height>6</Height>"
+           "<LocPinX>2</LocPinX><LocPinY>3</LocPinY></XForm><Shapes>" +
+           inner + "</Shapes></Shape>";
+  };
+  struct Case {
+    const char* name;
+    std::string shapes;
+    bool inGroup;
+    bool followsEnds;  // the pin keeps its formula
+    double pinX;       // tenths of a millimetre in its container
+  };
+  const Case kCases[] = {
+      {"no pin", connector(""), false, true, 508},
+      {"a pin", connector("<XForm><PinX>2.5</PinX></XForm>"), false, false, 635},
+      {"no pin in a group", group(connector("")), true, true, 508},
+      {"a pin in a group", group(connector("<XForm><PinX>2.5</PinX></XForm>")), true, false, 635},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVDocument fresh;
+    const auto result = ReadInto(fresh, Drawing(c.shapes));
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    ASSERT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 1);
+    CMVPaint* line = fresh.GetPageAt(0)->GetPaintAt(0);
+    if (c.inGroup) {
+      CMVGroup* holder = line->AsGroup();
+      ASSERT_TRUE(holder && holder->GetPaintCount() == 1);
+      line = holder->GetPaintAt(0);
+    }
+    ASSERT_TRUE(line->IsOneDimensional());
+    CMVProperty* pinX = line->GetCell(CMVPlaceObject::kPropPinX, 0, 0);
+    ASSERT_NE(pinX, nullptr);
+    EXPECT_EQ(pinX->HasFormula(), c.followsEnds);
+    EXPECT_NEAR(pinX->GetDouble(), c.pinX, 1e-6);
+    EXPECT_NEAR(Cell(line, 10), 254, 1e-6);
+  }
+}
+
 // A connector keeps the route its file draws while its ends stay where the
 // file puts them, also when its rows come from its master and the instance
 // deletes one; an end the glue moves elsewhere routes anew.

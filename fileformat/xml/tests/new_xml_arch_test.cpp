@@ -120,6 +120,27 @@ TEST(NewXmlArchRead, Dispatch) {
   }
 }
 
+// The element-name cache grows with a file's names and stops growing past
+// what a dialect needs; every element is found either way, registered ones
+// among thousands of names the table does not know.
+TEST(NewXmlArchRead, ManyDistinctNamesKeepTheirDispatch) {
+  for (const int names : {10, 300, 5000}) {
+    SCOPED_TRACE(names);
+    std::string xml = "<Doc>";
+    std::vector<std::string> events{"+Doc"};
+    for (int i = 0; i < names; ++i) {
+      const std::string id = std::to_string(i);
+      xml += "<W" + id + "><Page ID='" + id + "'><V" + id + "/><Shape ID='" + id + "'/></Page></W" + id + ">";
+      events.insert(events.end(), {"+Page" + id, "+Shape" + id, "-Shape" + id, "-Page" + id});
+    }
+    xml += "</Doc>";
+    events.push_back("-Doc");
+    const ParseOutcome got = ParseText(xml);
+    EXPECT_TRUE(got.ok) << got.messages;
+    EXPECT_EQ(got.events, events);
+  }
+}
+
 TEST(NewXmlArchRead, CellsFollowTheRegistrationFlags) {
   TinyTags tags;
   ASSERT_TRUE(tags.RegisterTags());
