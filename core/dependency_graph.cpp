@@ -698,6 +698,27 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
   RemovePending(owner);
 }
 
+void CMVDependencyGraph::HandOverOwner(CMVSIOwner* leaving, CMVSIOwner* heir) {
+  if (const auto it = m_firstOfOwner.find(leaving); it != m_firstOfOwner.end()) {
+    const Id first = it->second;
+    m_firstOfOwner.erase(it);
+    Id last = first;
+    for (Id node = first; node != kNone; node = m_nodes[node].nextOfOwner) {
+      m_nodes[node].owner = heir;
+      last = node;
+    }
+    // The chain goes ahead of the heir's, as nodes entered for it last do.
+    auto [heirs, inserted] = m_firstOfOwner.try_emplace(heir);
+    if (!inserted) {
+      m_nodes[last].nextOfOwner = heirs->second;
+      m_nodes[heirs->second].previousOfOwner = last;
+    }
+    heirs->second = first;
+  }
+  m_readingFor.erase(leaving);
+  RemovePending(leaving);
+}
+
 void CMVDependencyGraph::RecompileDependents(CMVSIOwner* owner, CMVUndoManager* undo) {
   for (CMVProperty* cell : OwnSources(owner)) {
     const Id node = SourceOf(cell);

@@ -71,6 +71,12 @@ class CMVDependencyGraph {
   void Unlink(CMVProperty* cell, bool removeFromQueue);
   void RemoveSource(CMVProperty* cell, CMVUndoManager* undo);
   void RemoveOwner(CMVSIOwner* owner, bool dropDependentFormulas, CMVUndoManager* undo);
+  // An owner whose own cells have left the graph goes, while the object it
+  // named cells for stays (a text block, which answers its object's cells):
+  // the nodes of those cells, filed under it when its formulas read them
+  // first, are filed under `heir`, and it leaves the queue and the list of
+  // changed owners. Nothing reads or is read for it any more.
+  void HandOverOwner(CMVSIOwner* leaving, CMVSIOwner* heir);
   void RecompileDependents(CMVSIOwner* owner, CMVUndoManager* undo);
   void UnbindDependents(CMVSIOwner* owner);
 

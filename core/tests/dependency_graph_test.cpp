@@ -185,6 +185,39 @@ TEST_F(Graph, AFormulaReadingManyCellsLeavesThemAll) {
 // A cell that loses one of the cells it reads still reads the others for
 // its owner, and removing that owner later takes them; a cell registered
 // for two owners reads for each until that owner's links are gone.
+// A text block names its object's cells as its own: a cell of the object
+// its formula read first is filed under it. Handed over when the block
+// goes, the cell is the object's, whether or not the object's own formulas
+// read it: an owner at the block's address takes none of its readers, and
+// removing the object takes them all.
+TEST_F(Graph, AHandedOverOwnersCellsGoWithTheHeir) {
+  for (const bool heirReads : {false, true}) {
+    SCOPED_TRACE(heirReads ? "the object reads the cell too" : "only others read it");
+    CMVDependencyGraph g;
+    Owner text, object, other;
+    text.cells[0].EnsureLinkState();
+    object.cells[1].EnsureLinkState();
+    other.cells[0].EnsureLinkState();
+    g.Register(&object.cells[0], &text, &text.cells[0], &text);
+    if (heirReads) g.Register(&object.cells[0], &object, &object.cells[1], &object);
+    g.Register(&object.cells[0], &object, &other.cells[0], &other);
+    g.Begin();
+    g.QueueRecalc(&text.cells[0], &text);
+    ASSERT_EQ(std::count(g.GetPending().begin(), g.GetPending().end(), &text), 1);
+
+    g.Unlink(&text.cells[0], true);
+    g.HandOverOwner(&text, &object);
+    EXPECT_EQ(std::count(g.GetPending().begin(), g.GetPending().end(), &text), 0);
+    g.RemoveOwner(&text, false, nullptr);
+    EXPECT_EQ(g.GetDependents(&object.cells[0]).size(), heirReads ? 2u : 1u);
+    g.RemoveOwner(&object, false, nullptr);
+    EXPECT_FALSE(g.HasNode(&object.cells[0]));
+    EXPECT_FALSE(g.HasNode(&other.cells[0]));
+    EXPECT_EQ(g.GetSourceCount(), 0u);
+    EXPECT_TRUE(g.End());
+  }
+}
+
 TEST_F(Graph, ACellKeepsReadingForItsOwnerUntilItsLastLinkGoes) {
   Owner c;
   graph.Register(&a.cells[0], &a, &b.cells[0], &b);

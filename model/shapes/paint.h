@@ -391,13 +391,14 @@ class CMVPaint : public CMVSubIdObj,
   CMVText* GetTextBlockIfAny() override { return m_text ? m_text->AsText() : nullptr; }
   // Gives the object its text block, replacing (and freeing) any it had;
   // null removes it.
-  void SetTextBlock(std::unique_ptr<CMVPlaceObject> text) { m_text = std::move(text); }
+  void SetTextBlock(std::unique_ptr<CMVPlaceObject> text);
   // The text block, made by the text engine when missing; null only when no
   // engine is installed (paint_text_delegation.cpp).
   CMVPlaceObject* EnsureTextBlock();
   // The text block as a placed object; null without one.
   CMVPlaceObject* GetTextPlacement() const { return m_text.get(); }
-  // Releases the text block with the flag and deletes it.
+  // Takes the text block out of the graph, releases it with the flag and
+  // deletes it.
   void DeleteTextBlock(int keep);
   void ApplyCharFormat(const CMVCharCommand& command) override;
   void ApplyParaFormat(const CMVParaCommand& command) override;

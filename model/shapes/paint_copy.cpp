@@ -47,8 +47,6 @@ void CMVPaint::CopyTextOf(const CMVPaint& other) {
     if (CMVPlaceObject* text = EnsureTextBlock()) (void)text->CopyTextBlockFrom(*other.m_text);
     return;
   }
-  if (m_text == nullptr) return;
-  m_text->DetachTextCells();
   DeleteTextBlock(0);
 }
 

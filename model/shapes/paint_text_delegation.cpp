@@ -27,8 +27,18 @@ CMVPlaceObject* CMVPaint::EnsureTextBlock() {
 
 void CMVPaint::DeleteTextBlock(int keep) {
   if (!m_text) return;
+  // The block's cells leave the graph with it; cells of this object that
+  // its formulas read before this object's own did stay, filed under this
+  // object, so that no walk or removal meets the freed block.
+  m_text->DetachTextCells();
+  if (CMVDependencyGraph* graph = m_text->GetDependencyGraph()) graph->HandOverOwner(m_text.get(), this);
   m_text->Release(keep);
   m_text.reset();
+}
+
+void CMVPaint::SetTextBlock(std::unique_ptr<CMVPlaceObject> text) {
+  DeleteTextBlock(0);
+  m_text = std::move(text);
 }
 
 void CMVPaint::ApplyCharFormat(const CMVCharCommand& command) {

@@ -11,6 +11,8 @@
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
 #include "core/dc/tests/dc_test_util.h"
+#include "core/dependency_graph.h"
+#include "core/number_text.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
 #include "model/document/mv_document.h"
@@ -87,6 +89,60 @@ TEST_F(PaintTextBlockTest, ClonesAndCopiesTakeTheTextAlong) {
   EXPECT_EQ(target.GetTextBlockIfAny()->GetString(), u"Keep me");
   target.CopyFrom(plain);
   EXPECT_EQ(target.GetTextBlockIfAny(), nullptr);
+}
+
+// A text block whose formula read the object's width before any formula of
+// the object did leaves the graph whole however it goes, inside a change that
+// had touched it or after: the change closes without it, and deleting the
+// object afterwards lets go of the formulas of other objects that read its
+// width, as it does while the block lives.
+TEST_F(PaintTextBlockTest, AGoneTextBlockLeavesNoTraceInTheGraph) {
+  struct Case {
+    const char* name;
+    void (*remove)(CMVShape& shape, CMVShape& plain);
+  };
+  const Case cases[] = {
+      {"kept", [](CMVShape&, CMVShape&) {}},
+      {"deleted with the settings of an object without text",
+       [](CMVShape& shape, CMVShape& plain) { shape.CopyPropertiesFrom(plain); }},
+      {"replaced", [](CMVShape& shape, CMVShape&) { shape.SetTextBlock(CMVText::CreateForPaint(shape)); }},
+  };
+  CMVDependencyGraph& graph = *doc.GetDependencyGraph();
+  CMVShape& plain = Box(300, 300, u"");
+  for (const Case& c : cases) {
+    for (const bool inChange : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (inChange ? ", in the change" : ", after it"));
+      // No geometry: its rows read the width too.
+      CMVShape& shape = static_cast<CMVShape&>(doc.AddObject(
+          CMVShape::CreateInRect(page, static_cast<std::uint32_t>(doc.NewObjectId()), 100, 100, 100, 50), *page, -1,
+          nullptr));
+      (void)shape.DropFormula(nullptr, &shape.LocPinXCell(), 8);
+      ASSERT_TRUE(graph.GetDependents(&shape.WidthCell()).empty()) << "nothing of the object reads its width";
+      CMVText& text = TextOf(shape);
+      ASSERT_TRUE(text.SetFormula(nullptr, &text.WidthCell(), text.FindNumber(&text.WidthCell()), u"Width*0.5",
+                                  true, false));
+      ASSERT_FALSE(graph.GetDependents(&shape.WidthCell()).empty()) << "the text block's formula reads it first";
+      ASSERT_TRUE(shape.SetFormula(nullptr, &shape.LocPinXCell(), 8, u"Width*0.5", true, false));
+      CMVShape& reader = Box(500, 100, u"");
+      const std::u16string width = u"ObjID" + mv::Widen(std::to_string(shape.GetObjectIdValue())) + u".Width";
+      ASSERT_TRUE(reader.SetFormula(nullptr, &reader.HeightCell(), 2, width, true, false));
+
+      doc.BeginChange(false);
+      ASSERT_TRUE(text.SetPinX(nullptr, 20));
+      if (inChange) c.remove(shape, plain);
+      (void)doc.EndChange(false);
+      if (!inChange) c.remove(shape, plain);
+      doc.BeginChange(false);
+      ASSERT_TRUE(shape.SetWidth(nullptr, 160));
+      (void)doc.EndChange(false);
+      EXPECT_DOUBLE_EQ(shape.GetLocPinX(), 80) << "the object's own formula still follows its width";
+      EXPECT_DOUBLE_EQ(reader.GetHeight(), 160);
+
+      ASSERT_TRUE(doc.RemoveObjectFrom(shape, *page, nullptr));
+      EXPECT_FALSE(reader.HeightCell().HasFormula()) << "the reader of the deleted object's width keeps its value";
+      EXPECT_DOUBLE_EQ(reader.GetHeight(), 160);
+    }
+  }
 }
 
 TEST_F(PaintTextBlockTest, StylesReachTheTextGroupsTheyCarry) {
