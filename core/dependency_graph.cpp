@@ -280,17 +280,14 @@ void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
 }
 
 std::ptrdiff_t CMVDependencyGraph::QueuePosition(const CMVProperty* cell) const {
-  const auto it = m_queueIndex.find(cell);
-  if (it == m_queueIndex.end() || it->second >= m_queue.size() || m_queue[it->second].first != cell) return -1;
-  return static_cast<std::ptrdiff_t>(it->second);
+  const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
+  return position == kNone ? -1 : static_cast<std::ptrdiff_t>(position);
 }
 
 void CMVDependencyGraph::Dequeue(CMVProperty* cell) {
-  const auto it = m_queueIndex.find(cell);
-  if (it == m_queueIndex.end()) return;
-  const std::size_t position = it->second;
-  m_queueIndex.erase(it);
-  if (position >= m_queue.size() || m_queue[position].first != cell) return;  // stale entry
+  const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
+  if (position == kNone) return;
+  m_queueIndex.Erase(cell, CellAtPosition{this});
   m_queue[position] = Entry{nullptr, nullptr};
   ++m_queueDead;
   // A running pass starts its sweep again, as it would for a shorter queue.
@@ -305,13 +302,14 @@ void CMVDependencyGraph::CompactQueue() {
   m_queueIndex.clear();
   m_queuedBy.clear();
   m_queueOwnerLink.clear();
-  for (std::size_t i = 0; i < m_queue.size(); ++i) {
-    m_queueIndex[m_queue[i].first] = i;
+  m_queueIndex.reserve(m_queue.size());
+  for (Id i = 0; i < m_queue.size(); ++i) {
+    m_queueIndex.Insert(m_queue[i].first, i);
     LinkQueuedOwner(m_queue[i].second, i);
   }
 }
 
-void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, std::size_t position) {
+void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, Id position) {
   auto [it, first] = m_queuedBy.try_emplace(owner);
   m_queueOwnerLink.push_back(first ? kNoPosition : it->second);
   it->second = position;
@@ -364,12 +362,12 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
   }
   const auto queued = m_queuedBy.find(owner);
   if (queued == m_queuedBy.end()) return;
-  std::size_t position = queued->second;
+  Id position = queued->second;
   m_queuedBy.erase(queued);
   // Entries dequeued since keep their place in the chain as nulls.
   for (; position != kNoPosition; position = m_queueOwnerLink[position]) {
     if (m_queue[position].second != owner || !m_queue[position].first) continue;
-    m_queueIndex.erase(m_queue[position].first);
+    m_queueIndex.Erase(m_queue[position].first, CellAtPosition{this});
     m_queue[position] = Entry{nullptr, nullptr};
     ++m_queueDead;
   }
@@ -378,14 +376,17 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
 
 bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
   if (cell->HasFormula()) {
-    if (QueuePosition(cell) >= 0) {
+    // One probe finds the cell queued or enters it.
+    const auto position = static_cast<Id>(m_queue.size());
+    if (m_queueIndex.FindOrInsert(cell, CellAtPosition{this}, [&] {
+          m_queue.emplace_back(cell, owner);
+          return position;
+        }) != position) {
       if (!cell->IsValid()) m_restart = true;
       return false;
     }
     cell->Invalidate();
-    m_queueIndex[cell] = m_queue.size();
-    LinkQueuedOwner(owner, m_queue.size());
-    m_queue.emplace_back(cell, owner);
+    LinkQueuedOwner(owner, position);
   }
   m_restart = true;
   AddPending(owner);
@@ -491,9 +492,13 @@ void CMVDependencyGraph::QueueAllDependents() {
   std::vector<std::pair<const CMVProperty*, Id>> sources;
   sources.reserve(m_sourceCount);
   std::size_t readers = 0;
+  std::size_t readerEnd = 0;  // past the highest node of a reading cell
   m_nodeOf.ForEach([&](Id node) {
     if (m_nodes[node].firstDependent != kNone) sources.emplace_back(m_nodes[node].cell, node);
-    if (m_nodes[node].firstSource != kNone) ++readers;
+    if (m_nodes[node].firstSource != kNone) {
+      ++readers;
+      readerEnd = std::max<std::size_t>(readerEnd, node + 1);
+    }
   });
   SortByCell(sources);
   m_queue.reserve(m_queue.size() + readers);
@@ -505,7 +510,7 @@ void CMVDependencyGraph::QueueAllDependents() {
   // in turn, depth first, queues every cell once, in the order of queuing
   // them one by one.
   static constexpr std::uint8_t kUnknown = 0, kQueued = 1, kWalked = 2;
-  std::vector<std::uint8_t> known;
+  std::vector<std::uint8_t> known(readerEnd, kUnknown);
   const auto state = [&known, this](Id node, const CMVProperty* cell) {
     return node < known.size() && m_nodes[node].cell == cell ? known[node] : kUnknown;
   };
@@ -528,7 +533,7 @@ void CMVDependencyGraph::ReleaseQueueRoom() {
   m_queueDead = 0;
   m_queueIndex.clear();
   m_queuedBy.clear();
-  std::vector<std::size_t>().swap(m_queueOwnerLink);
+  std::vector<Id>().swap(m_queueOwnerLink);
 }
 
 void CMVDependencyGraph::ReleasePendingRoom() {

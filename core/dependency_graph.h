@@ -211,7 +211,7 @@ class CMVDependencyGraph {
   void Dequeue(CMVProperty* cell);
   void CompactQueue();
   // Adds `position`, just queued, to the owner's chain.
-  void LinkQueuedOwner(const CMVSIOwner* owner, std::size_t position);
+  void LinkQueuedOwner(const CMVSIOwner* owner, Id position);
   void CompactPending() const;
   void RemovePending(CMVSIOwner* owner);
   // Takes a copy: removing the formulas changes the lists.
@@ -248,13 +248,22 @@ class CMVDependencyGraph {
   // and squeezed out later, so that removing one costs no shift of the rest.
   std::vector<Entry> m_queue;
   std::size_t m_queueDead = 0;
-  mv::PointerMap<const CMVProperty*, std::size_t> m_queueIndex;
+  // The position of each queued cell, found through the cell the queue
+  // holds there: eight bytes a slot, where (cell, position) pairs took
+  // sixteen and a pass over every cell queues millions. Queuing asks for
+  // each cell before it is queued: filled to 3/4 at most, those probes
+  // stay as short as they were.
+  struct CellAtPosition {
+    const CMVDependencyGraph* graph;
+    const CMVProperty* operator()(Id position) const { return graph->m_queue[position].first; }
+  };
+  mv::KeyedIdIndex<const CMVProperty*, 6> m_queueIndex;
   // The queue positions of each owner as a chain through the queue: the
   // owner's last position, and beside each position the owner's one before
   // it (kNoPosition ends the chain), so that queuing a cell allocates nothing.
-  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
-  mv::PointerMap<const CMVSIOwner*, std::size_t> m_queuedBy;
-  std::vector<std::size_t> m_queueOwnerLink;
+  static constexpr Id kNoPosition = kNone;
+  mv::PointerMap<const CMVSIOwner*, Id> m_queuedBy;
+  std::vector<Id> m_queueOwnerLink;
   mutable std::vector<CMVSIOwner*> m_pending;
   mutable std::size_t m_pendingDead = 0;
   mutable mv::PointerMap<const CMVSIOwner*, std::size_t> m_pendingIndex;

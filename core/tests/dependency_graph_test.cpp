@@ -155,6 +155,26 @@ TEST_F(Graph, UnlinkedCellsLeaveTheQueueWithoutDisturbingTheRest) {
     EXPECT_EQ(queue[i].first, &owners[3 * i]->cells[1]) << "queue order kept";
     EXPECT_TRUE(graph.IsQueued(queue[i].first));
   }
+  for (int i = 0; i < 300; ++i) {
+    if (i % 3 != 0) {
+      EXPECT_FALSE(graph.IsQueued(&owners[static_cast<std::size_t>(i)]->cells[1])) << i;
+    }
+  }
+  // A dropped cell queued again goes to the end, once, and is found there
+  // after the queue is squeezed once more.
+  graph.Register(&owners[1]->cells[0], owners[1].get(), &owners[1]->cells[1], owners[1].get());
+  graph.QueueRecalc(&owners[1]->cells[1], owners[1].get());
+  graph.QueueRecalc(&owners[1]->cells[1], owners[1].get());
+  ASSERT_EQ(graph.GetQueue().size(), 101u);
+  EXPECT_EQ(graph.GetQueue().back().first, &owners[1]->cells[1]);
+  for (int i = 0; i < 300; i += 3) {
+    if (i != 3) graph.Unlink(&owners[static_cast<std::size_t>(i)]->cells[1], true);
+  }
+  ASSERT_EQ(graph.GetQueue().size(), 2u);
+  EXPECT_TRUE(graph.IsQueued(&owners[1]->cells[1]));
+  EXPECT_FALSE(graph.IsQueued(&owners[0]->cells[1]));
+  EXPECT_TRUE(graph.IsQueued(&owners[3]->cells[1]));
+  graph.Unlink(&owners[1]->cells[1], true);
   for (int i = 0; i < 300; i += 3) graph.RemoveOwner(owners[static_cast<std::size_t>(i)].get(), false, nullptr);
   EXPECT_TRUE(graph.GetQueue().empty());
   EXPECT_EQ(graph.GetPending().size(), 200u) << "the owners only unlinked stay pending";

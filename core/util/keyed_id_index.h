@@ -21,8 +21,12 @@
 
 namespace mv {
 
-template <class Key>
+// `kFillEighths` is how full the table gets before it grows: an index
+// mostly asked for keys it holds can fill to 7/8; one asked as often for
+// keys it lacks, whose probes run to the end of a cluster, grows sooner.
+template <class Key, unsigned kFillEighths = 7>
 class KeyedIdIndex {
+  static_assert(kFillEighths > 0 && kFillEighths < 8, "a slot stays free");
   static_assert(std::is_pointer_v<Key>, "keys are pointers");
 
  public:
@@ -106,6 +110,25 @@ class KeyedIdIndex {
     if (const std::size_t capacity = CapacityFor(m_size); capacity < m_capacity) Rehash(capacity);
   }
 
+  // Frees the slots too.
+  void clear() {
+    m_slots.reset();
+    m_capacity = 0;
+    m_size = 0;
+  }
+
+  // Empties the index but keeps its room when it was well used, for an
+  // index filled afresh over and over (one per edit); one filled far below
+  // its room is freed as by clear().
+  void Recycle() {
+    if (m_size * 8 < m_capacity) {
+      clear();
+      return;
+    }
+    for (std::size_t i = 0; i < m_capacity; ++i) m_slots[i].id = kNone;
+    m_size = 0;
+  }
+
   // Bytes the table takes.
   std::size_t GetBytes() const { return m_capacity * sizeof(Slot); }
 
@@ -149,10 +172,12 @@ class KeyedIdIndex {
     return home < m_capacity ? home : home % m_capacity;
   }
   std::size_t Next(std::size_t i) const { return i + 1 == m_capacity ? 0 : i + 1; }
-  // At most 7/8 full, and always one slot free so that probes end.
-  static std::size_t CapacityFor(std::size_t count) { return std::max(kFirstCapacity, count + count / 7 + 1); }
+  // At most kFillEighths/8 full, and always one slot free so that probes end.
+  static std::size_t CapacityFor(std::size_t count) {
+    return std::max(kFirstCapacity, count + count * (8 - kFillEighths) / kFillEighths + 1);
+  }
   void GrowForOneMore() {
-    if ((m_size + 1) * 8 > m_capacity * 7) Rehash(std::max(kFirstCapacity, m_capacity * 2));
+    if ((m_size + 1) * 8 > m_capacity * kFillEighths) Rehash(std::max(kFirstCapacity, m_capacity * 2));
   }
 
   void Rehash(std::size_t capacity) {

@@ -13,16 +13,17 @@ namespace {
 // of a table, a key each, some of them free. The index's idea of which
 // number holds which key is checked against an ordered map after random
 // insertions and erasures: long runs, erasures that wrap past the table's
-// end, growths and room reserved ahead. The index keeps keys that lie
+// end, growths, room reserved ahead and the index emptied. The index keeps keys that lie
 // close in memory close in the table, so the keys are laid out as cells
 // lie: side by side (keys of one step of memory share their hash), a cell
 // apart, and spread over many blocks of memory.
+template <class Index>
 void CheckAgainstReferenceMap(const std::vector<const char*>& keys) {
   std::vector<const char*> records;  // the key each number holds
   std::vector<std::uint32_t> freed;
   const auto keyOf = [&records](std::uint32_t id) { return records[id]; };
   std::mt19937 random(11);
-  mv::KeyedIdIndex<const char*> index;
+  Index index;
   std::map<const char*, std::uint32_t> reference;
   for (int step = 0; step < 20000; ++step) {
     const char* key = keys[random() % keys.size()];
@@ -64,6 +65,15 @@ void CheckAgainstReferenceMap(const std::vector<const char*>& keys) {
     }
     if (step % 501 == 0) index.reserve(index.size() + random() % 400);
     if (step % 1503 == 0) index.shrink_to_fit();
+    if (step % 2503 == 2502) {
+      // Emptied, with its room kept or freed: the entries go, the records stay.
+      if (step % 2 == 0) {
+        index.Recycle();
+      } else {
+        index.clear();
+      }
+      reference.clear();
+    }
     ASSERT_EQ(index.size(), reference.size()) << "step " << step;
     if (step % 97 != 0) continue;
     for (const char* key : keys) {
@@ -95,7 +105,10 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
     std::vector<char> memory(layout.count * layout.apart);
     std::vector<const char*> keys;
     for (std::size_t i = 0; i < layout.count; ++i) keys.push_back(&memory[i * layout.apart]);
-    CheckAgainstReferenceMap(keys);
+    CheckAgainstReferenceMap<mv::KeyedIdIndex<const char*>>(keys);
+    if (HasFatalFailure()) return;
+    // Filled to 3/4 before growing, as the graph's queue index is.
+    CheckAgainstReferenceMap<mv::KeyedIdIndex<const char*, 6>>(keys);
     if (HasFatalFailure()) return;
   }
 }
