@@ -70,7 +70,13 @@ bool CMVSmartConnector::SetOwner(CMVPaintOwner* owner) {
 }
 
 void CMVSmartConnector::NoteJumpsHeld() {
-  if (HasCrossings()) mv::LineJumpHolders::Note(*this, m_owner ? m_owner->GetDocument() : nullptr);
+  if (!HasCrossings()) return;
+  std::vector<std::int32_t> against;
+  for (const CMVRoutePoint& p : m_route)
+    for (const CMVLineJump& j : p.jumps) against.push_back(j.id);
+  std::sort(against.begin(), against.end());
+  against.erase(std::unique(against.begin(), against.end()), against.end());
+  mv::LineJumpHolders::Note(*this, m_owner ? m_owner->GetDocument() : nullptr, against);
 }
 
 mv::IConnectorSettings* CMVSmartConnector::Settings() {

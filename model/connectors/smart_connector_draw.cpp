@@ -38,20 +38,30 @@ void CMVSmartConnector::ClearLineJumps() {
   }
   mv::LineJumpHolders::Forget(*this);
   if (m_owner == nullptr) return;
+  const CMVSIOwner* document = m_owner->GetDocument();
+  const auto own = static_cast<std::int32_t>(GetObjectIdValue());
   std::vector<CMVSmartConnector*> holders;
-  const bool filed = mv::LineJumpHolders::Of(m_owner->GetDocument(), holders);
+  const bool filed = mv::LineJumpHolders::Of(document, own, holders);
   if (filed && holders.empty()) return;
   CMVPaintOwner* page = PageOwner(m_owner);
   if (page == nullptr) return;
-  const auto own = static_cast<std::int32_t>(GetObjectIdValue());
   if (!filed) {
     mv::ForEachSmartConnector(*page, [&](CMVSmartConnector& other) {
       if (&other != this) other.DropJumpsOf(own);
     });
     return;
   }
-  for (CMVSmartConnector* other : holders)
-    if (other != this && PageOwner(other->m_owner) == page) other->DropJumpsOf(own);
+  // The same id on another page names another connector.
+  std::erase_if(holders, [&](CMVSmartConnector* other) { return other == this || PageOwner(other->m_owner) != page; });
+  for (CMVSmartConnector* other : holders) other->DropJumpsOf(own);
+  // A point whose flags deny its jumps keeps them (a file may say so): its
+  // connector stays filed under the id.
+  std::erase_if(holders, [own](const CMVSmartConnector* other) {
+    return std::any_of(other->m_route.begin(), other->m_route.end(), [own](const CMVRoutePoint& p) {
+      return std::any_of(p.jumps.begin(), p.jumps.end(), [own](const CMVLineJump& j) { return j.id == own; });
+    });
+  });
+  mv::LineJumpHolders::Dropped(document, own, holders);
 }
 
 void CMVSmartConnector::DropJumpsOf(std::int32_t connectorId) {
@@ -152,7 +162,8 @@ void CMVSmartConnector::RecordCrossings(std::vector<CMVSmartConnector*>* changed
         const MVDPoint local = receiver.PageToParent({x, y});
         const bool added =
             receiver.m_route[at].AddCrossing(local.x, local.y, onThis ? otherId : own, receiver.m_route[at - 1]);
-        receiver.NoteJumpsHeld();
+        mv::LineJumpHolders::NoteJump(receiver, receiver.m_owner ? receiver.m_owner->GetDocument() : nullptr,
+                                      onThis ? otherId : own);
         if (added && !onThis && changed && std::find(changed->begin(), changed->end(), other) == changed->end()) {
           changed->push_back(other);
         }
