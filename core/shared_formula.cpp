@@ -264,8 +264,15 @@ std::vector<std::int32_t> ReadNumbers(const CMVFormula& code) {
 
 }  // namespace
 
+namespace {
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
 CMVSharedCode::CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash)
-    : m_code(std::move(code)), m_hash(hash), m_readNumbers(ReadNumbers(*m_code)) {}
+    : m_code(std::move(code)), m_hash(hash), m_readNumbers(ReadNumbers(*m_code)), m_serial(NextSerial()) {}
 
 CMVSharedCode::CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash, std::vector<Slot> slots,
                              std::size_t parameters)
@@ -273,7 +280,8 @@ CMVSharedCode::CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash,
       m_hash(hash),
       m_slots(std::move(slots)),
       m_parameters(parameters),
-      m_readNumbers(ReadNumbers(*m_code)) {}
+      m_readNumbers(ReadNumbers(*m_code)),
+      m_serial(NextSerial()) {}
 
 const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner& owner) {
   const std::optional<std::size_t> itemsHash = ShareableHash(formula, owner);
@@ -349,6 +357,10 @@ void CMVSharedFormula::Free(CMVSharedFormula* record) {
 
 void CMVSharedFormula::BindInto(CMVFormula& into) const {
   into.Items() = code->Code().Items();
+  RebindInto(into);
+}
+
+void CMVSharedFormula::RebindInto(CMVFormula& into) const {
   PutParameters(into.Items(), code->Slots(), Parameters());
   into.SetFlags(flags);
 }

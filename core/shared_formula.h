@@ -76,6 +76,10 @@ class CMVSharedCode {
   CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash, std::vector<Slot> slots, std::size_t parameters);
   std::size_t Hash() const { return m_hash; }
   const std::vector<Slot>& Slots() const { return m_slots; }
+  // A number no other code of the process has or had, from 1: a copy
+  // bound from the code knows it by this, where its address may be a
+  // later code's.
+  std::uint64_t Serial() const { return m_serial; }
 
  private:
   std::unique_ptr<CMVFormula> m_code;
@@ -92,6 +96,7 @@ class CMVSharedCode {
   // is given up under it, as Share takes its uses, so that a code found in
   // the table is never one being freed.
   std::atomic<std::uint32_t> m_uses = 1;
+  std::uint64_t m_serial;
 };
 
 // A cell's formula whose code is shared: 24 bytes, and 8 a parameter,
@@ -111,8 +116,12 @@ struct CMVSharedFormula {
   static void Free(CMVSharedFormula* record);
   const std::uint64_t* Parameters() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
   // The cell's own bound code with its flags, for code with parameters;
-  // BindInto puts it into `into`, whose room is reused.
+  // BindInto puts it into `into`, whose room is reused. RebindInto puts
+  // only the parameters and flags into an `into` that BindInto or
+  // RebindInto bound from the same code and nothing changed since: they
+  // write every part of an operand that a binding sets.
   std::unique_ptr<CMVFormula> BoundCode() const;
   void BindInto(CMVFormula& into) const;
+  void RebindInto(CMVFormula& into) const;
 };
 static_assert(sizeof(CMVSharedFormula) % alignof(std::uint64_t) == 0, "parameters follow the record");

@@ -312,6 +312,46 @@ TEST_F(SharedCodeTest, CodeNamingOtherShapesSharesWithItsOperandsAsParameters) {
   EXPECT_DOUBLE_EQ(Value(fx.second->pinX), 400 + 70 * 1.5);
 }
 
+// An evaluation binds a code with parameters where the last one at its
+// level was bound, taking only the new parameters when the code is the
+// same: cells of two such codes, evaluated in turns, one nesting the other,
+// and a code interned after the first ones were freed, each give their own
+// values.
+TEST_F(SharedCodeTest, CellsSharingCodeWithParametersEvaluateInTurnsAndNested) {
+  fx.first->width.SetDouble(10);
+  fx.second->width.SetDouble(20);
+  CMVDoubleProp* const cells[] = {&fx.first->locPinX, &fx.second->locPinX, &fx.first->pinY, &fx.second->pinY};
+  ASSERT_TRUE(Compile(u"ShapeID2.Width*2.5", fx.first->locPinX, *fx.first, 8));
+  ASSERT_TRUE(Compile(u"ShapeID1.Width*2.5", fx.second->locPinX, *fx.second, 8));
+  ASSERT_TRUE(Compile(u"ShapeID2.LocPinX+1.5", fx.first->pinY, *fx.first, 5));
+  ASSERT_TRUE(Compile(u"ShapeID1.LocPinX+1.5", fx.second->pinY, *fx.second, 5));
+  for (CMVDoubleProp* cell : cells) ASSERT_NE(cell->CopySharedBoundCode(), nullptr);
+  ASSERT_EQ(fx.first->locPinX.GetCodeLayout(), fx.second->locPinX.GetCodeLayout());
+  ASSERT_EQ(fx.first->pinY.GetCodeLayout(), fx.second->pinY.GetCodeLayout());
+
+  // Each pin y evaluates with the other shape's local pin x invalid, which is
+  // evaluated inside it, a level further.
+  const double want[] = {50, 25, 26.5, 51.5};
+  const int orders[][6] = {{2, 3, 0, 1, 2, 1}, {0, 1, 1, 0, 3, 2}, {3, 0, 2, 1, 3, 3}};
+  for (const auto& order : orders) {
+    for (CMVDoubleProp* cell : cells) cell->Invalidate();
+    for (const int k : order) {
+      SCOPED_TRACE(k);
+      cells[k]->Evaluate();
+      EXPECT_DOUBLE_EQ(cells[k]->GetDouble(), want[k]);
+    }
+  }
+
+  const std::size_t before = CMVSharedCode::InternedCount();
+  for (CMVDoubleProp* cell : cells) cell->ReleaseLink();
+  EXPECT_EQ(CMVSharedCode::InternedCount(), before - 2);
+  ASSERT_TRUE(Compile(u"ShapeID2.Width*3.5", fx.first->pinX, *fx.first, 4));
+  EXPECT_DOUBLE_EQ(Value(fx.first->pinX), 70);
+  ASSERT_TRUE(Compile(u"ShapeID1.Width*3.5+ShapeID1.Width", fx.second->pinX, *fx.second, 4));
+  EXPECT_DOUBLE_EQ(Value(fx.second->pinX), 45);
+  EXPECT_DOUBLE_EQ(Value(fx.first->pinX), 70);
+}
+
 // Cells following a style hold one code per function and style name, the
 // style sheet's cell as their parameter: each evaluates to and follows the
 // style's value, prints its text, stays in the graph under the style's cell

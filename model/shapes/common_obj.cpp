@@ -11,7 +11,9 @@ constexpr int kGroupTypeCode = 53;
 
 void CMVPaintOwner::SetChildDefaultFormula(CMVCommonObj* member, CMVProperty* cell, int number, bool,
                                            CMVUndoManager* undo) {
-  if (member) (void)member->DropFormula(undo, cell, number);
+  // A move restores both pins of every shape it moves, nearly all without
+  // a formula: the removal would find none.
+  if (member && cell && cell->HasFormula()) (void)member->DropFormula(undo, cell, number);
 }
 
 CMVCommonObj::CMVCommonObj(CMVPaintOwner* owner) : m_owner(owner) {

@@ -201,9 +201,12 @@ void CMVPlaceObject::BringPlacementUpToDate() {
     if (CMVPlaceObject* placed = container->AsPlaceObject()) placed->BringPlacementUpToDate();
   }
   CMVPlacement& p = m_placement;
-  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&p.pinX, &p.pinY, &p.angle, &p.locPinX, &p.locPinY,
-                                                               &p.flipX, &p.flipY}) {
-    mv::BringCellUpToDate(cell);
+  // Each of a connector's end cells brings both glued shapes up to date,
+  // which nearly always finds every cell valid: the test of a link cell's
+  // flags is made here, without a call per cell.
+  for (CMVLinkProperty* cell : std::initializer_list<CMVLinkProperty*>{&p.pinX, &p.pinY, &p.angle, &p.locPinX,
+                                                                       &p.locPinY, &p.flipX, &p.flipY}) {
+    if (!cell->CMVLinkProperty::IsValid()) mv::BringCellUpToDate(cell);
   }
 }
 
