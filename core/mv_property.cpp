@@ -117,11 +117,23 @@ void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owne
   SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
 }
 
+bool CMVLinkProperty::SettleCodeAsRead(const CMVSIOwner& owner) {
+  if (!HoldsCodeAsRead(owner)) return false;
+  CMVSharedFormula* shared = Shared();
+  shared->flags = static_cast<std::uint8_t>(shared->flags & ~CMVFormula::kUnbound);
+  return true;
+}
+
 void CMVLinkProperty::Unshare() const {
   const CMVSharedFormula* shared = Shared();
   if (shared == nullptr) return;
   std::unique_ptr<CMVFormula> own = CopySharedBoundCode();
-  if (own == nullptr) {
+  if (own == nullptr && (shared->flags & CMVFormula::kUnbound) != 0) {
+    // Code taken as read, not bound yet: the formula the cell's stored
+    // items read into.
+    own = CMVFormula::MakeCopy(shared->code->Code());
+    own->SetFlags(shared->flags);
+  } else if (own == nullptr) {
     own = CMVFormula::MakeCopy(shared->code->Code());
     own->SetFlags(shared->flags | CMVFormula::kUnbound);
     shared->owner->BindReferences(own.get());
@@ -302,10 +314,24 @@ mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
   // and a copy per formula, at a large drawing's hundreds of thousands.
   mv::StoredFormulaHead head;
   if (mv::Status s = mv::ReadFormulaHead(ar, head); !s.ok()) return s;
+  // Bytes of code read before whose identifier form is interned: the cell
+  // holds that code as read, unbound (kUnbound kept), where a formula of its
+  // own would be made only to be given up when binding shares it.
+  CMVSIOwner* owner = ar.WatchedOwner();
+  if (const CMVSharedCode* code = owner != nullptr ? ar.RepeatedCode(head.flags, head.count) : nullptr) {
+    SetLink(reinterpret_cast<std::uintptr_t>(CMVSharedFormula::Make(*code, *owner, head.flags, nullptr)) | kSharedLink, 0);
+    if (auxiliary) SetAuxiliary();
+    ar.NoteFormula(*this);
+    return ar.Check();
+  }
+  const std::size_t from = ar.In().Offset();
   CMVFormula& formula = EnsureLinkState(static_cast<std::size_t>(head.count));
   mv::Status status = mv::ReadFormulaItems(ar, head, formula);
   if (auxiliary) SetAuxiliary();
-  if (status.ok()) ar.NoteFormula(*this);
+  if (status.ok()) {
+    ar.NoteFormula(*this);
+    ar.CodeRead(from, head.flags, formula);
+  }
   return status;
 }
 

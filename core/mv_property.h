@@ -200,6 +200,15 @@ class CMVLinkProperty : public CMVProperty {
   // formula: what ShareFormula leaves after code compiled and bound there.
   // Only for code without parameters.
   void TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags);
+  // Whether the cell holds code taken as read on `owner` (Serialize), not
+  // bound yet.
+  bool HoldsCodeAsRead(const CMVSIOwner& owner) const {
+    const CMVSharedFormula* shared = Shared();
+    return shared != nullptr && (shared->flags & CMVFormula::kUnbound) != 0 && shared->owner == &owner;
+  }
+  // Code taken as read on `owner` becomes the cell's bound shared code, its
+  // flags otherwise kept; false, nothing changed, for any other formula.
+  bool SettleCodeAsRead(const CMVSIOwner& owner);
   // Deletes the formula; the cell keeps its value and its two small flags.
   void ReleaseLink();
   // The small flags of a cell without a formula (bit 0 source, bit 1 auxiliary).

@@ -3,6 +3,7 @@
 // The document archive builds one over each chunk it hands to an object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/base/byte_stream.h"
 #include "platform/base/result.h"
 
+class CMVFormula;
 class CMVLinkProperty;
 class CMVSharedCode;
 class CMVSIOwner;
@@ -50,6 +52,18 @@ class FormulaCellWatch {
                                                   std::int32_t /*version*/, bool /*earlier*/) {
     return nullptr;
   }
+  // Reading streams of `version`: the code a formula with `flags` and
+  // `count` items takes when its stored items in `in` are the bytes of code
+  // read before whose identifier form is interned (one use for the caller),
+  // the bytes passed over; null, nothing read, from a watch that keeps none.
+  virtual const CMVSharedCode* RepeatedCode(LeReader& /*in*/, std::int32_t /*version*/, std::uint8_t /*flags*/,
+                                            std::int32_t /*count*/) {
+    return nullptr;
+  }
+  // Reading: `formula`, stored with `flags`, was just read from the bytes
+  // of `in` from `from` on.
+  virtual void CodeRead(LeReader& /*in*/, std::int32_t /*version*/, std::size_t /*from*/, std::uint8_t /*flags*/,
+                        const CMVFormula& /*formula*/) {}
 
  protected:
   ~FormulaCellWatch() = default;
@@ -93,6 +107,15 @@ class ObjectStream {
   // formula.
   void NoteFormula(CMVLinkProperty& cell) {
     if (m_watch != nullptr && m_watch->GetOwner() != nullptr) m_watch->Formula(*m_watch->GetOwner(), cell);
+  }
+  // The owner whose stored form is read or written; null for none.
+  CMVSIOwner* WatchedOwner() const { return m_watch != nullptr ? m_watch->GetOwner() : nullptr; }
+  // See FormulaCellWatch::RepeatedCode and CodeRead.
+  const CMVSharedCode* RepeatedCode(std::uint8_t flags, std::int32_t count) {
+    return m_watch != nullptr ? m_watch->RepeatedCode(*m_in, m_version, flags, count) : nullptr;
+  }
+  void CodeRead(std::size_t from, std::uint8_t flags, const CMVFormula& formula) {
+    if (m_watch != nullptr) m_watch->CodeRead(*m_in, m_version, from, flags, formula);
   }
   // Whether a formula of `owner`'s is written in identifier form, unbound on it.
   bool WritesUnboundFor(const CMVSIOwner& owner) const {

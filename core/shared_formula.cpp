@@ -43,6 +43,32 @@ bool IsBoundRef(const MVValue& value) {
   return value.GetTag() >= MVValue::kCellRef && value.GetTag() < MVValue::kUnboundCellRef;
 }
 
+// Whether `opcode` names an object, a path or a dependency: code holding
+// one is not shared without parameters.
+bool NamesOtherObject(std::uint8_t opcode) {
+  return opcode == mv::op::kDependency || (opcode >= mv::op::kChild && opcode <= mv::op::kObjId) ||
+         opcode == mv::op::kParent || opcode == mv::op::kQualifier;
+}
+
+// The hash of shared code in the table, mixed item by item from its bound
+// or its identifier form alike: a reference counts by its bound tag and
+// number.
+struct CodeHash {
+  std::size_t hash;
+  void Mix(std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); }
+  void MixReference(std::int16_t boundTag, std::int32_t number) {
+    Mix(static_cast<std::size_t>(boundTag) << 32 | static_cast<std::uint32_t>(number));
+  }
+  void MixConstant(const MVValue& value) {
+    MixReference(value.GetTag(), value.GetAux());
+    if (const std::u16string* text = value.GetTextPtr()) {
+      Mix(std::hash<std::u16string>{}(*text));
+    } else {
+      Mix(value.GetRaw());
+    }
+  }
+};
+
 // Whether `formula`, a cell's bound code compiled on `owner`, can be shared:
 // every reference is to one of the owner's lifelong placement cells, and the
 // code names no object, path or style. Its hash is then the hash its
@@ -52,30 +78,24 @@ std::optional<std::size_t> ShareableHash(const CMVFormula& formula, CMVSIOwner& 
   if (formula.Size() == 0 || (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0) {
     return std::nullopt;
   }
-  std::size_t hash = formula.Size();
-  const auto mix = [&hash](std::size_t v) { hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
+  CodeHash hash{formula.Size()};
   bool reads = false;
   for (const MVFormulaItem& item : formula.Items()) {
-    if (item.opcode == mv::op::kDependency || (item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) ||
-        item.opcode == mv::op::kParent || item.opcode == mv::op::kQualifier) {
-      return std::nullopt;
-    }
-    mix(item.opcode);
+    if (NamesOtherObject(item.opcode)) return std::nullopt;
+    hash.Mix(item.opcode);
     if (!item.operand) continue;
     const MVValue& value = *item.operand;
     if (value.GetTag() == MVValue::kObject || value.GetTag() >= MVValue::kUnboundCellRef) return std::nullopt;
-    mix(static_cast<std::size_t>(value.GetTag()) << 32 | static_cast<std::uint32_t>(value.GetAux()));
     if (IsBoundRef(value)) {
       if (!IsLifelongPlacementCell(owner, value.GetAux(), value.GetCellRef())) return std::nullopt;
+      hash.MixReference(value.GetTag(), value.GetAux());
       reads = true;
-    } else if (const std::u16string* text = value.GetTextPtr()) {
-      mix(std::hash<std::u16string>{}(*text));
     } else {
-      mix(value.GetRaw());
+      hash.MixConstant(value);
     }
   }
   if (!reads) return std::nullopt;
-  return hash;
+  return hash.hash;
 }
 
 // Whether `kept`, interned code, is the identifier form of `bound`, code
@@ -301,6 +321,47 @@ const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner&
   }
   auto* made = new CMVSharedCode(IdentifierForm(formula, flags), hash);
   table.codes.emplace(hash, made);
+  return made;
+}
+
+const CMVSharedCode* CMVSharedCode::ShareStored(const CMVFormula& stored) {
+  if (stored.Size() == 0 || (stored.GetFlags() & CMVFormula::kSyntaxError) != 0) return nullptr;
+  // The hash ShareableHash takes from the bound items: a reference counts
+  // by its bound tag and number.
+  CodeHash hash{stored.Size()};
+  bool reads = false;
+  for (const MVFormulaItem& item : stored.Items()) {
+    if (NamesOtherObject(item.opcode)) return nullptr;
+    hash.Mix(item.opcode);
+    if (!item.operand) continue;
+    const MVValue& value = *item.operand;
+    const std::int16_t tag = value.GetTag();
+    if (tag == MVValue::kObject || tag >= MVValue::kUnboundObject || IsBoundRef(value)) return nullptr;
+    if (tag >= MVValue::kUnboundCellRef) {
+      if (value.GetFirstId() != 0 || value.GetSecondId() != 0) return nullptr;
+      hash.MixReference(static_cast<std::int16_t>(tag - 9), value.GetAux());
+      reads = true;
+    } else {
+      hash.MixConstant(value);
+    }
+  }
+  if (!reads) return nullptr;
+  const auto flags = static_cast<std::uint8_t>(CMVFormula::kUnbound | (stored.GetFlags() & CMVFormula::kLocked));
+  const std::size_t key = hash.hash ^ flags;
+  Table& table = Codes();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const auto [first, last] = table.codes.equal_range(key);
+  for (auto it = first; it != last; ++it) {
+    CMVSharedCode* kept = it->second;
+    if (kept->Code().GetFlags() == flags && mv::SameCode(kept->Code().Items(), stored.Items())) {
+      kept->m_uses.fetch_add(1, std::memory_order_relaxed);
+      return kept;
+    }
+  }
+  std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(stored);
+  code->SetFlags(flags);
+  auto* made = new CMVSharedCode(std::move(code), key);
+  table.codes.emplace(key, made);
   return made;
 }
 

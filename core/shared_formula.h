@@ -46,6 +46,12 @@ class CMVSharedCode {
   // into `parameters` (room for kMaxParameters); null when it has none or
   // too many.
   static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters);
+  // The interned code in identifier form whose items are those of
+  // `stored`, a formula read in identifier form whose references name its
+  // own object's cells by number alone and which names no object, path or
+  // style: the code Share gives for its binding on an object whose lifelong
+  // placement cells those are. One use for the caller; null for other code.
+  static const CMVSharedCode* ShareStored(const CMVFormula& stored);
   // One more use of `code`, for a caller that holds one already.
   static void AddUse(const CMVSharedCode& code);
   // Drops one use; the last frees the code.
@@ -104,7 +110,9 @@ class CMVSharedCode {
 struct CMVSharedFormula {
   const CMVSharedCode* code;
   CMVSIOwner* owner;   // the object the references resolve on, as compiled
-  std::uint8_t flags;  // the cell's CMVFormula flags, kUnbound never set
+  // The cell's CMVFormula flags; kUnbound only for code a reader took as
+  // read (see CMVLinkProperty::Serialize), which binding has yet to settle.
+  std::uint8_t flags;
 
   // A record in one block with code.ParameterCount() `parameters` after it;
   // it holds the use the caller took of `code`.

@@ -250,13 +250,12 @@ void RegisterObjects(CMVBinArch& ar, CMVDocument& document) {
 // and glued ends recorded in the connection table. The stored values are
 // the formulas' results: they are kept as read, not recalculated (which
 // could change them in the last bits).
-void BringFormulasToLife(CMVDocument& document, const FormulaNotes& notes) {
+void BringFormulasToLife(CMVDocument& document, const FormulaNotes& notes, StoredSharedCodes& codes) {
   if (mv::GetFormulaEngine() == nullptr || mv::GetFormulaCompiler() == nullptr) return;
   document.BeginChange(false);
   // The graph takes the file's formulas at once instead of doubling its
   // way up to them.
   if (CMVDependencyGraph* graph = document.GetDependencyGraph()) graph->Reserve(notes.Count());
-  StoredSharedCodes codes;
   // Style cells first: their formulas (which may follow other styles)
   // belong to the document, and the objects' styled formulas read them.
   for (int i = 0; i < document.GetStyleCount(); ++i) {
@@ -478,12 +477,15 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 }
 
 void ReadDocumentBody(CMVBinArch& ar, CMVDocument& document) {
-  FormulaNotes notes;
+  // The shared codes live from the read, which takes repeated code as read,
+  // to the binding, which settles it.
+  StoredSharedCodes codes;
+  FormulaNotes notes(&codes);
   {
     const ArchiveWatch watch(ar, &notes);
     ReadDocumentObjects(ar, document);
   }
-  BringFormulasToLife(document, notes);
+  BringFormulasToLife(document, notes, codes);
 }
 
 void ReadDocumentObjects(CMVBinArch& ar, CMVDocument& document) {

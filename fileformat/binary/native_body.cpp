@@ -129,6 +129,16 @@ void FormulaNotes::Formula(CMVSIOwner&, CMVLinkProperty& cell) {
   ++m_current->count;
 }
 
+const CMVSharedCode* FormulaNotes::RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
+                                                std::int32_t count) {
+  return m_codes != nullptr ? m_codes->RepeatedCode(in, version, flags, count) : nullptr;
+}
+
+void FormulaNotes::CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
+                            const CMVFormula& formula) {
+  if (m_codes != nullptr) m_codes->CodeRead(in, version, from, flags, formula);
+}
+
 std::optional<std::span<CMVProperty* const>> FormulaNotes::Of(const CMVSIOwner& owner) const {
   const auto found = m_ranges.find(&owner);
   if (found == m_ranges.end() || found->second.listed) return std::nullopt;

@@ -131,8 +131,16 @@ class ArchiveWatch {
 // with a formula costs more than reading them.
 class FormulaNotes final : public FormulaCellWatch {
  public:
+  // With `codes`, a formula whose stored bytes repeat code read before is
+  // read as that code, shared, for `codes` to bind (FormulaCellWatch::
+  // RepeatedCode).
+  explicit FormulaNotes(StoredSharedCodes* codes = nullptr) : m_codes(codes) {}
   void SetOwner(CMVSIOwner* owner) override;
   void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
+  const CMVSharedCode* RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
+                                    std::int32_t count) override;
+  void CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
+                const CMVFormula& formula) override;
   // The owner's cells noted, in reading order; none for an owner not read
   // watched (or watched twice), whose cells must be listed.
   std::optional<std::span<CMVProperty* const>> Of(const CMVSIOwner& owner) const;
@@ -149,6 +157,7 @@ class FormulaNotes final : public FormulaCellWatch {
   PointerMap<const CMVSIOwner*, Range> m_ranges;
   std::vector<CMVProperty*> m_cells;
   Range* m_current = nullptr;  // the owner's range, valid until the next owner is set
+  StoredSharedCodes* m_codes;
 };
 
 // Calls `visit` with each owner in order and its cells that hold a formula,

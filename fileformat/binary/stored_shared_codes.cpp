@@ -1,5 +1,6 @@
 #include "fileformat/binary/stored_shared_codes.h"
 
+#include <algorithm>
 #include <span>
 
 #include "core/dependency_graph.h"
@@ -37,8 +38,74 @@ bool MayShareOwnCode(std::span<const MVFormulaItem> items) {
 
 }  // namespace
 
+void StoredSharedCodes::Settle(CMVSIOwner& owner, CMVProperty* cell, int number, std::uint8_t flags) {
+  // What binding the code on `owner` does besides: the code is complete (no
+  // constant to fold: it reads cells), the owner told unless the formula is
+  // guarded, the cells it reads registered unless it is exempt.
+  if ((flags & CMVFormula::kGuarded) == 0) (void)owner.FormulaCompiled(cell, number);
+  CMVDependencyGraph* graph = owner.GetDependencyGraph();
+  if (graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) graph->Register(m_reads, cell, &owner);
+  ++m_taken;
+}
+
 StoredSharedCodes::~StoredSharedCodes() {
   for (const auto& [key, entry] : m_entries) CMVSharedCode::DropUse(entry.code);
+  for (const auto& [head, forms] : m_forms) {
+    for (const StoredForm& form : forms) CMVSharedCode::DropUse(form.code);
+  }
+}
+
+bool StoredSharedCodes::Shares(const CMVSharedCode* code, std::uint8_t flags) const {
+  const auto [first, last] = m_shares.equal_range(code);
+  return std::any_of(first, last, [flags](const auto& share) { return share.second == flags; });
+}
+
+const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
+                                                     std::int32_t count) {
+  m_formMet = false;
+  // Bytes stand for the same items only in streams of the same version.
+  if (version != m_formsVersion) return nullptr;
+  const auto found = m_forms.find(std::uint64_t{flags} << 32 | static_cast<std::uint32_t>(count));
+  if (found == m_forms.end()) return nullptr;
+  for (StoredForm& form : found->second) {
+    const std::size_t at = in.Offset();
+    if (form.bytes.size() > in.Remaining()) continue;
+    const std::span<const std::uint8_t> next = in.Bytes(form.bytes.size());
+    if (!std::equal(next.begin(), next.end(), form.bytes.begin())) {
+      in.Seek(at);
+      continue;
+    }
+    // The same bytes read into the same items: those of the first.
+    m_formMet = true;
+    if (form.items != nullptr) {
+      form.code = CMVSharedCode::ShareStored(*form.items);
+      form.items.reset();
+    }
+    if (form.code == nullptr) {
+      in.Seek(at);
+      return nullptr;
+    }
+    CMVSharedCode::AddUse(*form.code);
+    return form.code;
+  }
+  return nullptr;
+}
+
+void StoredSharedCodes::CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
+                                 const CMVFormula& formula) {
+  if (m_formsVersion == 0) m_formsVersion = version;
+  if (m_formMet || version != m_formsVersion || (flags & CMVFormula::kUnbound) == 0 || formula.HasFlag(CMVFormula::kSyntaxError) ||
+      !MayShareOwnCode(formula.Items())) {
+    return;
+  }
+  std::vector<StoredForm>& forms = m_forms[std::uint64_t{flags} << 32 | static_cast<std::uint32_t>(formula.Size())];
+  if (forms.size() >= kFormsPerHead) return;
+  const std::size_t end = in.Offset();
+  in.Seek(from);
+  const std::span<const std::uint8_t> bytes = in.Bytes(end - from);
+  std::unique_ptr<CMVFormula> items = CMVFormula::MakeCopy(formula);
+  items->SetFlags(flags);
+  forms.push_back(StoredForm{{bytes.begin(), bytes.end()}, std::move(items), nullptr});
 }
 
 std::size_t StoredSharedCodes::KeyOf(std::size_t codeHash, std::uint8_t flags) {
@@ -47,6 +114,19 @@ std::size_t StoredSharedCodes::KeyOf(std::size_t codeHash, std::uint8_t flags) {
 
 void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
   auto* link = cell != nullptr && cell->IsKindOf(type::kLinkProperty) ? static_cast<CMVLinkProperty*>(cell) : nullptr;
+  if (link != nullptr && link->HoldsCodeAsRead(owner) && number != MVPT_ACTION_ACTION && !link->IsInEvaluation()) {
+    // The items stored are the code's, with the cell's flags: the cell
+    // keeps the code as the shortcut below would take it, only when the
+    // code's first binding shared it with those flags.
+    const CMVSharedCode* code = link->GetSharedRecord();
+    const std::uint8_t flags = link->GetFormulaFlags();
+    if (Shares(code, flags) && code->ReadsOn(owner, m_reads)) {
+      (void)link->SettleCodeAsRead(owner);
+      Settle(owner, cell, number, flags);
+      ++m_takenAsRead;
+      return;
+    }
+  }
   const CMVFormula* formula = link != nullptr && link->HasFormula() ? link->GetFormula() : nullptr;
   IMVFormulaCompiler* compiler = GetFormulaCompiler();
   // Actions register no graph links; their cells bind as ever.
@@ -62,15 +142,9 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
     const Entry& entry = it->second;
     if (entry.flags != flags || !SameCode(entry.code->Code().Items(), formula->Items())) continue;
     if (!entry.code->ReadsOn(owner, m_reads)) break;
-    // What binding the code on `owner` does: the code is complete (no
-    // constant to fold: it reads cells), the owner told unless the formula
-    // is guarded, the cells it reads registered unless it is exempt, and
-    // the bound code given up for the shared one with the cell's flags.
+    // The bound code given up for the shared one with the cell's flags.
     link->TakeSharedCode(*entry.code, owner, flags);
-    if ((flags & CMVFormula::kGuarded) == 0) (void)owner.FormulaCompiled(cell, number);
-    CMVDependencyGraph* graph = owner.GetDependencyGraph();
-    if (graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) graph->Register(m_reads, cell, &owner);
-    ++m_taken;
+    Settle(owner, cell, number, flags);
     return;
   }
   const bool tried = first != last || m_refused.contains(key);
@@ -85,6 +159,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
       bound != nullptr && shared->ReadsOn(owner, m_reads) && m_reads == *bound) {
     CMVSharedCode::AddUse(*shared);
     m_entries.emplace(key, Entry{flags, shared});
+    m_shares.emplace(shared, flags);
   } else {
     m_refused.insert(key);
   }

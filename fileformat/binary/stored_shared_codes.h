@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "platform/base/byte_stream.h"
 
 class CMVProperty;
 class CMVSharedCode;
@@ -32,9 +34,21 @@ class StoredSharedCodes {
   // whose binding shared the code, its references the cells the shared
   // code reads on `owner`, is set as that shared code: the same flags,
   // owner call and graph links, without binding and sharing a copy.
+  // A cell holding code taken as read on `owner` settles as the cell
+  // storing the same items would: when the code's first binding shared
+  // this very code with the cell's flags, the cell keeps it; otherwise it
+  // binds the formula the items read into.
   void Bind(CMVSIOwner& owner, CMVProperty* cell, int number);
-  // How many cells took a shared code straight (for tests).
+  // How many cells took a shared code straight, and how many of them as
+  // read (for tests).
   std::size_t TakenCount() const { return m_taken; }
+  std::size_t TakenAsReadCount() const { return m_takenAsRead; }
+
+  // Reading (FormulaCellWatch::RepeatedCode and CodeRead): a formula of
+  // code that may share, stored with the bytes of one read before, is read
+  // as that code interned, for Bind to settle.
+  const CMVSharedCode* RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count);
+  void CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
 
  private:
   // A code kept with the flags its cells had when bound (one use held).
@@ -43,14 +57,36 @@ class StoredSharedCodes {
     const CMVSharedCode* code;
   };
   static std::size_t KeyOf(std::size_t codeHash, std::uint8_t flags);
+  // The rest of binding for a cell given shared code with `flags`, whose
+  // reads on `owner` m_reads holds.
+  void Settle(CMVSIOwner& owner, CMVProperty* cell, int number, std::uint8_t flags);
+  // Whether the first binding of `code` with `flags` shared that very code.
+  bool Shares(const CMVSharedCode* code, std::uint8_t flags) const;
+
+  // The stored bytes of a formula's items read first, with the formula
+  // until it is met again and interned.
+  struct StoredForm {
+    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<CMVFormula> items;
+    const CMVSharedCode* code = nullptr;  // one use held; null once refused
+  };
+  // A few forms a stored flag byte and item count: the bytes a formula
+  // holding them is compared with.
+  static constexpr std::size_t kFormsPerHead = 8;
 
   std::unordered_multimap<std::size_t, Entry> m_entries;
   // Keys whose first binding did not share its code: their cells bind as
   // ever (another code with the same key only misses the shortcut).
   std::unordered_set<std::size_t> m_refused;
+  // The entries' codes with their flags, for cells holding code as read.
+  std::unordered_multimap<const CMVSharedCode*, std::uint8_t> m_shares;
   CMVFormula m_stored;                                      // the items of the code being tried
   std::vector<std::pair<CMVProperty*, CMVSIOwner*>> m_reads;  // what the shared code reads on the owner
   std::size_t m_taken = 0;
+  std::size_t m_takenAsRead = 0;
+  std::unordered_map<std::uint64_t, std::vector<StoredForm>> m_forms;  // by flag byte and item count
+  std::int32_t m_formsVersion = 0;  // the streams' version the forms were read in (0: none yet)
+  bool m_formMet = false;  // the last RepeatedCode matched a form, refused
 };
 
 }  // namespace mv

@@ -64,9 +64,9 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
   }
 
   // Reads `path` as the open does, its formulas bound with `codes` or each
-  // by itself.
-  static void Read(CMVDocument& read, const std::string& path, mv::StoredSharedCodes* codes) {
-    mv::FormulaNotes notes;
+  // by itself; `asRead`: repeated code is read as code shared by `codes`.
+  static void Read(CMVDocument& read, const std::string& path, mv::StoredSharedCodes* codes, bool asRead = false) {
+    mv::FormulaNotes notes(asRead ? codes : nullptr);
     ASSERT_NO_FATAL_FAILURE(mv::test::ReadObjectsNotingFormulas(path, read, notes));
     read.BeginChange(false);
     mv::CompileOwnerFormulas(mv::DocumentFormulaOwners(read), &notes, codes);
@@ -117,23 +117,42 @@ TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
   const std::string path = folder.File("repeated.mvd");
   ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
 
-  CMVDocument alone, straight;
+  CMVDocument alone;
   Read(alone, path, nullptr);
-  mv::StoredSharedCodes codes;
-  Read(straight, path, &codes);
-  // Most repeated codes share: the shortcut was taken, and not for all.
-  EXPECT_GE(codes.TakenCount(), 12u);
+  const std::vector<BoundCell> expected = Bound(alone);
+  // The shortcut at binding, and the code taken as the stored bytes are
+  // read, for the cells whose first binding shared it.
+  for (const bool asRead : {false, true}) {
+    SCOPED_TRACE(asRead ? "taken as read" : "taken at binding");
+    CMVDocument straight;
+    mv::StoredSharedCodes codes;
+    Read(straight, path, &codes, asRead);
+    // Most repeated codes share: the shortcut was taken, and not for all.
+    EXPECT_GE(codes.TakenCount(), 12u);
+    if (asRead) {
+      EXPECT_GE(codes.TakenAsReadCount(), 12u);
+      EXPECT_LE(codes.TakenAsReadCount(), codes.TakenCount());
+    } else {
+      EXPECT_EQ(codes.TakenAsReadCount(), 0u);
+    }
 
-  const std::vector<BoundCell> expected = Bound(alone), got = Bound(straight);
-  ASSERT_EQ(got.size(), expected.size());
-  std::size_t shared = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const auto& [name, code, flags, readers] = expected[i];
-    EXPECT_EQ(got[i], expected[i]) << "owner " << name.first << " cell " << name.second;
-    shared += code != nullptr ? 1 : 0;
+    const std::vector<BoundCell> got = Bound(straight);
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const auto& [name, code, flags, readers] = expected[i];
+      EXPECT_EQ(got[i], expected[i]) << "owner " << name.first << " cell " << name.second;
+      shared += code != nullptr ? 1 : 0;
+    }
+    EXPECT_GT(shared, codes.TakenCount());
+    EXPECT_EQ(straight.GetDependencyGraph()->GetSourceCount(), alone.GetDependencyGraph()->GetSourceCount());
+    // No cell is left holding code as read, unbound.
+    for (const mv::FormulaOwner& entry : mv::DocumentFormulaOwners(straight)) {
+      mv::ForEachFormulaCells({entry}, [&](const mv::FormulaOwner&, std::vector<std::pair<CMVProperty*, int>>& found) {
+        for (const auto& [cell, number] : found) EXPECT_EQ(cell->GetFormulaFlags() & CMVFormula::kUnbound, 0) << number;
+      });
+    }
   }
-  EXPECT_GT(shared, codes.TakenCount());
-  EXPECT_EQ(straight.GetDependencyGraph()->GetSourceCount(), alone.GetDependencyGraph()->GetSourceCount());
 }
 
 // The open takes the shortcut: what it leaves is what binding each cell
