@@ -139,8 +139,9 @@ void CMVText::MeasureCharWidths(std::u16string_view text, CMVTextWidthCache& cac
   const bool shared = dc == nullptr || dc == &CMVRenderDC::Shared();
   if (dc == nullptr) dc = &CMVRenderDC::Shared();
   cache.EnsureSize(end);
-  const int dpiX = dc->GetDpiX() > 0 ? dc->GetDpiX() : 96;
-  const int dpiY = dc->GetDpiY() > 0 ? dc->GetDpiY() : 96;
+  const int deviceDpiX = dc->GetDpiX(), deviceDpiY = dc->GetDpiY();
+  const int dpiX = deviceDpiX > 0 ? deviceDpiX : 96;
+  const int dpiY = deviceDpiY > 0 ? deviceDpiY : 96;
   const double k = GetMeasureScale() * 254.0 / dpiX;
 
   CMVFont font;
