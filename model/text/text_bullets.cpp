@@ -63,6 +63,7 @@ bool CMVText::LayoutBullet(std::int32_t start, const CMVParaProps& para, const C
 double CMVText::FirstLineIndent(std::int32_t start, const CMVParaProps& para, const CIndexDecoder* decoder) {
   const double f = GetMeasureScale();
   const double plain = (para.leftIndent.GetDouble() + para.firstIndent.GetDouble()) * f;
+  if (!para.HasBullet()) return plain;  // as LayoutBullet answers, without making a bullet's format
   CMVTextBullet bullet;
   if (!LayoutBullet(start, para, decoder, bullet)) return plain;
   // A hanging first line keeps its text at the left indent while the bullet

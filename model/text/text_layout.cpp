@@ -5,7 +5,9 @@
 #include "model/text/text_object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/dc/index_decoder.h"
 #include "core/dc/pens.h"
@@ -44,6 +46,61 @@ double ShrinkPendingTab(double& tabAdvance, double u, std::uint8_t alignment, bo
   return counted;
 }
 
+// The shared measuring context gives a character the same advance in the
+// same font every time: its mapping never changes and a face, once matched,
+// stays. The advances of the first 128 characters are kept per thread for
+// the few fonts measured last, so that the texts of one font select it and
+// ask the device only for characters it has not measured yet.
+class KeptAdvances {
+ public:
+  static constexpr char16_t kKeptChars = 128;
+  static constexpr int kUnknown = std::numeric_limits<int>::min();
+
+  // The advances of `font` kept so far (kUnknown where not measured).
+  std::array<int, kKeptChars>& For(const CMVFont& font) {
+    for (Font& kept : m_fonts)
+      if (kept.used && Same(kept, font)) return kept.advances;
+    Font& made = m_fonts[m_next];
+    m_next = (m_next + 1) % m_fonts.size();
+    made.used = true;
+    made.face = font.m_faceName;
+    made.size = font.m_size;
+    made.angle = font.m_angle;
+    made.style = font.m_style;
+    made.charSet = font.m_charSet;
+    made.position = font.m_position;
+    made.nonAntialiased = font.m_nonAntialiased;
+    made.advances.fill(kUnknown);
+    return made.advances;
+  }
+
+ private:
+  // What the context's device font is made from (colour and transparency
+  // change nothing measured).
+  struct Font {
+    bool used = false;
+    std::u16string face;
+    std::int32_t size = 0;
+    double angle = 0;
+    std::uint8_t style = 0, charSet = 0, position = 0, nonAntialiased = 0;
+    std::array<int, kKeptChars> advances{};
+  };
+
+  static bool Same(const Font& kept, const CMVFont& font) {
+    return kept.size == font.m_size && kept.angle == font.m_angle && kept.style == font.m_style &&
+           kept.charSet == font.m_charSet && kept.position == font.m_position &&
+           kept.nonAntialiased == font.m_nonAntialiased && kept.face == font.m_faceName;
+  }
+
+  std::array<Font, 8> m_fonts;
+  std::size_t m_next = 0;
+};
+
+KeptAdvances& ThreadKeptAdvances() {
+  thread_local KeptAdvances kept;
+  return kept;
+}
+
 }  // namespace
 
 const CIndexDecoder* CMVText::GetDocumentDecoder() {
@@ -78,10 +135,13 @@ void CMVText::MeasureCharWidths(std::u16string_view text, CMVTextWidthCache& cac
   if (end < 0 || end > length) end = length;
   first = std::clamp(first, 0, end);
   if (decoder == nullptr) decoder = GetDocumentDecoder();
+  // Only the shared context's advances are kept: another may change its mapping.
+  const bool shared = dc == nullptr || dc == &CMVRenderDC::Shared();
   if (dc == nullptr) dc = &CMVRenderDC::Shared();
   cache.EnsureSize(end);
-  const int dpiX = dc->GetDpiX() > 0 ? dc->GetDpiX() : 96;
-  const int dpiY = dc->GetDpiY() > 0 ? dc->GetDpiY() : 96;
+  const int deviceDpiX = dc->GetDpiX(), deviceDpiY = dc->GetDpiY();
+  const int dpiX = deviceDpiX > 0 ? deviceDpiX : 96;
+  const int dpiY = deviceDpiY > 0 ? deviceDpiY : 96;
   const double k = GetMeasureScale() * 254.0 / dpiX;
 
   CMVFont font;
@@ -97,18 +157,35 @@ void CMVText::MeasureCharWidths(std::u16string_view text, CMVTextWidthCache& cac
 
     SetupFontFromCharFormat(font, *run, decoder);
     font.m_size = kReferenceHeight;
-    CMVFont* replaced = dc->SelectFont(&font);
-    if (!selected) previous = replaced;
-    selected = true;
-    dc->SetTextRun(text.data() + runStart, length - runStart);
+    std::array<int, KeptAdvances::kKeptChars>* kept = shared ? &ThreadKeptAdvances().For(font) : nullptr;
+    // The run's font is selected on its first character not kept.
+    bool runSelected = false;
+    const auto deviceWidth = [&](std::int32_t at) {
+      if (!runSelected) {
+        CMVFont* replaced = dc->SelectFont(&font);
+        if (!selected) previous = replaced;
+        selected = runSelected = true;
+        dc->SetTextRun(text.data() + runStart, length - runStart);
+      }
+      return dc->GetTextCharWidth(at - runStart);
+    };
     const double perReference = run->GetSize() * static_cast<double>(dpiY) / 72.0 / kReferenceHeight;
     const double spacing = run->GetSpacing();
     for (; i < runEnd; ++i) {
-      if (text[static_cast<std::size_t>(i)] == u'\n') {
+      const char16_t c = text[static_cast<std::size_t>(i)];
+      if (c == u'\n') {
         cache.At(i) = 0;  // a paragraph end has no advance of its own
         continue;
       }
-      const double a = dc->GetTextCharWidth(i - runStart) * perReference;
+      int width = 0;
+      if (kept != nullptr && c < KeptAdvances::kKeptChars) {
+        int& known = (*kept)[c];
+        if (known == KeptAdvances::kUnknown) known = deviceWidth(i);
+        width = known;
+      } else {
+        width = deviceWidth(i);
+      }
+      const double a = width * perReference;
       cache.At(i) = a * k + (spacing != 0 ? spacing * k : 0.0);
     }
   }

@@ -287,6 +287,59 @@ TEST_F(TextLayoutTest, MeasuresCharactersAtTheirSize) {
   EXPECT_NEAR(text->Widths().At(1) - text->Widths().At(0), 5 * 254.0 / CMVRenderDC::Shared().GetDpiX(), 1e-9);
 }
 
+// Advances kept per font on the shared context are those the device gives:
+// each text is measured there twice (the second time from what was kept),
+// among more fonts than are kept at once, and on a context of its own.
+TEST_F(TextLayoutTest, KeptAdvancesAreTheDevicesOwn) {
+  CIndexDecoder decoder;
+  CIndexDecoder::SetInstalledFonts(MachineFontList());
+  document.decoder = &decoder;
+  struct Case {
+    std::u16string text;
+    std::u16string face;
+    std::int32_t size;
+    std::uint8_t style;
+    double spacing;
+  };
+  const std::vector<Case> cases = {
+      {u"Box 12345", u"Arial", 8, 0, 0},
+      {u"Box 12345", u"Arial", 8, CharFormatSet::kBold, 0},
+      {u"Box 12345", u"Arial", 8, CharFormatSet::kItalic, 0},
+      {u"Box 12345", u"Arial", 8, CharFormatSet::kUnderline, 0},
+      {u"Box 12345", u"Arial", 30, 0, 0},
+      {u"iiii WWWW\tmm.", u"Times New Roman", 12, 0, 0},
+      {u"iiii WWWW\tmm.", u"Courier New", 12, 0, 0},
+      {u"Calibri wide\nand narrow", u"Calibri", 11, 0, 2},
+      {u"Cambria \u00e9t\u00e9 \u2014 \u03a9\u4e2d", u"Cambria", 14, CharFormatSet::kBold, 0},
+      {u"Nowhere face", u"Nowhere Grotesk Unknown", 9, 0, 0},
+      {u"~`!@#$%^&*()_+{}|:<>?", u"Arial", 8, 0, 0},
+      {u"", u"Arial", 8, 0, 0},
+  };
+  CMVRenderDC own;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "pass " << pass << ", " << std::string(c.text.begin(), c.text.end()));
+      text->SetTextString(c.text.c_str(), static_cast<std::int32_t>(c.text.size()));
+      text->NormaliseFormatCounts(nullptr);
+      CharFormatSet* run = text->GetCharacter(0);
+      run->SetFont(decoder.AddFont(c.face));
+      run->SetSize(c.size);
+      run->SetStyle(c.style);
+      run->SetSpacing(c.spacing);
+      CMVTextWidthCache kept, device;
+      text->MeasureCharWidths(c.text, kept, nullptr, 0, -1, &decoder);
+      text->MeasureCharWidths(c.text, device, &own, 0, -1, &decoder);
+      const auto length = static_cast<std::int32_t>(c.text.size());
+      for (std::int32_t i = 0; i < length; ++i) EXPECT_EQ(kept.At(i), device.At(i)) << "character " << i;
+      if (length > 0) {
+        EXPECT_GT(device.SumWidths(0, length), 0);
+      }
+    }
+  }
+  document.decoder = nullptr;
+  CIndexDecoder::SetInstalledFonts(nullptr);
+}
+
 // A face the machine lacks is measured in the stand-in that draws it (the
 // metric-compatible face fontconfig names), not in the default face.
 TEST_F(TextLayoutTest, MissingFacesMeasureInTheirStandIn) {
