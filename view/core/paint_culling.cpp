@@ -2,6 +2,7 @@
 
 #include "core/dc/meta_dc.h"
 #include "core/dc/mv_tool.h"
+#include "core/dc/port_dc.h"
 #include "model/shapes/paint.h"
 #include "model/text/text_object.h"
 
