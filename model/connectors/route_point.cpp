@@ -62,7 +62,12 @@ bool CMVRoutePoint::AddCrossing(double cx, double cy, std::int32_t id, const CMV
   // Farther from this point means nearer the segment's start.
   const double end = Along(vertical, x, y);
   const double distance = std::fabs(Along(vertical, cx, cy) - end);
-  const auto nearerEnd = [&](const CMVLineJump& j) { return std::fabs(Along(vertical, j.x, j.y) - end) < distance; };
+  // Crossings at the same place (a copy on its original) go by id, not by
+  // the order the connectors settled in.
+  const auto nearerEnd = [&](const CMVLineJump& j) {
+    const double d = std::fabs(Along(vertical, j.x, j.y) - end);
+    return d < distance || (d == distance && j.id > id);
+  };
   jumps.insert(std::find_if(jumps.begin(), jumps.end(), nearerEnd), CMVLineJump{cx, cy, id});
   return true;
 }

@@ -538,6 +538,12 @@ bool CMVSmartConnector::ScaleBy(double factor, bool honourLocks) {
   for (CMVRoutePoint& p : m_route) {
     p.x *= factor;
     p.y *= factor;
+    // The crossings scale with the route: a later merge builds the jumps'
+    // shapes from them.
+    for (CMVLineJump& j : p.jumps) {
+      j.x *= factor;
+      j.y *= factor;
+    }
     if (!(p.flags & CMVRoutePoint::kHasJumps)) continue;
     for (CMVJumpShape& s : p.jumpShapes) {
       for (MVDPoint& q : s.points) {
@@ -546,6 +552,9 @@ bool CMVSmartConnector::ScaleBy(double factor, bool honourLocks) {
       }
     }
   }
+  // The nearby connectors' index files this one by its extent: a crossing
+  // looked for before the next recalculation must find it where it is now.
+  RecalcBounds();
   return true;
 }
 

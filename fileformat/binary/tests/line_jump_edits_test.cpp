@@ -128,9 +128,7 @@ const std::vector<Edit>& Script() {
        }},
       {"delete undone", [](CrossingDrawing& d, const std::string&) { ASSERT_TRUE(d.doc->Undo()); }},
       {"delete redone", [](CrossingDrawing& d, const std::string&) { ASSERT_TRUE(d.doc->Redo()); }},
-      // Before the copies: with copies lying on their originals, which
-      // jumps a whole recalculation leaves depends on where the heap put
-      // the connectors, with either way of asking.
+      // Before and after the copies, which lie on their originals.
       {"whole recalculation", [](CrossingDrawing& d, const std::string&) { d.doc->RecalculateAll(); }},
       {"copies added",
        [](CrossingDrawing& d, const std::string&) {
@@ -147,6 +145,7 @@ const std::vector<Edit>& Script() {
            d.MoveBox(4, -40, 90);
          });
        }},
+      {"whole recalculation with the copies", [](CrossingDrawing& d, const std::string&) { d.doc->RecalculateAll(); }},
       {"read from its file", [](CrossingDrawing& d, const std::string& folder) { d.Reopen(folder + "/jumps.mvd"); }},
       {"boxes moved after the read",
        [](CrossingDrawing& d, const std::string&) {
@@ -154,6 +153,7 @@ const std::vector<Edit>& Script() {
            for (int box : {1, 12, 22}) d.MoveBox(box, -90, 60);
          });
        }},
+      {"whole recalculation after the read", [](CrossingDrawing& d, const std::string&) { d.doc->RecalculateAll(); }},
       {"scaled",
        [](CrossingDrawing& d, const std::string&) {
          InChange(d, false, [&] {
@@ -164,6 +164,7 @@ const std::vector<Edit>& Script() {
            d.doc->RescaleFragmentObjects(all, 0.5);
          });
        }},
+      {"whole recalculation after the scale", [](CrossingDrawing& d, const std::string&) { d.doc->RecalculateAll(); }},
   };
   return edits;
 }
@@ -206,6 +207,37 @@ TEST(LineJumpEdits, HoldersByIdDropWhatAskingThePageDrops) {
     EXPECT_EQ(reference.Routes(), routes[i + 1]) << Script()[i].name;
   }
   EXPECT_GT(reference.Jumps(), 0u);
+}
+
+// Where the result depends on an order (which connector settles first in a
+// whole recalculation, which of two crossings at one place comes first), the
+// order comes from the drawing: the same script over drawings placed
+// elsewhere on the heap leaves the same routes and jumps. A scaled drawing's
+// jumps are those a whole recalculation puts there.
+TEST(LineJumpEdits, SameRoutesAndJumpsWhereverTheHeapPutsTheConnectors) {
+  mv::test::InstallReaderServices();
+  const std::vector<Edit>& script = Script();
+  std::vector<std::vector<std::vector<std::vector<double>>>> runs;
+  std::vector<std::unique_ptr<char[]>> padding;
+  for (int run = 0; run < 12; ++run) {
+    // Blocks of several sizes between the drawings move their objects.
+    for (int k = 0; k < run * 37; ++k) padding.push_back(std::make_unique<char[]>(64 + 48 * (k % 13)));
+    mv::test::ScratchFolder folder;
+    CrossingDrawing drawing;
+    auto& routes = runs.emplace_back();
+    for (const Edit& edit : script) {
+      edit.run(drawing, folder.Path());
+      routes.push_back(drawing.Routes());
+    }
+    if (run % 2 == 1) padding.clear();
+  }
+  const auto step = [&](const char* name) {
+    const auto at = std::find_if(script.begin(), script.end(), [&](const Edit& e) { return std::string(e.name) == name; });
+    return static_cast<std::size_t>(at - script.begin());
+  };
+  EXPECT_EQ(runs[0][step("scaled")], runs[0][step("whole recalculation after the scale")]);
+  for (std::size_t run = 1; run < runs.size(); ++run)
+    for (std::size_t i = 0; i < script.size(); ++i) EXPECT_EQ(runs[run][i], runs[0][i]) << "run " << run << ": " << script[i].name;
 }
 
 }  // namespace
