@@ -24,6 +24,7 @@
 #include "model/geometry/shape_commands.h"
 #include "model/geometry/spline_segment.h"
 #include "model/shapes/place_object.h"
+#include "model/shapes/tests/install_formulas.h"
 
 namespace mv::testing {
 
@@ -43,11 +44,6 @@ class OpsPage : public CMVPaintOwner, public mv::WorldTransformer {
   std::int32_t guideId = 0;
   std::uint32_t lastId = 0;
 };
-
-inline void InstallFormulas() {
-  mv::InstallFormulaCompiler();
-  mv::InstallFormulaEngine();
-}
 
 // A shape whose frame spans `origin` to origin + (w, h) on the page.
 inline std::unique_ptr<CMVShape> NewShape(OpsPage& page, MVDPoint origin, double w, double h) {

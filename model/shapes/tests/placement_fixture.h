@@ -19,13 +19,9 @@
 #include "formula/formula_evaluator.h"
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object.h"
+#include "model/shapes/tests/install_formulas.h"
 
 namespace mv::testing {
-
-inline void InstallFormulas() {
-  mv::InstallFormulaCompiler();
-  mv::InstallFormulaEngine();
-}
 
 class TestDocument : public CMVSIOwner {
  public:
