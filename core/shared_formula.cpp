@@ -267,6 +267,25 @@ Table& Codes() {
   return *table;
 }
 
+// The kept code under `hash` with `flags` that `same` accepts, one use more;
+// else the code `make` builds, kept under `hash`.
+template <typename Same, typename Make>
+const CMVSharedCode* FindOrKeep(std::size_t hash, std::uint8_t flags, Same same, Make make) {
+  Table& table = Codes();
+  std::lock_guard<std::mutex> hold(table.lock);
+  const auto [first, last] = table.codes.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    CMVSharedCode* kept = it->second;
+    if (kept->Code().GetFlags() == flags && same(*kept)) {
+      CMVSharedCode::AddUse(*kept);
+      return kept;
+    }
+  }
+  CMVSharedCode* made = make();
+  table.codes.emplace(hash, made);
+  return made;
+}
+
 // The numbers of the references `code` holds in identifier form, each once
 // in the order of its items.
 std::vector<std::int32_t> ReadNumbers(const CMVFormula& code) {
@@ -309,19 +328,9 @@ const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner&
   // The code's own flags: a cell's other flags stay with the cell.
   const auto flags = static_cast<std::uint8_t>(CMVFormula::kUnbound | (formula.GetFlags() & CMVFormula::kLocked));
   const std::size_t hash = *itemsHash ^ flags;
-  Table& table = Codes();
-  std::lock_guard<std::mutex> hold(table.lock);
-  const auto [first, last] = table.codes.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    CMVSharedCode* kept = it->second;
-    if (kept->Code().GetFlags() == flags && IsIdentifierFormOf(kept->Code().Items(), formula.Items())) {
-      kept->m_uses.fetch_add(1, std::memory_order_relaxed);
-      return kept;
-    }
-  }
-  auto* made = new CMVSharedCode(IdentifierForm(formula, flags), hash);
-  table.codes.emplace(hash, made);
-  return made;
+  return FindOrKeep(
+      hash, flags, [&](const CMVSharedCode& kept) { return IsIdentifierFormOf(kept.Code().Items(), formula.Items()); },
+      [&] { return new CMVSharedCode(IdentifierForm(formula, flags), hash); });
 }
 
 const CMVSharedCode* CMVSharedCode::ShareStored(const CMVFormula& stored) {
@@ -348,21 +357,13 @@ const CMVSharedCode* CMVSharedCode::ShareStored(const CMVFormula& stored) {
   if (!reads) return nullptr;
   const auto flags = static_cast<std::uint8_t>(CMVFormula::kUnbound | (stored.GetFlags() & CMVFormula::kLocked));
   const std::size_t key = hash.hash ^ flags;
-  Table& table = Codes();
-  std::lock_guard<std::mutex> hold(table.lock);
-  const auto [first, last] = table.codes.equal_range(key);
-  for (auto it = first; it != last; ++it) {
-    CMVSharedCode* kept = it->second;
-    if (kept->Code().GetFlags() == flags && mv::SameCode(kept->Code().Items(), stored.Items())) {
-      kept->m_uses.fetch_add(1, std::memory_order_relaxed);
-      return kept;
-    }
-  }
-  std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(stored);
-  code->SetFlags(flags);
-  auto* made = new CMVSharedCode(std::move(code), key);
-  table.codes.emplace(key, made);
-  return made;
+  return FindOrKeep(
+      key, flags, [&](const CMVSharedCode& kept) { return mv::SameCode(kept.Code().Items(), stored.Items()); },
+      [&] {
+        std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(stored);
+        code->SetFlags(flags);
+        return new CMVSharedCode(std::move(code), key);
+      });
 }
 
 const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters) {
@@ -371,22 +372,14 @@ const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formul
   std::copy(form.values, form.values + form.count, parameters);
   const auto flags = static_cast<std::uint8_t>(formula.GetFlags() & CMVFormula::kLocked);
   const std::size_t hash = form.hash ^ flags;
-  Table& table = Codes();
-  std::lock_guard<std::mutex> hold(table.lock);
-  const auto [first, last] = table.codes.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    CMVSharedCode* kept = it->second;
-    if (kept->Code().GetFlags() == flags && IsParameterFormOf(*kept, formula.Items(), form)) {
-      kept->m_uses.fetch_add(1, std::memory_order_relaxed);
-      return kept;
-    }
-  }
-  std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(formula);
-  code->SetFlags(flags);
-  PutParameters(code->Items(), form.slots, nullptr);
-  auto* made = new CMVSharedCode(std::move(code), hash, form.slots, form.count);
-  table.codes.emplace(hash, made);
-  return made;
+  return FindOrKeep(
+      hash, flags, [&](const CMVSharedCode& kept) { return IsParameterFormOf(kept, formula.Items(), form); },
+      [&] {
+        std::unique_ptr<CMVFormula> code = CMVFormula::MakeCopy(formula);
+        code->SetFlags(flags);
+        PutParameters(code->Items(), form.slots, nullptr);
+        return new CMVSharedCode(std::move(code), hash, form.slots, form.count);
+      });
 }
 
 std::unique_ptr<CMVFormula> CMVSharedCode::Bind(const std::uint64_t* parameters) const {
