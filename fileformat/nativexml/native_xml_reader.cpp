@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -123,16 +124,39 @@ std::u16string Wide(std::string_view text) {
   return wide;
 }
 
+// The value of a text of 1 to 15 decimal digits after an optional '-', or
+// none. Such an integer is below 2^53, so its digits give it exactly, as
+// from_chars does ("-0" gives -0), in a few instructions a digit where
+// from_chars takes about 170 for any number.
+std::optional<double> ShortInteger(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 15) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  const auto magnitude = static_cast<double>(value);
+  return negative ? -magnitude : magnitude;
+}
+
 // A cell's value from its element text. A plain decimal in a real-valued
 // cell and a plain integer in an integer cell, most of a drawing's values,
 // are converted straight from the file's bytes: from_chars rounds as the
 // cell's own text parsing (strtod) does, and an integer of at most nine
-// digits is the value its leading-integer parse gives, narrowed alike.
+// digits is the value its leading-integer parse gives, narrowed alike. Most
+// values of a real cell are short integers (sizes and offsets in whole
+// units, zeros), taken without from_chars.
 void SetCellText(CMVProperty& cell, std::string_view text) {
   switch (cell.GetTypeCode()) {
     case CMVDoubleProp::kTypeCode:
     case CMVRefDoubleProp::kTypeCode:
     case CMVFloatProp::kTypeCode: {
+      if (const std::optional<double> integer = ShortInteger(text)) {
+        cell.SetDouble(*integer);
+        return;
+      }
       const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= '0' && c <= '9') || c == '.' || c == '-';
       });
