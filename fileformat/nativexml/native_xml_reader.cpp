@@ -570,7 +570,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
         for (CMVPaint* object : mv::PaintTree(*page.GetPaintAt(i))) {
           const long id = object->GetObjectIdValue();
           m_templateObjects.emplace(id, object);
-          m_ids.insert(id);
+          (void)m_ids.Insert(id);
           m_maxObjectId = std::max(m_maxObjectId, id);
         }
       }
@@ -1241,11 +1241,37 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     return copy;
   }
 
+  // The object identifiers the file gave (and a template's objects hold).
+  // A file of this program numbers its objects upwards: while they ascend,
+  // each is new by a comparison with the last, and they are kept in order
+  // (eight bytes each); the first that does not ascend moves them into a
+  // set, where a set from the start took a node and a search of a growing
+  // tree for every object.
+  class FileIds {
+   public:
+    // False when `id` is there already.
+    bool Insert(long id) {
+      if (m_unordered.empty()) {
+        if (m_ascending.empty() || id > m_ascending.back()) {
+          m_ascending.push_back(id);
+          return true;
+        }
+        m_unordered.insert(m_ascending.begin(), m_ascending.end());
+        std::vector<long>().swap(m_ascending);
+      }
+      return m_unordered.insert(id).second;
+    }
+
+   private:
+    std::vector<long> m_ascending;  // every identifier, while they ascend
+    std::set<long> m_unordered;     // every identifier, once one did not
+  };
+
   // An object identifier of the file, or 0 (warned when given) for one
   // that is missing, out of range or used before.
   long ClaimFileId(const XmlElement* node) {
     long id = Number(Attr(node, "ID"));
-    if (id <= 0 || id > INT32_MAX || !m_ids.insert(id).second) {
+    if (id <= 0 || id > INT32_MAX || !m_ids.Insert(id)) {
       if (id > 0) Warn("Duplicate ID found. Try to renumber.", node);
       return 0;
     }
@@ -1893,7 +1919,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
   std::u16string m_formulaText;  // scratch of TextOf
   std::vector<CMVPaint*> m_paints;
   std::vector<CMVPaint*> m_renumber;  // objects whose identifier was missing or taken
-  std::set<long> m_ids;
+  FileIds m_ids;
   long m_maxObjectId = 0;
   long m_maxPageId = 0;
   bool m_ownFile = false;  // written by this program: results kept as read

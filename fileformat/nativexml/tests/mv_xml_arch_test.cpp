@@ -387,6 +387,14 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
       {"unknown type", Wrap("<Shape ID='1' Type='Teapot'/>"), true, "Unrecognized shape type"},
       {"identifier used twice",
        Wrap("<Shape ID='7' Type='Shape'/><Shape ID='7' Type='Shape'/>"), true, "Duplicate ID found"},
+      // Identifiers that stop ascending are still each told new or used.
+      {"identifiers out of order", Wrap("<Shape ID='3' Type='Shape'/><Shape ID='9' Type='Shape'/>"
+                                        "<Shape ID='5' Type='Shape'/><Shape ID='4' Type='Shape'/>"),
+       true, ""},
+      {"identifier used again out of order",
+       Wrap("<Shape ID='3' Type='Shape'/><Shape ID='9' Type='Shape'/><Shape ID='5' Type='Shape'/>"
+            "<Shape ID='3' Type='Shape'/>"),
+       true, "Line 1: Duplicate ID found"},
       {"row far past the last", Wrap("<Shape ID='1' Type='Shape'><Connect.X99999>1</Connect.X99999></Shape>"), true,
        "Invalid item index."},
       {"huge row index", Wrap("<Shape ID='1' Type='Shape'><CustomProp IX='4000000000'><Label>x</Label></CustomProp></Shape>"),
