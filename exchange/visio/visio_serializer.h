@@ -59,6 +59,13 @@ struct VisioShapeRecord {
   CMVPaint* styled = nullptr;
   bool lineWaits = false;
   bool fillWaits = false;
+  // A connector made without the formulas that make its size follow its
+  // ends (CreateUnsized): a cell the file sets would drop its formula at
+  // once, so each gets it only if it waits still when the shape ends
+  // (GiveWaitingSize).
+  CMVSmartConnector* unsized = nullptr;
+  bool widthWaits = false;
+  bool heightWaits = false;
   // Character runs and paragraphs the file deletes; they go when the shape ends.
   std::vector<int> dropChars;
   std::vector<int> dropParas;
@@ -388,6 +395,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
     return std::find(std::begin(kCheckedPlacement), std::end(kCheckedPlacement), number) != std::end(kCheckedPlacement);
   }
   void VerifyPlacementFormulas(CMVPaint& shape);
+  void GiveWaitingSize(VisioShapeRecord& record);
   // A connector's route as the file draws it, kept when its ends are where
   // the file has them.
   void KeepStoredRoute(CMVSmartConnector& connector, const CVisioShape& holder);
