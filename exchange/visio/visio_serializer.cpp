@@ -128,6 +128,7 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   // The kept codes before the texts they are kept by.
   m_formulaCodes.reset();
   m_styleValueCodes.clear();
+  StyleCellsChanged();
   m_styledTexts.clear();
   m_formulaTexts.clear();
   ResolvePageLinks();
@@ -763,28 +764,45 @@ bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, c
     return !graph || (!graph->HasNode(&read) && !graph->IsQueued(&read));
   };
   if (cell.HasFormula() || !untouched(cell)) return false;
-  CMVTableCompiler& compiler = mv::GetTableCompiler();
-  auto [kept, made] = m_styleValueCodes.try_emplace(&text);
-  if (made) {
-    auto code = std::make_unique<CMVFormula>();
-    if (compiler.CompileInto(text.first, *code, &owner) && owner.UnbindReferences(code.get())) kept->second = std::move(code);
+  TakenStyleValue& taken = m_takenStyleValues[&text];
+  if (taken.document == nullptr || taken.document != owner.GetDocument()) {
+    CMVTableCompiler& compiler = mv::GetTableCompiler();
+    auto [kept, made] = m_styleValueCodes.try_emplace(&text);
+    if (made) {
+      auto code = std::make_unique<CMVFormula>();
+      if (compiler.CompileInto(text.first, *code, &owner) && owner.UnbindReferences(code.get())) kept->second = std::move(code);
+    }
+    if (!kept->second) return false;
+    if (!m_styleValueCopy) m_styleValueCopy = std::make_unique<CMVFormula>();
+    CMVFormula& code = *m_styleValueCopy;
+    code.Items() = kept->second->Items();
+    code.SetFlags(CMVFormula::kUnbound);
+    // Bound as the cell's formula would be: the style's cell found from the
+    // owner's document by the style's name.
+    if (!compiler.BindStoredCode(code, &owner)) return false;
+    taken.reads.clear();
+    for (const auto& [read, readOwner] : compiler.GetLastReferences()) taken.reads.push_back(read);
+    for (CMVProperty* read : taken.reads) {
+      if (read->IsSource() || !untouched(*read)) return false;
+    }
+    IMVFormulaEngine* engine = mv::GetFormulaEngine();
+    mv::SetValueError(0);
+    MVValue result;
+    if (engine) engine->Evaluate(code, cell, result);
+    taken.error = mv::GetValueError();
+    taken.value.reset();
+    if (engine && taken.error == 0) taken.value = result;
+    taken.document = owner.GetDocument();
+  } else {
+    for (CMVProperty* read : taken.reads) {
+      if (read->IsSource() || !untouched(*read)) return false;
+    }
+    mv::SetValueError(taken.error);
   }
-  if (!kept->second) return false;
-  if (!m_styleValueCopy) m_styleValueCopy = std::make_unique<CMVFormula>();
-  CMVFormula& code = *m_styleValueCopy;
-  code.Items() = kept->second->Items();
-  code.SetFlags(CMVFormula::kUnbound);
-  // Bound as the cell's formula would be: the style's cell found from the
-  // owner's document by the style's name.
-  if (!compiler.BindStoredCode(code, &owner)) return false;
-  for (const auto& [read, readOwner] : compiler.GetLastReferences()) {
-    if (read->IsSource() || !untouched(*read)) return false;
+  if (taken.value) {
+    MVValue result = *taken.value;
+    cell.AssignValue(result);
   }
-  IMVFormulaEngine* engine = mv::GetFormulaEngine();
-  mv::SetValueError(0);
-  MVValue result;
-  if (engine) engine->Evaluate(code, cell, result);
-  if (engine && mv::GetValueError() == 0) cell.AssignValue(result);
   // What removing the formula leaves besides the value.
   if (graph && graph->GetDepth() > 0) static_cast<void>(graph->AddPending(&owner));
   cell.SetValid();
