@@ -113,6 +113,8 @@ void CVisioXmlSerializer::BeginLoad(CMVProgressInterface*, bool setModified) {
 }
 
 void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
+  // Shapes a broken file left open end with the formulas they waited for.
+  for (VisioShapeRecord& record : m_records) GiveWaitingSize(record);
   LeaveUnfinishedMaster();
   m_objectIds.Clear();
   m_holders.clear();
@@ -126,6 +128,7 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   // The kept codes before the texts they are kept by.
   m_formulaCodes.reset();
   m_styleValueCodes.clear();
+  StyleCellsChanged();
   m_styledTexts.clear();
   m_formulaTexts.clear();
   ResolvePageLinks();
@@ -691,7 +694,9 @@ bool CVisioXmlSerializer::BeginShape() {
   std::unique_ptr<CMVPaint> object;
   switch (kind) {
     case kTypeGroup: object = CMVGroup::Create(owner, static_cast<std::uint32_t>(id)); break;
-    case kTypeConnector: object = CMVSmartConnector::Create(owner, static_cast<std::uint32_t>(id)); break;
+    // Without the size formulas: the file gives the ends, and nearly always
+    // the size or XForm1D, which would drop them (ShapeStarted).
+    case kTypeConnector: object = CMVSmartConnector::CreateUnsized(owner, static_cast<std::uint32_t>(id)); break;
     // Without the empty section a new shape starts with: the file gives
     // the geometry, and a section made only to be dropped costs its cells'
     // entries in the dependency graph.
@@ -716,6 +721,8 @@ void CVisioXmlSerializer::ShapeStarted() {
   if (!shape) return;
   VisioShapeRecord record;
   record.id = m_currentShapeId;
+  if (m_shapeIsNew) record.unsized = shape->AsSmartConnector();
+  record.widthWaits = record.heightWaits = record.unsized != nullptr;
   m_records.push_back(record);
   m_charCursor = 0;
   m_paraCursor = 0;
@@ -757,28 +764,45 @@ bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, c
     return !graph || (!graph->HasNode(&read) && !graph->IsQueued(&read));
   };
   if (cell.HasFormula() || !untouched(cell)) return false;
-  CMVTableCompiler& compiler = mv::GetTableCompiler();
-  auto [kept, made] = m_styleValueCodes.try_emplace(&text);
-  if (made) {
-    auto code = std::make_unique<CMVFormula>();
-    if (compiler.CompileInto(text.first, *code, &owner) && owner.UnbindReferences(code.get())) kept->second = std::move(code);
+  TakenStyleValue& taken = m_takenStyleValues[&text];
+  if (taken.document == nullptr || taken.document != owner.GetDocument()) {
+    CMVTableCompiler& compiler = mv::GetTableCompiler();
+    auto [kept, made] = m_styleValueCodes.try_emplace(&text);
+    if (made) {
+      auto code = std::make_unique<CMVFormula>();
+      if (compiler.CompileInto(text.first, *code, &owner) && owner.UnbindReferences(code.get())) kept->second = std::move(code);
+    }
+    if (!kept->second) return false;
+    if (!m_styleValueCopy) m_styleValueCopy = std::make_unique<CMVFormula>();
+    CMVFormula& code = *m_styleValueCopy;
+    code.Items() = kept->second->Items();
+    code.SetFlags(CMVFormula::kUnbound);
+    // Bound as the cell's formula would be: the style's cell found from the
+    // owner's document by the style's name.
+    if (!compiler.BindStoredCode(code, &owner)) return false;
+    taken.reads.clear();
+    for (const auto& [read, readOwner] : compiler.GetLastReferences()) taken.reads.push_back(read);
+    for (CMVProperty* read : taken.reads) {
+      if (read->IsSource() || !untouched(*read)) return false;
+    }
+    IMVFormulaEngine* engine = mv::GetFormulaEngine();
+    mv::SetValueError(0);
+    MVValue result;
+    if (engine) engine->Evaluate(code, cell, result);
+    taken.error = mv::GetValueError();
+    taken.value.reset();
+    if (engine && taken.error == 0) taken.value = result;
+    taken.document = owner.GetDocument();
+  } else {
+    for (CMVProperty* read : taken.reads) {
+      if (read->IsSource() || !untouched(*read)) return false;
+    }
+    mv::SetValueError(taken.error);
   }
-  if (!kept->second) return false;
-  if (!m_styleValueCopy) m_styleValueCopy = std::make_unique<CMVFormula>();
-  CMVFormula& code = *m_styleValueCopy;
-  code.Items() = kept->second->Items();
-  code.SetFlags(CMVFormula::kUnbound);
-  // Bound as the cell's formula would be: the style's cell found from the
-  // owner's document by the style's name.
-  if (!compiler.BindStoredCode(code, &owner)) return false;
-  for (const auto& [read, readOwner] : compiler.GetLastReferences()) {
-    if (read->IsSource() || !untouched(*read)) return false;
+  if (taken.value) {
+    MVValue result = *taken.value;
+    cell.AssignValue(result);
   }
-  IMVFormulaEngine* engine = mv::GetFormulaEngine();
-  mv::SetValueError(0);
-  MVValue result;
-  if (engine) engine->Evaluate(code, cell, result);
-  if (engine && mv::GetValueError() == 0) cell.AssignValue(result);
   // What removing the formula leaves besides the value.
   if (graph && graph->GetDepth() > 0) static_cast<void>(graph->AddPending(&owner));
   cell.SetValid();
@@ -868,6 +892,7 @@ CVisioShape* CVisioXmlSerializer::CurrentHolder() {
 
 void CVisioXmlSerializer::EndShape() {
   if (GetGuide()) return EndGuide();
+  if (!m_records.empty()) GiveWaitingSize(m_records.back());
   // Formulas no section took go before the geometry is made.
   ApplyWaitingStyles(mv::visio::StyleParent::kLine);
   ApplyWaitingStyles(mv::visio::StyleParent::kFill);
@@ -1022,6 +1047,12 @@ void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
   }
 }
 
+void CVisioXmlSerializer::GiveWaitingSize(VisioShapeRecord& record) {
+  if (record.unsized) record.unsized->FollowEnds(record.widthWaits, record.heightWaits);
+  record.unsized = nullptr;
+  record.widthWaits = record.heightWaits = false;
+}
+
 void CVisioXmlSerializer::SettleTextFrame(CMVText& text) {
   // The frame's default formulas follow the shape's size without naming it
   // in the graph, and the reader sets that size without notice: a block made
@@ -1122,6 +1153,12 @@ void CVisioXmlSerializer::AssignCells(CMVSIOwner* owner, std::initializer_list<s
 void CVisioXmlSerializer::EndXForm() {
   CMVPaint* shape = GetShape();
   if (!shape) return PlaceGuide();
+  // A size of the file drops the formula it waits for.
+  if (!m_records.empty() && m_records.back().unsized == shape) {
+    VisioShapeRecord& record = m_records.back();
+    record.widthWaits = record.widthWaits && !CellText("Width");
+    record.heightWaits = record.heightWaits && !CellText("Height");
+  }
   AssignCells(shape, {{"Width", 1}, {"Height", 2}, {"Angle", 3}, {"LocPinX", 8}, {"LocPinY", 9}, {"FlipX", 6},
                       {"FlipY", 7}, {"PinX", 4}, {"PinY", 5}, {"ResizeMode", 72}},
               true);
@@ -1142,6 +1179,11 @@ void CVisioXmlSerializer::EndXForm1D() {
   if (!shape) return;
   if (!shape->IsOneDimensional()) shape->MakeOneDimensional(nullptr);
   AssignCells(shape, {{"BeginX", 10}, {"BeginY", 11}, {"EndX", 12}, {"EndY", 13}}, true);
+  // The size formulas would go here: those still waiting are not made.
+  if (!m_records.empty() && m_records.back().unsized == shape) {
+    VisioShapeRecord& record = m_records.back();
+    record.widthWaits = record.heightWaits = false;
+  }
   for (int number : {1, 2}) {
     if (CMVProperty* cell = shape->GetCell(number, 0, 0)) {
       if (cell->HasFormula()) static_cast<void>(shape->RemoveFormula(nullptr, cell, number));
@@ -1164,6 +1206,8 @@ void CVisioXmlSerializer::EndMisc() {
   CMVPaint* shape = GetShape();
   if (!shape) return;
   if (ParseIntText(CellText("ObjType"), -1) == 2) {
+    // The size formulas are replaced: those waiting are made first.
+    if (!m_records.empty() && m_records.back().unsized == shape) GiveWaitingSize(m_records.back());
     if (!shape->IsOneDimensional()) shape->MakeOneDimensional(nullptr);
     const std::pair<int, const char16_t*> kFormulas[] = {{1, u"EndX-BeginX"}, {2, u"BeginY-EndY"}};
     for (const auto& [number, formula] : kFormulas) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/mv_value.h"
 #include "core/util/pointer_map.h"
 #include "exchange/visio/visio_id_map.h"
 #include "exchange/visio/visio_style_table.h"
@@ -59,6 +60,13 @@ struct VisioShapeRecord {
   CMVPaint* styled = nullptr;
   bool lineWaits = false;
   bool fillWaits = false;
+  // A connector made without the formulas that make its size follow its
+  // ends (CreateUnsized): a cell the file sets would drop its formula at
+  // once, so each gets it only if it waits still when the shape ends
+  // (GiveWaitingSize).
+  CMVSmartConnector* unsized = nullptr;
+  bool widthWaits = false;
+  bool heightWaits = false;
   // Character runs and paragraphs the file deletes; they go when the shape ends.
   std::vector<int> dropChars;
   std::vector<int> dropParas;
@@ -388,6 +396,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
     return std::find(std::begin(kCheckedPlacement), std::end(kCheckedPlacement), number) != std::end(kCheckedPlacement);
   }
   void VerifyPlacementFormulas(CMVPaint& shape);
+  void GiveWaitingSize(VisioShapeRecord& record);
   // A connector's route as the file draws it, kept when its ends are where
   // the file has them.
   void KeepStoredRoute(CMVSmartConnector& connector, const CVisioShape& holder);
@@ -499,6 +508,18 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // does not compile or unbind), and the copy it binds for one cell.
   std::map<const FormulaText*, std::unique_ptr<CMVFormula>> m_styleValueCodes;
   std::unique_ptr<CMVFormula> m_styleValueCopy;
+  // What that code gives, bound and evaluated once a text and document: it
+  // reads style cells only, which change only as style sheets are read
+  // (which drops these, StyleCellsChanged), and every cell taking it gets
+  // the same value.
+  struct TakenStyleValue {
+    const CMVSIOwner* document = nullptr;  // null: not bound yet
+    std::vector<CMVProperty*> reads;       // the cells the bound code reads
+    std::optional<MVValue> value;          // none where the evaluation gave none
+    std::int32_t error = 0;                // the value error it left
+  };
+  std::map<const FormulaText*, TakenStyleValue> m_takenStyleValues;
+  void StyleCellsChanged() { m_takenStyleValues.clear(); }
   // Page connectors' routes as the file stores them, by object id.
   std::vector<std::pair<std::uint32_t, std::vector<CMVRoutePoint>>> m_storedRoutes;
 };

@@ -59,6 +59,7 @@ CMVStyle* CVisioXmlSerializer::CreateStyle(const std::u16string& name) {
 
 CMVStyle* CVisioXmlSerializer::CreateStyleRecord(int id, const std::u16string* nameU, const std::u16string* name,
                                                  int lineStyle, int fillStyle, int textStyle) {
+  StyleCellsChanged();
   // A repeated ID adds nothing: its sections write into the first sheet's style.
   if (auto it = m_styles.find(id); it != m_styles.end()) {
     m_styleRecord = &it->second;
@@ -112,6 +113,7 @@ void CVisioXmlSerializer::ApplyStyleProp() {
 }
 
 void CVisioXmlSerializer::EndStyleSheet() {
+  StyleCellsChanged();
   m_styleRecord = nullptr;
   SetStyle(nullptr);
 }
@@ -143,6 +145,7 @@ void CVisioXmlSerializer::ResolveStyleLink(CMVProperty* cell, bool removeLink, C
 }
 
 void CVisioXmlSerializer::EndStyleSheets() {
+  StyleCellsChanged();
   while (!m_styleLinks.empty()) {
     CMVProperty* child = m_styleLinks.begin()->first;
     CMVProperty* target = FindStyleLinkTarget(child);

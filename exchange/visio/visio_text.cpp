@@ -102,6 +102,10 @@ void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner, bool waiting) {
     if (pattern->HasFormula()) pattern->Evaluate();
     const CMVProperty* stylePattern = style ? style->GetCell(block.front().styleNumber) : nullptr;
     const bool samePattern = stylePattern && stylePattern->GetInt() == pattern->GetInt();
+    // A solid block's colours and transparencies become the shape's own
+    // values as soon as the conditions are settled (EndFill swaps them): a
+    // formula given them here would only be evaluated and removed there.
+    const bool solid = pattern->GetInt() == 1;
     for (const FillCell& fill : block) {
       CMVProperty* cell = owner.GetCell(fill.shapeNumber, 0, 0);
       if (!cell) continue;
@@ -114,7 +118,8 @@ void CVisioXmlSerializer::ApplyFillConditions(CMVSIOwner& owner, bool waiting) {
       const bool follows =
           samePattern && styleCell && (!present || SameValue(fill.shapeNumber, *cell, *styleCell));
       if (follows) {
-        if (cell != pattern || !patternSet) ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, true);
+        if (cell != pattern || !patternSet)
+          ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, cell == pattern || !solid);
       } else if (cell != pattern && waits(fill)) {
         // The value the waiting formula gives, as below.
         ApplyStyledFormula(owner, fill.shapeNumber, fill.function, id, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "core/dc/arrowhead.h"
@@ -100,36 +101,34 @@ std::unique_ptr<CMVSmartConnector> CMVSmartConnector::CreateBetween(CMVPaintOwne
   return mv::CreateConnectorBetween<CMVSmartConnector>(owner, id, begin, end);
 }
 
-void CMVSmartConnector::OnAttach() {
-  m_routeCurrent = false;
-  Init();
-  (void)GetConnectCells();
-  (void)Placement().EnsureEnds();
-  if (!IsOneDimensional()) SetOneDimensionalFlag(nullptr);
-  m_rerouteNeeded = true;
-  // Size and pin follow the ends: "ABS(EndX-BeginX)", "ABS(EndY-BeginY)",
-  // "(BeginX+EndX)*0.5" and "(BeginY+EndY)*0.5", built as they compile
-  // (readers make thousands of connectors).
-  CMVEndPointCells& ends = Placement().EnsureEnds();
-  struct EndsFormula {
-    CMVProperty* cell;
-    int number;
-    CMVDoubleProp* first;
-    int firstNumber;
-    CMVDoubleProp* second;
-    int secondNumber;
-    bool pin;  // the middle of the two, else the distance
-  };
-  const EndsFormula formulas[] = {
-      {&WidthCell(), kPropWidth, &ends.endX, kEndCellEndX, &ends.beginX, kEndCellBeginX, false},
-      {&HeightCell(), kPropHeight, &ends.endY, kEndCellEndY, &ends.beginY, kEndCellBeginY, false},
-      {&PinXCell(), kPropPinX, &ends.beginX, kEndCellBeginX, &ends.endX, kEndCellEndX, true},
-      {&PinYCell(), kPropPinY, &ends.beginY, kEndCellBeginY, &ends.endY, kEndCellEndY, true},
-  };
+std::unique_ptr<CMVSmartConnector> CMVSmartConnector::CreateUnsized(CMVPaintOwner* owner, std::uint32_t id) {
+  auto connector = std::make_unique<CMVSmartConnector>(owner, id);
+  connector->Attach(false);
+  return connector;
+}
+
+void CMVSmartConnector::OnAttach() { Attach(true); }
+
+namespace {
+
+// A formula over two end cells, built as its text compiles (readers make
+// thousands of connectors): "ABS(first-second)", or for a pin
+// "(first+second)*0.5".
+struct EndsFormula {
+  CMVProperty* cell;
+  int number;
+  CMVDoubleProp* first;
+  int firstNumber;
+  CMVDoubleProp* second;
+  int secondNumber;
+  bool pin;  // the middle of the two, else the distance
+};
+
+void InstallEndsFormulas(CMVSmartConnector& connector, std::initializer_list<EndsFormula> formulas) {
   for (const EndsFormula& f : formulas) {
     mv::FormulaCode code(f.pin ? 6 : 4, 2);
-    code.Cell(mv::op::kOperand, f.first, f.firstNumber, this);
-    code.Cell(mv::op::kOperand, f.second, f.secondNumber, this);
+    code.Cell(mv::op::kOperand, f.first, f.firstNumber, &connector);
+    code.Cell(mv::op::kOperand, f.second, f.secondNumber, &connector);
     if (f.pin) {
       code.Op(mv::op::kAdd);
       code.Op(mv::op::kParen);
@@ -139,8 +138,34 @@ void CMVSmartConnector::OnAttach() {
       code.Op(mv::op::kSubtract);
       code.Op(kAbsOpcode);
     }
-    (void)code.Install(*this, nullptr, f.cell, f.number);
+    (void)code.Install(connector, nullptr, f.cell, f.number);
   }
+}
+
+}  // namespace
+
+void CMVSmartConnector::FollowEnds(bool width, bool height) {
+  CMVEndPointCells& ends = Placement().EnsureEnds();
+  if (width) InstallEndsFormulas(*this, {{&WidthCell(), kPropWidth, &ends.endX, kEndCellEndX, &ends.beginX, kEndCellBeginX, false}});
+  if (height)
+    InstallEndsFormulas(*this, {{&HeightCell(), kPropHeight, &ends.endY, kEndCellEndY, &ends.beginY, kEndCellBeginY, false}});
+}
+
+void CMVSmartConnector::Attach(bool sized) {
+  m_routeCurrent = false;
+  Init();
+  (void)GetConnectCells();
+  (void)Placement().EnsureEnds();
+  if (!IsOneDimensional()) SetOneDimensionalFlag(nullptr);
+  m_rerouteNeeded = true;
+  // Size and pin follow the ends: "ABS(EndX-BeginX)", "ABS(EndY-BeginY)",
+  // "(BeginX+EndX)*0.5" and "(BeginY+EndY)*0.5".
+  if (sized) FollowEnds(true, true);
+  CMVEndPointCells& ends = Placement().EnsureEnds();
+  InstallEndsFormulas(*this, {
+                                 {&PinXCell(), kPropPinX, &ends.beginX, kEndCellBeginX, &ends.endX, kEndCellEndX, true},
+                                 {&PinYCell(), kPropPinY, &ends.beginY, kEndCellBeginY, &ends.endY, kEndCellEndY, true},
+                             });
   // "0", which folds into the value. The local pins keep the defaults Init
   // gave them: the formulas above change no value those are made from.
   mv::FormulaCode zero(1, 0);

@@ -57,6 +57,10 @@ class CMVSmartConnector : public CMVConnector {
   ~CMVSmartConnector() override;
 
   static std::unique_ptr<CMVSmartConnector> Create(CMVPaintOwner* owner, std::uint32_t id);
+  // As Create, but Width and Height keep their values instead of following
+  // the ends: for a reader whose file gives the size or leaves it to the
+  // ends, which then asks for FollowEnds.
+  static std::unique_ptr<CMVSmartConnector> CreateUnsized(CMVPaintOwner* owner, std::uint32_t id);
   // Create, then glue each given shape as a whole with automatic sides.
   static std::unique_ptr<CMVSmartConnector> CreateBetween(CMVPaintOwner* owner, std::uint32_t id,
                                                           CMVPlaceObject* begin, CMVPlaceObject* end);
@@ -72,6 +76,9 @@ class CMVSmartConnector : public CMVConnector {
   // Width "ABS(EndX-BeginX)", Height "ABS(EndY-BeginY)", Angle "0", the pin
   // at the middle; the route is to be computed.
   void OnAttach() override;
+  // Width "ABS(EndX-BeginX)" and Height "ABS(EndY-BeginY)", as OnAttach
+  // gives them; each where asked.
+  void FollowEnds(bool width, bool height);
   std::unique_ptr<CMVCommonObj> Clone(CMVPaintOwner* owner, std::uint32_t id) override;
   std::unique_ptr<CMVSmartConnector> DuplicateSmart(CMVPaintOwner* owner, std::uint32_t id);
   // The connector's cells and the route without its jumps; the copy keeps
@@ -217,6 +224,8 @@ class CMVSmartConnector : public CMVConnector {
   bool GetRouteHandlePosition(const mv::HandleHit& handle, MVDPoint& out) const;
 
  private:
+  // OnAttach, with or without the size formulas.
+  void Attach(bool sized);
   mv::IConnectorSettings* Settings();
   CMVPlaceObject* LoadEndObject(bool atBegin);
   MVDPoint EndPointOnPage(bool atBegin) const;

@@ -311,6 +311,63 @@ TEST_F(VisioImportTest, ConnectorPinsFollowTheEndsUnlessTheFileSaysOtherwise) {
   }
 }
 
+// A connector's size follows its ends unless its file sets it: by the
+// size's own cells, by its ends (XForm1D drops both formulas) or by ObjType
+// 2, which gives formulas of its own; the same whichever order the sections
+// come in, and also for a connector a broken file leaves open.
+TEST_F(VisioImportTest, ConnectorSizeFollowsTheEndsUnlessTheFileSetsIt) {
+  const std::string ends = "<XForm1D><BeginX>1</BeginX><BeginY>5</BeginY><EndX>3</EndX><EndY>6</EndY></XForm1D>";
+  const std::string lineType = "<Misc><ObjType>2</ObjType></Misc>";
+  const auto connector = [](const std::string& sections) {
+    return "<Shape ID='3' Type='Shape' NameU='Dynamic connector'>" + sections + "</Shape>";
+  };
+  const std::string whole = Drawing(connector("<XForm><Width>1.5</Width></XForm><Text>cut</Text>"));
+  const std::string broken = whole.substr(0, whole.find("</Text>"));
+  struct Case {
+    const char* name;
+    std::string xml;
+    const char16_t* width;   // its formula; empty for none
+    const char16_t* height;
+    double fileWidth;        // the width the file gives; 0 for none
+  };
+  const Case kCases[] = {
+      {"nothing", Drawing(connector("")), u"_ABS(EndX-BeginX)", u"_ABS(EndY-BeginY)", 0},
+      {"the ends", Drawing(connector(ends)), u"", u"", 0},
+      {"a width", Drawing(connector("<XForm><Width>1.5</Width></XForm>")), u"", u"_ABS(EndY-BeginY)", 381},
+      {"a height, then the ends", Drawing(connector("<XForm><Height>1.5</Height></XForm>" + ends)), u"", u"", 0},
+      {"the ends, then a width", Drawing(connector(ends + "<XForm><Width>1.5</Width></XForm>")), u"", u"", 381},
+      {"a line", Drawing(connector(lineType)), u"EndX-BeginX", u"BeginY-EndY", 0},
+      {"the ends, then a line", Drawing(connector(ends + lineType)), u"EndX-BeginX", u"BeginY-EndY", 0},
+      {"a line, then the ends", Drawing(connector(lineType + ends)), u"", u"", 0},
+      {"a width, then the file breaks off", broken, u"", u"_ABS(EndY-BeginY)", 381},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVDocument fresh;
+    static_cast<void>(ReadInto(fresh, c.xml));
+    ASSERT_EQ(fresh.GetPageCount(), 1);
+    ASSERT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 1);
+    CMVPaint* line = fresh.GetPageAt(0)->GetPaintAt(0);
+    ASSERT_TRUE(line->AsSmartConnector());
+    const auto formula = [line](int number) {
+      CMVProperty* cell = line->GetCell(number, 0, 0);
+      return cell && cell->HasFormula() ? cell->GetFormulaText() : std::u16string();
+    };
+    EXPECT_EQ(formula(CMVPlaceObject::kPropWidth), c.width);
+    EXPECT_EQ(formula(CMVPlaceObject::kPropHeight), c.height);
+    if (c.fileWidth > 0) {
+      EXPECT_NEAR(Cell(line, CMVPlaceObject::kPropWidth), c.fileWidth, 1e-6);
+    }
+    // A size that follows the ends has the value its formula gives.
+    if (std::u16string(c.width) == u"_ABS(EndX-BeginX)") {
+      EXPECT_NEAR(Cell(line, CMVPlaceObject::kPropWidth), std::fabs(Cell(line, 12) - Cell(line, 10)), 1e-6);
+    }
+    if (std::u16string(c.height) == u"_ABS(EndY-BeginY)") {
+      EXPECT_NEAR(Cell(line, CMVPlaceObject::kPropHeight), std::fabs(Cell(line, 13) - Cell(line, 11)), 1e-6);
+    }
+  }
+}
+
 // A connector keeps the route its file draws while its ends stay where the
 // file puts them, also when its rows come from its master and the instance
 // deletes one; an end the glue moves elsewhere routes anew.
