@@ -26,6 +26,7 @@
 #include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/new_xml_arch.h"
+#include "fileformat/xml/sx_streams.h"
 #include "formula/formula_text_cache.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/doc_props.h"
@@ -885,17 +886,31 @@ class NativeXmlWriter {
 
 }  // namespace mv::nxml
 
-bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
+namespace mv::nxml {
+namespace {
+
+// Hands each block the archive flushes to the caller's sink.
+class SinkStream final : public SXStream {
+ public:
+  explicit SinkStream(const CMVXmlArch::Sink& sink) : m_sink(sink) {}
+  bool IsOpen() const override { return true; }
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  bool Write(const void* buffer, std::size_t count) override {
+    return m_sink(std::string_view(static_cast<const char*>(buffer), count));
+  }
+
+ private:
+  const CMVXmlArch::Sink& m_sink;
+};
+
+}  // namespace
+}  // namespace mv::nxml
+
+bool CMVXmlArch::WriteOpened(CNewXmlArch& archive, bool opened, CMVDocument& document) {
   m_error.clear();
   m_warnings.clear();
   m_capped = false;
-  // Room for the objects' elements, so that a large drawing's bytes are
-  // not moved as they grow (a few kilobytes an object; only what is
-  // written takes memory).
-  std::size_t objects = 0;
-  for (int p = 0; p < document.GetPageCount(); ++p) objects += static_cast<std::size_t>(document.GetPageAt(p)->GetPaintCount());
-  CNewXmlArch archive;
-  if (!archive.OpenMemoryOutput((std::size_t{1} << 16) + objects * 4096)) {
+  if (!opened) {
     m_error = "cannot open the output";
     return false;
   }
@@ -904,8 +919,24 @@ bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
     m_error = "cannot write the document";
     return false;
   }
+  return true;
+}
+
+bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
+  // Room for the objects' elements, so that a large drawing's bytes are
+  // not moved as they grow (a few kilobytes an object; only what is
+  // written takes memory).
+  std::size_t objects = 0;
+  for (int p = 0; p < document.GetPageCount(); ++p) objects += static_cast<std::size_t>(document.GetPageAt(p)->GetPaintCount());
+  CNewXmlArch archive;
+  if (!WriteOpened(archive, archive.OpenMemoryOutput((std::size_t{1} << 16) + objects * 4096), document)) return false;
   out = archive.TakeMemoryOutput();
   return true;
+}
+
+bool CMVXmlArch::WriteToSink(CMVDocument& document, const Sink& sink) {
+  CNewXmlArch archive;
+  return WriteOpened(archive, archive.OpenStreamOutput(std::make_unique<mv::nxml::SinkStream>(sink)), document);
 }
 
 bool CMVXmlArch::Write(CMVDocument& document, const std::string& path) {

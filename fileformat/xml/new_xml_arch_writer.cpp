@@ -50,10 +50,7 @@ bool CNewXmlArch::OpenFile(const std::string& path) {
     return false;
   }
   m_path = path;
-  m_stream = std::move(file);
-  m_exceptionsAtOpen = std::uncaught_exceptions();
-  m_writeBinding = AcquireXMLParserInterface();
-  Put(kDeclaration);
+  StartOutput(std::move(file));
   return true;
 }
 
@@ -65,10 +62,23 @@ bool CNewXmlArch::OpenMemoryOutput(std::size_t initialCapacity) {
   m_out.reserve(initialCapacity);
   m_toMemory = true;
   m_path.clear();
-  m_stream = std::make_unique<CSXMemoryFile>(0);
+  StartOutput(std::make_unique<CSXMemoryFile>(0));
+  return true;
+}
+
+bool CNewXmlArch::OpenStreamOutput(std::unique_ptr<mv::SXStream> stream) {
+  Reset(false);
+  m_path.clear();
+  if (!stream) return false;
+  StartOutput(std::move(stream));
+  return true;
+}
+
+void CNewXmlArch::StartOutput(std::unique_ptr<mv::SXStream> stream) {
+  m_stream = std::move(stream);
+  m_exceptionsAtOpen = std::uncaught_exceptions();
   m_writeBinding = AcquireXMLParserInterface();
   Put(kDeclaration);
-  return true;
 }
 
 void CNewXmlArch::Put(std::string_view bytes) {
@@ -79,7 +89,8 @@ void CNewXmlArch::Put(std::string_view bytes) {
 
 void CNewXmlArch::Flush() {
   if (!m_stream || m_loading || m_out.empty() || m_toMemory) return;
-  if (!m_stream->Write(m_out.data(), m_out.size())) m_writeFailed = true;
+  // A stream that refused a block gets no later one: the output is lost.
+  if (!m_writeFailed && !m_stream->Write(m_out.data(), m_out.size())) m_writeFailed = true;
   m_out.clear();
 }
 
