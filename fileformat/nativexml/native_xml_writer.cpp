@@ -1,5 +1,6 @@
 // Writing the native XML format (see mv_xml_arch.h).
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -265,9 +266,51 @@ class NativeXmlWriter {
     m_out.AppendEscaped(out, text, true);
   }
 
+  // A cell's type and stored value where the file's text of it is theirs
+  // alone and it holds no formula (nor a texture, a colour's): a finite
+  // real (AppendValueText prints it from its double), an integer or a
+  // boolean (the exact text of the value, which each of those types holds
+  // as a whole number that GetInt gives back unchanged). Two cells of one
+  // such value have one form, told without making either.
+  struct PlainValue {
+    int code;
+    std::uint64_t bits;
+    bool operator==(const PlainValue&) const = default;
+  };
+  static std::optional<PlainValue> PlainValueOf(const CMVProperty& cell) {
+    const int code = cell.GetTypeCode();
+    switch (code) {
+      case CMVDoubleProp::kTypeCode:
+      case CMVRefDoubleProp::kTypeCode:
+      case CMVFloatProp::kTypeCode: {
+        const double value = cell.GetDouble();
+        if (!std::isfinite(value) || cell.HasFormula()) return std::nullopt;
+        return PlainValue{code, std::bit_cast<std::uint64_t>(value)};
+      }
+      case CMVBoolProp::kTypeCode:
+      case CMVRefBoolProp::kTypeCode:
+      case CMVByteProp::kTypeCode:
+      case CMVShortProp::kTypeCode:
+      case CMVRefShortProp::kTypeCode:
+      case CMVIntProp::kTypeCode:
+      case CMVRefIntProp::kTypeCode:
+      case CMVLongProp::kTypeCode:
+      case CMVRefLongProp::kTypeCode:
+        if (cell.HasFormula()) return std::nullopt;
+        return PlainValue{code, static_cast<std::uint64_t>(static_cast<std::int64_t>(cell.GetInt()))};
+      default: return std::nullopt;
+    }
+  }
+
+  // A single cell of a new object: its form, and its plain value if any.
+  struct FreshForm {
+    CellForm form;
+    std::optional<PlainValue> plain;
+  };
+  FreshForm FreshFormOf(CMVSIOwner& owner, const CMVProperty& cell) { return {FormOf(owner, cell), PlainValueOf(cell)}; }
   // The single cells of a new object by number: looked up for every cell
   // written.
-  using FreshForms = std::vector<std::optional<CellForm>>;
+  using FreshForms = std::vector<std::optional<FreshForm>>;
   static bool IsFreshSingle(int number) {
     return number > 0 && number < kNumberLimit && GetPropertyInfo(number).index == CellIndex::kNone;
   }
@@ -298,12 +341,18 @@ class NativeXmlWriter {
       lastNumber = number;
       const PropertyInfo& info = GetPropertyInfo(number);
       if (IsGeometryNumber(number) || info.name == nullptr) continue;
-      const CellForm& form = FormOf(owner, *cell);
-      if (fresh != nullptr && info.index == CellIndex::kNone && static_cast<std::size_t>(number) < fresh->size()) {
-        const std::optional<CellForm>& same = (*fresh)[static_cast<std::size_t>(number)];
-        if (same && *same == form && !(member && IsMemberPlacement(number))) continue;
+      if (fresh != nullptr && info.index == CellIndex::kNone && static_cast<std::size_t>(number) < fresh->size() &&
+          !(member && IsMemberPlacement(number))) {
+        // Most cells hold a new object's plain value: they go without
+        // their value's text being made.
+        const std::optional<FreshForm>& same = (*fresh)[static_cast<std::size_t>(number)];
+        if (same && same->plain && same->plain == PlainValueOf(*cell)) continue;
+        const CellForm& form = FormOf(owner, *cell);
+        if (same && same->form == form) continue;
+        WriteCell(form, ElementName(number, row + 1));
+        continue;
       }
-      WriteCell(form, ElementName(number, row + 1));
+      WriteCell(FormOf(owner, *cell), ElementName(number, row + 1));
     }
     if (made != nullptr) placed->RemoveGlueRecord(nullptr, true);
   }
@@ -315,7 +364,7 @@ class NativeXmlWriter {
   void AddUnmadeForms(CMVSIOwner& fresh, FreshForms& forms) {
     for (int number = 1; number < kNumberLimit; ++number) {
       const CMVProperty* unmade = IsFreshSingle(number) ? fresh.UnmadeCell(number) : nullptr;
-      if (unmade != nullptr) forms[static_cast<std::size_t>(number)] = FormOf(fresh, *unmade);
+      if (unmade != nullptr) forms[static_cast<std::size_t>(number)] = FreshFormOf(fresh, *unmade);
     }
   }
 
@@ -341,13 +390,13 @@ class NativeXmlWriter {
       (void)object.release();
       std::unique_ptr<CMVPaint> fresh(made);
       for (const auto& [cell, number] : fresh->ListCells()) {
-        if (IsFreshSingle(number)) cells.own[static_cast<std::size_t>(number)] = FormOf(*fresh, *cell);
+        if (IsFreshSingle(number)) cells.own[static_cast<std::size_t>(number)] = FreshFormOf(*fresh, *cell);
       }
       AddUnmadeForms(*fresh, cells.own);
       fresh->SetTextBlock(CMVText::CreateForPaint(*fresh));
       if (CMVText* text = fresh->GetTextBlockIfAny()) {
         for (const auto& [cell, number] : text->ListCells()) {
-          if (IsFreshSingle(number)) cells.text[static_cast<std::size_t>(number)] = FormOf(*text, *cell);
+          if (IsFreshSingle(number)) cells.text[static_cast<std::size_t>(number)] = FreshFormOf(*text, *cell);
         }
         AddUnmadeForms(*text, cells.text);
       }
