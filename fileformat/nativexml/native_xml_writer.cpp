@@ -150,7 +150,7 @@ class NativeXmlWriter {
   }
 
   // One cell as an element named `name`: its value, and its formula in F.
-  // The element is put together whole and written as one line.
+  // The element is put together in place, as one line.
   void WriteCell(CMVSIOwner& owner, const CMVProperty& cell, std::string_view name) {
     WriteCell(FormOf(owner, cell), name);
   }
@@ -174,8 +174,7 @@ class NativeXmlWriter {
     std::size_t size = 2 * name.size() + 5 + form.value.size();  // "<name>" value "</name>"
     if (form.hasFormula) size += kFormula.size() + formula.size() + kFlags.size() + flagsText.size() + 1;
     if (form.texture) size += kTexture.size() + textureText.size() + 1;
-    m_line.resize(size);
-    char* at = m_line.data();
+    char* at = m_out.AddElementLine(size);
     const auto put = [&at](std::string_view bytes) {
       std::memcpy(at, bytes.data(), bytes.size());
       at += bytes.size();
@@ -199,7 +198,6 @@ class NativeXmlWriter {
     put("</");
     put(name);
     put(">");
-    m_out.WriteElementLine(m_line);
   }
 
   template <typename Number>
@@ -929,7 +927,7 @@ class NativeXmlWriter {
   CMVFormulaTextCache m_formulaTexts;
   std::unordered_map<std::int64_t, std::string> m_names;
   CellForm m_form;     // FormOf's
-  std::string m_line;  // an element being put together
+  std::string m_line;  // a style cell's value
   std::string m_formulaBytes;  // its formula, escaped
 };
 

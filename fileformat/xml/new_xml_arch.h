@@ -137,11 +137,11 @@ class CNewXmlArch : private CSAXInterface {
   void EndLine();
   void WriteRaw(std::string_view text);
   void WriteRaw(const void* bytes, std::size_t count);
-  // A whole element on a line of its own, its markup assembled by the
-  // caller, who vouches that it is well-formed: indented as a start tag
-  // is, the line ended after it. Writers of many small elements build
-  // each in one piece.
-  void WriteElementLine(std::string_view markup);
+  // A whole element on a line of its own, indented as a start tag is and
+  // the line ended after: the room for its `size` bytes of markup, which
+  // the caller writes there before any other call and vouches are
+  // well-formed. Writers of many small elements build each in place.
+  char* AddElementLine(std::size_t size);
 
   // Attributes: a blank, the name, "='", the escaped value, "'".
   void WriteAttrText(std::string_view name, std::u16string_view value);

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "core/util/string_path.h"
@@ -201,10 +202,23 @@ void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
   if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
 }
 
-void CNewXmlArch::WriteElementLine(std::string_view markup) {
-  Indent();
-  Put(markup);
-  EndLine();
+char* CNewXmlArch::AddElementLine(std::size_t size) {
+  // Room that nothing is written from when the archive is not writing.
+  if (!IsStoring()) {
+    m_out.assign(size, ' ');
+    return m_out.data();
+  }
+  // What is pending goes first: the room handed out stays where it is
+  // until the caller has filled it.
+  if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
+  const std::size_t indent = m_lineEnded ? static_cast<std::size_t>(std::clamp(m_depth, 0, kMaxIndent)) : 0;
+  m_lineEnded = true;
+  const std::size_t at = m_out.size();
+  m_out.resize(at + indent + size + 2);
+  char* line = m_out.data() + at;
+  std::memset(line, '\t', indent);
+  std::memcpy(line + indent + size, "\r\n", 2);
+  return line + indent;
 }
 
 void CNewXmlArch::WriteAttrUnescaped(std::string_view name, std::string_view value) {
