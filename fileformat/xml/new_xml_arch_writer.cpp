@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/util/string_path.h"
 #include "fileformat/xml/new_xml_arch.h"
@@ -149,6 +152,29 @@ constexpr std::array<bool, 128> kPlainAscii = [] {
 
 bool IsPlainChar(char16_t c) { return c < 0x80 && kPlainAscii[c]; }
 
+// Copies the plain start of `text` to `to`, narrowed, and gives its length.
+// Values and formulas are most of a drawing's file: their characters are
+// tested and copied eight at a time where the processor can.
+std::size_t CopyPlainPrefix(std::u16string_view text, char* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi16(0x20);
+  const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Past the printable range (below it the difference wraps round) or
+    // one of the characters markup gives a meaning.
+    __m128i refused = _mm_subs_epu16(_mm_sub_epi16(c, first), span);
+    for (const char16_t markup : {u'&', u'<', u'>', u'\'', u'"'})
+      refused = _mm_or_si128(refused, _mm_cmpeq_epi16(c, _mm_set1_epi16(static_cast<short>(markup))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(refused, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(c, c));
+  }
+#endif
+  for (; i < text.size() && IsPlainChar(text[i]); ++i) to[i] = static_cast<char>(text[i]);
+  return i;
+}
+
 bool IsPlain(std::u16string_view text) { return std::all_of(text.begin(), text.end(), IsPlainChar); }
 
 }  // namespace
@@ -181,19 +207,12 @@ std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
 }
 
 void CNewXmlArch::AppendEscaped(std::string& out, std::u16string_view text, bool quotes) const {
-  // Values and formulas are most of a drawing's file, and nearly all of
-  // them are plain: copied as they are checked, in one pass.
+  // Nearly every value and formula is plain: copied as it is checked.
   const std::size_t at = out.size();
   out.resize(at + text.size());
-  char* to = out.data() + at;
-  for (char16_t c : text) {
-    if (!IsPlainChar(c)) {
-      out.resize(at);
-      out += Escape(text, quotes);
-      return;
-    }
-    *to++ = static_cast<char>(c);
-  }
+  if (CopyPlainPrefix(text, out.data() + at) == text.size()) return;
+  out.resize(at);
+  out += Escape(text, quotes);
 }
 
 void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
