@@ -67,10 +67,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "fileformat/binary/revision_notes.h"
 
 class CMVDocument;
+class CNewXmlArch;
 namespace mv::nxml {
 class NativeXmlWriter;
 }
@@ -91,6 +93,11 @@ class CMVXmlArch {
   bool Write(CMVDocument& document, const std::string& path);
   // The same into memory.
   bool WriteToString(CMVDocument& document, std::string& out);
+  // The same handed to `sink` as it is made, in blocks of about 64 KiB, as
+  // Write hands them to its file: the output is never held whole. False when
+  // the sink answered false for a block (it is given no later one).
+  using Sink = std::function<bool(std::string_view bytes)>;
+  bool WriteToSink(CMVDocument& document, const Sink& sink);
 
   // Reads a native XML document into `document`, a new empty one, and
   // finishes it (identifiers claimed, formulas compiled, glue recorded).
@@ -127,6 +134,9 @@ class CMVXmlArch {
   void ReportWarning(const std::string& text, int line);
 
  private:
+  // Writes into `archive`, opened for writing when `opened`, and closes it.
+  bool WriteOpened(CNewXmlArch& archive, bool opened, CMVDocument& document);
+
   friend class NativeXmlReader;
   friend class mv::nxml::NativeXmlWriter;
   std::string m_error;

@@ -1,5 +1,6 @@
 // Writing the native XML format (see mv_xml_arch.h).
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "fileformat/nativexml/native_xml_tables.h"
 #include "fileformat/nativexml/native_xml_vocabulary.h"
 #include "fileformat/xml/new_xml_arch.h"
+#include "fileformat/xml/sx_streams.h"
 #include "formula/formula_text_cache.h"
 #include "model/connectors/mv_group.h"
 #include "model/document/doc_props.h"
@@ -148,7 +150,7 @@ class NativeXmlWriter {
   }
 
   // One cell as an element named `name`: its value, and its formula in F.
-  // The element is put together whole and written as one line.
+  // The element is put together in place, as one line.
   void WriteCell(CMVSIOwner& owner, const CMVProperty& cell, std::string_view name) {
     WriteCell(FormOf(owner, cell), name);
   }
@@ -172,8 +174,7 @@ class NativeXmlWriter {
     std::size_t size = 2 * name.size() + 5 + form.value.size();  // "<name>" value "</name>"
     if (form.hasFormula) size += kFormula.size() + formula.size() + kFlags.size() + flagsText.size() + 1;
     if (form.texture) size += kTexture.size() + textureText.size() + 1;
-    m_line.resize(size);
-    char* at = m_line.data();
+    char* at = m_out.AddElementLine(size);
     const auto put = [&at](std::string_view bytes) {
       std::memcpy(at, bytes.data(), bytes.size());
       at += bytes.size();
@@ -197,7 +198,6 @@ class NativeXmlWriter {
     put("</");
     put(name);
     put(">");
-    m_out.WriteElementLine(m_line);
   }
 
   template <typename Number>
@@ -264,9 +264,51 @@ class NativeXmlWriter {
     m_out.AppendEscaped(out, text, true);
   }
 
+  // A cell's type and stored value where the file's text of it is theirs
+  // alone and it holds no formula (nor a texture, a colour's): a finite
+  // real (AppendValueText prints it from its double), an integer or a
+  // boolean (the exact text of the value, which each of those types holds
+  // as a whole number that GetInt gives back unchanged). Two cells of one
+  // such value have one form, told without making either.
+  struct PlainValue {
+    int code;
+    std::uint64_t bits;
+    bool operator==(const PlainValue&) const = default;
+  };
+  static std::optional<PlainValue> PlainValueOf(const CMVProperty& cell) {
+    const int code = cell.GetTypeCode();
+    switch (code) {
+      case CMVDoubleProp::kTypeCode:
+      case CMVRefDoubleProp::kTypeCode:
+      case CMVFloatProp::kTypeCode: {
+        const double value = cell.GetDouble();
+        if (!std::isfinite(value) || cell.HasFormula()) return std::nullopt;
+        return PlainValue{code, std::bit_cast<std::uint64_t>(value)};
+      }
+      case CMVBoolProp::kTypeCode:
+      case CMVRefBoolProp::kTypeCode:
+      case CMVByteProp::kTypeCode:
+      case CMVShortProp::kTypeCode:
+      case CMVRefShortProp::kTypeCode:
+      case CMVIntProp::kTypeCode:
+      case CMVRefIntProp::kTypeCode:
+      case CMVLongProp::kTypeCode:
+      case CMVRefLongProp::kTypeCode:
+        if (cell.HasFormula()) return std::nullopt;
+        return PlainValue{code, static_cast<std::uint64_t>(static_cast<std::int64_t>(cell.GetInt()))};
+      default: return std::nullopt;
+    }
+  }
+
+  // A single cell of a new object: its form, and its plain value if any.
+  struct FreshForm {
+    CellForm form;
+    std::optional<PlainValue> plain;
+  };
+  FreshForm FreshFormOf(CMVSIOwner& owner, const CMVProperty& cell) { return {FormOf(owner, cell), PlainValueOf(cell)}; }
   // The single cells of a new object by number: looked up for every cell
   // written.
-  using FreshForms = std::vector<std::optional<CellForm>>;
+  using FreshForms = std::vector<std::optional<FreshForm>>;
   static bool IsFreshSingle(int number) {
     return number > 0 && number < kNumberLimit && GetPropertyInfo(number).index == CellIndex::kNone;
   }
@@ -297,12 +339,18 @@ class NativeXmlWriter {
       lastNumber = number;
       const PropertyInfo& info = GetPropertyInfo(number);
       if (IsGeometryNumber(number) || info.name == nullptr) continue;
-      const CellForm& form = FormOf(owner, *cell);
-      if (fresh != nullptr && info.index == CellIndex::kNone && static_cast<std::size_t>(number) < fresh->size()) {
-        const std::optional<CellForm>& same = (*fresh)[static_cast<std::size_t>(number)];
-        if (same && *same == form && !(member && IsMemberPlacement(number))) continue;
+      if (fresh != nullptr && info.index == CellIndex::kNone && static_cast<std::size_t>(number) < fresh->size() &&
+          !(member && IsMemberPlacement(number))) {
+        // Most cells hold a new object's plain value: they go without
+        // their value's text being made.
+        const std::optional<FreshForm>& same = (*fresh)[static_cast<std::size_t>(number)];
+        if (same && same->plain && same->plain == PlainValueOf(*cell)) continue;
+        const CellForm& form = FormOf(owner, *cell);
+        if (same && same->form == form) continue;
+        WriteCell(form, ElementName(number, row + 1));
+        continue;
       }
-      WriteCell(form, ElementName(number, row + 1));
+      WriteCell(FormOf(owner, *cell), ElementName(number, row + 1));
     }
     if (made != nullptr) placed->RemoveGlueRecord(nullptr, true);
   }
@@ -314,7 +362,7 @@ class NativeXmlWriter {
   void AddUnmadeForms(CMVSIOwner& fresh, FreshForms& forms) {
     for (int number = 1; number < kNumberLimit; ++number) {
       const CMVProperty* unmade = IsFreshSingle(number) ? fresh.UnmadeCell(number) : nullptr;
-      if (unmade != nullptr) forms[static_cast<std::size_t>(number)] = FormOf(fresh, *unmade);
+      if (unmade != nullptr) forms[static_cast<std::size_t>(number)] = FreshFormOf(fresh, *unmade);
     }
   }
 
@@ -340,13 +388,13 @@ class NativeXmlWriter {
       (void)object.release();
       std::unique_ptr<CMVPaint> fresh(made);
       for (const auto& [cell, number] : fresh->ListCells()) {
-        if (IsFreshSingle(number)) cells.own[static_cast<std::size_t>(number)] = FormOf(*fresh, *cell);
+        if (IsFreshSingle(number)) cells.own[static_cast<std::size_t>(number)] = FreshFormOf(*fresh, *cell);
       }
       AddUnmadeForms(*fresh, cells.own);
       fresh->SetTextBlock(CMVText::CreateForPaint(*fresh));
       if (CMVText* text = fresh->GetTextBlockIfAny()) {
         for (const auto& [cell, number] : text->ListCells()) {
-          if (IsFreshSingle(number)) cells.text[static_cast<std::size_t>(number)] = FormOf(*text, *cell);
+          if (IsFreshSingle(number)) cells.text[static_cast<std::size_t>(number)] = FreshFormOf(*text, *cell);
         }
         AddUnmadeForms(*text, cells.text);
       }
@@ -879,23 +927,37 @@ class NativeXmlWriter {
   CMVFormulaTextCache m_formulaTexts;
   std::unordered_map<std::int64_t, std::string> m_names;
   CellForm m_form;     // FormOf's
-  std::string m_line;  // an element being put together
+  std::string m_line;  // a style cell's value
   std::string m_formulaBytes;  // its formula, escaped
 };
 
 }  // namespace mv::nxml
 
-bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
+namespace mv::nxml {
+namespace {
+
+// Hands each block the archive flushes to the caller's sink.
+class SinkStream final : public SXStream {
+ public:
+  explicit SinkStream(const CMVXmlArch::Sink& sink) : m_sink(sink) {}
+  bool IsOpen() const override { return true; }
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  bool Write(const void* buffer, std::size_t count) override {
+    return m_sink(std::string_view(static_cast<const char*>(buffer), count));
+  }
+
+ private:
+  const CMVXmlArch::Sink& m_sink;
+};
+
+}  // namespace
+}  // namespace mv::nxml
+
+bool CMVXmlArch::WriteOpened(CNewXmlArch& archive, bool opened, CMVDocument& document) {
   m_error.clear();
   m_warnings.clear();
   m_capped = false;
-  // Room for the objects' elements, so that a large drawing's bytes are
-  // not moved as they grow (a few kilobytes an object; only what is
-  // written takes memory).
-  std::size_t objects = 0;
-  for (int p = 0; p < document.GetPageCount(); ++p) objects += static_cast<std::size_t>(document.GetPageAt(p)->GetPaintCount());
-  CNewXmlArch archive;
-  if (!archive.OpenMemoryOutput((std::size_t{1} << 16) + objects * 4096)) {
+  if (!opened) {
     m_error = "cannot open the output";
     return false;
   }
@@ -904,8 +966,24 @@ bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
     m_error = "cannot write the document";
     return false;
   }
+  return true;
+}
+
+bool CMVXmlArch::WriteToString(CMVDocument& document, std::string& out) {
+  // Room for the objects' elements, so that a large drawing's bytes are
+  // not moved as they grow (a few kilobytes an object; only what is
+  // written takes memory).
+  std::size_t objects = 0;
+  for (int p = 0; p < document.GetPageCount(); ++p) objects += static_cast<std::size_t>(document.GetPageAt(p)->GetPaintCount());
+  CNewXmlArch archive;
+  if (!WriteOpened(archive, archive.OpenMemoryOutput((std::size_t{1} << 16) + objects * 4096), document)) return false;
   out = archive.TakeMemoryOutput();
   return true;
+}
+
+bool CMVXmlArch::WriteToSink(CMVDocument& document, const Sink& sink) {
+  CNewXmlArch archive;
+  return WriteOpened(archive, archive.OpenStreamOutput(std::make_unique<mv::nxml::SinkStream>(sink)), document);
 }
 
 bool CMVXmlArch::Write(CMVDocument& document, const std::string& path) {

@@ -58,6 +58,10 @@ class CNewXmlArch : private CSAXInterface {
   // Writes into memory (declaration included); Close makes the bytes
   // available through GetMemoryOutput.
   bool OpenMemoryOutput(std::size_t initialCapacity = 5120);
+  // Writes into `stream` (declaration included), handing it the pending
+  // bytes whenever 64 KiB have gathered, as a file is written: the output is
+  // never held whole. Close fails when the stream refused any of them.
+  bool OpenStreamOutput(std::unique_ptr<mv::SXStream> stream);
   // Writing: flushes, and for a file commits it; false when anything failed
   // to be written, and then the target file is left as it was.
   bool Close();
@@ -133,11 +137,11 @@ class CNewXmlArch : private CSAXInterface {
   void EndLine();
   void WriteRaw(std::string_view text);
   void WriteRaw(const void* bytes, std::size_t count);
-  // A whole element on a line of its own, its markup assembled by the
-  // caller, who vouches that it is well-formed: indented as a start tag
-  // is, the line ended after it. Writers of many small elements build
-  // each in one piece.
-  void WriteElementLine(std::string_view markup);
+  // A whole element on a line of its own, indented as a start tag is and
+  // the line ended after: the room for its `size` bytes of markup, which
+  // the caller writes there before any other call and vouches are
+  // well-formed. Writers of many small elements build each in place.
+  char* AddElementLine(std::size_t size);
 
   // Attributes: a blank, the name, "='", the escaped value, "'".
   void WriteAttrText(std::string_view name, std::u16string_view value);
@@ -204,6 +208,8 @@ class CNewXmlArch : private CSAXInterface {
   void Put(std::string_view bytes);
   // `text` escaped as Escape does it.
   void PutEscaped(std::u16string_view text, bool quotes);
+  // Opening for writing, once the stream is made: the declaration goes first.
+  void StartOutput(std::unique_ptr<mv::SXStream> stream);
   void Flush();
 
   std::unique_ptr<mv::SXStream> m_stream;

@@ -3,7 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/util/string_path.h"
 #include "fileformat/xml/new_xml_arch.h"
@@ -50,10 +54,7 @@ bool CNewXmlArch::OpenFile(const std::string& path) {
     return false;
   }
   m_path = path;
-  m_stream = std::move(file);
-  m_exceptionsAtOpen = std::uncaught_exceptions();
-  m_writeBinding = AcquireXMLParserInterface();
-  Put(kDeclaration);
+  StartOutput(std::move(file));
   return true;
 }
 
@@ -65,10 +66,23 @@ bool CNewXmlArch::OpenMemoryOutput(std::size_t initialCapacity) {
   m_out.reserve(initialCapacity);
   m_toMemory = true;
   m_path.clear();
-  m_stream = std::make_unique<CSXMemoryFile>(0);
+  StartOutput(std::make_unique<CSXMemoryFile>(0));
+  return true;
+}
+
+bool CNewXmlArch::OpenStreamOutput(std::unique_ptr<mv::SXStream> stream) {
+  Reset(false);
+  m_path.clear();
+  if (!stream) return false;
+  StartOutput(std::move(stream));
+  return true;
+}
+
+void CNewXmlArch::StartOutput(std::unique_ptr<mv::SXStream> stream) {
+  m_stream = std::move(stream);
+  m_exceptionsAtOpen = std::uncaught_exceptions();
   m_writeBinding = AcquireXMLParserInterface();
   Put(kDeclaration);
-  return true;
 }
 
 void CNewXmlArch::Put(std::string_view bytes) {
@@ -79,7 +93,8 @@ void CNewXmlArch::Put(std::string_view bytes) {
 
 void CNewXmlArch::Flush() {
   if (!m_stream || m_loading || m_out.empty() || m_toMemory) return;
-  if (!m_stream->Write(m_out.data(), m_out.size())) m_writeFailed = true;
+  // A stream that refused a block gets no later one: the output is lost.
+  if (!m_writeFailed && !m_stream->Write(m_out.data(), m_out.size())) m_writeFailed = true;
   m_out.clear();
 }
 
@@ -137,6 +152,29 @@ constexpr std::array<bool, 128> kPlainAscii = [] {
 
 bool IsPlainChar(char16_t c) { return c < 0x80 && kPlainAscii[c]; }
 
+// Copies the plain start of `text` to `to`, narrowed, and gives its length.
+// Values and formulas are most of a drawing's file: their characters are
+// tested and copied eight at a time where the processor can.
+std::size_t CopyPlainPrefix(std::u16string_view text, char* to) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi16(0x20);
+  const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Past the printable range (below it the difference wraps round) or
+    // one of the characters markup gives a meaning.
+    __m128i refused = _mm_subs_epu16(_mm_sub_epi16(c, first), span);
+    for (const char16_t markup : {u'&', u'<', u'>', u'\'', u'"'})
+      refused = _mm_or_si128(refused, _mm_cmpeq_epi16(c, _mm_set1_epi16(static_cast<short>(markup))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(refused, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(c, c));
+  }
+#endif
+  for (; i < text.size() && IsPlainChar(text[i]); ++i) to[i] = static_cast<char>(text[i]);
+  return i;
+}
+
 bool IsPlain(std::u16string_view text) { return std::all_of(text.begin(), text.end(), IsPlainChar); }
 
 }  // namespace
@@ -169,19 +207,12 @@ std::string CNewXmlArch::Escape(std::u16string_view text, bool quotes) const {
 }
 
 void CNewXmlArch::AppendEscaped(std::string& out, std::u16string_view text, bool quotes) const {
-  // Values and formulas are most of a drawing's file, and nearly all of
-  // them are plain: copied as they are checked, in one pass.
+  // Nearly every value and formula is plain: copied as it is checked.
   const std::size_t at = out.size();
   out.resize(at + text.size());
-  char* to = out.data() + at;
-  for (char16_t c : text) {
-    if (!IsPlainChar(c)) {
-      out.resize(at);
-      out += Escape(text, quotes);
-      return;
-    }
-    *to++ = static_cast<char>(c);
-  }
+  if (CopyPlainPrefix(text, out.data() + at) == text.size()) return;
+  out.resize(at);
+  out += Escape(text, quotes);
 }
 
 void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
@@ -190,10 +221,23 @@ void CNewXmlArch::PutEscaped(std::u16string_view text, bool quotes) {
   if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
 }
 
-void CNewXmlArch::WriteElementLine(std::string_view markup) {
-  Indent();
-  Put(markup);
-  EndLine();
+char* CNewXmlArch::AddElementLine(std::size_t size) {
+  // Room that nothing is written from when the archive is not writing.
+  if (!IsStoring()) {
+    m_out.assign(size, ' ');
+    return m_out.data();
+  }
+  // What is pending goes first: the room handed out stays where it is
+  // until the caller has filled it.
+  if (m_out.size() >= kFlushAt && !m_toMemory) Flush();
+  const std::size_t indent = m_lineEnded ? static_cast<std::size_t>(std::clamp(m_depth, 0, kMaxIndent)) : 0;
+  m_lineEnded = true;
+  const std::size_t at = m_out.size();
+  m_out.resize(at + indent + size + 2);
+  char* line = m_out.data() + at;
+  std::memset(line, '\t', indent);
+  std::memcpy(line + indent + size, "\r\n", 2);
+  return line + indent;
 }
 
 void CNewXmlArch::WriteAttrUnescaped(std::string_view name, std::string_view value) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/box_drawing.h"
@@ -89,8 +90,10 @@ class CpuSplit {
   double m_user = 0, m_system = 0, m_faults = 0;
 };
 
-// The write's processor time is split as the read's is (CpuSplit):
-// the kernel's share is the first touch of the output's bytes.
+// The write's processor time is split as the read's is (CpuSplit). Its
+// output is handed over in blocks, as the program's save hands them to its
+// file, and dropped: the figures are the writer's own, in the bounded memory
+// it writes in (BM_WriteNativeXmlFile adds the file system's share).
 void BM_WriteNativeXml(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
   (void)malloc_trim(0);
@@ -99,15 +102,19 @@ void BM_WriteNativeXml(benchmark::State& state) {
   CpuSplit cpu;
   for (auto _ : state) {
     CMVXmlArch arch;
-    std::string xml;
+    std::size_t bytes = 0;
     cpu.Start();
-    benchmark::DoNotOptimize(arch.WriteToString(*doc, xml));
+    benchmark::DoNotOptimize(arch.WriteToSink(*doc, [&bytes](std::string_view block) {
+      benchmark::DoNotOptimize(block.data());
+      bytes += block.size();
+      return true;
+    }));
     cpu.Stop();
-    state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(xml.size()));
+    state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(bytes));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   cpu.Report(state);
-  // The memory writing takes at its peak, in MiB, the file's bytes included.
+  // The memory writing takes at its peak, in MiB.
   if (peakKnown && before >= 0) state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM") - before) / 1024.0;
 }
 BENCHMARK(BM_WriteNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
@@ -159,16 +166,22 @@ struct ScratchFile {
   ~ScratchFile() { std::remove(path.c_str()); }
 };
 
+// The program's save: the writer's work and the kernel's taking the bytes
+// into its file cache, and the wait for them to reach the disk.
 void BM_WriteNativeXmlFile(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
   const ScratchFile file;
+  CpuSplit cpu;
   for (auto _ : state) {
     CMVXmlArch arch;
+    cpu.Start();
     if (!arch.Write(*doc, file.path)) state.SkipWithError(arch.GetError().c_str());
+    cpu.Stop();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  cpu.Report(state);
 }
-BENCHMARK(BM_WriteNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
 void BM_ReadNativeXmlFile(benchmark::State& state) {
   const ScratchFile file;

@@ -1,18 +1,21 @@
 // The benchmarks' box drawing (bench/box_drawing.h) through the native XML
 // format: the figures the benchmarks give are those of a reading that brings
 // back the drawing written, every cell and formula of its boxes and glued
-// connectors, and that writes the same file again.
+// connectors, and that writes the same file again; the benchmarks' streamed
+// write hands over that same file in bounded blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/box_drawing.h"
 #include "core/dependency_graph.h"
 #include "core/mv_property.h"
+#include "fileformat/binary/tests/archive_fixture.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
 #include "fileformat/nativexml/tests/model_compare.h"
 #include "model/document/mv_document.h"
@@ -87,6 +90,38 @@ TEST(BenchDrawingRoundTrip, ReadsBackTheDrawingAndWritesTheSameFile) {
   std::string rewritten;
   ASSERT_TRUE(again.WriteToString(back, rewritten)) << again.GetError();
   EXPECT_TRUE(rewritten == xml) << "the file read writes again as it was";
+}
+
+// The save's file, the memory output and the streamed output are the same
+// bytes; the stream never holds more than a block of about 64 KiB (a box
+// element is far smaller), and a sink that refuses a block fails the write
+// and is handed nothing after.
+TEST(BenchDrawingRoundTrip, StreamedWriteGivesTheFileInBoundedBlocks) {
+  std::unique_ptr<CMVDocument> drawing = mv::bench::MakeBoxDocument(300);
+  CMVXmlArch arch;
+  std::string xml;
+  ASSERT_TRUE(arch.WriteToString(*drawing, xml)) << arch.GetError();
+  const mv::test::ScratchFolder folder;
+  ASSERT_TRUE(arch.Write(*drawing, folder.File("boxes.mvx"))) << arch.GetError();
+  const std::vector<std::uint8_t> saved = mv::test::ReadAll(folder.File("boxes.mvx"));
+  EXPECT_TRUE(std::string(saved.begin(), saved.end()) == xml) << "the save writes what memory holds";
+
+  std::string streamed;
+  std::size_t blocks = 0, largest = 0;
+  ASSERT_TRUE(arch.WriteToSink(*drawing, [&](std::string_view block) {
+    ++blocks;
+    largest = std::max(largest, block.size());
+    streamed += block;
+    return true;
+  })) << arch.GetError();
+  EXPECT_TRUE(streamed == xml) << "the stream hands over the file's bytes in order";
+  EXPECT_GE(blocks, xml.size() / (std::size_t{128} << 10));
+  EXPECT_LE(largest, std::size_t{68} << 10);
+
+  std::size_t handed = 0;
+  EXPECT_FALSE(arch.WriteToSink(*drawing, [&](std::string_view) { return ++handed < 3; }));
+  EXPECT_FALSE(arch.GetError().empty());
+  EXPECT_EQ(handed, 3u);
 }
 
 }  // namespace

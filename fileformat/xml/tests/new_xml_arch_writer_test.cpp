@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "fileformat/xml/new_xml_arch.h"
 #include "fileformat/xml/tag_table.h"
@@ -75,6 +77,40 @@ TEST(NewXmlArchWrite, Escaping) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(arch.Escape(c.text, true), c.value);
     EXPECT_EQ(arch.Escape(c.text, false), c.content);
+  }
+}
+
+// A code unit, at the start, in the second group of eight and in the tail
+// of a plain text, is copied as it stands exactly when it needs no
+// reference, and otherwise escaped as it is alone: the plain test that
+// takes characters eight at a time agrees with the one a character. The
+// units: every one below 0x180, and every low byte under high bytes that
+// a test of the low byte alone or a signed comparison would take amiss.
+TEST(NewXmlArchWrite, CodeUnitsAreCopiedOrEscapedAsAlone) {
+  std::vector<char16_t> units;
+  for (std::uint32_t unit = 0; unit < 0x180; ++unit) units.push_back(static_cast<char16_t>(unit));
+  for (const std::uint32_t high : {0x01u, 0x7Fu, 0x80u, 0xD8u, 0xFFu})
+    for (std::uint32_t low = 0; low < 0x100; ++low) units.push_back(static_cast<char16_t>(high << 8 | low));
+  const auto plain = [](char16_t c) { return c >= 0x20 && c < 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"'; };
+  const std::u16string filler = u"abcdefghijklmnopqrst";
+  CNewXmlArch arch;
+  for (const bool quotes : {true, false}) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{9}, std::size_t{19}}) {
+      for (const char16_t c : units) {
+        const std::uint32_t unit = c;
+        std::u16string text = filler;
+        text[at] = c;
+        const std::string before(filler.begin(), filler.begin() + static_cast<std::ptrdiff_t>(at));
+        const std::string after(filler.begin() + static_cast<std::ptrdiff_t>(at) + 1, filler.end());
+        const std::string want = before + (plain(c) ? std::string(1, static_cast<char>(c)) : arch.Escape(std::u16string(1, c), quotes)) + after;
+        std::string got = "<";
+        arch.AppendEscaped(got, text, quotes);
+        if (got != "<" + want) {
+          ADD_FAILURE() << "code unit " << unit << " at " << at << (quotes ? " in a value" : " in text") << ": " << got;
+          return;
+        }
+      }
+    }
   }
 }
 
