@@ -243,7 +243,7 @@ class CMVDependencyGraph {
   // box's width by its local pin, its text frame and its geometry), and each
   // looked it up in the index again. An entry counts only while its node
   // holds that cell: a cell has one live node, and a freed node holds none.
-  static constexpr std::size_t kRecentNodes = 64;
+  static constexpr std::size_t kRecentNodes = 512;
   std::array<Id, kRecentNodes> m_recentNodes = [] {
     std::array<Id, kRecentNodes> none{};
     none.fill(kNone);
