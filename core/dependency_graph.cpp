@@ -73,12 +73,16 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* 
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
+  // Cells a few bytes apart, one object's, take different entries.
+  Id& recent = m_recentNodes[(reinterpret_cast<std::uintptr_t>(cell) >> 3) % kRecentNodes];
+  if (recent != kNone && m_nodes[recent].cell == cell) return recent;
   bool made = false;
   const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
     made = true;
     return m_nodes.Add(Node{cell, owner, kNone, kNone, kNone, kNone});
   });
   if (made) ChainToOwner(node);
+  recent = node;
   return node;
 }
 
@@ -131,8 +135,9 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
                               CMVSIOwner* dependentOwner) {
   const Id from = MakeNode(source, sourceOwner);
   // Also for a node that outlived a cell at the same address: a source
-  // without its flag would not pass its changes on.
-  source->SetSource();
+  // without its flag would not pass its changes on. Most sources read
+  // here have it already.
+  if (!source->IsSource()) source->SetSource();
   // A formula reads few cells: its own chain is the short one to search.
   for (Id l = m_nodes[to].firstSource; l != kNone; l = m_links[l].nextSource)
     if (m_links[l].source == from) return false;

@@ -13,6 +13,7 @@
 // not the size of the graph: deleting many shapes stays linear.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -237,6 +238,17 @@ class CMVDependencyGraph {
     const CMVProperty* operator()(Id node) const { return graph->m_nodes[node].cell; }
   };
   mv::KeyedIdIndex<const CMVProperty*> m_nodeOf;
+  // The nodes MakeNode gave last, by the cell's address: a cell a formula
+  // reads is mostly read by several formulas entered one after another (a
+  // box's width by its local pin, its text frame and its geometry), and each
+  // looked it up in the index again. An entry counts only while its node
+  // holds that cell: a cell has one live node, and a freed node holds none.
+  static constexpr std::size_t kRecentNodes = 512;
+  std::array<Id, kRecentNodes> m_recentNodes = [] {
+    std::array<Id, kRecentNodes> none{};
+    none.fill(kNone);
+    return none;
+  }();
   mv::PointerMap<const CMVSIOwner*, Id> m_firstOfOwner;
   Id m_lastChained = kNone;  // the node ChainToOwner chained last
   // Nodes of other owners' cells that read for the owner: rare, a cell

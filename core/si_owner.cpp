@@ -323,11 +323,20 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::span<C
   mv::SmallVector<CMVProperty*, 16> left;
   std::uint64_t filter = 0;
   const auto bit = [](const CMVProperty* cell) { return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(cell) >> 3) & 63); };
+  // `left` is a set: a found cell, every copy of it, is swapped out for
+  // the last, where removing it shifted the rest.
   const auto take = [&](CMVProperty* cell, int number) {
-    CMVProperty** const end = left.end();
-    CMVProperty** const kept = std::remove(left.begin(), end, cell);
-    if (kept == end) return true;
-    while (left.end() != kept) left.pop_back();
+    bool found = false;
+    for (std::size_t i = 0; i < left.size();) {
+      if (left[i] != cell) {
+        ++i;
+        continue;
+      }
+      left[i] = left.back();
+      left.pop_back();
+      found = true;
+    }
+    if (!found) return true;
     cells.emplace_back(cell, number);
     return !left.empty();
   };

@@ -328,6 +328,61 @@ TEST_F(Graph, QueuingEveryDependentFollowsTheAddressOrderOfTheSources) {
   EXPECT_TRUE(graph.End());
 }
 
+// The graph remembers the nodes it made last by the cell's address, and a
+// node freed is handed to the next cell entered: cells of one object, far
+// more than it remembers and many sharing an entry, entered, read and let
+// go in a random order give the answers a plain record of the links gives.
+TEST(GraphNodes, CellsEnteredAndLetGoAnswerAsTheirLinks) {
+  class Row final : public CMVSIOwner {
+   public:
+    mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
+    CMVDoubleProp cells[96];
+  };
+  Row row;
+  constexpr int kCells = 96;
+  for (CMVDoubleProp& cell : row.cells) cell.EnsureLinkState();
+  CMVDependencyGraph graph;
+  std::vector<std::vector<int>> reads(kCells);  // the cells each cell reads
+  std::mt19937 random(57);
+  const auto pick = [&random] { return static_cast<int>(random() % kCells); };
+  for (int step = 0; step < 4000; ++step) {
+    const int dependent = pick();
+    if (random() % 3 == 0) {
+      graph.Unlink(&row.cells[dependent], false);
+      reads[dependent].clear();
+    } else {
+      std::vector<CMVDependencyGraph::Entry> sources;
+      for (int k = static_cast<int>(random() % 3); k >= 0; --k) {
+        const int source = pick();
+        if (source == dependent) continue;
+        sources.emplace_back(&row.cells[source], &row);
+        if (std::find(reads[dependent].begin(), reads[dependent].end(), source) == reads[dependent].end())
+          reads[dependent].push_back(source);
+      }
+      graph.Register(sources, &row.cells[dependent], &row);
+    }
+    if (step % 100 != 99) continue;
+    SCOPED_TRACE(step);
+    std::size_t sourceCount = 0;
+    for (int c = 0; c < kCells; ++c) {
+      std::vector<const CMVProperty*> readers;
+      for (int d = 0; d < kCells; ++d)
+        if (std::find(reads[d].begin(), reads[d].end(), c) != reads[d].end()) readers.push_back(&row.cells[d]);
+      std::sort(readers.begin(), readers.end(), std::less<const CMVProperty*>());
+      std::vector<const CMVProperty*> found;
+      for (const auto& [cell, owner] : graph.GetDependents(&row.cells[c])) {
+        found.push_back(cell);
+        EXPECT_EQ(owner, &row);
+      }
+      EXPECT_EQ(found, readers) << "cell " << c;
+      EXPECT_EQ(row.cells[c].IsSource(), !readers.empty()) << "cell " << c;
+      EXPECT_EQ(graph.HasNode(&row.cells[c]), !readers.empty() || !reads[c].empty()) << "cell " << c;
+      sourceCount += readers.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(graph.GetSourceCount(), sourceCount);
+  }
+}
+
 }  // namespace
 
 TEST_F(Graph, NestedTransactionKeepsTheOuterOnesQueue) {
