@@ -297,7 +297,8 @@ void CMVDependencyGraph::Dequeue(CMVProperty* cell) {
   const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
   if (position == kNone) return;
   m_queueIndex.Erase(cell, CellAtPosition{this});
-  m_queue[position] = Entry{nullptr, nullptr};
+  // The owner stays: the index of owners finds its last position by it.
+  m_queue[position].first = nullptr;
   ++m_queueDead;
   // A running pass starts its sweep again, as it would for a shorter queue.
   m_restart = true;
@@ -319,9 +320,7 @@ void CMVDependencyGraph::CompactQueue() {
 }
 
 void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, Id position) {
-  auto [it, first] = m_queuedBy.try_emplace(owner);
-  m_queueOwnerLink.push_back(first ? kNoPosition : it->second);
-  it->second = position;
+  m_queueOwnerLink.push_back(m_queuedBy.Exchange(owner, OwnerAtPosition{this}, position));
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
@@ -337,7 +336,8 @@ void CMVDependencyGraph::CompactPending() const {
   std::erase(m_pending, nullptr);
   m_pendingDead = 0;
   m_pendingIndex.clear();
-  for (std::size_t i = 0; i < m_pending.size(); ++i) m_pendingIndex[m_pending[i]] = i;
+  m_pendingIndex.reserve(m_pending.size());
+  for (Id i = 0; i < m_pending.size(); ++i) m_pendingIndex.Insert(m_pending[i], i);
 }
 
 const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
@@ -348,31 +348,26 @@ const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
 bool CMVDependencyGraph::AddPending(CMVSIOwner* owner) {
   // An owner's cells are mostly queued one after another.
   if (!m_pending.empty() && m_pending.back() == owner) return false;
-  const auto it = m_pendingIndex.find(owner);
-  if (it != m_pendingIndex.end()) {
-    if (it->second < m_pending.size() && m_pending[it->second] == owner) return false;
-    m_pendingIndex.erase(it);
+  const auto index = static_cast<Id>(m_pending.size());
+  if (m_pendingIndex.FindOrInsert(owner, OwnerAtPending{this}, [&] {
+        m_pending.push_back(owner);
+        return index;
+      }) != index) {
+    return false;
   }
-  m_pendingIndex[owner] = m_pending.size();
-  m_pending.push_back(owner);
   if (m_host && owner->IsKindOf(kCommonObjTypeCode)) m_host->NoteObjectChanged(*owner);
   return true;
 }
 
 void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
-  const auto it = m_pendingIndex.find(owner);
-  if (it != m_pendingIndex.end()) {
-    const std::size_t position = it->second;
-    m_pendingIndex.erase(it);
-    if (position < m_pending.size() && m_pending[position] == owner) {
-      m_pending[position] = nullptr;
-      ++m_pendingDead;
-    }
+  if (const Id index = m_pendingIndex.Find(owner, OwnerAtPending{this}); index != kNone) {
+    m_pendingIndex.Erase(owner, OwnerAtPending{this});
+    m_pending[index] = nullptr;
+    ++m_pendingDead;
   }
-  const auto queued = m_queuedBy.find(owner);
-  if (queued == m_queuedBy.end()) return;
-  Id position = queued->second;
-  m_queuedBy.erase(queued);
+  Id position = m_queuedBy.Find(owner, OwnerAtPosition{this});
+  if (position == kNoPosition) return;
+  m_queuedBy.Erase(owner, OwnerAtPosition{this});
   // Entries dequeued since keep their place in the chain as nulls.
   for (; position != kNoPosition; position = m_queueOwnerLink[position]) {
     if (m_queue[position].second != owner || !m_queue[position].first) continue;

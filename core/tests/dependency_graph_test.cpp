@@ -113,6 +113,26 @@ TEST_F(Graph, PendingRoomIsFreedBetweenTransactionsOnly) {
   EXPECT_TRUE(graph.End());
 }
 
+TEST_F(Graph, RemovingAnOwnerDequeuesItsCellsWhateverWasDroppedBefore) {
+  // b0, b1 and b2 read a0 and are queued for b; one of them is dropped
+  // before b goes: the last queued, the first or one between.
+  for (int dropped = 0; dropped < 3; ++dropped) {
+    SCOPED_TRACE(dropped);
+    CMVDependencyGraph g;
+    for (int k = 0; k < 3; ++k) g.Register(&a.cells[0], &a, &b.cells[k], &b);
+    g.Begin();
+    g.QueueRecalc(&a.cells[0], &a);
+    const auto queued = g.GetQueue();
+    ASSERT_EQ(queued.size(), 3u);
+    g.Unlink(queued[2 - dropped].first, true);
+    EXPECT_EQ(g.GetQueue().size(), 2u);
+    g.RemoveOwner(&b, false, nullptr);
+    EXPECT_TRUE(g.GetQueue().empty());
+    EXPECT_EQ(std::count(g.GetPending().begin(), g.GetPending().end(), &b), 0);
+    EXPECT_TRUE(g.End());
+  }
+}
+
 TEST_F(Graph, QueueRoomIsFreedBetweenTransactionsOnly) {
   graph.Register(&a.cells[0], &a, &b.cells[0], &b);
   graph.Register(&a.cells[0], &a, &b.cells[1], &b);
