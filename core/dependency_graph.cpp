@@ -542,6 +542,9 @@ void CMVDependencyGraph::QueueAllDependents() {
   m_queue.reserve(m_queue.size() + readers);
   m_queueOwnerLink.reserve(m_queue.size() + readers);
   m_queueIndex.reserve(m_queueIndex.size() + readers);
+  // At most every owner of a node queues a cell and becomes pending.
+  m_queuedBy.reserve(m_queuedBy.size() + m_firstOfOwner.size());
+  m_pendingIndex.reserve(m_pendingIndex.size() + m_firstOfOwner.size());
   // What the pass knows of a node's cell, so that meeting it again costs no
   // lookup in the queue: queued (by an earlier change), or queued by this
   // pass and its dependents walked then. Queuing each source's dependents
