@@ -20,10 +20,38 @@ constexpr int kCommonObjTypeCode = 2;
 // Dead queue entries are squeezed out once they outnumber the live ones.
 constexpr std::size_t kCompactFrom = 64;
 
-// Sorts (cell, value) pairs by the cell's address, as Before orders them: a
-// radix sort over the address bits in which the cells differ, a few passes
-// over the list where a comparison sort of a large drawing's hundreds of
-// thousands of cells makes some twenty comparisons per cell.
+// Sorts `list` by the bits of key(e) at and above `from` in which the keys
+// differ: a radix sort, a few passes over the list where a comparison sort
+// of a large drawing's millions of cells makes some twenty comparisons per
+// cell. Keys equal in those bits keep their order.
+template <class T, class Key>
+void RadixSort(std::vector<T>& list, Key key, int from = 0) {
+  if (list.empty()) return;
+  const std::uint64_t first = key(list.front());
+  std::uint64_t differ = 0;
+  for (const T& e : list) differ |= key(e) ^ first;
+  differ &= ~std::uint64_t{0} << from;
+  if (differ == 0) return;
+  // Bits below the lowest differing bit and above the highest are the same
+  // in every key; the passes cover the rest, lowest digit first.
+  constexpr int kDigitBits = 11;
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigitBits) - 1;
+  std::vector<T> scratch(list.size());
+  std::vector<std::size_t> starts(kMask + 1);
+  const int width = static_cast<int>(std::bit_width(differ));
+  for (int shift = std::countr_zero(differ); shift < width; shift += kDigitBits) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const T& e : list) ++starts[(key(e) >> shift) & kMask];
+    std::size_t at = 0;
+    for (std::size_t& start : starts) at += std::exchange(start, at);
+    for (const T& e : list) scratch[starts[(key(e) >> shift) & kMask]++] = e;
+    list.swap(scratch);
+  }
+}
+
+std::uint64_t AddressOf(const CMVProperty* cell) { return reinterpret_cast<std::uintptr_t>(cell); }
+
+// Sorts (cell, value) pairs by the cell's address, as Before orders them.
 template <class T>
 void SortByCell(std::vector<std::pair<const CMVProperty*, T>>& list) {
   constexpr std::size_t kRadixFrom = 256;
@@ -31,26 +59,7 @@ void SortByCell(std::vector<std::pair<const CMVProperty*, T>>& list) {
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
     return;
   }
-  const auto address = [](const auto& e) { return reinterpret_cast<std::uintptr_t>(e.first); };
-  const std::uintptr_t first = address(list.front());
-  std::uintptr_t differ = 0;
-  for (const auto& e : list) differ |= address(e) ^ first;
-  if (differ == 0) return;
-  // Bits below the lowest differing bit and above the highest are the same
-  // in every address; the passes cover the rest, lowest digit first.
-  constexpr int kDigitBits = 11;
-  constexpr std::uintptr_t kMask = (std::uintptr_t{1} << kDigitBits) - 1;
-  std::vector<std::pair<const CMVProperty*, T>> scratch(list.size());
-  std::vector<std::size_t> starts(kMask + 1);
-  const int width = static_cast<int>(std::bit_width(differ));
-  for (int shift = std::countr_zero(differ); shift < width; shift += kDigitBits) {
-    std::fill(starts.begin(), starts.end(), 0);
-    for (const auto& e : list) ++starts[(address(e) >> shift) & kMask];
-    std::size_t at = 0;
-    for (std::size_t& start : starts) at += std::exchange(start, at);
-    for (const auto& e : list) scratch[starts[(address(e) >> shift) & kMask]++] = e;
-    list.swap(scratch);
-  }
+  RadixSort(list, [](const auto& e) { return AddressOf(e.first); });
 }
 
 }  // namespace
@@ -293,7 +302,8 @@ void CMVDependencyGraph::Dequeue(CMVProperty* cell) {
   const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
   if (position == kNone) return;
   m_queueIndex.Erase(cell, CellAtPosition{this});
-  m_queue[position] = Entry{nullptr, nullptr};
+  // The owner stays: the index of owners finds its last position by it.
+  m_queue[position].first = nullptr;
   ++m_queueDead;
   // A running pass starts its sweep again, as it would for a shorter queue.
   m_restart = true;
@@ -315,9 +325,7 @@ void CMVDependencyGraph::CompactQueue() {
 }
 
 void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, Id position) {
-  auto [it, first] = m_queuedBy.try_emplace(owner);
-  m_queueOwnerLink.push_back(first ? kNoPosition : it->second);
-  it->second = position;
+  m_queueOwnerLink.push_back(m_queuedBy.Exchange(owner, OwnerAtPosition{this}, position));
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
@@ -333,7 +341,8 @@ void CMVDependencyGraph::CompactPending() const {
   std::erase(m_pending, nullptr);
   m_pendingDead = 0;
   m_pendingIndex.clear();
-  for (std::size_t i = 0; i < m_pending.size(); ++i) m_pendingIndex[m_pending[i]] = i;
+  m_pendingIndex.reserve(m_pending.size());
+  for (Id i = 0; i < m_pending.size(); ++i) m_pendingIndex.Insert(m_pending[i], i);
 }
 
 const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
@@ -344,31 +353,26 @@ const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
 bool CMVDependencyGraph::AddPending(CMVSIOwner* owner) {
   // An owner's cells are mostly queued one after another.
   if (!m_pending.empty() && m_pending.back() == owner) return false;
-  const auto it = m_pendingIndex.find(owner);
-  if (it != m_pendingIndex.end()) {
-    if (it->second < m_pending.size() && m_pending[it->second] == owner) return false;
-    m_pendingIndex.erase(it);
+  const auto index = static_cast<Id>(m_pending.size());
+  if (m_pendingIndex.FindOrInsert(owner, OwnerAtPending{this}, [&] {
+        m_pending.push_back(owner);
+        return index;
+      }) != index) {
+    return false;
   }
-  m_pendingIndex[owner] = m_pending.size();
-  m_pending.push_back(owner);
   if (m_host && owner->IsKindOf(kCommonObjTypeCode)) m_host->NoteObjectChanged(*owner);
   return true;
 }
 
 void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
-  const auto it = m_pendingIndex.find(owner);
-  if (it != m_pendingIndex.end()) {
-    const std::size_t position = it->second;
-    m_pendingIndex.erase(it);
-    if (position < m_pending.size() && m_pending[position] == owner) {
-      m_pending[position] = nullptr;
-      ++m_pendingDead;
-    }
+  if (const Id index = m_pendingIndex.Find(owner, OwnerAtPending{this}); index != kNone) {
+    m_pendingIndex.Erase(owner, OwnerAtPending{this});
+    m_pending[index] = nullptr;
+    ++m_pendingDead;
   }
-  const auto queued = m_queuedBy.find(owner);
-  if (queued == m_queuedBy.end()) return;
-  Id position = queued->second;
-  m_queuedBy.erase(queued);
+  Id position = m_queuedBy.Find(owner, OwnerAtPosition{this});
+  if (position == kNoPosition) return;
+  m_queuedBy.Erase(owner, OwnerAtPosition{this});
   // Entries dequeued since keep their place in the chain as nulls.
   for (; position != kNoPosition; position = m_queueOwnerLink[position]) {
     if (m_queue[position].second != owner || !m_queue[position].first) continue;
@@ -491,24 +495,61 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
-  // The sources in the address order of their cells, sorted with the cell
-  // beside each node so that comparing touches no node; and the number of
-  // reading cells, the queue's room.
-  std::vector<std::pair<const CMVProperty*, Id>> sources;
+  // The sources' nodes, and the number of reading cells, the queue's room.
+  std::vector<std::uint64_t> sources;
   sources.reserve(m_sourceCount);
   std::size_t readers = 0;
   std::size_t readerEnd = 0;  // past the highest node of a reading cell
+  std::uint64_t firstAddress = 0, differ = 0;
+  Id lastSource = 0;
   m_nodeOf.ForEach([&](Id node) {
-    if (m_nodes[node].firstDependent != kNone) sources.emplace_back(m_nodes[node].cell, node);
+    if (m_nodes[node].firstDependent != kNone) {
+      const std::uint64_t address = AddressOf(m_nodes[node].cell);
+      if (sources.empty()) firstAddress = address;
+      differ |= address ^ firstAddress;
+      lastSource = std::max(lastSource, node);
+      sources.push_back(node);
+    }
     if (m_nodes[node].firstSource != kNone) {
       ++readers;
       readerEnd = std::max<std::size_t>(readerEnd, node + 1);
     }
   });
-  SortByCell(sources);
+  // In the address order of their cells, each source as one number: the
+  // address bits in which the cells differ above its node, eight bytes
+  // where (cell, node) pairs took sixteen, sorted before the queue takes
+  // its room so that the sort's scratch and the queue are not held at once.
+  // The cell is the bits its address shares with the others' and its own.
+  const int shift = differ == 0 ? 0 : std::countr_zero(differ);
+  const int addressBits = static_cast<int>(std::bit_width(differ)) - shift;
+  const int nodeBits = static_cast<int>(std::bit_width(lastSource));
+  const bool packed = addressBits + nodeBits <= 64;
+  const std::uint64_t addressMask = addressBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << addressBits) - 1;
+  const std::uint64_t nodeMask = (std::uint64_t{1} << nodeBits) - 1;
+  const std::uint64_t sharedBits = firstAddress & ~(addressMask << shift);
+  // Cells spread over more of the address space than a number holds beside
+  // their nodes are sorted as pairs.
+  std::vector<std::pair<const CMVProperty*, Id>> pairs;
+  if (packed) {
+    for (std::uint64_t& source : sources) {
+      const std::uint64_t own = (AddressOf(m_nodes[source].cell) >> shift) & addressMask;
+      source = own << nodeBits | source;
+    }
+    constexpr std::size_t kRadixFrom = 256;
+    if (sources.size() < kRadixFrom) std::sort(sources.begin(), sources.end());
+    else RadixSort(sources, [](std::uint64_t key) { return key; }, nodeBits);
+  } else {
+    pairs.reserve(sources.size());
+    for (const std::uint64_t node : sources) pairs.emplace_back(m_nodes[node].cell, static_cast<Id>(node));
+    std::vector<std::uint64_t>().swap(sources);
+    SortByCell(pairs);
+  }
   m_queue.reserve(m_queue.size() + readers);
   m_queueOwnerLink.reserve(m_queue.size() + readers);
   m_queueIndex.reserve(m_queueIndex.size() + readers);
+  // At most every owner of a node queues a cell and becomes pending.
+  m_queuedBy.reserve(m_queuedBy.size() + m_firstOfOwner.size());
+  m_pendingIndex.reserve(m_pendingIndex.size() + m_firstOfOwner.size());
   // What the pass knows of a node's cell, so that meeting it again costs no
   // lookup in the queue: queued (by an earlier change), or queued by this
   // pass and its dependents walked then. Queuing each source's dependents
@@ -528,8 +569,14 @@ void CMVDependencyGraph::QueueAllDependents() {
     }
     return child;
   };
-  for (const auto& [cell, node] : sources)
+  const std::size_t count = packed ? sources.size() : pairs.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [cell, node] =
+        packed ? std::pair(reinterpret_cast<const CMVProperty*>(sharedBits | (sources[i] >> nodeBits) << shift),
+                           static_cast<Id>(sources[i] & nodeMask))
+               : pairs[i];
     if (state(node, cell) != kWalked) WalkDependents(node, visit);
+  }
 }
 
 void CMVDependencyGraph::ReleaseQueueRoom() {

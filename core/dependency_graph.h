@@ -273,12 +273,24 @@ class CMVDependencyGraph {
   // The queue positions of each owner as a chain through the queue: the
   // owner's last position, and beside each position the owner's one before
   // it (kNoPosition ends the chain), so that queuing a cell allocates nothing.
+  // The last position is found through the owner the queue holds there (a
+  // dequeued entry keeps it): eight bytes a slot, as in the queue's index.
   static constexpr Id kNoPosition = kNone;
-  mv::PointerMap<const CMVSIOwner*, Id> m_queuedBy;
+  struct OwnerAtPosition {
+    const CMVDependencyGraph* graph;
+    const CMVSIOwner* operator()(Id position) const { return graph->m_queue[position].second; }
+  };
+  mv::KeyedIdIndex<const CMVSIOwner*, 6> m_queuedBy;
   std::vector<Id> m_queueOwnerLink;
   mutable std::vector<CMVSIOwner*> m_pending;
   mutable std::size_t m_pendingDead = 0;
-  mutable mv::PointerMap<const CMVSIOwner*, std::size_t> m_pendingIndex;
+  // The place of each owner in the list, found through the owner the list
+  // holds there; a removed owner leaves the index before its place is nulled.
+  struct OwnerAtPending {
+    const CMVDependencyGraph* graph;
+    const CMVSIOwner* operator()(Id index) const { return graph->m_pending[index]; }
+  };
+  mutable mv::KeyedIdIndex<const CMVSIOwner*, 6> m_pendingIndex;
   std::vector<Deferred> m_deferred;
   std::vector<Walk> m_spareWalks;  // emptied walk scratch, kept for the next walks
   int m_lastSweeps = 0;

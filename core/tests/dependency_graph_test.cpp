@@ -113,6 +113,26 @@ TEST_F(Graph, PendingRoomIsFreedBetweenTransactionsOnly) {
   EXPECT_TRUE(graph.End());
 }
 
+TEST_F(Graph, RemovingAnOwnerDequeuesItsCellsWhateverWasDroppedBefore) {
+  // b0, b1 and b2 read a0 and are queued for b; one of them is dropped
+  // before b goes: the last queued, the first or one between.
+  for (int dropped = 0; dropped < 3; ++dropped) {
+    SCOPED_TRACE(dropped);
+    CMVDependencyGraph g;
+    for (int k = 0; k < 3; ++k) g.Register(&a.cells[0], &a, &b.cells[k], &b);
+    g.Begin();
+    g.QueueRecalc(&a.cells[0], &a);
+    const auto queued = g.GetQueue();
+    ASSERT_EQ(queued.size(), 3u);
+    g.Unlink(queued[2 - dropped].first, true);
+    EXPECT_EQ(g.GetQueue().size(), 2u);
+    g.RemoveOwner(&b, false, nullptr);
+    EXPECT_TRUE(g.GetQueue().empty());
+    EXPECT_EQ(std::count(g.GetPending().begin(), g.GetPending().end(), &b), 0);
+    EXPECT_TRUE(g.End());
+  }
+}
+
 TEST_F(Graph, QueueRoomIsFreedBetweenTransactionsOnly) {
   graph.Register(&a.cells[0], &a, &b.cells[0], &b);
   graph.Register(&a.cells[0], &a, &b.cells[1], &b);
@@ -292,40 +312,62 @@ TEST_F(Graph, AWalkStartedInsideAnotherFinishesBoth) {
   EXPECT_TRUE(graph.End());
 }
 
-TEST_F(Graph, QueuingEveryDependentFollowsTheAddressOrderOfTheSources) {
-  // Enough sources that the sort takes its radix path, registered in a
-  // shuffled order; every third source has a second reader.
-  constexpr int kOwners = 700;
-  std::vector<std::unique_ptr<Owner>> owners;
-  for (int i = 0; i < kOwners; ++i) {
-    owners.push_back(std::make_unique<Owner>());
-    owners.back()->cells[1].EnsureLinkState();
-    owners.back()->cells[2].EnsureLinkState();
-  }
-  std::vector<int> shuffled(kOwners);
-  std::iota(shuffled.begin(), shuffled.end(), 0);
-  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-  for (const int i : shuffled) {
-    Owner& o = *owners[i];
-    if (i % 3 == 0) graph.Register(&o.cells[0], &o, &o.cells[2], &o);
-    graph.Register(&o.cells[0], &o, &o.cells[1], &o);
-  }
-  std::vector<Owner*> bySource;
-  for (const auto& o : owners) bySource.push_back(o.get());
-  std::sort(bySource.begin(), bySource.end(),
-            [](const Owner* x, const Owner* y) { return std::less<const CMVProperty*>()(&x->cells[0], &y->cells[0]); });
-  std::vector<CMVProperty*> expected;
-  for (Owner* o : bySource) {
-    expected.push_back(&o->cells[1]);
-    if (graph.GetDependents(&o->cells[0]).size() == 2) expected.push_back(&o->cells[2]);
-  }
+// Owners spread as a program's are: on the heap, in a block of its own
+// (a large one is mapped apart), in static storage and on the stack.
+Owner gStaticOwners[8];
 
-  graph.Begin();
-  graph.QueueAllDependents();
-  std::vector<CMVProperty*> queued;
-  for (const auto& entry : graph.GetQueue()) queued.push_back(entry.first);
-  EXPECT_EQ(queued, expected);
-  EXPECT_TRUE(graph.End());
+TEST(GraphOrder, QueuingEveryDependentFollowsTheAddressOrderOfTheSources) {
+  std::vector<std::unique_ptr<Owner>> heap;
+  for (int i = 0; i < 700; ++i) heap.push_back(std::make_unique<Owner>());
+  std::vector<Owner> block(3000);
+  Owner stack[8];
+  struct Case {
+    const char* name;
+    int heap, block, statics, stack;  // how many owners of each place
+  };
+  const Case kCases[] = {
+      {"heap: the radix sort", 700, 0, 0, 0},
+      {"all over memory: the radix sort", 300, 300, 8, 8},
+      {"few, all over memory: the comparison sort", 20, 20, 4, 4},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Owner*> owners;
+    for (int i = 0; i < c.heap; ++i) owners.push_back(heap[i].get());
+    for (int i = 0; i < c.block; ++i) owners.push_back(&block[static_cast<std::size_t>(i) * 10]);
+    for (int i = 0; i < c.statics; ++i) owners.push_back(&gStaticOwners[i]);
+    for (int i = 0; i < c.stack; ++i) owners.push_back(&stack[i]);
+    for (Owner* o : owners) {
+      o->cells[1].EnsureLinkState();
+      o->cells[2].EnsureLinkState();
+    }
+    // Registered in a shuffled order; every third source has a second reader.
+    CMVDependencyGraph graph;
+    std::vector<int> shuffled(owners.size());
+    std::iota(shuffled.begin(), shuffled.end(), 0);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    for (const int i : shuffled) {
+      Owner& o = *owners[static_cast<std::size_t>(i)];
+      if (i % 3 == 0) graph.Register(&o.cells[0], &o, &o.cells[2], &o);
+      graph.Register(&o.cells[0], &o, &o.cells[1], &o);
+    }
+    std::vector<Owner*> bySource = owners;
+    std::sort(bySource.begin(), bySource.end(),
+              [](const Owner* x, const Owner* y) { return std::less<const CMVProperty*>()(&x->cells[0], &y->cells[0]); });
+    std::vector<CMVProperty*> expected;
+    for (Owner* o : bySource) {
+      expected.push_back(&o->cells[1]);
+      if (graph.GetDependents(&o->cells[0]).size() == 2) expected.push_back(&o->cells[2]);
+    }
+
+    graph.Begin();
+    graph.QueueAllDependents();
+    std::vector<CMVProperty*> queued;
+    for (const auto& entry : graph.GetQueue()) queued.push_back(entry.first);
+    EXPECT_EQ(queued, expected);
+    EXPECT_TRUE(graph.End());
+    for (Owner* o : owners) graph.RemoveOwner(o, false, nullptr);
+  }
 }
 
 // The graph remembers the nodes it made last by the cell's address, and a

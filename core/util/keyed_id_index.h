@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace mv {
 
@@ -72,6 +73,22 @@ class KeyedIdIndex {
     m_slots[i] = Slot{hash, id};
     ++m_size;
     return id;
+  }
+
+  // Enters `id` for `key` in place of the number entered for it, and
+  // answers that number (kNone when there was none): for a key that moves
+  // to newer records, such as an owner to its latest queue position. The
+  // record `id` must hold the key already. One probe.
+  template <class KeyOf>
+  Id Exchange(Key key, KeyOf keyOf, Id id) {
+    GrowForOneMore();
+    const std::uint32_t hash = Hash(key);
+    std::size_t i = Home(hash);
+    for (; m_slots[i].id != kNone; i = Next(i))
+      if (m_slots[i].hash == hash && keyOf(m_slots[i].id) == key) return std::exchange(m_slots[i].id, id);
+    m_slots[i] = Slot{hash, id};
+    ++m_size;
+    return kNone;
   }
 
   // Removes the entry of `key`; false when there was none.

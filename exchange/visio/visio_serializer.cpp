@@ -144,6 +144,9 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
     if (CMVPage* page = doc->GetPageAt(i)) indexes.push_back(std::make_unique<mv::NearbyConnectorIndex>(*page));
   doc->RecalculateAll();
   RestoreStoredRoutes();
+  // The recalculation listed every object as changed, for views that
+  // repaint what changed; the drawing read is painted whole.
+  doc->GetDependencyGraph()->ReleasePendingRoom();
 }
 
 CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {

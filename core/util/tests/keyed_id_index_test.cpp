@@ -12,11 +12,12 @@ namespace {
 // Records that hold their keys, as the graph's nodes do: numbered entries
 // of a table, a key each, some of them free. The index's idea of which
 // number holds which key is checked against an ordered map after random
-// insertions and erasures: long runs, erasures that wrap past the table's
-// end, growths, room reserved ahead and the index emptied. The index keeps keys that lie
-// close in memory close in the table, so the keys are laid out as cells
-// lie: side by side (keys of one step of memory share their hash), a cell
-// apart, and spread over many blocks of memory.
+// insertions, erasures and moves to new records: long runs, erasures that
+// wrap past the table's end, growths, room reserved ahead and the index
+// emptied. The index keeps keys that lie close in memory close in the
+// table, so the keys are laid out as cells lie: side by side (keys of one
+// step of memory share their hash), a cell apart, and spread over many
+// blocks of memory.
 template <class Index>
 void CheckAgainstReferenceMap(const std::vector<const char*>& keys) {
   std::vector<const char*> records;  // the key each number holds
@@ -49,6 +50,13 @@ void CheckAgainstReferenceMap(const std::vector<const char*>& keys) {
       if (it != reference.end()) {
         ASSERT_EQ(id, it->second) << "step " << step;
       }
+      reference[key] = id;
+    } else if (random() % 5 == 0) {
+      // The key moves to a new record, its old one keeping it.
+      records.push_back(key);
+      const auto id = static_cast<std::uint32_t>(records.size() - 1);
+      const auto it = reference.find(key);
+      ASSERT_EQ(index.Exchange(key, keyOf, id), it == reference.end() ? index.kNone : it->second) << "step " << step;
       reference[key] = id;
     } else if (!reference.contains(key)) {
       std::uint32_t id;
