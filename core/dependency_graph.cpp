@@ -149,10 +149,6 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
   return true;
 }
 
-CMVSIOwner* CMVDependencyGraph::OwnerOf(Id link) const {
-  if ((m_links[link].dependent & kForeign) != 0) return m_foreignOwners.at(link);
-  return m_nodes[DependentOf(link)].owner;
-}
 
 void CMVDependencyGraph::RemoveLink(Id link) {
   if ((m_links[link].dependent & kForeign) != 0) m_foreignOwners.erase(link);
@@ -339,12 +335,11 @@ const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
 bool CMVDependencyGraph::AddPending(CMVSIOwner* owner) {
   // An owner's cells are mostly queued one after another.
   if (!m_pending.empty() && m_pending.back() == owner) return false;
-  const auto it = m_pendingIndex.find(owner);
-  if (it != m_pendingIndex.end()) {
-    if (it->second < m_pending.size() && m_pending[it->second] == owner) return false;
-    m_pendingIndex.erase(it);
-  }
-  m_pendingIndex[owner] = m_pending.size();
+  // One probe finds the owner pending or enters it; an entry left from a
+  // squeezed list takes the new position.
+  const auto [it, made] = m_pendingIndex.try_emplace(owner);
+  if (!made && it->second < m_pending.size() && m_pending[it->second] == owner) return false;
+  it->second = m_pending.size();
   m_pending.push_back(owner);
   if (m_host && owner->IsKindOf(kCommonObjTypeCode)) m_host->NoteObjectChanged(*owner);
   return true;
@@ -414,8 +409,10 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
       const Id dependent = DependentOf(l);
       walk.entries.push_back(Step{Entry(m_nodes[dependent].cell, OwnerOf(l)), dependent});
     }
-    std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
-              [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
+    // Most lists hold one reader (a moved shape's event, a glued id).
+    if (walk.entries.size() - from > 1)
+      std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
+                [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
     walk.frames.emplace_back(from, from);
   };
   push(root);
