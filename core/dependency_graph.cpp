@@ -163,10 +163,6 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
   return true;
 }
 
-CMVSIOwner* CMVDependencyGraph::OwnerOf(Id link) const {
-  if ((m_links[link].dependent & kForeign) != 0) return m_foreignOwners.at(link);
-  return m_nodes[DependentOf(link)].owner;
-}
 
 void CMVDependencyGraph::RemoveLink(Id link) {
   if ((m_links[link].dependent & kForeign) != 0) m_foreignOwners.erase(link);
@@ -423,8 +419,10 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
       const Id dependent = DependentOf(l);
       walk.entries.push_back(Step{Entry(m_nodes[dependent].cell, OwnerOf(l)), dependent});
     }
-    std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
-              [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
+    // Most lists hold one reader (a moved shape's event, a glued id).
+    if (walk.entries.size() - from > 1)
+      std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
+                [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
     walk.frames.emplace_back(from, from);
   };
   push(root);

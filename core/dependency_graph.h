@@ -191,7 +191,10 @@ class CMVDependencyGraph {
   bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign, CMVSIOwner* dependentOwner);
   Id DependentOf(Id link) const { return m_links[link].dependent & ~kForeign; }
   // The owner the dependent reads for through this link.
-  CMVSIOwner* OwnerOf(Id link) const;
+  CMVSIOwner* OwnerOf(Id link) const {
+    if ((m_links[link].dependent & kForeign) != 0) return m_foreignOwners.at(link);
+    return m_nodes[DependentOf(link)].owner;
+  }
   // Drops one link at both ends; the nodes stay, idle or not.
   void RemoveLink(Id link);
   // The node's dependents in address order: walks visit them in the same

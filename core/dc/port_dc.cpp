@@ -670,6 +670,31 @@ void CMVPortDC::LineTo(int x, int y) {
   if (dc) ::LineTo(dc.get(), x, y);
 }
 
+// The four sides in one call: the device draws each as its own line, as the
+// four LineTo calls would, where a pixel met twice in the call is drawn
+// alike: a thin pen copied, its gaps left alone, outside a path (each side
+// of a path's figure continues the one before). Selection frames are
+// thousands a repaint; anything else takes the four calls.
+void CMVPortDC::Quad(POINT a, POINT b, POINT c, POINT d) {
+  {
+    CMVDCAccess dc(*this);
+    if (!dc) return;
+    LOGPEN pen{};
+    const bool separate = !m_pathOpen && ::GetROP2(dc.get()) == R2_COPYPEN && ::GetBkMode(dc.get()) == TRANSPARENT &&
+                          ::GetObjectW(::GetCurrentObject(dc.get(), OBJ_PEN), sizeof pen, &pen) == sizeof pen &&
+                          pen.lopnWidth.x <= 1;
+    if (separate) {
+      const POINT sides[] = {a, b, b, c, c, d, d, a};
+      const DWORD counts[] = {2, 2, 2, 2};
+      ::PolyPolyline(dc.get(), sides, counts, 4);
+      // Where the last LineTo leaves it.
+      ::MoveToEx(dc.get(), a.x, a.y, nullptr);
+      return;
+    }
+  }
+  CMVMetaDC::Quad(a, b, c, d);
+}
+
 void CMVPortDC::FrameRect(POINT a, POINT b) {
   MoveTo(a);
   LineTo(b.x, a.y);

@@ -132,6 +132,7 @@ class CMVPortDC : public CMVMetaDC {
   using CMVMetaDC::InvertRect;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
+  void Quad(POINT a, POINT b, POINT c, POINT d) override;
   using CMVMetaDC::LineTo;
   using CMVMetaDC::MoveTo;
 

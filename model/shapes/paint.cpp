@@ -578,6 +578,13 @@ bool CMVPaint::IsOnLockedLayer() {
   return document != nullptr && document->IsLayerLocked(GetLayer());
 }
 
+bool CMVPaint::IsOnSelectableLayer() {
+  mv::IPaintDocument* document = GetPaintDocument();
+  if (document == nullptr) return true;
+  const std::int32_t layer = GetLayer();
+  return !document->IsLayerLocked(layer) && (layer == 0 || document->IsLayerVisible(layer));
+}
+
 bool CMVPaint::IsOnPrintableLayer() {
   mv::IPaintDocument* document = GetPaintDocument();
   return document != nullptr && document->IsLayerPrintable(GetLayer());

@@ -341,6 +341,9 @@ class CMVPaint : public CMVSubIdObj,
   bool ShowsCtrlHandles() const override { return Misc().showCtrlHandles.GetBool(); }
   bool IsOnVisibleLayer();
   bool IsOnLockedLayer();
+  // Visible and not locked, as selecting takes a shape; one lookup of the
+  // document for select all's thousands of shapes.
+  bool IsOnSelectableLayer();
   bool IsOnPrintableLayer();
   // Not on a hidden or locked layer.
   bool IsHitTestable() override;

@@ -196,10 +196,11 @@ double CMVPlaceObject::GlueEndX(CMVPlaceObject* target, int type) { return GlueC
 double CMVPlaceObject::GlueEndY(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, false, false); }
 
 void CMVPlaceObject::BringPlacementUpToDate() {
+  // A page, nearly every shape's container, is no placed object: one call
+  // tells it before the kind tests.
   CMVSIOwner* container = GetContainer();
-  if (mv::IsPaintedObject(container)) {
-    if (CMVPlaceObject* placed = container->AsPlaceObject()) placed->BringPlacementUpToDate();
-  }
+  CMVPlaceObject* placed = container ? container->AsPlaceObject() : nullptr;
+  if (placed && mv::IsPaintedObject(container)) placed->BringPlacementUpToDate();
   CMVPlacement& p = m_placement;
   // Each of a connector's end cells brings both glued shapes up to date,
   // which nearly always finds every cell valid: the test of a link cell's

@@ -312,12 +312,16 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines)
     if (counts[i] < 2) return FALSE;
   }
   if (polylines > 0) rec::PolyPoints(*dc, EMR_POLYPOLYLINE16, EMR_POLYPOLYLINE, pts, counts, polylines);
-  DevPath path;
+  // Kept between calls: selection frames are drawn four sides a call.
+  thread_local DevPath path;
+  path.resize(polylines);
+  const Xform toDevice = dc->Full();
   size_t at = 0;
   for (DWORD i = 0; i < polylines; ++i) {
-    Figure f;
-    for (DWORD k = 0; k < counts[i]; ++k, ++at) f.points.push_back(dc->ToDevice(pts[at].x, pts[at].y));
-    path.push_back(std::move(f));
+    Figure& f = path[i];
+    f.closed = false;
+    f.points.clear();
+    for (DWORD k = 0; k < counts[i]; ++k, ++at) f.points.push_back(toDevice.Apply(pts[at].x, pts[at].y));
   }
   DrawFigure(*dc, path, false, true);
   return TRUE;

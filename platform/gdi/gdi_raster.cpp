@@ -332,60 +332,80 @@ class RasterDevice final : public Device {
     }
   }
 
-  // A line along an axis (grid lines, the dotted frames of a selection) as
-  // the pixel walk would draw it: its pixels, their place in the dash
+  static constexpr int kMaxPeriod = 64;  // the longest dash pattern StrokeAxisLine takes
+
+  // Lines along an axis (grid lines, the dotted frames of a selection), each
+  // as the pixel walk would draw it: its pixels, their place in the dash
   // pattern and the clip are known without walking, and a solid line inside
-  // the clip is filled a span at a time. False when the path is anything
-  // else or the pattern is long; nothing has been drawn then.
+  // the clip is filled a span at a time. Several lines in one path are drawn
+  // one after another, as one call each would draw them; the walk would
+  // draw them so too where a pixel met twice in the call is drawn alike
+  // (an operation that gives the same twice, no gaps painted). False when
+  // the path is anything else or the pattern is long; nothing has been
+  // drawn then.
   bool StrokeAxisLine(const DevPath& path, const std::vector<int>& dash, const Paint& paint, const Paint& gapPaint,
                       const DrawState& st) {
-    if (path.size() != 1 || path[0].points.size() != 2 || path[0].closed) return false;
-    int x0 = Round(path[0].points[0].x), y0 = Round(path[0].points[0].y);
-    int x1 = Round(path[0].points[1].x), y1 = Round(path[0].points[1].y);
-    if (x0 != x1 && y0 != y1) return false;
+    if (path.empty() || (path.size() > 1 && (!Idempotent(st.rop2) || gapPaint.type != Paint::Type::kNone)))
+      return false;
+    std::vector<std::array<int, 4>>& ends = m_axisEnds;
+    ends.clear();
+    for (const Figure& f : path) {
+      if (f.points.size() != 2 || f.closed) return false;
+      const std::array<int, 4> end{Round(f.points[0].x), Round(f.points[0].y), Round(f.points[1].x),
+                                   Round(f.points[1].y)};
+      if (end[0] != end[2] && end[1] != end[3]) return false;
+      ends.push_back(end);
+    }
     // Whether each place of one period of the pattern is drawn.
-    constexpr int kMaxPeriod = 64;
     std::array<bool, kMaxPeriod> drawnAt{};
     int period = 0;
     for (size_t i = 0; i < dash.size(); ++i) {
       if (period + dash[i] > kMaxPeriod) return false;
       for (int k = 0; k < dash[i]; ++k) drawnAt[size_t(period++)] = i % 2 == 0;
     }
+    for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, drawnAt, period, paint, gapPaint, st);
+    return true;
+  }
+
+  // One line of StrokeAxisLine from its rounded ends, checked to lie along an axis.
+  void StrokeAxisSegment(const std::array<int, 4>& ends, const std::array<bool, kMaxPeriod>& drawnAt, int period,
+                         const Paint& paint, const Paint& gapPaint, const DrawState& st) {
+    int x0 = ends[0], y0 = ends[1], x1 = ends[2], y1 = ends[3];
     long long skipped = 0;
     bool endClipped = false;
-    if (!ClipSegment(x0, y0, x1, y1, &skipped, &endClipped)) return true;
+    if (!ClipSegment(x0, y0, x1, y1, &skipped, &endClipped)) return;
     // The pixels Line walks: from the start towards the end, the end itself
     // only when clipping moved it; then those inside the target.
     const bool vertical = x0 == x1;
     const long long start = vertical ? y0 : x0, end = vertical ? y1 : x1;
     const int direction = end >= start ? 1 : -1;
     const long long steps = std::llabs(end - start) + (endClipped ? 1 : 0);
-    if (steps == 0) return true;
+    if (steps == 0) return;
     const long long last = start + direction * (steps - 1);
     const long long from = std::min(start, last), to = std::max(start, last);
     const long long limit = vertical ? m_t.height : m_t.width;
     const int across = vertical ? x0 : y0;
-    if (across < 0 || across >= (vertical ? m_t.width : m_t.height)) return true;
+    if (across < 0 || across >= (vertical ? m_t.width : m_t.height)) return;
     int lo = int(std::max<long long>(from, 0)), hi = int(std::min<long long>(to + 1, limit));
     if (st.clip != nullptr) {
       // Nothing past the clip's extent is drawn: what remains of the line
       // may then lie wholly inside it.
       const RECT extent = st.clip->Box();
       if (across < (vertical ? extent.left : extent.top) || across >= (vertical ? extent.right : extent.bottom))
-        return true;
+        return;
       lo = std::max<int>(lo, vertical ? extent.top : extent.left);
       hi = std::min<int>(hi, vertical ? extent.bottom : extent.right);
     }
-    if (lo >= hi || st.rop2 == R2_NOP) return true;
+    if (lo >= hi || st.rop2 == R2_NOP) return;
     const RECT box = vertical ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
     const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
     const bool drawOn = paint.type != Paint::Type::kNone, drawOff = gapPaint.type != Paint::Type::kNone;
-    if (!drawOn && !(drawOff && period > 0)) return true;
+    if (!drawOn && !(drawOff && period > 0)) return;
     const Painter on(m_t, drawOn ? paint : gapPaint, st.rop2);
     if (period == 0 && clip == nullptr) {
       if (vertical) on.Column(across, lo, hi);
       else on.Span(across, lo, hi);
-      return true;
+      return;
     }
     const std::optional<Painter> off = period > 0 && drawOff && drawOn
                                            ? std::optional<Painter>(std::in_place, m_t, gapPaint, st.rop2)
@@ -405,7 +425,7 @@ class RasterDevice final : public Device {
         if (drawnAt[size_t(phase)]) std::memcpy(at, &colour, sizeof colour);
         next();
       }
-      return true;
+      return;
     }
     for (int k = lo; k < hi; ++k) {
       const int x = vertical ? across : k, y = vertical ? k : across;
@@ -415,7 +435,6 @@ class RasterDevice final : public Device {
       if (drawn == drawOn) on.Pixel(x, y);
       else if (off) off->Pixel(x, y);
     }
-    return true;
   }
 
   static int Round(double v) { return int(std::floor(ClampCoord(v) + 0.5)); }
@@ -523,6 +542,7 @@ class RasterDevice final : public Device {
   // The pixels of a cosmetic stroke, kept between strokes: selection frames
   // and grids draw thousands of short lines one call at a time.
   std::vector<std::uint64_t> m_strokeOn, m_strokeOff;
+  std::vector<std::array<int, 4>> m_axisEnds;  // StrokeAxisLine's rounded ends, kept between calls
   cairo_surface_t* m_mask = nullptr;  // A8 scratch for wide strokes, made on first use
   cairo_t* m_maskCr = nullptr;        // drawing on m_mask, state saved around each stroke
 };

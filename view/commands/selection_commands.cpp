@@ -73,7 +73,7 @@ void CSelectionCommands::WalkSelection(bool forward) {
   for (std::size_t k = 0; k < members.size(); ++k) {
     CMVPaint* candidate = members[(first + k) % members.size()];
     if (candidate == start) break;
-    if (candidate->IsOnVisibleLayer() && !candidate->IsOnLockedLayer()) {
+    if (candidate->IsOnSelectableLayer()) {
       found = candidate;
       break;
     }

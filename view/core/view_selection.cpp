@@ -151,7 +151,7 @@ bool CMavelView::SelectObject(CMVPaint* paint) {
   if (paint == nullptr) return false;
   CMVCommonObj* object = paint;
   if (FindEntry(object) != m_selection.end() || ContainsSelected(object) || IsAncestorSelected(object)) return false;
-  if (paint->IsOnLockedLayer() || !paint->IsOnVisibleLayer()) return false;
+  if (!paint->IsOnSelectableLayer()) return false;
   AddEntry(object);
   return true;
 }
@@ -327,7 +327,7 @@ void CMavelView::SelectAll() {
           return o != group && group->ContainsDeep(o);
         }))
       continue;
-    if (paint->IsOnLockedLayer() || !paint->IsOnVisibleLayer()) continue;
+    if (!paint->IsOnSelectableLayer()) continue;
     const std::size_t before = m_selection.size();
     if (wholeWindow) AppendEntry(*paint);
     else AddEntry(paint);

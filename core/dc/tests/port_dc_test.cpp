@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/dc/dc_internal.h"
 #include "core/dc/index_decoder.h"
@@ -124,6 +126,78 @@ TEST(CMVPortDC, FarOffCoordinatesAndEndlessArcs) {
   EXPECT_EQ(mv::dc_detail::TruncInt(-1e40), -(1 << 30));
   EXPECT_EQ(mv::dc_detail::TruncInt(nan), 0);
   EXPECT_EQ(mv::dc_detail::TruncInt(-2.7), -2);
+}
+
+// Quad draws its sides in one device call where that gives what four LineTo
+// calls give, and takes the four calls elsewhere: the same pixels and the
+// same current position for frames along the axes, turned, of no width or
+// length and cut by the clip, in every pen, mix and background mode.
+TEST(CMVPortDC, QuadDrawsTheSidesOfFourLines) {
+  struct Frame {
+    const char* name;
+    POINT a, b, c, d;
+  };
+  const Frame kFrames[] = {
+      {"box", {30, 5}, {30, 25}, {6, 25}, {6, 5}},
+      {"flipped box", {6, 25}, {6, 5}, {30, 5}, {30, 25}},
+      {"turned", {20, 2}, {34, 14}, {20, 27}, {5, 14}},
+      {"no width", {12, 4}, {12, 28}, {12, 28}, {12, 4}},
+      {"a point", {9, 9}, {9, 9}, {9, 9}, {9, 9}},
+      {"one pixel", {15, 15}, {15, 16}, {14, 16}, {14, 15}},
+      {"past the edges", {48, -6}, {48, 40}, {-8, 40}, {-8, -6}},
+  };
+  struct Pen {
+    const char* name;
+    DWORD style;
+    DWORD width;
+    bool ext;
+  };
+  const Pen kPens[] = {{"dot", PS_DOT, 1, false},
+                       {"solid", PS_SOLID, 1, false},
+                       {"no width", PS_DASH, 0, false},
+                       {"wide", PS_SOLID, 3, false},
+                       {"cosmetic ext", PS_COSMETIC | PS_DASHDOT, 1, true}};
+  for (const Frame& f : kFrames)
+    for (const Pen& p : kPens)
+      for (const int rop : {R2_COPYPEN, R2_XORPEN})
+        for (const int mode : {TRANSPARENT, OPAQUE})
+          for (const bool clipped : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + ", " + p.name + ", rop " + std::to_string(rop) +
+                         (mode == OPAQUE ? ", opaque" : "") + (clipped ? ", clipped" : ""));
+            const auto draw = [&](bool asOne, POINT& position) {
+              BitmapDevice dev(40, 32);
+              for (int y = 0; y < 32; y += 3) {
+                const RECT band{0, y, 40, y + 1};
+                ::FillSolidRect(dev.dc(), &band, RGB(40, 6 * y, 90));
+              }
+              LOGBRUSH brush{BS_SOLID, RGB(200, 30, 90), 0};
+              HPEN pen = p.ext ? ExtCreatePen(p.style, p.width, &brush, 0, nullptr)
+                               : CreatePen(int(p.style), int(p.width), RGB(200, 30, 90));
+              HGDIOBJ old = SelectObject(dev.dc(), pen);
+              SetROP2(dev.dc(), rop);
+              SetBkMode(dev.dc(), mode);
+              SetBkColor(dev.dc(), RGB(10, 220, 40));
+              HRGN clip = clipped ? CreateRectRgn(8, 3, 27, 20) : nullptr;
+              if (clip) SelectClipRgn(dev.dc(), clip);
+              {
+                CMVPortDC dc(nullptr, dev.dc());
+                if (asOne) dc.Quad(f.a, f.b, f.c, f.d);
+                else dc.CMVMetaDC::Quad(f.a, f.b, f.c, f.d);
+              }
+              GetCurrentPositionEx(dev.dc(), &position);
+              std::vector<COLORREF> pixels;
+              for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 40; ++x) pixels.push_back(dev.Pixel(x, y));
+              SelectObject(dev.dc(), old);
+              DeleteObject(pen);
+              if (clip) DeleteObject(clip);
+              return pixels;
+            };
+            POINT quadAt{}, linesAt{};
+            EXPECT_EQ(draw(true, quadAt), draw(false, linesAt));
+            EXPECT_EQ(quadAt.x, linesAt.x);
+            EXPECT_EQ(quadAt.y, linesAt.y);
+          }
 }
 
 TEST(CMVPortDC, XorPolygonTwiceRestores) {

@@ -180,7 +180,16 @@ TEST_F(PaintTest, LayersDecideVisibilityLockingAndPrinting) {
     EXPECT_EQ(o->IsOnLockedLayer(), c.locked);
     EXPECT_EQ(o->IsOnPrintableLayer(), c.printable);
     EXPECT_EQ(o->IsHitTestable(), c.hitTestable);
+    EXPECT_EQ(o->IsOnSelectableLayer(), c.visible && !c.locked);
   }
+  // Layer 0 counts as visible whatever the document says of it, not as
+  // unlocked.
+  o->LayerCell().SetInt(0);
+  document.layers[0] = {false, false, true};
+  EXPECT_TRUE(o->IsOnSelectableLayer());
+  document.layers[0] = {false, true, true};
+  EXPECT_FALSE(o->IsOnSelectableLayer());
+  document.layers.erase(0);
 
   o->LayerCell().SetInt(2);
   EXPECT_EQ(o->ReplaceLayer(nullptr, 7, 8), 2);  // another layer: answered, unchanged

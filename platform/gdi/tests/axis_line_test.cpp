@@ -2,7 +2,8 @@
 // dotted, dashed, solid, with opaque gaps, XORed, clipped and cut by the
 // bitmap's edge, they give the pixels the walk gives. The walk draws a path
 // of two figures (the line and a lone point, which draws nothing); the line
-// alone takes the direct way.
+// alone takes the direct way, and so do several lines in one call where a
+// pixel met twice is drawn alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +96,50 @@ TEST(AxisLines, GiveThePixelsOfTheWalk) {
           }
   // All but the point and the lines wholly outside a clip draw something.
   EXPECT_GT(drawn, 700);
+}
+
+// Several segments stroked in one call, crossing and overlapping one another
+// (a frame of no width among them): as lines alone (a PolyPolyline call)
+// and through the walk (the same path with a lone point).
+std::string DrawSeveral(const Style& style, bool opaque, int rop, int clip, bool withPoint) {
+  Canvas c(40, 30);
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) c.Row(y)[x] = 0xFF000000u | std::uint32_t(x * 6) << 8 | std::uint32_t(y * 8);
+  HRGN region = clip == 1 ? CreateRectRgn(8, 4, 30, 25) : nullptr;
+  if (region) SelectClipRgn(c.dc(), region);
+  HPEN pen = MakePen(style, RGB(200, 30, 90));
+  HGDIOBJ old = SelectObject(c.dc(), pen);
+  SetBkMode(c.dc(), opaque ? OPAQUE : TRANSPARENT);
+  SetBkColor(c.dc(), RGB(10, 220, 40));
+  SetROP2(c.dc(), rop);
+  const POINT lines[] = {{3, 5}, {37, 5}, {30, 2}, {30, 28}, {36, 5}, {2, 5}, {12, 4}, {12, 27}, {12, 27}, {12, 4},
+                         {-17, 9}, {25, 9}, {4, 28}, {4, 1}};
+  const DWORD counts[] = {2, 2, 2, 2, 2, 2, 2};
+  if (withPoint) {
+    BeginPath(c.dc());
+    for (std::size_t i = 0; i < std::size(lines); i += 2) {
+      MoveToEx(c.dc(), lines[i].x, lines[i].y, nullptr);
+      LineTo(c.dc(), lines[i + 1].x, lines[i + 1].y);
+    }
+    MoveToEx(c.dc(), 1, 1, nullptr);
+    EndPath(c.dc());
+    StrokePath(c.dc());
+  } else {
+    PolyPolyline(c.dc(), lines, counts, DWORD(std::size(counts)));
+  }
+  SelectObject(c.dc(), old);
+  DeleteObject(pen);
+  if (region) DeleteObject(region);
+  return c.Pixels();
+}
+
+TEST(AxisLines, SeveralInOneCallGiveThePixelsOfTheWalk) {
+  for (const Style& style : Styles())
+    for (const bool opaque : {false, true})
+      for (const int rop : {R2_COPYPEN, R2_MERGEPEN, R2_XORPEN, R2_NOT})
+        for (const int clip : {0, 1})
+          ASSERT_EQ(DrawSeveral(style, opaque, rop, clip, false), DrawSeveral(style, opaque, rop, clip, true))
+              << style.name << (opaque ? ", opaque" : "") << ", rop " << rop << ", clip " << clip;
 }
 
 }  // namespace
