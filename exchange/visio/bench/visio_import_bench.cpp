@@ -15,6 +15,7 @@
 // be compared with another's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,7 +101,10 @@ std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& 
   return ImportWith(state, [&xml](CMVDocument& doc) { return mv::ImportVisioMemory(xml.data(), xml.size(), doc); });
 }
 
-std::string ScratchPath(const char* name) { return (fs::temp_directory_path() / name).string(); }
+// Named per process: two runs at once must not remove each other's input.
+std::string ScratchPath(const char* name) {
+  return (fs::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
+}
 
 // Where the PDF of the drawing of `boxes` goes: the drawings' folder when
 // one is set (the file stays), else a scratch file.
