@@ -278,7 +278,7 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
   }
 }
 
-mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
+mv::Status CMVLinkProperty::SerializeLink(mv::ObjectStream& ar) {
   if (!ar.IsLoading()) {
     const bool withCode = HasFormula() && !ar.IsEarlierGeneration();
     ar.Out().U8(withCode ? 1 : 0);
