@@ -394,7 +394,9 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   // so groups and their members are unbound by listing first.
   UnboundForWriting unbound;
   std::vector<FormulaOwner> groups;
-  for (CMVPaint* paint : PaintsOfDocument(document)) {
+  // Listed once: the textures the objects use are found among them at the end.
+  const std::vector<CMVPaint*> paints = PaintsOfDocument(document);
+  for (CMVPaint* paint : paints) {
     if (WatchableAlone(*paint) == nullptr) {
       for (CMVPaint* member : PaintTree(*paint)) groups.push_back({member});
     }
@@ -466,7 +468,7 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 
   // The tables last, after every object that names their entries.
   ar.OpenChunk(kIndexDecoderChunk);
-  WriteIndexDecoder(ar, document.GetIndexDecoder(), document.GetHyperlinkBook(), UsedTextures(document, PaintsOfDocument(document)));
+  WriteIndexDecoder(ar, document.GetIndexDecoder(), document.GetHyperlinkBook(), UsedTextures(document, paints));
   ar.CloseChunk();
 }
 

@@ -65,11 +65,15 @@ void LeWriter::Grow(std::size_t count) {
   // Room is made ready in steps that double what was written, within the
   // block's capacity while it holds them: vector zeroes what it sizes, and
   // a large block kept for reuse would be zeroed whole for a small record.
+  // A small kept block is made ready whole: it serves records of a size,
+  // one after another (an archive's objects), each of which took a step or
+  // four to fill it.
+  constexpr std::size_t kWholeRoom = 16 * 1024;
   const std::size_t need = m_size + count;
   std::size_t size = std::max({need, 2 * m_size, std::size_t{256}});
   m_bytes.resize(m_size);
   if (need <= m_bytes.capacity()) {
-    size = std::min(size, m_bytes.capacity());
+    size = m_bytes.capacity() <= kWholeRoom ? m_bytes.capacity() : std::min(size, m_bytes.capacity());
   } else {
     m_bytes.reserve(std::max(size, 2 * m_bytes.capacity()));
   }
