@@ -376,14 +376,21 @@ std::vector<std::uint8_t>* UnboundForWriting::KeptCodeForm(const CMVSharedCode& 
   } else if (version != m_formsVersion || earlier != m_formsEarlier) {
     return nullptr;
   }
-  std::vector<CodeForm>& forms = m_kept[code.Serial()].forms;
+  std::vector<CodeForm>& forms = Kept(code).forms;
   for (CodeForm& form : forms)
     if (form.flags == flags) return &form.bytes;
   return &forms.emplace_back(CodeForm{flags, {}}).bytes;
 }
 
+UnboundForWriting::KeptCode& UnboundForWriting::Kept(const CMVSharedCode& code) {
+  const std::uint64_t serial = code.Serial();
+  Recent& recent = m_recent[serial % m_recent.size()];
+  if (recent.serial != serial) recent = {serial, &m_kept[serial]};
+  return *recent.kept;
+}
+
 CMVFormula* UnboundForWriting::KeptBoundCode(const CMVSharedCode& code) {
-  std::unique_ptr<CMVFormula>& bound = m_kept[code.Serial()].bound;
+  std::unique_ptr<CMVFormula>& bound = Kept(code).bound;
   if (bound == nullptr) bound = std::make_unique<CMVFormula>();
   return bound.get();
 }

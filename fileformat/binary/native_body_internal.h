@@ -3,6 +3,7 @@
 // service objects (chunk 102), styles (chunk 109) and the checked reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -225,7 +226,18 @@ class UnboundForWriting final : public FormulaCellWatch {
     std::vector<CodeForm> forms;
     std::unique_ptr<CMVFormula> bound;
   };
+  // The kept forms of `code`, made empty the first time.
+  KeptCode& Kept(const CMVSharedCode& code);
   std::unordered_map<std::uint64_t, KeptCode> m_kept;  // by the code's Serial
+  // The last codes asked for, by the low bits of their Serial: a drawing's
+  // few dozen codes are asked for hundreds of thousands of times, and a
+  // look-up in the map cost as much as the form's copy. The map's entries
+  // stay where they are.
+  struct Recent {
+    std::uint64_t serial = 0;  // 0: none, as no code has it
+    KeptCode* kept = nullptr;
+  };
+  std::array<Recent, 64> m_recent{};
   bool m_formsKept = false;  // a form was asked for: the version is set
   std::int32_t m_formsVersion = 0;
   bool m_formsEarlier = false;
