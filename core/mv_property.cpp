@@ -278,28 +278,38 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
   }
 }
 
-mv::Status CMVLinkProperty::Serialize(mv::ObjectStream& ar) {
+mv::Status CMVLinkProperty::SerializeLink(mv::ObjectStream& ar) {
   if (!ar.IsLoading()) {
     const bool withCode = HasFormula() && !ar.IsEarlierGeneration();
     ar.Out().U8(withCode ? 1 : 0);
-    const CMVSharedFormula* shared = withCode ? Shared() : nullptr;
-    // Shared code is what a writer that unbinds formulas on their object
-    // would write; any other writer gets the cell's own bound code.
-    if (shared != nullptr && ar.WritesUnboundFor(*shared->owner)) {
+    if (!withCode) return mv::Status::Ok();
+    // A writer that unbinds formulas on the object being written gets them
+    // in identifier form, put together from the bound code as it stands.
+    CMVSIOwner* owner = ar.WatchedOwner();
+    if (owner != nullptr && !ar.WritesUnboundFor(*owner)) owner = nullptr;
+    const CMVSharedFormula* shared = Shared();
+    if (owner != nullptr && shared != nullptr && shared->owner == owner) {
+      const auto flags = static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound);
       if (shared->code->ParameterCount() == 0) {
-        mv::WriteSharedCode(ar, *shared->code, static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound));
+        mv::WriteSharedCode(ar, *shared->code, flags);
         return mv::Status::Ok();
       }
-      // Code with parameters is unbound as the cell's own would be, in a copy.
-      const std::unique_ptr<CMVFormula> bound = shared->BoundCode();
-      if (shared->owner->UnbindReferences(bound.get())) {
-        mv::WriteFormula(ar, *bound);
-        return mv::Status::Ok();
+      // Code with parameters is written as the cell's own would be, from its
+      // bound code: the watch keeps each code's bound items, for a cell to put
+      // only its parameters into (a connector's four ends take turns).
+      if (CMVFormula* bound = ar.KeptBoundCode(*shared->code)) {
+        if (bound->Size() == 0) {
+          shared->BindInto(*bound);
+        } else {
+          shared->RebindInto(*bound);
+        }
+        if (mv::WriteUnboundFormula(ar, *owner, *bound, flags)) return mv::Status::Ok();
       }
     }
-    const CMVFormula* formula = withCode ? GetFormula() : nullptr;
-    if (withCode) {
-      ar.NoteFormula(*this);
+    const CMVFormula* formula = GetFormula();
+    const auto unbound = static_cast<std::uint8_t>(formula->GetFlags() | CMVFormula::kUnbound);
+    if (owner == nullptr || formula->HasFlag(CMVFormula::kUnbound) ||
+        !mv::WriteUnboundFormula(ar, *owner, *formula, unbound)) {
       mv::WriteFormula(ar, *formula);
     }
     return mv::Status::Ok();

@@ -12,6 +12,7 @@
 #include "core/mv_color.h"
 #include "core/mv_formula.h"
 #include "core/mv_object.h"
+#include "core/object_stream.h"
 #include "core/shared_formula.h"
 
 class MVValue;
@@ -118,7 +119,15 @@ class CMVLinkProperty : public CMVProperty {
     return *this;
   }
   // The link step of the stored form: a presence byte and the formula.
-  mv::Status Serialize(mv::ObjectStream& ar) override;
+  // Inline for writing a cell without a formula, nearly every cell of a
+  // drawing, whose step is the byte alone.
+  mv::Status Serialize(mv::ObjectStream& ar) override {
+    if (!ar.IsLoading() && !HasFormula()) {
+      ar.Out().U8(0);
+      return mv::Status::Ok();
+    }
+    return SerializeLink(ar);
+  }
 
   MV_COLOR GetColor() const override;
   std::u16string GetFormulaText() const override;
@@ -127,7 +136,7 @@ class CMVLinkProperty : public CMVProperty {
   bool IsInEvaluation() const override { return (m_link & kInEvaluation) != 0; }
   void SetInEvaluation() override { m_link |= kInEvaluation; }
   void ClearInEvaluation() override { m_link &= ~kInEvaluation; }
-  bool HasFormula() const override { return (m_link & ~kTagBits) != 0; }
+  bool HasFormula() const final { return (m_link & ~kTagBits) != 0; }
   bool IsLocked() const override { return HasFormulaFlag(CMVFormula::kLocked); }
   CMVFormula* GetFormula() const override;
   const CMVFormula* GetSharedCode() const override {
@@ -232,6 +241,8 @@ class CMVLinkProperty : public CMVProperty {
   static_assert(alignof(CMVFormula) > kTagBits && alignof(CMVSharedFormula) > kTagBits,
                 "formula addresses must leave the tag bits free");
 
+  // Serialize for a cell with a formula, and for reading.
+  mv::Status SerializeLink(mv::ObjectStream& ar);
   // The cell's own formula (null for none or a shared one).
   CMVFormula* Formula() const {
     return (m_link & kSharedLink) ? nullptr : reinterpret_cast<CMVFormula*>(m_link & ~kTagBits);

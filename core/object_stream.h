@@ -31,18 +31,20 @@ inline constexpr std::int32_t kFormatVersionCompactItems = 1000;
 // Up to this version strings are 8-bit text in code page 1252.
 inline constexpr std::int32_t kFormatVersionNarrowStrings = 37;
 
-// Told of each cell whose formula a stream has read, or is about to write,
-// while an owner is set: the object whose stored form goes through the
-// streams. Readers and writers that must find formula cells learn them this
-// way instead of asking the owner for every cell it has.
+// Told of each cell whose formula a stream has read while an owner is set:
+// the object whose stored form goes through the streams. Readers that must
+// find formula cells learn them this way instead of asking the owner for
+// every cell it has. A writer's watch may have the owner's formulas written
+// in identifier form (UnbindsFormulas).
 class FormulaCellWatch {
  public:
   // Null while the streams go through anything but an owner's stored form.
   virtual void SetOwner(CMVSIOwner* owner) { m_owner = owner; }
   CMVSIOwner* GetOwner() const { return m_owner; }
-  // The formula may be changed in place before it is written.
-  virtual void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) = 0;
-  // Whether Formula writes formulas in identifier form, unbound on the owner.
+  // Reading: `cell` of `owner` received a formula.
+  virtual void Formula(CMVSIOwner& /*owner*/, CMVLinkProperty& /*cell*/) {}
+  // Writing: whether the owner's formulas are written in identifier form,
+  // unbound on it, as UnbindReferences would make them.
   virtual bool UnbindsFormulas() const { return false; }
   // Writing: room for the stored form of `code` with `flags`, as streams of
   // `version` (and the earlier generation or not) write it, kept for every
@@ -52,6 +54,12 @@ class FormulaCellWatch {
                                                   std::int32_t /*version*/, bool /*earlier*/) {
     return nullptr;
   }
+  // Writing: room for the bound code of a cell sharing `code`, code with
+  // parameters, kept for every later cell sharing it: empty until the first
+  // such cell binds the code into it (CMVSharedFormula::BindInto), then the
+  // code as bound for the last, for the next to put its parameters into
+  // (RebindInto). Null from a watch that keeps none.
+  virtual CMVFormula* KeptBoundCode(const CMVSharedCode& /*code*/) { return nullptr; }
   // Reading streams of `version`: the code a formula with `flags` and
   // `count` items takes when its stored items in `in` are the bytes of code
   // read before whose identifier form is interned (one use for the caller),
@@ -103,8 +111,7 @@ class ObjectStream {
   }
 
   void SetFormulaWatch(FormulaCellWatch* watch) { m_watch = watch; }
-  // Cells call this with themselves when they read or are about to write a
-  // formula.
+  // Cells call this with themselves when they have read a formula.
   void NoteFormula(CMVLinkProperty& cell) {
     if (m_watch != nullptr && m_watch->GetOwner() != nullptr) m_watch->Formula(*m_watch->GetOwner(), cell);
   }
@@ -120,6 +127,10 @@ class ObjectStream {
   // Whether a formula of `owner`'s is written in identifier form, unbound on it.
   bool WritesUnboundFor(const CMVSIOwner& owner) const {
     return m_watch != nullptr && m_watch->GetOwner() == &owner && m_watch->UnbindsFormulas();
+  }
+  // See FormulaCellWatch::KeptBoundCode.
+  CMVFormula* KeptBoundCode(const CMVSharedCode& code) {
+    return m_watch != nullptr ? m_watch->KeptBoundCode(code) : nullptr;
   }
   // The watch's room for the stored form of shared code (null: none kept).
   std::vector<std::uint8_t>* KeptCodeForm(const CMVSharedCode& code, std::uint8_t flags) {

@@ -390,15 +390,19 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
   if (formula->HasFlag(CMVFormula::kUnbound)) return true;
   MVFormulaItems& items = formula->Items();
   // Every change is worked out before one is made: a formula that cannot be
-  // unbound stays exactly as it was, without a copy of its items.
-  struct Change {
-    std::size_t at;
-    std::int32_t a, b;
-    std::int16_t tag;
-    int aux;
-  };
-  // Most formulas hold a few references: their changes stay in place.
-  mv::SmallVector<Change, 8> changes;
+  // unbound stays exactly as it was, without a copy of its items. Most
+  // formulas hold a few references: their changes stay in place.
+  UnboundOperands changes;
+  if (!FindUnboundOperands(items, changes)) return false;
+  for (const UnboundOperand& change : changes) {
+    items[change.at].operand->SetUnboundRef(change.first, change.second, change.tag, change.aux);
+  }
+  formula->SetFlag(CMVFormula::kUnbound);
+  return true;
+}
+
+bool CMVSIOwner::FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& changes) {
+  changes.clear();
   CMVSIOwner* current = this;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const MVFormulaItem& item = items[i];
@@ -408,6 +412,7 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
       continue;
     }
     const std::int16_t tag = IsReferenceItem(item) ? item.operand->GetTag() : 0;
+    const auto at = static_cast<std::uint32_t>(i);
     if (tag >= MVValue::kCellRef && tag < MVValue::kUnboundCellRef) {
       const int number = item.operand->GetAux();
       if (mv::IsStyleNumber(number)) TakeStyleName(items, i);
@@ -426,19 +431,17 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
           case mv::CellIndex::kNone: break;
         }
       }
-      changes.push_back({i, a, b, static_cast<std::int16_t>(tag + 9), number});
+      changes.push_back({at, static_cast<std::int16_t>(tag + 9), number, a, b});
     } else if (tag == MVValue::kObject) {
       CMVSIOwner* object = item.operand->GetObject();
       std::int32_t id = 0;
       if (object != nullptr && object->GetObjectId(id)) {
-        changes.push_back({i, object->IsKindOf(kPageTypeCode) ? kPageTypeCode : 0, id, MVValue::kUnboundObject,
-                           item.operand->GetAux()});
+        changes.push_back({at, MVValue::kUnboundObject, item.operand->GetAux(),
+                           object->IsKindOf(kPageTypeCode) ? kPageTypeCode : 0, id});
       }
     }
     current = this;
   }
-  for (const Change& change : changes) items[change.at].operand->SetUnboundRef(change.a, change.b, change.tag, change.aux);
-  formula->SetFlag(CMVFormula::kUnbound);
   return true;
 }
 

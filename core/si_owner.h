@@ -17,6 +17,7 @@
 #include "core/mv_color.h"
 #include "platform/base/lifetime.h"
 #include "core/mv_object.h"
+#include "core/util/small_vector.h"
 
 class CMVCommand;
 class CMVDependencyGraph;
@@ -27,6 +28,7 @@ class CMVScriptLevel;
 class CMVSITable;
 class CMVUndoManager;
 class IMVFormulaDocument;
+struct MVFormulaItem;
 
 namespace mv {
 class IGeometryRow;
@@ -138,6 +140,22 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // False when a referenced cell or a navigation target cannot be found; the
   // formula is then left exactly as it was (the walk works on a copy).
   bool UnbindReferences(CMVFormula* formula);
+  // An operand as UnbindReferences leaves it: item `at` then holds an
+  // unbound reference of `tag` to `aux` (the cell's number, or the object
+  // operand's aux) with identifiers `first` and `second` (section and row
+  // counted from 1, or the object's kind and identifier).
+  struct UnboundOperand {
+    std::uint32_t at;
+    std::int16_t tag;
+    std::int32_t aux;
+    std::int32_t first, second;
+  };
+  using UnboundOperands = mv::SmallVector<UnboundOperand, 8>;
+  // The operands of `items`, bound code, that UnbindReferences changes, in
+  // item order, as it changes them; false where it leaves the code bound. A
+  // writer puts the identifier form together from these without changing
+  // the formula.
+  bool FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& operands);
   // Resolves persistent identifiers back to cells and objects; references
   // that resolve to nothing become references to no cell.
   void BindReferences(CMVFormula* formula);

@@ -7,6 +7,7 @@
 #include "core/mv_color.h"
 #include "core/mv_opcodes.h"
 #include "core/shared_formula.h"
+#include "core/si_owner.h"
 #include "core/util/units.h"
 
 namespace mv {
@@ -39,33 +40,51 @@ void WritePlainPayload(ObjectStream& ar, const MVValue& v) {
   }
 }
 
+// An unbound reference's operand: `aux` is the cell's number (or an object
+// operand's aux), `first` and `second` its section and row counted from 1
+// (or the object's kind and identifier).
+void WriteUnboundRef(ObjectStream& ar, std::int16_t tag, std::int32_t aux, std::int32_t first, std::int32_t second) {
+  LeWriter& out = ar.Out();
+  if (!Compact(ar)) {
+    out.I16(tag);
+    out.I32(aux);
+    out.I32(first);
+    out.I32(second);
+    return;
+  }
+  out.U8(static_cast<std::uint8_t>(tag));
+  out.U16(static_cast<std::uint16_t>(aux));
+  if (tag == MVValue::kUnboundObject) {
+    out.I32(first);
+    out.I32(second);
+    return;
+  }
+  if (StoresSection(aux)) out.I32(first);
+  if (StoresRow(aux)) out.I32(second);
+}
+
+void WriteOpcode(ObjectStream& ar, std::uint8_t opcode) {
+  if (Compact(ar)) {
+    ar.Out().U8(opcode);
+  } else {
+    ar.Out().I32(opcode);
+  }
+}
+
 }  // namespace
 
 void WriteValue(ObjectStream& ar, const MVValue& v) {
-  LeWriter& out = ar.Out();
   const std::int16_t tag = v.GetTag();
-  const bool compact = Compact(ar);
-  if (compact) {
+  if (tag >= MVValue::kUnboundCellRef && tag <= MVValue::kUnboundObject) {
+    WriteUnboundRef(ar, tag, v.GetAux(), v.GetFirstId(), v.GetSecondId());
+    return;
+  }
+  LeWriter& out = ar.Out();
+  if (Compact(ar)) {
     out.U8(static_cast<std::uint8_t>(tag));
   } else {
     out.I16(tag);
     out.I32(v.GetAux());
-  }
-  if (tag >= MVValue::kUnboundCellRef && tag <= MVValue::kUnboundObject) {
-    if (!compact) {
-      out.I32(v.GetFirstId());
-      out.I32(v.GetSecondId());
-      return;
-    }
-    out.U16(static_cast<std::uint16_t>(v.GetAux()));
-    if (tag == MVValue::kUnboundObject) {
-      out.I32(v.GetFirstId());
-      out.I32(v.GetSecondId());
-      return;
-    }
-    if (StoresSection(v.GetAux())) out.I32(v.GetFirstId());
-    if (StoresRow(v.GetAux())) out.I32(v.GetSecondId());
-    return;
   }
   WritePlainPayload(ar, v);
 }
@@ -117,11 +136,7 @@ void ReadValue(ObjectStream& ar, MVValue& v) {
 }
 
 void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
-  if (Compact(ar)) {
-    ar.Out().U8(static_cast<std::uint8_t>(item.opcode));
-  } else {
-    ar.Out().I32(item.opcode);
-  }
+  WriteOpcode(ar, item.opcode);
   if (item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : kNoOperand);
 }
 
@@ -140,6 +155,25 @@ void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flag
   ar.Out().U8(flags);
   ar.Out().I32(static_cast<std::int32_t>(formula.Size()));
   for (const MVFormulaItem& item : formula.Items()) WriteFormulaItem(ar, item);
+}
+
+bool WriteUnboundFormula(ObjectStream& ar, CMVSIOwner& owner, const CMVFormula& formula, std::uint8_t flags) {
+  CMVSIOwner::UnboundOperands operands;
+  const MVFormulaItems& items = formula.Items();
+  if (!owner.FindUnboundOperands(items, operands)) return false;
+  ar.Out().U8(flags);
+  ar.Out().I32(static_cast<std::int32_t>(items.size()));
+  const CMVSIOwner::UnboundOperand* next = operands.begin();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (next == operands.end() || next->at != i) {
+      WriteFormulaItem(ar, items[i]);
+      continue;
+    }
+    WriteOpcode(ar, items[i].opcode);
+    WriteUnboundRef(ar, next->tag, next->aux, next->first, next->second);
+    ++next;
+  }
+  return true;
 }
 
 void WriteSharedCode(ObjectStream& ar, const CMVSharedCode& code, std::uint8_t flags) {

@@ -21,6 +21,7 @@
 #include "core/object_stream.h"
 
 class CMVSharedCode;
+class CMVSIOwner;
 
 namespace mv {
 
@@ -37,6 +38,10 @@ void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item);
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula);
 // The same with `flags` written for the formula's own (shared code).
 void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flags);
+// `formula`, bound code of `owner`, as UnbindReferences on `owner` would
+// make it, written as WriteFormula writes it with `flags`; the formula is
+// left as it is. False, nothing written, where UnbindReferences would fail.
+bool WriteUnboundFormula(ObjectStream& ar, CMVSIOwner& owner, const CMVFormula& formula, std::uint8_t flags);
 // Shared code in identifier form as WriteFormula writes it with `flags`:
 // the stream's watch may keep its bytes for the cells after the first.
 void WriteSharedCode(ObjectStream& ar, const CMVSharedCode& code, std::uint8_t flags);

@@ -1,4 +1,5 @@
 // The chunk operations of CMVBinArch: nesting, link fields and the search.
+#include <algorithm>
 #include <cassert>
 #include <climits>
 
@@ -29,12 +30,13 @@ bool CMVBinArch::OpenChunk(std::uint8_t tag) {
 
   if (!m_loading) {
     const std::int32_t stored = StoredOffset(start);
-    WriteByte(tag);
-    WriteInt32(-1);  // end, completed when the chunk closes
+    // The tag, then -1 in the end and the link fields, completed later: one
+    // write, as a drawing opens a chunk or two for each object.
+    std::uint8_t header[kLinkedHeader] = {tag};
+    std::fill(header + 1, header + kLinkedHeader, std::uint8_t{0xFF});
+    WriteRaw(header, HeaderSize(tag));
     std::int64_t firstChild = -1;
     if (tag < kFirstUnlinkedTag) {
-      WriteInt32(-1);
-      WriteInt32(-1);
       if (m_lastSibling[depth] >= 0) {
         PatchField(m_lastSibling[depth] + kNextSiblingField, stored);
       } else if (depth > 0 && m_chunks.back().tag < kFirstUnlinkedTag && m_chunks.back().firstChild < 0) {

@@ -16,6 +16,7 @@
 #include "core/object_factory.h"
 #include "core/object_stream.h"
 #include "core/remap_table.h"
+#include "core/shared_formula.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/doc1x_stream.h"
 #include "fileformat/binary/file_header.h"
@@ -354,44 +355,44 @@ void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaC
 
 void UnboundForWriting::Unbind(const std::vector<FormulaOwner>& owners) {
   ForEachFormulaCells(owners, [&](const FormulaOwner& entry, std::vector<std::pair<CMVProperty*, int>>& cells) {
-    for (const auto& [cell, number] : cells) Unbind(*entry.owner, cell->GetFormula());
+    for (const auto& [cell, number] : cells) {
+      CMVFormula* formula = cell->GetFormula();
+      if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) continue;
+      if (entry.owner->UnbindReferences(formula)) m_unbound.emplace_back(entry.owner, formula);
+    }
   });
-  m_listed = m_unbound.size();
 }
 
-// The owner's stored form is written when the watch turns to another: a
-// formula written again later is unbound again first.
-void UnboundForWriting::SetOwner(CMVSIOwner* owner) {
-  FormulaCellWatch::SetOwner(owner);
-  BindFrom(m_listed);
+UnboundForWriting::~UnboundForWriting() {
+  for (const auto& [owner, formula] : m_unbound) owner->BindReferences(formula);
 }
-
-void UnboundForWriting::Formula(CMVSIOwner& owner, CMVLinkProperty& cell) { Unbind(owner, cell.GetFormula()); }
-
-void UnboundForWriting::BindFrom(std::size_t from) {
-  for (std::size_t i = from; i < m_unbound.size(); ++i) m_unbound[i].first->BindReferences(m_unbound[i].second);
-  m_unbound.resize(from);
-}
-
-void UnboundForWriting::Unbind(CMVSIOwner& owner, CMVFormula* formula) {
-  if (formula == nullptr || formula->HasFlag(CMVFormula::kUnbound)) return;
-  if (owner.UnbindReferences(formula)) m_unbound.emplace_back(&owner, formula);
-}
-
-UnboundForWriting::~UnboundForWriting() { BindFrom(0); }
 
 std::vector<std::uint8_t>* UnboundForWriting::KeptCodeForm(const CMVSharedCode& code, std::uint8_t flags,
                                                            std::int32_t version, bool earlier) {
-  if (m_codeForms.empty()) {
+  if (!m_formsKept) {
+    m_formsKept = true;
     m_formsVersion = version;
     m_formsEarlier = earlier;
   } else if (version != m_formsVersion || earlier != m_formsEarlier) {
     return nullptr;
   }
-  std::vector<CodeForm>& forms = m_codeForms[&code];
+  std::vector<CodeForm>& forms = Kept(code).forms;
   for (CodeForm& form : forms)
     if (form.flags == flags) return &form.bytes;
   return &forms.emplace_back(CodeForm{flags, {}}).bytes;
+}
+
+UnboundForWriting::KeptCode& UnboundForWriting::Kept(const CMVSharedCode& code) {
+  const std::uint64_t serial = code.Serial();
+  Recent& recent = m_recent[serial % m_recent.size()];
+  if (recent.serial != serial) recent = {serial, &m_kept[serial]};
+  return *recent.kept;
+}
+
+CMVFormula* UnboundForWriting::KeptBoundCode(const CMVSharedCode& code) {
+  std::unique_ptr<CMVFormula>& bound = Kept(code).bound;
+  if (bound == nullptr) bound = std::make_unique<CMVFormula>();
+  return bound.get();
 }
 
 void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
@@ -400,7 +401,9 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
   // so groups and their members are unbound by listing first.
   UnboundForWriting unbound;
   std::vector<FormulaOwner> groups;
-  for (CMVPaint* paint : PaintsOfDocument(document)) {
+  // Listed once: the textures the objects use are found among them at the end.
+  const std::vector<CMVPaint*> paints = PaintsOfDocument(document);
+  for (CMVPaint* paint : paints) {
     if (WatchableAlone(*paint) == nullptr) {
       for (CMVPaint* member : PaintTree(*paint)) groups.push_back({member});
     }
@@ -472,7 +475,7 @@ void WriteDocumentBody(CMVBinArch& ar, CMVDocument& document) {
 
   // The tables last, after every object that names their entries.
   ar.OpenChunk(kIndexDecoderChunk);
-  WriteIndexDecoder(ar, document.GetIndexDecoder(), document.GetHyperlinkBook(), UsedTextures(document, PaintsOfDocument(document)));
+  WriteIndexDecoder(ar, document.GetIndexDecoder(), document.GetHyperlinkBook(), UsedTextures(document, paints));
   ar.CloseChunk();
 }
 

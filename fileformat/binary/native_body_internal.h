@@ -3,6 +3,7 @@
 // service objects (chunk 102), styles (chunk 109) and the checked reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/mv_formula.h"
 #include "core/mv_object.h"
 #include "core/object_stream.h"
 #include "core/util/pointer_map.h"
@@ -19,7 +21,6 @@
 
 class CMVBinArch;
 class CMVDocument;
-class CMVFormula;
 class CMVLibrary;
 class CMVLinkProperty;
 class CMVMasterDoc;
@@ -184,11 +185,12 @@ void CompileOwnerFormulas(const std::vector<FormulaOwner>& owners, const Formula
 
 // The formulas of the owners in identifier form while they are written;
 // bound again when the writer is done, whatever happened. As the archive's
-// formula watch it unbinds each formula of a watched owner's stored form
-// just before the formula is written, which finds them without a listing,
-// and binds them again as soon as the owner is written, while they are
-// still in the cache (at the end, a large drawing's millions of formulas
-// would each be fetched again).
+// formula watch it has each formula of a watched owner's stored form
+// written in identifier form, put together from its bound code (see
+// WriteUnboundFormula), the formula left as it is: unbinding each in place
+// and binding it again once its owner was written cost a large drawing a
+// pass over every formula's items more, and the in-place change made the
+// save write into every formula it stored.
 class UnboundForWriting final : public FormulaCellWatch {
  public:
   UnboundForWriting() = default;
@@ -197,33 +199,46 @@ class UnboundForWriting final : public FormulaCellWatch {
   UnboundForWriting(const UnboundForWriting&) = delete;
   UnboundForWriting& operator=(const UnboundForWriting&) = delete;
 
-  // The formulas of the owners' cells, found by listing them; they stay
-  // unbound until the writer is done.
+  // The formulas of the owners' cells, found by listing them, unbound in
+  // place (a stored form that holds other owners' cells, a group's, writes
+  // them as they are); they stay unbound until the writer is done.
   void Unbind(const std::vector<FormulaOwner>& owners);
-  void SetOwner(CMVSIOwner* owner) override;
-  void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
   bool UnbindsFormulas() const override { return true; }
   // Shapes made alike share a few dozen codes in hundreds of thousands of
   // cells: each code's stored form is put together once per save. Codes
   // live through the save, as every cell sharing one does.
   std::vector<std::uint8_t>* KeptCodeForm(const CMVSharedCode& code, std::uint8_t flags, std::int32_t version,
                                           bool earlier) override;
+  // Binding code with parameters for each cell sharing it copied its items
+  // (a connector's four glued ends, one code each, alternate).
+  CMVFormula* KeptBoundCode(const CMVSharedCode& code) override;
 
  private:
-  void Unbind(CMVSIOwner& owner, CMVFormula* formula);
-  // Binds the formulas unbound from `from` on and forgets them.
-  void BindFrom(std::size_t from);
-
   std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
-  std::size_t m_listed = 0;  // the first m_listed were unbound by listing
-  // Stored forms by code, one for each flags it was written with, all of
+  // A code's stored forms, one for each flags it was written with, all of
   // the streams of the first version asked for (a save writes its objects
-  // in one).
+  // in one), and its bound code.
   struct CodeForm {
     std::uint8_t flags;
     std::vector<std::uint8_t> bytes;
   };
-  std::unordered_map<const CMVSharedCode*, std::vector<CodeForm>> m_codeForms;
+  struct KeptCode {
+    std::vector<CodeForm> forms;
+    std::unique_ptr<CMVFormula> bound;
+  };
+  // The kept forms of `code`, made empty the first time.
+  KeptCode& Kept(const CMVSharedCode& code);
+  std::unordered_map<std::uint64_t, KeptCode> m_kept;  // by the code's Serial
+  // The last codes asked for, by the low bits of their Serial: a drawing's
+  // few dozen codes are asked for hundreds of thousands of times, and a
+  // look-up in the map cost as much as the form's copy. The map's entries
+  // stay where they are.
+  struct Recent {
+    std::uint64_t serial = 0;  // 0: none, as no code has it
+    KeptCode* kept = nullptr;
+  };
+  std::array<Recent, 64> m_recent{};
+  bool m_formsKept = false;  // a form was asked for: the version is set
   std::int32_t m_formsVersion = 0;
   bool m_formsEarlier = false;
 };

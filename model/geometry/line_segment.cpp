@@ -85,17 +85,19 @@ std::vector<std::pair<CMVDoubleProp*, int>> CMVLineSegment::Cells() {
 
 mv::Status CMVLineSegment::SerializeCells(mv::ObjectStream& ar) {
   const int kind = GetRowKind();
-  std::vector<CMVDoubleProp*> cells = {&m_x, &m_y};
+  // In place: a drawing stores hundreds of thousands of rows.
+  CMVDoubleProp* cells[6] = {&m_x, &m_y};
+  std::size_t count = 2;
   if (m_arc && (kind == kCircularArc || kind == kEllipticArc)) {
-    cells.push_back(&m_arc->a);
-    cells.push_back(&m_arc->b);
+    cells[count++] = &m_arc->a;
+    cells[count++] = &m_arc->b;
     if (kind == kEllipticArc) {
-      cells.push_back(&m_arc->c);
-      cells.push_back(&m_arc->d);
+      cells[count++] = &m_arc->c;
+      cells[count++] = &m_arc->d;
     }
   }
-  for (CMVDoubleProp* cell : cells) {
-    mv::Status s = cell->Serialize(ar);
+  for (std::size_t i = 0; i < count; ++i) {
+    mv::Status s = cells[i]->Serialize(ar);
     if (!s.ok()) return s;
   }
   return mv::Status::Ok();

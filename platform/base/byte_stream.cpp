@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/base/replacing_file.h"
 
@@ -59,18 +61,28 @@ void LeReader::Seek(std::size_t offset) {
   m_offset = offset;
 }
 
-void LeWriter::U16(std::uint16_t v) {
-  m_bytes.push_back(static_cast<std::uint8_t>(v));
-  m_bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+void LeWriter::Grow(std::size_t count) {
+  // Room is made ready in steps that double what was written, within the
+  // block's capacity while it holds them: vector zeroes what it sizes, and
+  // a large block kept for reuse would be zeroed whole for a small record.
+  // A small kept block is made ready whole: it serves records of a size,
+  // one after another (an archive's objects), each of which took a step or
+  // four to fill it.
+  constexpr std::size_t kWholeRoom = 16 * 1024;
+  const std::size_t need = m_size + count;
+  std::size_t size = std::max({need, 2 * m_size, std::size_t{256}});
+  m_bytes.resize(m_size);
+  if (need <= m_bytes.capacity()) {
+    size = m_bytes.capacity() <= kWholeRoom ? m_bytes.capacity() : std::min(size, m_bytes.capacity());
+  } else {
+    m_bytes.reserve(std::max(size, 2 * m_bytes.capacity()));
+  }
+  m_bytes.resize(size);
 }
 
-
-
-void LeWriter::F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
-void LeWriter::F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
-
 void LeWriter::Bytes(std::span<const std::uint8_t> bytes) {
-  m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+  if (bytes.empty()) return;
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
 }
 
 void LeWriter::Utf16(std::u16string_view text) {
@@ -78,7 +90,16 @@ void LeWriter::Utf16(std::u16string_view text) {
 }
 
 void LeWriter::PatchU32(std::size_t offset, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) m_bytes.at(offset + i) = static_cast<std::uint8_t>(v >> (8 * i));
+  if (offset > m_size || m_size - offset < 4) throw std::out_of_range("LeWriter::PatchU32 past the bytes written");
+  for (int i = 0; i < 4; ++i) m_bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::vector<std::uint8_t> LeWriter::Take() {
+  m_bytes.resize(m_size);
+  std::vector<std::uint8_t> bytes = std::move(m_bytes);
+  m_bytes.clear();
+  m_size = 0;
+  return bytes;
 }
 
 namespace {

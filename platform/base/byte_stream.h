@@ -3,6 +3,7 @@
 // records the offset, and later reads return zero.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -87,12 +88,21 @@ class LeWriter {
   // after another keeps one block instead of growing a new one each time.
   explicit LeWriter(std::vector<std::uint8_t> room) : m_bytes(std::move(room)) { m_bytes.clear(); }
 
-  void U8(std::uint8_t v) { m_bytes.push_back(v); }
-  void U16(std::uint16_t v);
+  // The common writes are inline and store into room made ready before: a
+  // document body is millions of them, which as vector insertions cost
+  // several times the store.
+  void U8(std::uint8_t v) { *Room(1) = v; }
+  void U16(std::uint16_t v) {
+    std::uint8_t* p = Room(2);
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+  }
   void U32(std::uint32_t v) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    m_bytes.insert(m_bytes.end(), b, b + 4);
+    std::uint8_t* p = Room(4);
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
   }
   void U64(std::uint64_t v) {
     U32(static_cast<std::uint32_t>(v));
@@ -102,19 +112,35 @@ class LeWriter {
   void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
   void I64(std::int64_t v) { U64(static_cast<std::uint64_t>(v)); }
-  void F32(float v);
-  void F64(double v);
+  void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+  void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
   void Bytes(std::span<const std::uint8_t> bytes);
   void Utf16(std::u16string_view text);
   // Overwrites 4 bytes at an earlier offset: for sizes known only afterwards.
   void PatchU32(std::size_t offset, std::uint32_t v);
 
-  std::size_t Size() const { return m_bytes.size(); }
-  const std::vector<std::uint8_t>& Data() const { return m_bytes; }
-  std::vector<std::uint8_t> Take() { return std::move(m_bytes); }
+  std::size_t Size() const { return m_size; }
+  // The bytes written; room made ready past them is given up first.
+  const std::vector<std::uint8_t>& Data() const {
+    m_bytes.resize(m_size);
+    return m_bytes;
+  }
+  std::vector<std::uint8_t> Take();
 
  private:
-  std::vector<std::uint8_t> m_bytes;
+  // `count` bytes at the end, made ready when the room left is short.
+  std::uint8_t* Room(std::size_t count) {
+    if (m_bytes.size() - m_size < count) Grow(count);
+    std::uint8_t* p = m_bytes.data() + m_size;
+    m_size += count;
+    return p;
+  }
+  void Grow(std::size_t count);
+
+  // The bytes written are the first m_size; the rest is room made ready
+  // (zeroed, as vector sizes it), given up by Data and Take.
+  mutable std::vector<std::uint8_t> m_bytes;
+  std::size_t m_size = 0;
 };
 
 // Whole-file helpers. Paths are UTF-8.

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/mv_formula.h"
 #include "core/mv_property.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/native_body_internal.h"
@@ -66,6 +68,11 @@ class FormulaCellWatchTest : public mv::test::DrawingFixture {
     Formula(shed, 1, 0, 0, u"Height*2");
     Formula(*shed.GetTextBlockIfAny(), 27, 0, 0, u"Height*0.5");
     Formula(*group->GetChild(0)->AsPaint(), 44, 0, 0, u"Width/10");
+    // Another object's cells: by section and row, and as a whole.
+    std::int32_t fromId = 0;
+    ASSERT_TRUE(from->GetObjectId(fromId));
+    const std::u16string shape = u"ShapeID" + mv::test::Decimal(fromId);
+    Formula(*to, 3, 0, 0, shape + u".Geometry1.Y2+" + shape + u".Width");
     (void)doc.EndChange(false);
   }
 
@@ -85,6 +92,9 @@ class FormulaCellWatchTest : public mv::test::DrawingFixture {
   }
 };
 
+// The writer puts the identifier form together from the bound code without
+// changing it: each cell keeps the very formula it had, or its shared code,
+// with the same items and flags.
 TEST_F(FormulaCellWatchTest, TheWriterUnbindsWhatListingUnbinds) {
   BuildWithFormulas();
   const std::string listed = folder.File("listed.mvd");
@@ -93,7 +103,31 @@ TEST_F(FormulaCellWatchTest, TheWriterUnbindsWhatListingUnbinds) {
     mv::UnboundForWriting unbound(mv::DocumentFormulaOwners(doc));
     ASSERT_TRUE(mv::SaveDocumentFile(doc, listed).ok());
   }
+  struct Held {
+    CMVProperty* cell;
+    const CMVFormula* code;  // the shared code, or the cell's own formula
+    std::unique_ptr<CMVFormula> items;
+    std::uint8_t flags;
+  };
+  const auto held = [this] {
+    std::vector<Held> cells;
+    for (const auto& [index, cell, number] : FormulaCells(mv::DocumentFormulaOwners(doc), nullptr)) {
+      const CMVFormula* code = cell->GetSharedCode() != nullptr ? cell->GetSharedCode() : cell->GetFormula();
+      cells.push_back({cell, code, CMVFormula::MakeCopy(*code), cell->GetFormulaFlags()});
+    }
+    return cells;
+  };
+  const std::vector<Held> before = held();
   ASSERT_TRUE(mv::SaveDocumentFile(doc, watched).ok());
+  const std::vector<Held> after = held();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i].cell, before[i].cell);
+    EXPECT_EQ(after[i].code, before[i].code);
+    EXPECT_TRUE(mv::SameCode(after[i].items->Items(), before[i].items->Items()));
+    EXPECT_EQ(after[i].flags, before[i].flags);
+  }
   const std::vector<std::uint8_t> expected = ReadAll(listed), saved = ReadAll(watched);
   const auto diff = std::mismatch(expected.begin(), expected.end(), saved.begin(), saved.end());
   EXPECT_TRUE(diff.first == expected.end() && diff.second == saved.end())
