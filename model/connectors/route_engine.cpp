@@ -404,26 +404,44 @@ void RouteEngine::BuildNodes() {
   }
 }
 
-std::span<const RouteEngine::Keyed> RouteEngine::RunOf(const std::vector<Keyed>& sorted, double at) {
-  const std::int64_t key = CoordinateKey(at);
-  const auto lo = std::lower_bound(sorted.begin(), sorted.end(), Keyed{key, INT32_MIN});
-  const auto hi = std::upper_bound(lo, sorted.end(), Keyed{key, INT32_MAX});
-  return {lo, hi};
+void RouteEngine::FindRuns(int axis) {
+  const std::vector<Keyed>& nodesAt = axis == 0 ? m_nodesByX : m_nodesByY;
+  const std::vector<Keyed>& linesAt = axis == 0 ? m_verticalAt : m_horizontalAt;
+  const auto count = static_cast<std::int32_t>(nodesAt.size());
+  const auto lineCount = static_cast<std::int32_t>(linesAt.size());
+  std::int32_t line = 0;
+  for (std::int32_t begin = 0, end = 0; begin < count; begin = end) {
+    const std::int64_t key = nodesAt[begin].key;
+    while (end < count && nodesAt[end].key == key) ++end;
+    while (line < lineCount && linesAt[line].key < key) ++line;
+    std::int32_t lineEnd = line;
+    while (lineEnd < lineCount && linesAt[lineEnd].key == key) ++lineEnd;
+    for (std::int32_t i = begin; i < end; ++i) {
+      Runs& runs = m_runs[nodesAt[i].index];
+      runs.nodeBegin[axis] = begin;
+      runs.nodeEnd[axis] = end;
+      runs.lineBegin[axis] = line;
+      runs.lineEnd[axis] = lineEnd;
+    }
+    line = lineEnd;
+  }
 }
 
-const RouteLine* RouteEngine::LineThrough(const RouteNode& r, const RouteNode& p) const {
-  // The first line of the vector (the lowest index) that holds both nodes.
-  const auto first = [&](const std::vector<Keyed>& index, double at, double a, double b,
-                         bool vertical) -> const RouteLine* {
+const RouteLine* RouteEngine::LineThrough(int ri, int pi) const {
+  const RouteNode& r = nodes[ri];
+  const RouteNode& p = nodes[pi];
+  const auto first = [&](int axis, double a, double b) -> const RouteLine* {
     const double lo = std::min(a, b), hi = std::max(a, b);
-    for (const Keyed& k : RunOf(index, at)) {
-      const RouteLine& l = lines[k.index];
-      if (vertical ? (lo >= l.y0 && hi <= l.y1) : (lo >= l.x0 && hi <= l.x1)) return &l;
+    const Runs& runs = m_runs[ri];
+    const std::vector<Keyed>& linesAt = axis == 0 ? m_verticalAt : m_horizontalAt;
+    for (std::int32_t k = runs.lineBegin[axis]; k < runs.lineEnd[axis]; ++k) {
+      const RouteLine& l = lines[linesAt[k].index];
+      if (axis == 0 ? (lo >= l.y0 && hi <= l.y1) : (lo >= l.x0 && hi <= l.x1)) return &l;
     }
     return nullptr;
   };
-  if (r.x == p.x) return first(m_verticalAt, r.x, r.y, p.y, true);
-  if (r.y == p.y) return first(m_horizontalAt, r.y, r.x, p.x, false);
+  if (r.x == p.x) return first(0, r.y, p.y);
+  if (r.y == p.y) return first(1, r.x, p.x);
   return nullptr;
 }
 
@@ -446,6 +464,9 @@ bool RouteEngine::Search() {
   }
   std::sort(m_nodesByX.begin(), m_nodesByX.end());
   std::sort(m_nodesByY.begin(), m_nodesByY.end());
+  m_runs.resize(nodes.size());
+  FindRuns(0);
+  FindRuns(1);
   std::vector<int>& current = m_wave;
   std::vector<int>& next = m_nextWave;
   current.assign(1, 0);
@@ -453,14 +474,16 @@ bool RouteEngine::Search() {
     next.clear();
     for (int ri : current) {
       const RouteNode r = nodes[ri];
-      for (const std::span<const Keyed> group : {RunOf(m_nodesByX, r.x), RunOf(m_nodesByY, r.y)}) {
-        for (const Keyed& k : group) {
-          const int pi = k.index;
+      const Runs runs = m_runs[ri];
+      for (int axis = 0; axis < 2; ++axis) {
+        const std::vector<Keyed>& nodesAt = axis == 0 ? m_nodesByX : m_nodesByY;
+        for (std::int32_t k = runs.nodeBegin[axis]; k < runs.nodeEnd[axis]; ++k) {
+          const int pi = nodesAt[k].index;
           if (pi == ri) continue;
           RouteNode& p = nodes[pi];
           if (nodes[1].wave >= 0 && pi != 1) continue;
           if (p.wave != -1 && p.wave != c + 1) continue;
-          const RouteLine* line = LineThrough(r, p);
+          const RouteLine* line = LineThrough(ri, pi);
           if (line == nullptr) continue;
           const std::int32_t rank = r.rankSum + line->kind;
           const double dist = r.dist + (r.x == p.x ? std::fabs(r.y - p.y) : std::fabs(r.x - p.x));

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -147,7 +146,6 @@ class RouteEngine {
   template <typename Skip>
   void ClipAround(RouteLine& line, const MVDPoint& ref, Skip skip, bool edgeException) const;
   void Push(const RouteLine& line) { lines.push_back(line); }
-  const RouteLine* LineThrough(const RouteNode& r, const RouteNode& p) const;
 
   // Search scratch, reused from route to route: (coordinate key, index)
   // pairs sorted by key then index, so that the entries of one coordinate
@@ -157,11 +155,26 @@ class RouteEngine {
     std::int32_t index;
     bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
   };
-  static std::span<const Keyed> RunOf(const std::vector<Keyed>& sorted, double at);
+  // Where a node's coordinates are in the sorted lists, by axis (0 its x,
+  // 1 its y): [begin, end) of the nodes sharing that coordinate, and of the
+  // lines across it (vertical lines at its x, horizontal ones at its y).
+  // Found once a search by merging the sorted lists, where looking them up
+  // took two binary searches per node of a wave and one per pair of nodes
+  // tried.
+  struct Runs {
+    std::int32_t nodeBegin[2];
+    std::int32_t nodeEnd[2];
+    std::int32_t lineBegin[2];
+    std::int32_t lineEnd[2];
+  };
+  void FindRuns(int axis);
+  // The first line of the vector (the lowest index) that holds both nodes.
+  const RouteLine* LineThrough(int r, int p) const;
   std::vector<Keyed> m_verticalAt;    // vertical lines by x
   std::vector<Keyed> m_horizontalAt;  // horizontal lines by y
   std::vector<Keyed> m_nodesByX;
   std::vector<Keyed> m_nodesByY;
+  std::vector<Runs> m_runs;  // by node index
   std::vector<int> m_wave;      // node indexes of the current wave
   std::vector<int> m_nextWave;  // and of the one it reaches
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -183,6 +185,101 @@ TEST(RouteEngine, EndsJoinedDirectlyGiveTheSearchsPath) {
   }
   EXPECT_GT(direct, 100) << "ends joined directly";
   EXPECT_GT(searched, 100) << "ends the search joins";
+}
+
+// The wave search told plainly: every node tried against every other in
+// index order, the nodes sharing x before those sharing y, and the line
+// through two nodes the first of the list holding both.
+std::vector<MVDPoint> PlainSearchPath(const RouteEngine& built) {
+  std::vector<mv::RouteNode> nodes = built.nodes;
+  const auto lineThrough = [&](const mv::RouteNode& r, const mv::RouteNode& p) -> const mv::RouteLine* {
+    for (const mv::RouteLine& l : built.lines) {
+      if (r.x == p.x && l.vertical && l.x0 == r.x && std::min(r.y, p.y) >= l.y0 && std::max(r.y, p.y) <= l.y1) return &l;
+    }
+    if (r.x == p.x) return nullptr;
+    for (const mv::RouteLine& l : built.lines) {
+      if (r.y == p.y && !l.vertical && l.y0 == r.y && std::min(r.x, p.x) >= l.x0 && std::max(r.x, p.x) <= l.x1) return &l;
+    }
+    return nullptr;
+  };
+  std::vector<int> current{0};
+  for (std::int32_t c = 0; nodes[1].wave < 0; ++c) {
+    std::vector<int> next;
+    for (const int ri : current) {
+      const mv::RouteNode r = nodes[ri];
+      for (int axis = 0; axis < 2; ++axis) {
+        for (int pi = 0; pi < static_cast<int>(nodes.size()); ++pi) {
+          mv::RouteNode& p = nodes[pi];
+          if (pi == ri || !(axis == 0 ? p.x == r.x : p.y == r.y)) continue;
+          if (nodes[1].wave >= 0 && pi != 1) continue;
+          if (p.wave != -1 && p.wave != c + 1) continue;
+          const mv::RouteLine* line = lineThrough(r, p);
+          if (line == nullptr) continue;
+          const std::int32_t rank = r.rankSum + line->kind;
+          const double dist = r.dist + (r.x == p.x ? std::fabs(r.y - p.y) : std::fabs(r.x - p.x));
+          if (p.wave == -1) {
+            p = {p.x, p.y, dist, c + 1, rank, p.index, r.index};
+            next.push_back(pi);
+          } else if (rank > p.rankSum || (rank == p.rankSum && dist < p.dist)) {
+            p.rankSum = rank;
+            p.parent = r.index;
+            p.dist = dist;
+          }
+        }
+      }
+    }
+    if (nodes[1].wave >= 0) break;
+    if (next.empty()) return {built.endPoint, built.beginPoint};
+    std::sort(next.begin(), next.end());
+    current = next;
+  }
+  std::vector<MVDPoint> path;
+  for (int at = 1; at >= 0; at = nodes[at].parent) {
+    path.push_back({nodes[at].x, nodes[at].y});
+    if (at == 0) break;
+  }
+  return path;
+}
+
+TEST(RouteEngine, SearchFindsThePlainSearchsPath) {
+  std::uint32_t seed = 57;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  // Few coordinates, so that lines overlap, share places and meet the
+  // ends; -0 beside 0 and values an ulp apart, as glued ends give.
+  const double coordinates[] = {-10, 0, -0.0, 10, 10.000000000000002, 20, 30, 40, 50, 60};
+  const auto coordinate = [&] { return coordinates[next(10)]; };
+  const std::uint8_t kinds[] = {mv::kRouteEdge, mv::kRouteChannel, mv::kRouteTrunk, mv::kRouteKept,
+                                mv::kRouteEscape};
+  int joined = 0, unjoined = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    RouteEngine engine;
+    engine.beginPoint = {coordinate(), coordinate()};
+    engine.endPoint = {coordinate(), coordinate()};
+    engine.area = {-10, -10, 60, 60};
+    for (int n = 2 + next(14); n > 0; --n) {
+      const bool toEnd = next(3) == 0;
+      const MVDPoint& end = next(2) ? engine.beginPoint : engine.endPoint;
+      const double a = coordinate(), b = coordinate();
+      const std::uint8_t kind = kinds[next(5)];
+      const bool vertical = next(2);
+      const double at = toEnd ? (vertical ? end.x : end.y) : coordinate();
+      engine.lines.push_back(vertical ? mv::RouteLine::Make(at, a, at, b, kind) : mv::RouteLine::Make(a, at, b, at, kind));
+    }
+    engine.BuildNodes();
+    const std::vector<MVDPoint> want = PlainSearchPath(engine);
+    (engine.Search() ? joined : unjoined) += 1;
+    const std::vector<MVDPoint> got = engine.PathPoints();
+    ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].x, want[i].x) << "trial " << trial << " point " << i;
+      ASSERT_EQ(got[i].y, want[i].y) << "trial " << trial << " point " << i;
+    }
+  }
+  EXPECT_GT(joined, 500) << "ends the search joins";
+  EXPECT_GT(unjoined, 100) << "ends nothing links";
 }
 
 }  // namespace
