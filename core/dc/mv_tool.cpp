@@ -234,6 +234,28 @@ bool CMVTool::MayShow(const MVQuad& quad) {
   return m_visible.Intersects(quad, true);
 }
 
+MVDRect CMVTool::ShownBox() const {
+  MVDRect best(1, 1, 0, 0);
+  if (Same(m_visible[0], m_visible[1]) || Same(m_visible[0], m_visible[3]) || !m_visible.IsAxisAligned())
+    return best;
+  MVDRect visible;
+  m_visible.GetBounds(visible, true);
+  double bestArea = 0;
+  for (const MVQuad& quad : m_invalid.Quads()) {
+    if (!quad.IsAxisAligned()) continue;
+    MVDRect pending;
+    quad.GetBounds(pending, true);
+    const MVDRect both(std::max(visible.left, pending.left), std::max(visible.top, pending.top),
+                       std::min(visible.right, pending.right), std::min(visible.bottom, pending.bottom));
+    const double area = (both.right - both.left) * (both.bottom - both.top);
+    if (both.left < both.right && both.top < both.bottom && area > bestArea) {
+      best = both;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
 bool CMVTool::IsQuadVisible(const MVQuad& quad) {
   if (m_export) return true;
   if (Same(m_visible[0], m_visible[1]) || Same(m_visible[0], m_visible[3])) return false;

@@ -78,6 +78,11 @@ class CMVTool {
   // Whether the quad reaches the visible area; true when none is set or
   // when exporting.
   bool MayShow(const MVQuad& quad);
+  // A box of document space (top the least y) inside both the visible area
+  // and one pending quad: IsQuadVisible accepts every quad lying in it.
+  // Empty (left above right) when the visible area is turned or no upright
+  // pending quad meets it.
+  MVDRect ShownBox() const;
   void CombineInvalidRegions(MVQuadRegion& out, bool withSecondary, bool merge) const;
   void MapRegionToDevice(const std::vector<MVQuad>& quads, MVQuadRegion& out, bool offset) const;
   void GetInvalidDeviceRegion(MVQuadRegion& out, bool withSecondary, bool merge) const;
@@ -114,6 +119,9 @@ class CMVTool {
   CMVPortDC* m_dc = nullptr;        // not owned
   CMVPortDC* m_handleDC = nullptr;  // source of the handle glyphs, not owned
   const std::vector<const void*>* m_exclusions = nullptr;  // objects painters skip, not owned
+  // A text its painter found to lie in the shown box (ShownBox), whose own
+  // visibility test it thereby answered; not owned.
+  const void* m_shownText = nullptr;
   std::uint32_t m_exclusionData = 0;
   bool m_preview = false;
   bool m_secondPaint = false;

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/dc/dc_internal.h"
@@ -22,14 +24,15 @@ bool FitsInt(double span) { return span <= double(INT_MAX); }
 
 using mv::dc_detail::TruncInt;
 
-HGDIOBJ HandleOf(const CMVBasePenAttachment* a) {
-  auto* h = dynamic_cast<const HPENAttachment*>(a);
-  return h ? h->Handle() : nullptr;
+// The attachments are final: comparing the type is the cast, without the
+// search of the class hierarchy a cast makes for every pen and brush.
+template <class Attachment, class Base>
+HGDIOBJ HandleOf(const Base* a) {
+  static_assert(std::is_final_v<Attachment>);
+  return a != nullptr && typeid(*a) == typeid(Attachment) ? static_cast<const Attachment*>(a)->Handle() : nullptr;
 }
-HGDIOBJ HandleOf(const CMVBaseBrushAttachment* a) {
-  auto* h = dynamic_cast<const HBRUSHAttachment*>(a);
-  return h ? h->Handle() : nullptr;
-}
+HGDIOBJ HandleOf(const CMVBasePenAttachment* a) { return HandleOf<HPENAttachment>(a); }
+HGDIOBJ HandleOf(const CMVBaseBrushAttachment* a) { return HandleOf<HBRUSHAttachment>(a); }
 
 // Restores what a fill changed on the device.
 class FillState {

@@ -19,7 +19,7 @@ using DeviceHandle = std::shared_ptr<void>;
 }  // namespace mv
 
 // Device objects cached in the descriptions.
-class HPENAttachment : public CMVBasePenAttachment {
+class HPENAttachment final : public CMVBasePenAttachment {
  public:
   explicit HPENAttachment(mv::DeviceHandle h) : m_handle(std::move(h)) {}
   HGDIOBJ Handle() const { return m_handle.get(); }
@@ -28,7 +28,7 @@ class HPENAttachment : public CMVBasePenAttachment {
   mv::DeviceHandle m_handle;
 };
 
-class HBRUSHAttachment : public CMVBaseBrushAttachment {
+class HBRUSHAttachment final : public CMVBaseBrushAttachment {
  public:
   explicit HBRUSHAttachment(mv::DeviceHandle h) : m_handle(std::move(h)) {}
   HGDIOBJ Handle() const { return m_handle.get(); }
@@ -37,7 +37,7 @@ class HBRUSHAttachment : public CMVBaseBrushAttachment {
   mv::DeviceHandle m_handle;
 };
 
-class HFONTAttachment : public CMVBaseFontAttachment {
+class HFONTAttachment final : public CMVBaseFontAttachment {
  public:
   explicit HFONTAttachment(mv::DeviceHandle h) : m_handle(std::move(h)) {}
   HGDIOBJ Handle() const { return m_handle.get(); }

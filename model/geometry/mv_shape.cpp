@@ -354,9 +354,9 @@ void CMVShape::RecalcBounds() {
 // Drawing
 
 void CMVShape::ReleaseDeviceCaches() {
-  DropDeviceCaches(&m_line.lineColor);
-  DropDeviceCaches(&m_fill.fillColor);
-  if (m_shadow) DropDeviceCaches(&m_shadow->fillColor);
+  m_line.SetAttachment(nullptr);
+  m_fill.SetAttachment(nullptr);
+  if (m_shadow) m_shadow->SetAttachment(nullptr);
 }
 
 bool CMVShape::AnySectionFilled() const {

@@ -2,6 +2,7 @@
 // character restyled by the bullet cells), where it stands on the first
 // line, how far it pushes that line's text, and its painting.
 #include <algorithm>
+#include <optional>
 
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
@@ -76,24 +77,27 @@ double CMVText::FirstLineIndent(std::int32_t start, const CMVParaProps& para, co
 std::vector<CMVTextBullet> CMVText::PlaceBullets(const CIndexDecoder* decoder, const MVDRect* clip) {
   std::vector<CMVTextBullet> placed;
   if (decoder == nullptr) decoder = GetDocumentDecoder();
-  const double f = GetMeasureScale();
-  CMVRenderDC& measuring = CMVRenderDC::Shared();
-  CMVTextBullet bullet;
+  // Made at the first paragraph with a bullet: nearly every text painted
+  // has none, and a bullet's format costs more than looking at the lines.
+  std::optional<CMVTextBullet> bullet;
   for (std::int32_t li = 0; li < Lines().GetCount(); ++li) {
     const CMVTextLine& line = Lines().At(li);
     if ((line.flags & CMVTextLine::kFirstOfParagraph) == 0 || line.metrics == nullptr) continue;
     if (clip != nullptr && (line.y > clip->bottom || line.y + line.height < clip->top)) continue;
     const std::int32_t start = Lines().GetLineStart(li);
     const CMVParaProps* para = GetParagraph(GetParagraphIndex(start));
-    if (para == nullptr || !LayoutBullet(start, *para, decoder, bullet)) continue;
+    if (para == nullptr || !para->HasBullet()) continue;
+    if (!bullet) bullet.emplace();
+    if (!LayoutBullet(start, *para, decoder, *bullet)) continue;
     // On the line's baseline, as the text's own glyphs.
+    const double f = GetMeasureScale();
     const CMVTextFontMetrics& lm = *line.metrics;
-    bullet.baseline = (line.flags & CMVTextLine::kPlainSpacing) != 0 && lm.lineHeight > 0
-                          ? line.y + lm.ascent / lm.lineHeight * line.height
-                          : line.y + lm.ascent * f;
-    bullet.line = li;
-    bullet.ascent = CMVTextFontCache::Instance().Lookup(bullet.format, &measuring, decoder)->ascent * f;
-    placed.push_back(bullet);
+    bullet->baseline = (line.flags & CMVTextLine::kPlainSpacing) != 0 && lm.lineHeight > 0
+                           ? line.y + lm.ascent / lm.lineHeight * line.height
+                           : line.y + lm.ascent * f;
+    bullet->line = li;
+    bullet->ascent = CMVTextFontCache::Instance().Lookup(bullet->format, &CMVRenderDC::Shared(), decoder)->ascent * f;
+    placed.push_back(*bullet);
   }
   return placed;
 }

@@ -39,8 +39,10 @@ bool CMVText::IsVisibleIn(CMVTool* tool, std::int32_t flags) {
   }
   if ((flags & 1) != 0) return true;
   UpdateLayout(tool->GetDC()->GetTables());
-  MVQuad quad = RectToWorldQuad(GetTextBounds(), tool);
-  if (!tool->IsQuadVisible(quad)) return false;
+  if (tool->m_shownText != this) {
+    MVQuad quad = RectToWorldQuad(GetTextBounds(), tool);
+    if (!tool->IsQuadVisible(quad)) return false;
+  }
   return tool->ShouldPaintObject(GetOwningPaint());
 }
 

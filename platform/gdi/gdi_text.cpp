@@ -25,17 +25,25 @@ char32_t CodePoint(const char16_t* s, size_t n, size_t i, size_t* units) {
   return c;
 }
 
+// Held on FontMutex(): a function taking one runs with the faces locked, so
+// that a caller measuring and placing many strings locks them once.
+using FontLock = std::lock_guard<std::mutex>;
+
 // Advances per UTF-16 unit in device pixels (0 for the second unit of a pair).
 template <class T>
-void Advances(const RealFont& rf, const char16_t* s, size_t n, std::vector<T>& adv) {
+void Advances(const RealFont& rf, const char16_t* s, size_t n, std::vector<T>& adv, const FontLock&) {
   adv.assign(n, 0);
-  std::lock_guard<std::mutex> lock(FontMutex());
   for (size_t i = 0; i < n;) {
     size_t units = 1;
     const char32_t cp = CodePoint(s, n, i, &units);
     adv[i] = T(rf.Advance(cp));
     i += units;
   }
+}
+template <class T>
+void Advances(const RealFont& rf, const char16_t* s, size_t n, std::vector<T>& adv) {
+  const FontLock lock(FontMutex());
+  Advances(rf, s, n, adv, lock);
 }
 std::vector<int> Advances(const RealFont& rf, const char16_t* s, size_t n) {
   std::vector<int> adv;
@@ -205,7 +213,7 @@ GlyphRun& EmptyRun(const RealFont& rf) {
 // Adds the glyphs of the text to the run, from the start of its baseline
 // by the per-unit device advances: as bitmaps, or as outlines.
 void PlaceGlyphs(const RealFont& rf, const char16_t* text, size_t n, const std::vector<double>& devAdvances,
-                 DPoint base, double cosA, double sinA, bool outlines, GlyphRun& run) {
+                 DPoint base, double cosA, double sinA, bool outlines, GlyphRun& run, const FontLock&) {
   // The glyphs a thread placed last, by character: labels repeat the same
   // few characters, and the face's character map and the bitmap cache would
   // be searched for each.
@@ -219,7 +227,6 @@ void PlaceGlyphs(const RealFont& rf, const char16_t* text, size_t n, const std::
   thread_local std::array<Placed, 256> placed{};
   const int faceId = rf.face ? rf.face->id : 0;
   const int angleKey = int(std::lround(rf.angle * 1800 / M_PI));
-  std::lock_guard<std::mutex> lock(FontMutex());
   double pen = 0;
   for (size_t i = 0; i < n;) {
     size_t units = 1;
@@ -290,7 +297,10 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
   // Large glyphs are filled as outlines on raster devices too: a kept bitmap
   // grows with the square of the size and is scanned whole, visible or not.
   const bool outlines = dev->WantsOutlines() || rf.ppem > kLargestBitmapGlyph;
-  PlaceGlyphs(rf, text, n, devAdvances, base, cosA, sinA, outlines, run);
+  {
+    const FontLock lock(FontMutex());
+    PlaceGlyphs(rf, text, n, devAdvances, base, cosA, sinA, outlines, run, lock);
+  }
   if (outlines && !dev->WantsOutlines()) {
     DrawState copy = st;
     copy.rop2 = R2_COPYPEN;
@@ -429,21 +439,25 @@ BOOL PolyTextOutW(HDC h, const POLYTEXTW* texts, int count) {
   const double cosA = std::cos(rf.angle), sinA = std::sin(rf.angle);
   GlyphRun& run = EmptyRun(rf);
   thread_local std::vector<double> adv;
-  for (int i = 0; i < count; ++i) {
-    const POLYTEXTW& t = texts[i];
-    const size_t n = std::min<size_t>(t.n, 1u << 20);
-    if (n == 0) continue;
-    if (t.pdx) {
-      adv.resize(n);
-      const double scale = 1 / rf.logicalPerPixelX;
-      for (size_t k = 0; k < n; ++k) adv[k] = t.pdx[k] * scale;
-    } else {
-      Advances(rf, t.lpstr, n, adv);
+  {
+    // Once for all the strings: labels come one character a string.
+    const FontLock lock(FontMutex());
+    for (int i = 0; i < count; ++i) {
+      const POLYTEXTW& t = texts[i];
+      const size_t n = std::min<size_t>(t.n, 1u << 20);
+      if (n == 0) continue;
+      if (t.pdx) {
+        adv.resize(n);
+        const double scale = 1 / rf.logicalPerPixelX;
+        for (size_t k = 0; k < n; ++k) adv[k] = t.pdx[k] * scale;
+      } else {
+        Advances(rf, t.lpstr, n, adv, lock);
+      }
+      double width = 0;
+      for (double a : adv) width += a;
+      const DPoint base = Baseline(dc->ToDevice(t.x, t.y), dc->st.textAlign, width, cosA, sinA, rf);
+      PlaceGlyphs(rf, t.lpstr, n, adv, base, cosA, sinA, false, run, lock);
     }
-    double width = 0;
-    for (double a : adv) width += a;
-    const DPoint base = Baseline(dc->ToDevice(t.x, t.y), dc->st.textAlign, width, cosA, sinA, rf);
-    PlaceGlyphs(rf, t.lpstr, n, adv, base, cosA, sinA, false, run);
   }
   dev->DrawGlyphs(run, dc->st.textColor, st);
   return TRUE;

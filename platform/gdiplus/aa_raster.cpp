@@ -56,7 +56,7 @@ double Snapped(double v) {
 // The clip as a rectangle of the target; false when it is anything else.
 // Edges that cut pixels clip the geometry itself, which gives those pixels
 // the coverage of the part inside, as cairo's clip does.
-bool ClipRectangle(const GpGraphics& g, Target& t) {
+bool WorkOutClipRectangle(const GpGraphics& g, Target& t) {
   t.left = 0;
   t.top = 0;
   t.right = g.width;
@@ -89,6 +89,29 @@ bool ClipRectangle(const GpGraphics& g, Target& t) {
   t.x1 = int(std::ceil(t.right));
   t.y0 = int(std::floor(t.top));
   t.y1 = int(std::ceil(t.bottom));
+  return true;
+}
+
+// As worked out for the same clip, size and pixel offset before: the same
+// arithmetic on the same values.
+bool ClipRectangle(const GpGraphics& g, Target& t) {
+  GpGraphics::AaClipMemo& m = g.aaClip;
+  const double offset = g.PixelOffset();
+  if (!m.valid || m.clip != g.state.clip || m.width != g.width || m.height != g.height || m.offset != offset) {
+    Target worked;
+    const bool rectangle = WorkOutClipRectangle(g, worked);
+    m = {g.state.clip, g.width, g.height, offset, true, rectangle,
+         worked.left, worked.top, worked.right, worked.bottom, worked.x0, worked.y0, worked.x1, worked.y1};
+  }
+  if (!m.rectangle) return false;
+  t.left = m.left;
+  t.top = m.top;
+  t.right = m.right;
+  t.bottom = m.bottom;
+  t.x0 = m.x0;
+  t.y0 = m.y0;
+  t.x1 = m.x1;
+  t.y1 = m.y1;
   return true;
 }
 

@@ -302,6 +302,19 @@ struct GpGraphics {
   HDC lentDc = nullptr;                 // the context lent out by GdipGetDC, if any
   bool ownsLentDc = false;              // the lent context was made for lending
   mv::gp::PathData scratch;             // storage reused by the polyline calls
+  // The clip as the anti-aliased drawing (aa_raster.cpp) last worked out its
+  // rectangle, asked for by every fill and stroke. The node is held: nodes
+  // are never changed, and no later clip can take the address of a held one.
+  struct AaClipMemo {
+    mv::gp::RegionPtr clip;
+    int width = 0, height = 0;
+    double offset = 0;  // PixelOffset
+    bool valid = false;
+    bool rectangle = false;  // the clip is a rectangle: the box and pixels below hold
+    double left = 0, top = 0, right = 0, bottom = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  mutable AaClipMemo aaClip;
 
   ~GpGraphics();
   // Page unit and scale: page -> device pixels.

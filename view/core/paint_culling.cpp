@@ -1,5 +1,7 @@
 #include "view/core/paint_culling.h"
 
+#include <cmath>
+
 #include "core/dc/meta_dc.h"
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
@@ -48,6 +50,15 @@ mv::PaintedBounds mv::MeasurePaintedBounds(CMVPaint& shape, CMVTool& tool) {
   bounds.text = WorldBounds(*text, text->GetTextBounds(), tool);
   bounds.hasText = true;
   return bounds;
+}
+
+bool mv::TextSurelyShows(const PaintedBounds& bounds, const MVDRect& shown, const CMVTool& tool) {
+  if (!bounds.hasText || bounds.anywhere) return false;
+  const MVDPoint margin = EdgeMargin(tool);
+  const double mx = std::fabs(margin.x), my = std::fabs(margin.y);
+  const MVDRect& t = bounds.text;
+  return std::min(t.left, t.right) - mx > shown.left && std::max(t.left, t.right) + mx < shown.right &&
+         std::min(t.top, t.bottom) - my > shown.top && std::max(t.top, t.bottom) + my < shown.bottom;
 }
 
 bool mv::MayPaintIntoPending(const PaintedBounds& bounds, CMVTool& tool) {

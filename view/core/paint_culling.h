@@ -31,6 +31,11 @@ PaintedBounds MeasurePaintedBounds(CMVPaint& shape, CMVTool& tool);
 bool MayPaintIntoPending(const PaintedBounds& bounds, CMVTool& tool);
 bool MayPaintIntoPending(CMVPaint& shape, CMVTool& tool);
 
+// Whether the text of what `bounds` describes lies well inside `shown`, the
+// tool's ShownBox: its own visibility test would pass. The margin of a few
+// pixels leaves room for bounds shifted with a moved shape.
+bool TextSurelyShows(const PaintedBounds& bounds, const MVDRect& shown, const CMVTool& tool);
+
 // The pixels an edge may spread past a shape's extent, in document units of
 // `tool` (either sign, as the mapping gives it).
 MVDPoint EdgeMargin(const CMVTool& tool);

@@ -152,8 +152,16 @@ void CMavelView::DrawShownContent(CMVTool& tool) {
   // measured as they are drawn.
   CMVPortDC* dc = tool.GetDC();
   if (&tool == &m_tool && dc != nullptr && !dc->IsPrinter() && !tool.m_invalid.IsEmpty()) {
-    for (const mv::PageShapeIndex::Entry* entry : m_shapeIndex.FindPending(*m_activePage, tool))
-      if (mv::MayPaintIntoPending(entry->bounds, tool)) (void)entry->paint->PaintText(tool, 0);
+    // A text the index measured well inside what shows is not mapped to the
+    // page again to be found visible.
+    const MVDRect shown = tool.ShownBox();
+    for (const mv::PageShapeIndex::Entry* entry : m_shapeIndex.FindPending(*m_activePage, tool)) {
+      if (!mv::MayPaintIntoPending(entry->bounds, tool)) continue;
+      tool.m_shownText =
+          mv::TextSurelyShows(entry->bounds, shown, tool) ? entry->paint->GetTextBlockIfAny() : nullptr;
+      (void)entry->paint->PaintText(tool, 0);
+    }
+    tool.m_shownText = nullptr;
   } else {
     for (CMVPaint* paint : m_activePage->GetMembers())
       if (mv::MayPaintIntoPending(*paint, tool)) (void)paint->PaintText(tool, 0);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/dc/port_dc.h"
 #include "core/dc/tests/dc_test_util.h"
@@ -131,6 +132,59 @@ TEST(CMVTool, VisibilityAndInvalidAreas) {
   CMVTool copy(254, 254, nullptr);
   copy = tool;
   EXPECT_EQ(copy.m_previousInvalid.Bounds().right, 80) << "assignment copies regions whole";
+}
+
+// Painters take a quad inside the shown box for visible without asking
+// IsQuadVisible: every quad in it must pass, whatever else is pending.
+TEST(CMVTool, QuadsInsideTheShownBoxAreVisible) {
+  struct Case {
+    const char* name;
+    double rotation;           // of the view, radians
+    std::vector<RECT> pending;  // device rectangles, in order
+    bool turnedQuad;            // a turned quad over the window pending too
+    bool hasBox;
+  };
+  const Case cases[] = {
+      {"the whole window", 0, {{0, 0, 200, 100}}, false, true},
+      {"a corner", 0, {{150, 60, 400, 300}}, false, true},
+      {"two areas, the larger taken", 0, {{10, 10, 30, 30}, {50, 20, 190, 90}}, false, true},
+      {"nothing of the window", 0, {{300, 300, 400, 400}}, false, false},
+      {"a turned view", 0.3, {{0, 0, 200, 100}}, false, true},
+      {"only a turned quad", 0, {}, true, false},
+      {"an area the turned quad takes in", 0, {{20, 10, 60, 40}}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVTool tool(254, 254, nullptr);
+    tool.m_rotation = c.rotation;
+    tool.SetScale(1, 1);
+    tool.SetVisibleRect(RECT{0, 0, 200, 100}, false);
+    for (const RECT& r : c.pending) tool.InvalidateDeviceRect(r, false);
+    if (c.turnedQuad) {
+      MVQuad over = tool.DeviceRectToDocQuad(RECT{-50, -50, 250, 150}, false);
+      MVDRect around;
+      over.GetBounds(around, true);
+      const MVDPoint mid{(around.left + around.right) / 2, (around.top + around.bottom) / 2};
+      for (int i = 0; i < 4; ++i) over[i] = RotatePointAbout(over[i], mid, 0.2);
+      tool.InvalidateQuad(over);
+    }
+    const MVDRect box = tool.ShownBox();
+    ASSERT_EQ(box.left < box.right && box.top < box.bottom, c.hasBox);
+    if (!c.hasBox) continue;
+    const double w = box.right - box.left, h = box.bottom - box.top;
+    // Corners just inside, a sliver, a point and a turned quad in the middle.
+    const MVQuad inside[] = {
+        MVQuad(MVDRect(box.left + 1e-6, box.top + 1e-6, box.left + w / 4, box.top + h / 4)),
+        MVQuad(MVDRect(box.right - w / 4, box.bottom - h / 4, box.right - 1e-6, box.bottom - 1e-6)),
+        MVQuad(MVDRect(box.left + w / 2, box.top + 1e-6, box.left + w / 2, box.bottom - 1e-6)),
+        MVQuad(MVDRect(box.left + w / 3, box.top + h / 3, box.left + w / 3, box.top + h / 3)),
+    };
+    for (const MVQuad& q : inside) EXPECT_TRUE(tool.IsQuadVisible(q));
+    MVQuad turned(MVDRect(box.left + w / 3, box.top + h / 3, box.right - w / 3, box.bottom - h / 3));
+    const MVDPoint mid{box.left + w / 2, box.top + h / 2};
+    for (int i = 0; i < 4; ++i) turned[i] = RotatePointAbout(turned[i], mid, 0.4);
+    EXPECT_TRUE(tool.IsQuadVisible(turned));
+  }
 }
 
 TEST(CMVTool, MadeForAContextItIsReadyToDraw) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -308,6 +309,94 @@ TEST(AaRaster, ClipRectanglesCuttingPixelsMatch) {
         cairo_fill(cr);
       });
   EXPECT_LE(d.largest, 24);
+}
+
+TEST(AaRaster, EachDrawingFollowsTheClipSetLast) {
+  // One graphics goes through clips set, reset, saved and restored and a
+  // change of the pixel offset, drawing after each; every drawing shows
+  // what the same clip shows on a graphics of its own.
+  const std::vector<PointF> shape = {{10.3f, 12.1f}, {190.7f, 40.2f}, {60.2f, 140.9f}};
+  using Step = std::function<void(GpGraphics*)>;
+  const auto rect = [](float x, float y, float w, float h) {
+    return Step([=](GpGraphics* g) { ASSERT_EQ(GdipSetClipRect(g, x, y, w, h, CombineModeReplace), Ok); });
+  };
+  const Step none = [](GpGraphics* g) { ASSERT_EQ(GdipResetClip(g), Ok); };
+  const Step halfOffset = [](GpGraphics* g) { ASSERT_EQ(GdipSetPixelOffsetMode(g, PixelOffsetModeHalf), Ok); };
+  const Step ellipse = [](GpGraphics* g) {
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    ASSERT_EQ(GdipAddPathEllipse(path, 40, 30, 100, 60), Ok);
+    ASSERT_EQ(GdipSetClipPath(g, path, CombineModeReplace), Ok);
+    (void)GdipDeletePath(path);
+  };
+  struct State {
+    const char* name;
+    std::vector<Step> setup;  // from a new graphics, to this state
+  };
+  const State states[] = {
+      {"a rectangle", {rect(30.3f, 20.8f, 100.25f, 70.6f)}},
+      {"another", {rect(50, 40, 60, 30)}},
+      {"none", {none}},
+      {"a rectangle at half-pixel offset", {halfOffset, rect(30.3f, 20.8f, 100.25f, 70.6f)}},
+      {"an ellipse", {ellipse}},
+      {"the first again", {rect(30.3f, 20.8f, 100.25f, 70.6f)}},
+  };
+  auto draw = [&](GpGraphics* g, ARGB color) {
+    FillPolygon(g, shape, color, FillModeAlternate);
+    GpPen* pen = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xC0FF0000, 1.2f, UnitWorld, &pen), Ok);
+    const PointF line[] = {{0, 150}, {200, 0}};
+    EXPECT_EQ(GdipDrawLines(g, pen, line, 2), Ok);
+    (void)GdipDeletePen(pen);
+  };
+  auto pixels = [](GpBitmap* b) {
+    std::vector<ARGB> all;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) all.push_back(Pixel(b, x, y));
+    return all;
+  };
+  BitmapPtr shared = MakeBitmap(kWidth, kHeight);
+  GraphicsPtr g = GraphicsOn(shared.get());
+  ASSERT_EQ(GdipSetSmoothingMode(g.get(), SmoothingModeAntiAlias), Ok);
+  GraphicsState saved = 0;
+  for (size_t i = 0; i < std::size(states); ++i) {
+    const State& s = states[i];
+    SCOPED_TRACE(s.name);
+    // A clear fills only what the clip leaves.
+    ASSERT_EQ(GdipResetClip(g.get()), Ok);
+    ASSERT_EQ(GdipGraphicsClear(g.get(), 0xFFFFFFFF), Ok);
+    ASSERT_EQ(GdipSetPixelOffsetMode(g.get(), PixelOffsetModeDefault), Ok);
+    for (const Step& step : s.setup) step(g.get());
+    if (i == 1) {
+      ASSERT_EQ(GdipSaveGraphics(g.get(), &saved), Ok);
+    }
+    draw(g.get(), 0xFF103080);
+    BitmapPtr own = MakeBitmap(kWidth, kHeight);
+    {
+      GraphicsPtr fresh = GraphicsOn(own.get());
+      ASSERT_EQ(GdipGraphicsClear(fresh.get(), 0xFFFFFFFF), Ok);
+      ASSERT_EQ(GdipSetSmoothingMode(fresh.get(), SmoothingModeAntiAlias), Ok);
+      for (const Step& step : s.setup) step(fresh.get());
+      draw(fresh.get(), 0xFF103080);
+    }
+    EXPECT_EQ(pixels(shared.get()), pixels(own.get()));
+  }
+  // Restored: the clip saved with the second state, drawn over a cleared
+  // picture, as the second state drew it.
+  ASSERT_EQ(GdipResetClip(g.get()), Ok);
+  ASSERT_EQ(GdipGraphicsClear(g.get(), 0xFFFFFFFF), Ok);
+  ASSERT_EQ(GdipRestoreGraphics(g.get(), saved), Ok);
+  ASSERT_EQ(GdipSetPixelOffsetMode(g.get(), PixelOffsetModeDefault), Ok);
+  draw(g.get(), 0xFF103080);
+  BitmapPtr own = MakeBitmap(kWidth, kHeight);
+  {
+    GraphicsPtr fresh = GraphicsOn(own.get());
+    ASSERT_EQ(GdipGraphicsClear(fresh.get(), 0xFFFFFFFF), Ok);
+    ASSERT_EQ(GdipSetSmoothingMode(fresh.get(), SmoothingModeAntiAlias), Ok);
+    for (const Step& step : states[1].setup) step(fresh.get());
+    draw(fresh.get(), 0xFF103080);
+  }
+  EXPECT_EQ(pixels(shared.get()), pixels(own.get()));
 }
 
 TEST(AaRaster, RectanglePathsClipAsRectangles) {

@@ -12,9 +12,11 @@
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
 #include "model/text/text_block_commands.h"
+#include "model/text/text_object.h"
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "view/core/page_shape_index.h"
 #include "view/core/paint_culling.h"
 #include "view_fixture.h"
 
@@ -171,6 +173,58 @@ TEST_F(ViewPaint, ASmallRepaintDrawsOnlyTheShapesThatReachIt) {
       ink += pixel != colors.pageFore && pixel != RGB(255, 0, 255);
     }
   EXPECT_GT(ink, 10) << "the text lines that run out of the box are drawn";
+}
+
+// A whole repaint takes a text for visible without mapping it to the page
+// again when the index measured it well inside what shows: every text it
+// takes so passes its own visibility test, and a text across the window's
+// edge, however little, is left to that test.
+TEST_F(ViewPaint, TextsTakenForVisibleInsideTheWindowPassTheirOwnTest) {
+  const CMVTool& mapping = m_view->GetTool();
+  const MVDPoint a = mapping.DeviceToDoc(POINT{0, 0}, true);
+  const MVDPoint b = mapping.DeviceToDoc(POINT{kClientWidth, kClientHeight}, true);
+  const double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  const double top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+  const double w = right - left, h = bottom - top;
+  struct Case {
+    const char* name;
+    double x0, y0, x1, y1;  // the box, in parts of the window's width and height
+    bool taken;
+  };
+  const Case cases[] = {
+      {"in the middle", 0.35, 0.35, 0.65, 0.6, true},
+      {"near the top left", 0.1, 0.1, 0.4, 0.3, true},
+      {"across the right edge", 0.8, 0.4, 1.3, 0.6, false},
+      {"across the bottom edge", 0.4, 0.85, 0.6, 1.2, false},
+      {"across the left edge", -0.2, 0.5, 0.15, 0.7, false},
+      {"beyond the top", 0.4, -0.5, 0.6, -0.2, false},
+  };
+  std::vector<std::pair<const CMVPaint*, const Case*>> boxes;
+  for (const Case& c : cases)
+    boxes.emplace_back(&Box(left + c.x0 * w, top + c.y0 * h, left + c.x1 * w, top + c.y1 * h, RGB(200, 220, 240),
+                            u"Label text"),
+                       &c);
+  m_view->RedrawAll();
+  CMVTool& tool = m_view->GetTool();
+  tool.InvalidateDeviceRect(m_view->GetClientArea(), true);
+  tool.AttachDC(m_view->SceneContext());
+  const MVDRect shown = tool.ShownBox();
+  ASSERT_LT(shown.left, shown.right) << "a whole repaint has a shown box";
+  mv::PageShapeIndex index;
+  int taken = 0;
+  for (const mv::PageShapeIndex::Entry* entry : index.FindPending(Page(), tool)) {
+    const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == entry->paint; });
+    ASSERT_NE(it, boxes.end());
+    SCOPED_TRACE(it->second->name);
+    const bool sure = mv::TextSurelyShows(entry->bounds, shown, tool);
+    EXPECT_EQ(sure, it->second->taken);
+    if (!sure) continue;
+    ++taken;
+    EXPECT_TRUE(entry->paint->GetTextBlockIfAny()->IsVisibleIn(&tool, 0));
+  }
+  EXPECT_EQ(taken, 2);
+  tool.AttachDC(nullptr);
+  m_view->EmptyRegions();
 }
 
 TEST_F(ViewPaint, BackgroundPageShowsThroughItsBufferUnderThePageShapes) {
