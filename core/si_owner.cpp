@@ -209,6 +209,8 @@ bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& sec
   return false;
 }
 
+static_assert(mv::NumberSet().size() == mv::kNumberLimit);
+
 namespace {
 
 // The numbers a cell owner can answer below the style numbers, in number
@@ -251,6 +253,9 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, const Numbers& numbers, Visit 
   // asking for cells): each count is taken once, when first needed.
   int sections = -1;
   mv::SmallVector<int, 8> geometryRows;
+  // Listing makes no cell: one not made yet holds its default only.
+  bool unmadeKnown = false;
+  mv::NumberSet unmade;
   const auto countSections = [&] {
     if (sections >= 0) return;
     sections = GetGeometrySectionCount();
@@ -281,8 +286,11 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, const Numbers& numbers, Visit 
         break;
       }
       case mv::CellIndex::kNone:
-        // Listing makes no cell: one not made yet holds its default only.
-        if (UnmadeCell(number) != nullptr) break;
+        if (!unmadeKnown) {
+          AddUnmadeNumbers(unmade);
+          unmadeKnown = true;
+        }
+        if (unmade[static_cast<std::size_t>(number)]) break;
         if (!visit(GetSingleCell(number), number)) return;
         break;
     }

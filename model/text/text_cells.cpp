@@ -192,6 +192,23 @@ const CMVProperty* CMVText::UnmadeCell(int number) {
   return unmade != nullptr && AnswersWithOthersCells(number) ? unmade : nullptr;
 }
 
+void CMVText::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  const auto isBlockNumber = [](int number) { return (number >= 33 && number <= 39) || number == 164; };
+  if (!m_textBlock) {
+    for (int number = 33; number <= 39; ++number) numbers.set(static_cast<std::size_t>(number));
+    numbers.set(164);
+  }
+  CMVSIOwner* shape = Shape();
+  if (shape == nullptr) return;
+  mv::NumberSet shapes;
+  shape->AddUnmadeNumbers(shapes);
+  if (shapes.none()) return;
+  for (int number = 1; number < mv::kNumberLimit; ++number) {
+    const auto at = static_cast<std::size_t>(number);
+    if (shapes[at] && !isBlockNumber(number) && AnswersWithOthersCells(number)) numbers.set(at);
+  }
+}
+
 // The shape's rows and sections count as the text's: its formulas reach
 // them through GetRowCell and GetGeometryCell, and unbinding a formula for
 // storing finds the row of a referenced cell by these counts. The shape's

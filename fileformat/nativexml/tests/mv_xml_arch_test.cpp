@@ -9,9 +9,12 @@
 
 #include <bit>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/property_cells.h"
@@ -29,6 +32,7 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
+#include "model/geometry/arrow_draw_paint.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/ole_paint.h"
@@ -222,6 +226,70 @@ TEST_F(MVXmlArchTest, CellsMadeAtTheirDefaultsWriteAsCellsNotMade) {
   (void)text->EditTextBlock();
   ASSERT_TRUE(to->HasArrowCells() && to->HasShadowCells() && text->HasTextBlockCells());
   EXPECT_TRUE(Write(doc) == unmade) << "the files differ";
+}
+
+// Listings pass by the cells an object has not made by the numbers it adds
+// as unmade: for every kind of owner the document holds, with its groups
+// of cells made one by one, those are exactly the numbers UnmadeCell
+// answers a cell for.
+TEST_F(MVXmlArchTest, UnmadeNumbersAreThoseAnsweredWithDefaults) {
+  Build();
+  const auto owners = [&] {
+    std::vector<CMVSIOwner*> list{&doc};
+    for (int i = 0; i < doc.GetPageCount(); ++i) {
+      CMVPage* page = doc.GetPageAt(i);
+      list.push_back(page);
+      std::vector<CMVPaint*> paints;
+      CollectPaints(*page, paints);
+      for (CMVPaint* paint : paints) {
+        list.push_back(paint);
+        if (CMVText* text = paint->GetTextBlockIfAny()) list.push_back(text);
+      }
+    }
+    return list;
+  };
+  const auto check = [&](const std::string& state) {
+    SCOPED_TRACE(state);
+    std::size_t unmadeSeen = 0;
+    for (CMVSIOwner* owner : owners()) {
+      SCOPED_TRACE(typeid(*owner).name());
+      mv::NumberSet added;
+      owner->AddUnmadeNumbers(added);
+      for (int number = 1; number < mv::kNumberLimit; ++number) {
+        const bool unmade = owner->UnmadeCell(number) != nullptr;
+        EXPECT_EQ(added[static_cast<std::size_t>(number)], unmade) << number;
+        unmadeSeen += unmade ? 1 : 0;
+      }
+      for (const auto& [cell, number] : owner->ListCells()) EXPECT_EQ(owner->UnmadeCell(number), nullptr) << number;
+    }
+    return unmadeSeen;
+  };
+  CMVText* text = from->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  auto* arrows = dynamic_cast<CMVArrowDrawPaint*>(connector);
+  ASSERT_NE(arrows, nullptr);
+  ASSERT_FALSE(from->HasSettingCells() || from->HasShadowCells() || arrows->HasArrowCells() ||
+               text->HasTextBlockCells());
+  std::size_t before = check("as built");
+  EXPECT_GT(before, 0u);
+  const std::vector<std::pair<std::string, std::function<void()>>> steps{
+      {"the text's own group", [&] { (void)text->EditTextBlock(); }},
+      {"the shape's settings, asked for through its text", [&] { (void)text->GetCell(62, 0, 0); }},
+      {"the shape's shadow", [&] { (void)from->GetCell(52, 0, 0); }},
+      {"the connector's ends", [&] { (void)arrows->LineBeginCell(); }},
+      {"the connector's settings and shadow", [&] {
+         (void)connector->GetCell(143, 0, 0);
+         (void)connector->GetCell(163, 0, 0);
+       }},
+  };
+  for (const auto& [name, make] : steps) {
+    make();
+    const std::size_t after = check("after making " + name);
+    EXPECT_LT(after, before) << name;
+    before = after;
+  }
+  EXPECT_TRUE(from->HasSettingCells() && from->HasShadowCells() && arrows->HasArrowCells() &&
+              text->HasTextBlockCells());
 }
 
 // Saving leaves the document as it was: the samples the writer makes of each
