@@ -256,13 +256,15 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, const Numbers& numbers, Visit 
   // Listing makes no cell: one not made yet holds its default only.
   bool unmadeKnown = false;
   mv::NumberSet unmade;
+  mv::NumberSet others;
+  if (ownOnly) AddNumbersAnsweredByOthers(others);
   const auto countSections = [&] {
     if (sections >= 0) return;
     sections = GetGeometrySectionCount();
     for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
   };
   for (const auto& [number, index] : numbers) {
-    if (ownOnly && AnswersWithOthersCells(number)) continue;
+    if (others[static_cast<std::size_t>(number)]) continue;
     switch (index) {
       case mv::CellIndex::kSectionRow:
         countSections();

@@ -123,6 +123,10 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // asks once per object, not once per number through every class's
   // lookup. An object that overrides UnmadeCell overrides this alike.
   virtual void AddUnmadeNumbers(mv::NumberSet& /*numbers*/) {}
+  // Adds to `numbers` every number the object answers with other objects'
+  // cells only (see AnswersWithOthersCells), for listings alike; an object
+  // that overrides AnswersWithOthersCells overrides this alike.
+  virtual void AddNumbersAnsweredByOthers(mv::NumberSet& /*numbers*/) {}
   // Every cell the object answers itself (not those it asks its page or
   // document for), with its number, in number order; with `ownOnly`, not
   // those of numbers it answers with other objects' cells (a text block's

@@ -121,7 +121,9 @@ CMVProperty* CMVText::SingleCell(int number, bool* forwarded) {
     case 129:
     case 130:
     case 131:
-    case 132: return CMVPlaceObject::GetSingleCell(number);
+    case 132:
+      // Asked only whether the number is the text's own, no glue is made.
+      return forwarded != nullptr ? nullptr : CMVPlaceObject::GetSingleCell(number);
     case 138:
     case 139:
     case 140:
@@ -182,6 +184,19 @@ bool CMVText::AnswersWithOthersCells(int number) {
   return forwarded;
 }
 
+void CMVText::AddNumbersAnsweredByOthers(mv::NumberSet& numbers) {
+  if (Shape() == nullptr) return;
+  // With a shape the answer depends on the number alone (and asking makes
+  // no cell): it is worked out once.
+  static const mv::NumberSet others = [this] {
+    mv::NumberSet set;
+    for (int number = 1; number < mv::kNumberLimit; ++number)
+      if (AnswersWithOthersCells(number)) set.set(static_cast<std::size_t>(number));
+    return set;
+  }();
+  numbers |= others;
+}
+
 const CMVProperty* CMVText::UnmadeCell(int number) {
   if ((number >= 33 && number <= 39) || number == 164)
     return m_textBlock ? nullptr : const_cast<CMVTextBlockProps&>(CMVTextBlockProps::Defaults()).Cell(number);
@@ -193,20 +208,17 @@ const CMVProperty* CMVText::UnmadeCell(int number) {
 }
 
 void CMVText::AddUnmadeNumbers(mv::NumberSet& numbers) {
-  const auto isBlockNumber = [](int number) { return (number >= 33 && number <= 39) || number == 164; };
-  if (!m_textBlock) {
-    for (int number = 33; number <= 39; ++number) numbers.set(static_cast<std::size_t>(number));
-    numbers.set(164);
-  }
+  mv::NumberSet block;
+  for (int number = 33; number <= 39; ++number) block.set(static_cast<std::size_t>(number));
+  block.set(164);
+  if (!m_textBlock) numbers |= block;
   CMVSIOwner* shape = Shape();
   if (shape == nullptr) return;
-  mv::NumberSet shapes;
+  // The shape's unmade cells of numbers the text answers with the shape's.
+  mv::NumberSet shapes, others;
   shape->AddUnmadeNumbers(shapes);
-  if (shapes.none()) return;
-  for (int number = 1; number < mv::kNumberLimit; ++number) {
-    const auto at = static_cast<std::size_t>(number);
-    if (shapes[at] && !isBlockNumber(number) && AnswersWithOthersCells(number)) numbers.set(at);
-  }
+  AddNumbersAnsweredByOthers(others);
+  numbers |= shapes & others & ~block;
 }
 
 // The shape's rows and sections count as the text's: its formulas reach

@@ -511,6 +511,7 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // answered with the shape's cells.
   const CMVProperty* UnmadeCell(int number) override;
   void AddUnmadeNumbers(mv::NumberSet& numbers) override;
+  void AddNumbersAnsweredByOthers(mv::NumberSet& numbers) override;
 
  private:
   // The owning shape as cell owner (null without one).

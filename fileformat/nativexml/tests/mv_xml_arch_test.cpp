@@ -228,10 +228,11 @@ TEST_F(MVXmlArchTest, CellsMadeAtTheirDefaultsWriteAsCellsNotMade) {
   EXPECT_TRUE(Write(doc) == unmade) << "the files differ";
 }
 
-// Listings pass by the cells an object has not made by the numbers it adds
-// as unmade: for every kind of owner the document holds, with its groups
-// of cells made one by one, those are exactly the numbers UnmadeCell
-// answers a cell for.
+// Listings pass by the cells an object has not made, and those of numbers
+// it answers with other objects' cells, by the sets of numbers it adds: for
+// every kind of owner the document holds, with its groups of cells made one
+// by one, those are exactly the numbers UnmadeCell answers a cell for and
+// those not answered with a cell of the object's own.
 TEST_F(MVXmlArchTest, UnmadeNumbersAreThoseAnsweredWithDefaults) {
   Build();
   const auto owners = [&] {
@@ -253,11 +254,13 @@ TEST_F(MVXmlArchTest, UnmadeNumbersAreThoseAnsweredWithDefaults) {
     std::size_t unmadeSeen = 0;
     for (CMVSIOwner* owner : owners()) {
       SCOPED_TRACE(typeid(*owner).name());
-      mv::NumberSet added;
+      mv::NumberSet added, others;
       owner->AddUnmadeNumbers(added);
+      owner->AddNumbersAnsweredByOthers(others);
       for (int number = 1; number < mv::kNumberLimit; ++number) {
         const bool unmade = owner->UnmadeCell(number) != nullptr;
         EXPECT_EQ(added[static_cast<std::size_t>(number)], unmade) << number;
+        EXPECT_EQ(others[static_cast<std::size_t>(number)], !owner->AnswersWithOwnCell(number)) << number;
         unmadeSeen += unmade ? 1 : 0;
       }
       for (const auto& [cell, number] : owner->ListCells()) EXPECT_EQ(owner->UnmadeCell(number), nullptr) << number;
