@@ -468,6 +468,11 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
       {"bends of a connector", Wrap("<Shape ID='1' Type='SmartConnector'><Geometries><Geom IX='1'><Start><X>1</X>"
                                     "<Y>2</Y></Start></Geom></Geometries></Shape>"),
        true, ""},
+      // Heads without ends to put them at take no room.
+      {"line heads of a connector without ends",
+       Wrap("<Shape ID='1' Type='SmartConnector'><LineProperties><LineEnd>4</LineEnd><LineEndSize>1</LineEndSize>"
+            "</LineProperties></Shape>"),
+       true, ""},
       {"geometry section out of order", Wrap("<Shape ID='1' Type='Shape'><Geom IX='5'/></Shape>"), true,
        "Invalid item index."},
       {"formula naming nothing", Wrap("<Shape ID='1' Type='Shape'><Width F='ShapeID99.Nothing+'>1</Width></Shape>"),
