@@ -209,6 +209,8 @@ bool CMVSIOwner::Probe(int number, const CMVProperty* cell, int& first, int& sec
   return false;
 }
 
+static_assert(mv::NumberSet().size() == mv::kNumberLimit);
+
 namespace {
 
 // The numbers a cell owner can answer below the style numbers, in number
@@ -251,13 +253,18 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, const Numbers& numbers, Visit 
   // asking for cells): each count is taken once, when first needed.
   int sections = -1;
   mv::SmallVector<int, 8> geometryRows;
+  // Listing makes no cell: one not made yet holds its default only.
+  bool unmadeKnown = false;
+  mv::NumberSet unmade;
+  mv::NumberSet others;
+  if (ownOnly) AddNumbersAnsweredByOthers(others);
   const auto countSections = [&] {
     if (sections >= 0) return;
     sections = GetGeometrySectionCount();
     for (int s = 0; s < sections; ++s) geometryRows.push_back(GetGeometryRowCount(s));
   };
   for (const auto& [number, index] : numbers) {
-    if (ownOnly && AnswersWithOthersCells(number)) continue;
+    if (others[static_cast<std::size_t>(number)]) continue;
     switch (index) {
       case mv::CellIndex::kSectionRow:
         countSections();
@@ -281,8 +288,11 @@ void CMVSIOwner::VisitNumberedCells(bool ownOnly, const Numbers& numbers, Visit 
         break;
       }
       case mv::CellIndex::kNone:
-        // Listing makes no cell: one not made yet holds its default only.
-        if (UnmadeCell(number) != nullptr) break;
+        if (!unmadeKnown) {
+          AddUnmadeNumbers(unmade);
+          unmadeKnown = true;
+        }
+        if (unmade[static_cast<std::size_t>(number)]) break;
         if (!visit(GetSingleCell(number), number)) return;
         break;
     }

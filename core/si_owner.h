@@ -4,6 +4,7 @@
 // recognises the program's own default formulas.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,10 @@ namespace mv {
 class IGeometryRow;
 class IPastedIdMap;
 class ITextBlockMeasure;
+
+// A set of property numbers (1-249; kNumberLimit, which is checked where
+// the sets are filled).
+using NumberSet = std::bitset<250>;
 
 // The style name that accompanies a reference to a style cell (210-248).
 // Binding and unbinding set it from the formula's text operand two items
@@ -116,6 +121,14 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // answer. Listings pass such numbers by and GetCell makes the cell. Null
   // for every other number.
   virtual const CMVProperty* UnmadeCell(int /*number*/) { return nullptr; }
+  // Adds to `numbers` every number UnmadeCell answers a cell for: a listing
+  // asks once per object, not once per number through every class's
+  // lookup. An object that overrides UnmadeCell overrides this alike.
+  virtual void AddUnmadeNumbers(mv::NumberSet& /*numbers*/) {}
+  // Adds to `numbers` every number the object answers with other objects'
+  // cells only (see AnswersWithOthersCells), for listings alike; an object
+  // that overrides AnswersWithOthersCells overrides this alike.
+  virtual void AddNumbersAnsweredByOthers(mv::NumberSet& /*numbers*/) {}
   // Every cell the object answers itself (not those it asks its page or
   // document for), with its number, in number order; with `ownOnly`, not
   // those of numbers it answers with other objects' cells (a text block's

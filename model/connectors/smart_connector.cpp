@@ -521,8 +521,9 @@ void CMVSmartConnector::RecalcBounds() {
   // The local frame of a smart connector is never rotated: local points are
   // parent points shifted.
   for (const CMVRoutePoint& rp : m_route) grow(ParentToLocal({rp.x, rp.y}), jump);
-  if (const std::int32_t size = GetLineEndsSize(); size != 0) {
-    const CMVEndPointCells* e = GetEndPointCells();
+  // A connector read without its ends has no place for heads.
+  const CMVEndPointCells* e = GetEndPointCells();
+  if (const std::int32_t size = GetLineEndsSize(); size != 0 && e != nullptr) {
     const std::pair<std::int32_t, MVDPoint> heads[] = {
         {GetLineBegin(), ParentToLocal({e->beginX.GetDouble(), e->beginY.GetDouble()})},
         {GetLineEnd(), ParentToLocal({e->endX.GetDouble(), e->endY.GetDouble()})}};

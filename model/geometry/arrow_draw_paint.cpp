@@ -124,6 +124,14 @@ const CMVProperty* CMVArrowDrawPaint::UnmadeCell(int number) {
   return CMVDrawPaint::UnmadeCell(number);
 }
 
+void CMVArrowDrawPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  if (!m_arrows) {
+    for (int number : {kLineBeginNumber, kLineEndNumber, kLineEndsSizeNumber, kCornersRoundingNumber})
+      numbers.set(static_cast<std::size_t>(number));
+  }
+  CMVDrawPaint::AddUnmadeNumbers(numbers);
+}
+
 // ---------------------------------------------------------------------------
 // Setters
 

@@ -114,6 +114,7 @@ class CMVArrowDrawPaint : public CMVDrawPaint {
   // The default cell (46-48, 148) while the object has made none, else the
   // drawn paint object's answer.
   const CMVProperty* UnmadeCell(int number) override;
+  void AddUnmadeNumbers(mv::NumberSet& numbers) override;
 
   // --- Rounded corners -------------------------------------------------------------
   // With this object's radius; see mv::RoundSectionCorners and

@@ -75,6 +75,13 @@ const CMVProperty* CMVDrawPaint::UnmadeCell(int number) {
   return CMVPaint::UnmadeCell(number);
 }
 
+void CMVDrawPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  if (!m_shadow) {
+    for (int number : {52, 53, 54, 162, 163}) numbers.set(static_cast<std::size_t>(number));
+  }
+  CMVPaint::AddUnmadeNumbers(numbers);
+}
+
 template <class Unchanged>
 CMVLinkProperty* CMVDrawPaint::ShadowCellToSet(int number, Unchanged unchanged) {
   if (!m_shadow && unchanged(*const_cast<CMVPropShadow&>(CMVPropShadow::Defaults()).Cell(number))) return nullptr;

@@ -113,6 +113,7 @@ class CMVDrawPaint : public CMVPaint {
   // The default shadow cell (52-54, 162, 163) while the object has made no
   // shadow group, else the paint object's answer.
   const CMVProperty* UnmadeCell(int number) override;
+  void AddUnmadeNumbers(mv::NumberSet& numbers) override;
 
  protected:
   // Adds the document's shadow offset (device pixels) to the tool's origin;

@@ -374,6 +374,13 @@ const CMVProperty* CMVPaint::UnmadeCell(int number) {
   return const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()).Cell(number);
 }
 
+void CMVPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  if (m_settings) return;
+  for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number) numbers.set(number);
+  for (int number = CMVSettingCells::kHyperlink; number <= CMVSettingCells::kActionDblClick; ++number)
+    numbers.set(number);
+}
+
 int CMVPaint::GetRowCount(int number) const {
   if (number == 74 || number == 75) return GetVariableCount();
   if (number >= 76 && number <= 82) return GetControlPointCount();

@@ -264,6 +264,7 @@ class CMVPaint : public CMVSubIdObj,
   // The default protection, miscellaneous or double-click cell (55-73,
   // 143-145) while the object has no block of its own.
   const CMVProperty* UnmadeCell(int number) override;
+  void AddUnmadeNumbers(mv::NumberSet& numbers) override;
 
   // Reads answer the defaults while the object has made no block of its
   // own; the Edit forms make it.

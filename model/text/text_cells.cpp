@@ -121,7 +121,9 @@ CMVProperty* CMVText::SingleCell(int number, bool* forwarded) {
     case 129:
     case 130:
     case 131:
-    case 132: return CMVPlaceObject::GetSingleCell(number);
+    case 132:
+      // Asked only whether the number is the text's own, no glue is made.
+      return forwarded != nullptr ? nullptr : CMVPlaceObject::GetSingleCell(number);
     case 138:
     case 139:
     case 140:
@@ -182,6 +184,19 @@ bool CMVText::AnswersWithOthersCells(int number) {
   return forwarded;
 }
 
+void CMVText::AddNumbersAnsweredByOthers(mv::NumberSet& numbers) {
+  if (Shape() == nullptr) return;
+  // With a shape the answer depends on the number alone (and asking makes
+  // no cell): it is worked out once.
+  static const mv::NumberSet others = [this] {
+    mv::NumberSet set;
+    for (int number = 1; number < mv::kNumberLimit; ++number)
+      if (AnswersWithOthersCells(number)) set.set(static_cast<std::size_t>(number));
+    return set;
+  }();
+  numbers |= others;
+}
+
 const CMVProperty* CMVText::UnmadeCell(int number) {
   if ((number >= 33 && number <= 39) || number == 164)
     return m_textBlock ? nullptr : const_cast<CMVTextBlockProps&>(CMVTextBlockProps::Defaults()).Cell(number);
@@ -190,6 +205,20 @@ const CMVProperty* CMVText::UnmadeCell(int number) {
   CMVSIOwner* shape = Shape();
   const CMVProperty* unmade = shape != nullptr ? shape->UnmadeCell(number) : nullptr;
   return unmade != nullptr && AnswersWithOthersCells(number) ? unmade : nullptr;
+}
+
+void CMVText::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  mv::NumberSet block;
+  for (int number = 33; number <= 39; ++number) block.set(static_cast<std::size_t>(number));
+  block.set(164);
+  if (!m_textBlock) numbers |= block;
+  CMVSIOwner* shape = Shape();
+  if (shape == nullptr) return;
+  // The shape's unmade cells of numbers the text answers with the shape's.
+  mv::NumberSet shapes, others;
+  shape->AddUnmadeNumbers(shapes);
+  AddNumbersAnsweredByOthers(others);
+  numbers |= shapes & others & ~block;
 }
 
 // The shape's rows and sections count as the text's: its formulas reach

@@ -510,6 +510,8 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // group; the shape's cells the shape has not made yet, for the numbers
   // answered with the shape's cells.
   const CMVProperty* UnmadeCell(int number) override;
+  void AddUnmadeNumbers(mv::NumberSet& numbers) override;
+  void AddNumbersAnsweredByOthers(mv::NumberSet& numbers) override;
 
  private:
   // The owning shape as cell owner (null without one).

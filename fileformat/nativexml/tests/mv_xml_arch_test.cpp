@@ -9,9 +9,12 @@
 
 #include <bit>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/property_cells.h"
@@ -29,6 +32,7 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_page.h"
 #include "model/document/mv_style.h"
+#include "model/geometry/arrow_draw_paint.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
 #include "model/pictures/ole_paint.h"
@@ -224,6 +228,73 @@ TEST_F(MVXmlArchTest, CellsMadeAtTheirDefaultsWriteAsCellsNotMade) {
   EXPECT_TRUE(Write(doc) == unmade) << "the files differ";
 }
 
+// Listings pass by the cells an object has not made, and those of numbers
+// it answers with other objects' cells, by the sets of numbers it adds: for
+// every kind of owner the document holds, with its groups of cells made one
+// by one, those are exactly the numbers UnmadeCell answers a cell for and
+// those not answered with a cell of the object's own.
+TEST_F(MVXmlArchTest, UnmadeNumbersAreThoseAnsweredWithDefaults) {
+  Build();
+  const auto owners = [&] {
+    std::vector<CMVSIOwner*> list{&doc};
+    for (int i = 0; i < doc.GetPageCount(); ++i) {
+      CMVPage* page = doc.GetPageAt(i);
+      list.push_back(page);
+      std::vector<CMVPaint*> paints;
+      CollectPaints(*page, paints);
+      for (CMVPaint* paint : paints) {
+        list.push_back(paint);
+        if (CMVText* text = paint->GetTextBlockIfAny()) list.push_back(text);
+      }
+    }
+    return list;
+  };
+  const auto check = [&](const std::string& state) {
+    SCOPED_TRACE(state);
+    std::size_t unmadeSeen = 0;
+    for (CMVSIOwner* owner : owners()) {
+      SCOPED_TRACE(typeid(*owner).name());
+      mv::NumberSet added, others;
+      owner->AddUnmadeNumbers(added);
+      owner->AddNumbersAnsweredByOthers(others);
+      for (int number = 1; number < mv::kNumberLimit; ++number) {
+        const bool unmade = owner->UnmadeCell(number) != nullptr;
+        EXPECT_EQ(added[static_cast<std::size_t>(number)], unmade) << number;
+        EXPECT_EQ(others[static_cast<std::size_t>(number)], !owner->AnswersWithOwnCell(number)) << number;
+        unmadeSeen += unmade ? 1 : 0;
+      }
+      for (const auto& [cell, number] : owner->ListCells()) EXPECT_EQ(owner->UnmadeCell(number), nullptr) << number;
+    }
+    return unmadeSeen;
+  };
+  CMVText* text = from->GetTextBlockIfAny();
+  ASSERT_NE(text, nullptr);
+  auto* arrows = dynamic_cast<CMVArrowDrawPaint*>(connector);
+  ASSERT_NE(arrows, nullptr);
+  ASSERT_FALSE(from->HasSettingCells() || from->HasShadowCells() || arrows->HasArrowCells() ||
+               text->HasTextBlockCells());
+  std::size_t before = check("as built");
+  EXPECT_GT(before, 0u);
+  const std::vector<std::pair<std::string, std::function<void()>>> steps{
+      {"the text's own group", [&] { (void)text->EditTextBlock(); }},
+      {"the shape's settings, asked for through its text", [&] { (void)text->GetCell(62, 0, 0); }},
+      {"the shape's shadow", [&] { (void)from->GetCell(52, 0, 0); }},
+      {"the connector's ends", [&] { (void)arrows->LineBeginCell(); }},
+      {"the connector's settings and shadow", [&] {
+         (void)connector->GetCell(143, 0, 0);
+         (void)connector->GetCell(163, 0, 0);
+       }},
+  };
+  for (const auto& [name, make] : steps) {
+    make();
+    const std::size_t after = check("after making " + name);
+    EXPECT_LT(after, before) << name;
+    before = after;
+  }
+  EXPECT_TRUE(from->HasSettingCells() && from->HasShadowCells() && arrows->HasArrowCells() &&
+              text->HasTextBlockCells());
+}
+
 // Saving leaves the document as it was: the samples the writer makes of each
 // kind of object hand their identifiers back, so the counters the file
 // gives stay those of the document and a second save writes the same file.
@@ -404,6 +475,11 @@ TEST_F(MVXmlArchTest, DamagedFilesAreRefusedOrReadWithWarnings) {
       // A connector routes itself: the bends a file gives it are no fault.
       {"bends of a connector", Wrap("<Shape ID='1' Type='SmartConnector'><Geometries><Geom IX='1'><Start><X>1</X>"
                                     "<Y>2</Y></Start></Geom></Geometries></Shape>"),
+       true, ""},
+      // Heads without ends to put them at take no room.
+      {"line heads of a connector without ends",
+       Wrap("<Shape ID='1' Type='SmartConnector'><LineProperties><LineEnd>4</LineEnd><LineEndSize>1</LineEndSize>"
+            "</LineProperties></Shape>"),
        true, ""},
       {"geometry section out of order", Wrap("<Shape ID='1' Type='Shape'><Geom IX='5'/></Shape>"), true,
        "Invalid item index."},
