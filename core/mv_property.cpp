@@ -1,5 +1,6 @@
 #include "core/mv_property.h"
 
+#include <cassert>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -111,9 +112,12 @@ void CMVLinkProperty::ShareFormula(CMVSIOwner& owner) {
   SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
 }
 
-void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags) {
+void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+                                     const std::uint64_t* parameters) {
+  assert((parameters != nullptr || code.ParameterCount() == 0) && "code with parameters needs their values");
   CMVSharedCode::AddUse(code);
-  auto* shared = CMVSharedFormula::Make(code, owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound), nullptr);
+  auto* shared =
+      CMVSharedFormula::Make(code, owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound), parameters);
   SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
 }
 

@@ -207,8 +207,15 @@ class CMVLinkProperty : public CMVProperty {
   // Shares `code` (taking a use of it) on `owner`, the object its references
   // resolve on, with the formula flags `flags`, in place of the cell's
   // formula: what ShareFormula leaves after code compiled and bound there.
-  // Only for code without parameters.
-  void TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags);
+  // `parameters` holds code.ParameterCount() values; null for code without.
+  void TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+                      const std::uint64_t* parameters = nullptr);
+  // The parameters of the shared code the cell holds (as many as its
+  // ParameterCount()), else null.
+  const std::uint64_t* GetSharedParameters() const {
+    const CMVSharedFormula* shared = Shared();
+    return shared ? shared->Parameters() : nullptr;
+  }
   // Whether the cell holds code taken as read on `owner` (Serialize), not
   // bound yet.
   bool HoldsCodeAsRead(const CMVSIOwner& owner) const {

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 #include "core/dependency_graph.h"
 #include "core/formula_engine.h"
 #include "core/mv_formula.h"
 #include "core/mv_property.h"
 #include "core/mv_value.h"
+#include "core/property_numbers.h"
+#include "core/shared_formula.h"
 #include "core/si_owner.h"
 #include "core/util/units.h"
 #include "exchange/visio/visio_field_format.h"
@@ -757,6 +760,51 @@ bool CVisioXmlSerializer::SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, i
   return true;
 }
 
+CVisioXmlSerializer::BoundStyleFormula::~BoundStyleFormula() { CMVSharedCode::DropUse(code); }
+
+bool CVisioXmlSerializer::SetStyledFormulaText(CMVSIOwner& owner, CMVProperty& cell, int number,
+                                               const FormulaText& text) {
+  auto* link = cell.IsKindOf(mv::type::kLinkProperty) ? static_cast<CMVLinkProperty*>(&cell) : nullptr;
+  const CMVSIOwner* document = owner.GetDocument();
+  const bool fresh = link != nullptr && !link->HasFormula() && !link->IsInEvaluation() && document != nullptr &&
+                     document != &owner && number != MVPT_ACTION_ACTION;
+  if (!fresh) return SetFormulaText(owner, &cell, number, text);
+  const auto cellFlags = static_cast<std::uint8_t>((link->IsSource() ? CMVFormula::kSource : 0) |
+                                                   (link->IsAuxiliary() ? CMVFormula::kAuxiliary : 0));
+  if (const auto kept = m_boundStyleFormulas.find(&text);
+      kept != m_boundStyleFormulas.end() && kept->second.document == document && kept->second.cellFlags == cellFlags) {
+    // As BindCopy and sharing leave the cell (see SetShared of the code cache).
+    const BoundStyleFormula& bound = kept->second;
+    link->TakeSharedCode(*bound.code, owner, bound.formulaFlags, bound.parameters.data());
+    static_cast<void>(owner.FormulaCompiled(&cell, number));
+    CMVDependencyGraph* graph = owner.GetDependencyGraph();
+    if (graph != nullptr && (bound.formulaFlags & CMVFormula::kNoDependencies) == 0)
+      graph->Register(bound.reads, &cell, &owner);
+    return true;
+  }
+  if (!m_formulaCodes) m_formulaCodes = std::make_unique<CMVFormulaCodeCache>();
+  if (!m_formulaCodes->Set(text.second, owner, &cell, number)) return SetFormulaText(owner, &cell, number, text);
+  // Kept only where the binding cannot depend on the cell's owner: shared
+  // code whose every read is a cell of the document.
+  const CMVSharedCode* shared = link->GetSharedRecord();
+  const auto& reads = mv::GetTableCompiler().GetLastReferences();
+  const bool documentReads = !reads.empty() && std::all_of(reads.begin(), reads.end(), [document](const auto& read) {
+    return read.first != nullptr && read.second == document;
+  });
+  if (shared != nullptr && documentReads) {
+    BoundStyleFormula& bound = m_boundStyleFormulas[&text];
+    CMVSharedCode::AddUse(*shared);
+    CMVSharedCode::DropUse(std::exchange(bound.code, shared));
+    bound.document = document;
+    const std::uint64_t* parameters = link->GetSharedParameters();
+    bound.parameters.assign(parameters, parameters + shared->ParameterCount());
+    bound.reads.assign(reads.begin(), reads.end());
+    bound.cellFlags = cellFlags;
+    bound.formulaFlags = link->GetFormulaFlags();
+  }
+  return true;
+}
+
 bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, const FormulaText& text) {
   CMVDependencyGraph* graph = owner.GetDependencyGraph();
   // The formula's links would go again with it, and leave the graph as it
@@ -826,7 +874,7 @@ void CVisioXmlSerializer::ApplyStyledFormula(CMVSIOwner& owner, int number, cons
   const FormulaText*& text = m_styledTexts[{function, id}];
   if (!text) text = &KnownFormulaText(function + (u"(\"" + it->second.style->GetName() + u"\")"));
   if (!keepFormula && TakeStyleValue(owner, *cell, *text)) return;
-  if (!SetFormulaText(owner, cell, number, *text) || keepFormula) return;
+  if (!SetStyledFormulaText(owner, *cell, number, *text) || keepFormula) return;
   // The style's value only: a text block's cells are not taken out of the
   // graph with their shape, so a formula there would outlive the shape.
   cell->Evaluate();

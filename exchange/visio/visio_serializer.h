@@ -38,6 +38,7 @@ class CMVPage;
 class CMVPaint;
 class CMVParaProps;
 class CMVProperty;
+class CMVSharedCode;
 class CMVSmartConnector;
 class CMVSIOwner;
 class CMVText;
@@ -331,6 +332,11 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // text met before binds the code it compiled to (the style formulas of
   // every shape repeat a few dozen texts).
   bool SetFormulaText(CMVSIOwner& owner, CMVProperty* cell, int number, const FormulaText& text);
+  // SetFormulaText for the texts ApplyStyledFormula makes (a style function
+  // of a style sheet's name): once one has bound through the code cache, a
+  // later cell of the document that has no formula takes the shared code,
+  // parameters and reads that binding left, as binding again would leave it.
+  bool SetStyledFormulaText(CMVSIOwner& owner, CMVProperty& cell, int number, const FormulaText& text);
   // Gives `cell` of `owner` the value the style formula `text` gives, as
   // setting the formula, evaluating it and removing it again leaves the
   // cell (and the graph, the owner pending inside a transaction); false,
@@ -519,7 +525,26 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
     std::int32_t error = 0;                // the value error it left
   };
   std::map<const FormulaText*, TakenStyleValue> m_takenStyleValues;
-  void StyleCellsChanged() { m_takenStyleValues.clear(); }
+  // What a style text's binding left in a cell without a formula: the code
+  // reads style cells of the document only (the style found by its name), so
+  // another such cell of the document binds to the same.
+  struct BoundStyleFormula {
+    const CMVSIOwner* document = nullptr;
+    const CMVSharedCode* code = nullptr;               // one use held
+    std::vector<std::uint64_t> parameters;             // code->ParameterCount() values
+    std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads;  // entered into the graph for the cell
+    std::uint8_t cellFlags = 0;                        // source and auxiliary bits of the cell before
+    std::uint8_t formulaFlags = 0;                     // the shared formula's flags the binding left
+    BoundStyleFormula() = default;
+    BoundStyleFormula(const BoundStyleFormula&) = delete;
+    BoundStyleFormula& operator=(const BoundStyleFormula&) = delete;
+    ~BoundStyleFormula();
+  };
+  std::map<const FormulaText*, BoundStyleFormula> m_boundStyleFormulas;
+  void StyleCellsChanged() {
+    m_takenStyleValues.clear();
+    m_boundStyleFormulas.clear();
+  }
   // Page connectors' routes as the file stores them, by object id.
   std::vector<std::pair<std::uint32_t, std::vector<CMVRoutePoint>>> m_storedRoutes;
 };

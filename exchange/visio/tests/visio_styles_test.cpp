@@ -18,6 +18,7 @@
 #include "model/connectors/mv_group.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
+#include "model/document/edit_transaction.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/mv_segment.h"
 #include "model/text/text_object.h"
@@ -296,6 +297,60 @@ TEST_F(VisioStyleSheetTest, ShapesEndAsIfTheirStyleFormulasCameFirst) {
   // The cases have cells of both kinds.
   EXPECT_GT(followed, 0);
   EXPECT_GT(own, 0);
+}
+
+
+// Many shapes following one style sheet: each line and fill cell the shapes
+// leave to the style holds the style's formula and value, and follows a
+// later change of the style's cell; a shape's own value stays its own.
+TEST_F(VisioStyleSheetTest, EveryShapeOfAStyleFollowsTheStyleAfterwards) {
+  constexpr int kFollowers = 8;
+  std::string shapes;
+  for (int id = 1; id <= kFollowers + 1; ++id) {
+    shapes += "<Shape ID='" + std::to_string(id) + "' Type='Shape' LineStyle='4' FillStyle='4'><XForm><PinX>" +
+              std::to_string(id) + "</PinX><PinY>1</PinY><Width>1</Width><Height>1</Height></XForm>" +
+              (id == 5 ? "<Line><LineWeight>0.05</LineWeight></Line>" : "") + "</Shape>";
+  }
+  mv::visio::test::ReadDrawing(
+      "<VisioDocument><StyleSheets><StyleSheet ID='4' NameU='Lined'><Line><LinePattern>2</LinePattern>"
+      "<LineWeight>0.03</LineWeight><LineColor>#00FF00</LineColor></Line><Fill><FillPattern>1</FillPattern>"
+      "<FillForegnd>#0000FF</FillForegnd></Fill></StyleSheet></StyleSheets><Pages><Page ID='0' NameU='P'><Shapes>" +
+          shapes + "</Shapes></Page></Pages></VisioDocument>",
+      doc);
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), kFollowers + 1);
+  const auto text = [](const std::u16string& s) { return std::string(s.begin(), s.end()); };
+  CMVPaint& own = ShapeAt(4);
+  for (const mv::visio::StyleSectionEntry& entry : mv::visio::StyleSectionTable()) {
+    if (entry.parent == mv::visio::StyleParent::kText) continue;
+    SCOPED_TRACE(entry.shapeNumber);
+    const std::u16string formula = entry.function + std::u16string(u"(\"Lined\")");
+    const CMVProperty* first = ShapeAt(0).GetCell(entry.shapeNumber, 0, 0);
+    ASSERT_NE(first, nullptr);
+    for (int shape = 0; shape <= kFollowers; ++shape) {
+      if (shape == 4 && entry.shapeNumber == 44) continue;
+      SCOPED_TRACE(shape);
+      EXPECT_EQ(text(FormulaOf(ShapeAt(shape), entry.shapeNumber)), text(formula));
+      EXPECT_EQ(text(ShapeAt(shape).GetCell(entry.shapeNumber, 0, 0)->GetExactText()), text(first->GetExactText()));
+    }
+  }
+  EXPECT_TRUE(FormulaOf(own, 44).empty());
+  const std::u16string ownWeight = own.GetCell(44, 0, 0)->GetExactText();
+  CMVStyle& style = Style(u"Lined");
+  {
+    CMVEditTransaction transaction(&doc, false);
+    EXPECT_TRUE(doc.SetLong(&StyleCell(style, 211), 211, 9, nullptr, 266));
+    EXPECT_TRUE(doc.SetColor(&StyleCell(style, 218), 218, MV_COLOR(7), nullptr, 269));
+  }
+  for (int shape = 0; shape <= kFollowers; ++shape) {
+    SCOPED_TRACE(shape);
+    const CMVProperty& weight = *ShapeAt(shape).GetCell(44, 0, 0);
+    if (shape == 4) {
+      EXPECT_EQ(text(weight.GetExactText()), text(ownWeight));
+    } else {
+      EXPECT_DOUBLE_EQ(weight.GetDouble(), 9);
+    }
+    EXPECT_EQ(ShapeAt(shape).GetCell(51, 0, 0)->GetColor().GetCode(), 7u);
+  }
 }
 
 }  // namespace
