@@ -499,9 +499,14 @@ class NativeXmlReader : private XmlSaxStream::Handler {
 
   // Texts laid one after the other in large blocks that never move, so
   // that keeping them costs no reallocation and no copy of those before.
+  // Shapes alike repeat their formulas cell for cell: a text met lately is
+  // handed the copy kept before, so that a drawing keeps each of its few
+  // dozen texts about once where it kept one copy a cell.
   class TextBlocks {
    public:
     const char* Keep(std::string_view text) {
+      Kept& recent = m_recent[SlotOf(text)];
+      if (recent.text != nullptr && std::string_view(recent.text, recent.length) == text) return recent.text;
       if (text.size() > m_left) {
         const std::size_t size = std::max(kBlock, text.size());
         m_blocks.emplace_back(new char[size]);
@@ -512,14 +517,35 @@ class NativeXmlReader : private XmlSaxStream::Handler {
       std::copy(text.begin(), text.end(), at);
       m_next += text.size();
       m_left -= text.size();
+      recent = {at, text.size()};
       return at;
     }
 
    private:
     static constexpr std::size_t kBlock = 65536;
+    static constexpr std::size_t kRecent = std::size_t{1} << 10;
+    struct Kept {
+      const char* text = nullptr;
+      std::size_t length = 0;
+    };
+    // The slot of a text, from its length and the bytes at its ends: texts
+    // of one pattern that differ inside (a connector's glue, naming its
+    // shapes) share a slot and leave the others' to the repeated ones.
+    static std::size_t SlotOf(std::string_view text) {
+      std::uint64_t head = 0, tail = 0;
+      if (text.size() >= 8) {
+        std::memcpy(&head, text.data(), 8);
+        std::memcpy(&tail, text.data() + text.size() - 8, 8);
+      } else {
+        for (const char c : text) head = head << 8 | static_cast<unsigned char>(c);
+      }
+      const std::uint64_t hash = head * 0x9E3779B97F4A7C15ull ^ (tail + text.size()) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<std::size_t>(hash >> 54);  // the top bits: kRecent is 2^10
+    }
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
+    std::array<Kept, kRecent> m_recent{};
   };
 
   // Keeps a formula the file gives for Finish.
