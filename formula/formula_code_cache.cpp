@@ -118,7 +118,7 @@ void CMVFormulaCodeCache::Compiled(std::string_view key, CMVSIOwner& owner, cons
   auto it = m_entries.find(key);
   if (it == m_entries.end()) {
     if (m_entries.size() >= kMaxTexts) return;
-    it = m_entries.emplace(key, Entry{}).first;
+    it = m_entries.emplace(std::string(key), Entry{}).first;
   }
   Keep(it->second, owner, cell, nullptr);
 }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,7 +52,8 @@ class CMVFormulaCodeCache {
   // `number` of `owner`, as owner.SetFormula(nullptr, cell, number, text,
   // registerDependencies, false) sets the text. False, the cell untouched,
   // when no code is kept for it or the code does not bind there: the caller
-  // sets the text. A key names one text; its characters outlive the cache.
+  // sets the text. A key names one text; the cache copies the keys it keeps,
+  // so a caller may free a text once it is set.
   bool Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number, bool registerDependencies = true);
   // The text of `key` was set as the formula of `cell` without error; from
   // the second such text on, its code is kept.
@@ -102,8 +104,14 @@ class CMVFormulaCodeCache {
   // when it has none.
   static bool PutOwner(Entry& entry, const CMVSIOwner& owner);
 
+  // Found by a caller's text without a copy of it.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+
   CMVTableCompiler& m_compiler;
-  std::unordered_map<std::string_view, Entry> m_entries;
+  std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> m_entries;
   std::unordered_map<std::string, Pattern> m_patterns;
   std::vector<std::pair<CMVProperty*, CMVSIOwner*>> m_reads;  // scratch of SetShared
   std::string m_pattern;                // scratch of ReadPattern

@@ -499,34 +499,80 @@ class NativeXmlReader : private XmlSaxStream::Handler {
 
   // Texts laid one after the other in large blocks that never move, so
   // that keeping them costs no reallocation and no copy of those before.
+  // Shapes alike repeat their formulas cell for cell: a text met lately in
+  // the block being filled is handed the copy kept there, so that a block
+  // holds each of a drawing's few dozen texts about once. A block notes the
+  // last formula whose text it holds, so that formulas set in the order
+  // they were kept give their blocks back as they go.
   class TextBlocks {
    public:
-    const char* Keep(std::string_view text) {
-      if (text.size() > m_left) {
-        const std::size_t size = std::max(kBlock, text.size());
-        m_blocks.emplace_back(new char[size]);
-        m_next = m_blocks.back().get();
-        m_left = size;
+    // `user` is the place of the text's formula in its list, rising from
+    // one call to the next.
+    const char* Keep(std::string_view text, std::size_t user) {
+      Kept& recent = m_recent[SlotOf(text)];
+      if (recent.text == nullptr || recent.block != m_blocks.size() ||
+          std::string_view(recent.text, recent.length) != text) {
+        if (text.size() > m_left || m_blocks.empty()) {
+          const std::size_t size = std::max(kBlock, text.size());
+          m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size), 0});
+          m_next = m_blocks.back().bytes.get();
+          m_left = size;
+        }
+        std::copy(text.begin(), text.end(), m_next);
+        recent = {m_next, text.size(), m_blocks.size()};
+        m_next += text.size();
+        m_left -= text.size();
       }
-      char* at = m_next;
-      std::copy(text.begin(), text.end(), at);
-      m_next += text.size();
-      m_left -= text.size();
-      return at;
+      m_blocks.back().lastUser = user;
+      return recent.text;
+    }
+
+    // Frees the blocks whose texts only formulas before `user` hold; the
+    // block being filled stays.
+    void ReleaseBefore(std::size_t user) {
+      while (m_released + 1 < m_blocks.size() && m_blocks[m_released].lastUser < user) {
+        m_blocks[m_released++].bytes.reset();
+      }
     }
 
    private:
     static constexpr std::size_t kBlock = 65536;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    static constexpr std::size_t kRecent = std::size_t{1} << 10;
+    struct Block {
+      std::unique_ptr<char[]> bytes;
+      std::size_t lastUser;
+    };
+    struct Kept {
+      const char* text = nullptr;
+      std::size_t length = 0;
+      std::size_t block = 0;  // the count of blocks when it was kept
+    };
+    // The slot of a text, from its length and the bytes at its ends: texts
+    // of one pattern that differ inside (a connector's glue, naming its
+    // shapes) share a slot and leave the others' to the repeated ones.
+    static std::size_t SlotOf(std::string_view text) {
+      std::uint64_t head = 0, tail = 0;
+      if (text.size() >= 8) {
+        std::memcpy(&head, text.data(), 8);
+        std::memcpy(&tail, text.data() + text.size() - 8, 8);
+      } else {
+        for (const char c : text) head = head << 8 | static_cast<unsigned char>(c);
+      }
+      const std::uint64_t hash = head * 0x9E3779B97F4A7C15ull ^ (tail + text.size()) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<std::size_t>(hash >> 54);  // the top bits: kRecent is 2^10
+    }
+    std::vector<Block> m_blocks;
+    std::size_t m_released = 0;  // blocks before this are freed
     char* m_next = nullptr;
     std::size_t m_left = 0;
+    std::array<Kept, kRecent> m_recent{};
   };
 
   // Keeps a formula the file gives for Finish.
   void AddFormula(std::deque<PendingFormula>& list, CMVSIOwner* owner, CMVProperty* cell, int number,
                   std::string_view text, int line, int flags) {
-    list.push_back({owner, cell, m_formulaTexts.Keep(text), static_cast<std::uint32_t>(text.size()), number, line,
-                    flags});
+    list.push_back({owner, cell, m_formulaTexts.Keep(text, m_formulas.size()), static_cast<std::uint32_t>(text.size()),
+                    number, line, flags});
   }
 
   // The binary document or template the root's "Template" names, read into
@@ -1850,7 +1896,11 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     // touched yet, each of which costs a page fault. A generated file's
     // list is walked again below.
     if (m_ownFile) {
-      for (; !m_formulas.empty(); m_formulas.pop_front()) set(m_formulas.front());
+      for (std::size_t done = 0; !m_formulas.empty(); m_formulas.pop_front()) {
+        set(m_formulas.front());
+        // The cache keeps copies of its keys: a text set is not needed again.
+        m_formulaTexts.ReleaseBefore(++done);
+      }
     } else {
       for (const PendingFormula& f : m_formulas) set(f);
     }

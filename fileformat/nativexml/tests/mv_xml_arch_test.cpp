@@ -699,6 +699,52 @@ TEST_F(MVXmlArchTest, GlueOfAConnectorWithTextAndSignedZerosComeBack) {
   }
 }
 
+// The reader keeps a formula text met again once, and gives the texts'
+// room back as their formulas are set: shapes whose formulas repeat cell
+// for cell, or alternate between texts alike in length and ends but not
+// inside (as a connector's glue texts are), among texts of their own long
+// enough to fill the reader's blocks of texts several times, read back
+// each cell's own formula.
+TEST_F(MVXmlArchTest, FormulasRepeatedFromShapeToShapeComeBackAsWritten) {
+  CMVPage& page = doc.AddPage(u"Repeats");
+  struct Row {
+    int number;
+    std::u16string text;
+  };
+  // Per shape: Width alternates between two texts of one length and the
+  // same first and last eight characters; LocPinX repeats one text;
+  // Height has a text of its own, some 400 characters, that reads a
+  // cell (a constant would be folded and written as a value).
+  const std::u16string a = u"Height*0.1+Height*0.7+Height*0.9", b = u"Height*0.1+Height*0.2+Height*0.9";
+  std::u16string ones;
+  for (int k = 0; k < 200; ++k) ones += u"1+";
+  constexpr int kShapes = 400;
+  doc.BeginChange(false);
+  std::vector<CMVShape*> shapes;
+  for (int i = 0; i < kShapes; ++i) {
+    CMVShape& box = Box(page, 100.0 * (i % 20), 100.0 * (i / 20), 40, 30);
+    shapes.push_back(&box);
+    for (const Row& row : {Row{MVPT_WIDTH, i % 2 == 0 ? a : b}, Row{MVPT_LPINX, u"Width*0.25"},
+                           Row{MVPT_HEIGHT, u"Width*0+" + ones + mv::Utf8ToUtf16(std::to_string(i))}}) {
+      ASSERT_TRUE(box.SetCellFormula(nullptr, box.GetCell(row.number, 0, 0), row.number, row.text, true, false));
+    }
+  }
+  (void)doc.EndChange(false);
+  const std::string xml = Write(doc);
+  CMVXmlArch arch;
+  auto back = Read(xml, arch);
+  ASSERT_NE(back, nullptr) << arch.GetError();
+  EXPECT_EQ(arch.GetWarnings(), "");
+  CMVPage& read = *back->GetPageAt(0);
+  ASSERT_EQ(read.GetPaintCount(), kShapes);
+  for (int i = 0; i < kShapes; ++i) {
+    SCOPED_TRACE("shape " + std::to_string(i));
+    CMVPaint& shape = *read.GetPaintAt(i);
+    EXPECT_EQ(shape.GetCellFormulaText(*shape.GetCell(MVPT_WIDTH, 0, 0)), i % 2 == 0 ? a : b);
+    EXPECT_EQ(CellDump(shape), CellDump(*shapes[static_cast<std::size_t>(i)]));
+  }
+}
+
 }  // namespace
 
 namespace {
