@@ -300,7 +300,7 @@ void SelectionNudge::ShiftMovedPlaces(const std::vector<MovedShape>& moved, std:
   const CMVSIOwner* lastTouched = nullptr;
   for (const CMVDependencyGraph::Entry& entry : m_view.GetModel()->GetDependencyGraph()->QueueSlots()) {
     CMVSIOwner* owner = entry.second;
-    if (owner == nullptr || owner == lastTouched) continue;
+    if (entry.first == nullptr || owner == nullptr || owner == lastTouched) continue;
     CMVPaint* paint = owner->AsPaint();
     if (paint != nullptr && (entry.first == &paint->PinXCell() || entry.first == &paint->PinYCell())) continue;
     if (paint == nullptr)
