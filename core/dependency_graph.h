@@ -116,6 +116,10 @@ class CMVDependencyGraph {
   const std::vector<CMVSIOwner*>& GetPending() const;
   // The queued cells in queue order.
   std::vector<Entry> GetQueue() const;
+  // The same without a copy, for a look that changes nothing: the entry of
+  // a dequeued cell has a null cell (its owner may stay). Valid until the
+  // queue next changes.
+  std::span<const Entry> QueueSlots() const { return m_queue; }
   bool IsQueued(const CMVProperty* cell) const { return QueuePosition(cell) >= 0; }
   // Whether the cell has a node: it reads or is read by a cell, or a cell
   // that stood at its address did and is still linked.

@@ -180,6 +180,12 @@ TEST_F(Graph, UnlinkedCellsLeaveTheQueueWithoutDisturbingTheRest) {
       EXPECT_FALSE(graph.IsQueued(&owners[static_cast<std::size_t>(i)]->cells[1])) << i;
     }
   }
+  // The queue read in place holds the same entries in the same order; the
+  // dropped ones not yet squeezed out have no cell.
+  std::vector<CMVDependencyGraph::Entry> live;
+  for (const CMVDependencyGraph::Entry& e : graph.QueueSlots())
+    if (e.first != nullptr) live.push_back(e);
+  EXPECT_EQ(live, queue);
   // A dropped cell queued again goes to the end, once, and is found there
   // after the queue is squeezed once more.
   graph.Register(&owners[1]->cells[0], owners[1].get(), &owners[1]->cells[1], owners[1].get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 
 #include "core/dependency_graph.h"
 #include "core/mv_property.h"
@@ -141,6 +142,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
   std::vector<MovedShape> movedShapes;
   // A copy: moving may rebuild the view's selection marks.
   const std::vector<SelectionEntry> entries = m_view.GetSelection();
+  if (placesMark) movedShapes.reserve(entries.size());
   // Where the shapes moved whole already reach across most of the window,
   // the step ends by repainting all of it: the window is pending from the
   // start, and no place the step leaves needs measuring.
@@ -296,9 +298,9 @@ void SelectionNudge::ShiftMovedPlaces(const std::vector<MovedShape>& moved, std:
   mv::PointerSet<const CMVPaint*> touched;
   // An owner's cells mostly follow one another in the queue.
   const CMVSIOwner* lastTouched = nullptr;
-  for (const CMVDependencyGraph::Entry& entry : m_view.GetModel()->GetDependencyGraph()->GetQueue()) {
+  for (const CMVDependencyGraph::Entry& entry : m_view.GetModel()->GetDependencyGraph()->QueueSlots()) {
     CMVSIOwner* owner = entry.second;
-    if (owner == nullptr || owner == lastTouched) continue;
+    if (entry.first == nullptr || owner == nullptr || owner == lastTouched) continue;
     CMVPaint* paint = owner->AsPaint();
     if (paint != nullptr && (entry.first == &paint->PinXCell() || entry.first == &paint->PinYCell())) continue;
     if (paint == nullptr)
@@ -344,8 +346,9 @@ bool SelectionNudge::IsAsLastStepShowed() {
   const std::vector<CMVSIOwner*>& pending = graph->GetPending();
   if (pending.size() != m_stepPending) return false;
   // The queue keeps what the series recalculated; only an invalid cell waits.
-  const std::vector<CMVDependencyGraph::Entry> queue = graph->GetQueue();
-  if (std::any_of(queue.begin(), queue.end(), [](const CMVDependencyGraph::Entry& e) { return !e.first->IsValid(); }))
+  const std::span<const CMVDependencyGraph::Entry> queue = graph->QueueSlots();
+  if (std::any_of(queue.begin(), queue.end(),
+                  [](const CMVDependencyGraph::Entry& e) { return e.first != nullptr && !e.first->IsValid(); }))
     return false;
   return std::none_of(pending.begin(), pending.end(), [](const CMVSIOwner* owner) {
     return owner != nullptr && (owner->GetChangeFlags() & CMVSIOwner::kChanged) != 0;
@@ -490,6 +493,14 @@ bool SelectionNudge::NudgeMarkedHandles(std::int32_t direction, bool shift) {
   const int tool = m_view.GetToolMode();
   const bool textMode = tool == kToolText || tool == kToolTextBox;
   bool moved = false;
+  // Most presses move whole objects, marking no handle: such a selection,
+  // however large, is not copied.
+  const auto marksHandle = [](const SelectionEntry& entry) {
+    return std::any_of(entry.subItems.begin(), entry.subItems.end(), [](const SubItemRecord& handle) {
+      return handle.flags == kKindSizing || handle.flags == kKindBegin || handle.flags == kKindEnd;
+    });
+  };
+  if (std::none_of(m_view.GetSelection().begin(), m_view.GetSelection().end(), marksHandle)) return false;
   const std::vector<SelectionEntry> entries = m_view.GetSelection();
   for (const SelectionEntry& entry : entries) {
     CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
