@@ -15,6 +15,7 @@
 #include "core/dependency_graph.h"
 #include "core/mv_opcodes.h"
 #include "core/mv_property.h"
+#include "core/shared_formula.h"
 #include "core/stored_forms.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/native_body_internal.h"
@@ -264,6 +265,34 @@ TEST(StoredSharedCodesItemsTest, BytesRepeatingAFormulaButForItsIntegersReadAsDe
     ASSERT_TRUE(mv::ReadFormula(decode, decoded).ok());
     EXPECT_EQ(repeated.GetFlags(), decoded.GetFlags());
     EXPECT_TRUE(mv::SameCode(repeated.Items(), decoded.Items()));
+  }
+}
+
+// Repeated code is taken as read only where some owner holds every cell it
+// reads for its whole life: its placement and text frame cells. Code
+// reading a connector's ends never shares, and its cells decode their own.
+TEST(StoredSharedCodesItemsTest, CodeReadingCellsNoOwnerHoldsForLifeIsNotTakenAsRead) {
+  const struct {
+    const char* name;
+    int number;
+    bool shared;
+  } kCases[] = {
+      {"width", 1, true},        {"local pin y", 9, true},  {"text frame width", 26, true},
+      {"text pin y", 32, true},  {"begin x", 10, false},    {"end y", 13, false},
+      {"line weight", 33, false}, {"connection x", 83, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVFormula stored;
+    MVValue cell;
+    cell.SetUnboundRef(0, 0, 25, c.number);
+    stored.Items().emplace_back(mv::op::kOperand, cell);
+    stored.Items().emplace_back(mv::op::kOperand, MVValue::Double(0.5));
+    stored.Items().emplace_back(mv::op::kMultiply);
+    stored.SetFlags(CMVFormula::kUnbound);
+    const CMVSharedCode* code = CMVSharedCode::ShareStored(stored);
+    EXPECT_EQ(code != nullptr, c.shared);
+    CMVSharedCode::DropUse(code);
   }
 }
 
