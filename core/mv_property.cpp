@@ -340,6 +340,11 @@ mv::Status CMVLinkProperty::SerializeLink(mv::ObjectStream& ar) {
   }
   const std::size_t from = ar.In().Offset();
   CMVFormula& formula = EnsureLinkState(static_cast<std::size_t>(head.count));
+  if (ar.RepeatedItems(head.flags, head.count, formula)) {
+    if (auxiliary) SetAuxiliary();
+    ar.NoteFormula(*this);
+    return ar.Check();
+  }
   mv::Status status = mv::ReadFormulaItems(ar, head, formula);
   if (auxiliary) SetAuxiliary();
   if (status.ok()) {

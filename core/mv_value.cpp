@@ -34,8 +34,6 @@ bool ColorToBool(const MV_COLOR* c) { return c != nullptr && !c->IsNone(); }
 
 }  // namespace
 
-MVValue::MVValue(const MVValue& other) { CopyFrom(other); }
-
 MVValue::MVValue(MVValue&& other) noexcept
     : m_payload(other.m_payload), m_aux(other.m_aux), m_tag(other.m_tag) {
   other.m_payload.raw = 0;
@@ -49,7 +47,7 @@ MVValue::MVValue(std::uint64_t raw, std::int16_t tag) : m_tag(tag) {
   if (tag == kColor && m_payload.color != nullptr) m_payload.color = NewColor(m_payload.color->GetCode());
 }
 
-MVValue& MVValue::operator=(const MVValue& other) {
+MVValue& MVValue::AssignOwned(const MVValue& other) {
   if (this == &other) return *this;
   if (m_tag == kText && other.m_tag == kText && m_payload.text && other.m_payload.text) {
     *m_payload.text = *other.m_payload.text;

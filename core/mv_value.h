@@ -42,12 +42,22 @@ class MVValue {
   static constexpr std::int16_t kUnboundObject = 28;   // unbound object reference
 
   MVValue() = default;
-  MVValue(const MVValue& other);
+  // Numbers and references copy as they are, in line: formula items are
+  // copied by the hundred thousand. Texts and colours copy what they own.
+  MVValue(const MVValue& other) : m_payload(other.m_payload), m_aux(other.m_aux), m_tag(other.m_tag) {
+    if (OwnsObject(m_tag)) CopyFrom(other);
+  }
   MVValue(MVValue&& other) noexcept;
   // From a raw payload and a tag (aux 0). For tags 7 and 8 `raw` holds a
   // pointer to a text or colour that is copied, not adopted.
   MVValue(std::uint64_t raw, std::int16_t tag);
-  MVValue& operator=(const MVValue& other);
+  MVValue& operator=(const MVValue& other) {
+    if (OwnsObject(m_tag) || OwnsObject(other.m_tag)) return AssignOwned(other);
+    m_payload = other.m_payload;
+    m_aux = other.m_aux;
+    m_tag = other.m_tag;
+    return *this;
+  }
   MVValue& operator=(MVValue&& other) noexcept;
   ~MVValue() { FreeOwned(); }
 
@@ -149,9 +159,12 @@ class MVValue {
   enum class Logic { kAnd, kOr, kXor, kEqv, kImp };
 
   // Numbers never touch the heap: only texts and colours are freed.
+  static bool OwnsObject(std::int16_t tag) { return tag == kText || tag == kColor; }
   void FreeOwned() {
-    if (m_tag == kText || m_tag == kColor) FreeOwnedObject();
+    if (OwnsObject(m_tag)) FreeOwnedObject();
   }
+  // Copy assignment where either side holds a text or colour.
+  MVValue& AssignOwned(const MVValue& other);
   void FreeOwnedObject();
   void CopyFrom(const MVValue& other);
   void SetResultBool(bool v);

@@ -68,6 +68,14 @@ class FormulaCellWatch {
                                             std::int32_t /*count*/) {
     return nullptr;
   }
+  // Reading: whether the next bytes of `in`, the items of a formula stored
+  // with `flags` and `count` items, were read into `formula` as decoding
+  // them reads them (its items and flags replaced), from bytes the watch
+  // met before; false, nothing read, from a watch that keeps none.
+  virtual bool RepeatedItems(LeReader& /*in*/, std::int32_t /*version*/, std::uint8_t /*flags*/,
+                             std::int32_t /*count*/, CMVFormula& /*formula*/) {
+    return false;
+  }
   // Reading: `formula`, stored with `flags`, was just read from the bytes
   // of `in` from `from` on.
   virtual void CodeRead(LeReader& /*in*/, std::int32_t /*version*/, std::size_t /*from*/, std::uint8_t /*flags*/,
@@ -117,9 +125,12 @@ class ObjectStream {
   }
   // The owner whose stored form is read or written; null for none.
   CMVSIOwner* WatchedOwner() const { return m_watch != nullptr ? m_watch->GetOwner() : nullptr; }
-  // See FormulaCellWatch::RepeatedCode and CodeRead.
+  // See FormulaCellWatch::RepeatedCode, RepeatedItems and CodeRead.
   const CMVSharedCode* RepeatedCode(std::uint8_t flags, std::int32_t count) {
     return m_watch != nullptr ? m_watch->RepeatedCode(*m_in, m_version, flags, count) : nullptr;
+  }
+  bool RepeatedItems(std::uint8_t flags, std::int32_t count, CMVFormula& formula) {
+    return m_watch != nullptr && m_watch->RepeatedItems(*m_in, m_version, flags, count, formula);
   }
   void CodeRead(std::size_t from, std::uint8_t flags, const CMVFormula& formula) {
     if (m_watch != nullptr) m_watch->CodeRead(*m_in, m_version, from, flags, formula);

@@ -17,12 +17,14 @@
 
 namespace {
 
+bool IsPlacementNumber(std::int32_t number) { return number >= 1 && number <= 9; }
+bool IsTextFrameNumber(std::int32_t number) { return number >= 26 && number <= 32; }
+
 // Whether `owner`'s cell of `number` is a placement cell it answers for
 // its whole life (see IsLifelongPlacementCell), for a cell known to be it.
 bool IsLifelongPlacementNumber(CMVSIOwner& owner, std::int32_t number) {
-  if (number >= 1 && number <= 9) return true;
-  const bool textFrame = number >= 26 && number <= 32;
-  return textFrame && owner.AnswersWithOwnCell(number) && !owner.AnswersWithOwnCell(1);
+  if (IsPlacementNumber(number)) return true;
+  return IsTextFrameNumber(number) && owner.AnswersWithOwnCell(number) && !owner.AnswersWithOwnCell(1);
 }
 
 // Whether `cell`, read under `number`, is a placement cell (width, height,
@@ -348,6 +350,9 @@ const CMVSharedCode* CMVSharedCode::ShareStored(const CMVFormula& stored) {
     if (tag == MVValue::kObject || tag >= MVValue::kUnboundObject || IsBoundRef(value)) return nullptr;
     if (tag >= MVValue::kUnboundCellRef) {
       if (value.GetFirstId() != 0 || value.GetSecondId() != 0) return nullptr;
+      // A cell no owner holds for life (a connector's end, read by its
+      // width) never shares: its cells bind code of their own.
+      if (!IsPlacementNumber(value.GetAux()) && !IsTextFrameNumber(value.GetAux())) return nullptr;
       hash.MixReference(static_cast<std::int16_t>(tag - 9), value.GetAux());
       reads = true;
     } else {

@@ -50,7 +50,7 @@ class CMVSharedCode {
   // `stored`, a formula read in identifier form whose references name its
   // own object's cells by number alone and which names no object, path or
   // style: the code Share gives for its binding on an object whose lifelong
-  // placement cells those are. One use for the caller; null for other code.
+  // placement cells those are. One use; null for other code (a cell no owner holds for life).
   static const CMVSharedCode* ShareStored(const CMVFormula& stored);
   // One more use of `code`, for a caller that holds one already.
   static void AddUse(const CMVSharedCode& code);

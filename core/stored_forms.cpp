@@ -18,7 +18,8 @@ bool StoresRow(std::int32_t number) {
   return (number >= 14 && number <= 19) || number == 40 || number == 41 || (number >= 74 && number <= 113);
 }
 
-bool Compact(const ObjectStream& ar) { return ar.Version() >= kFormatVersionCompactItems; }
+bool Compact(std::int32_t version) { return version >= kFormatVersionCompactItems; }
+bool Compact(const ObjectStream& ar) { return Compact(ar.Version()); }
 
 // What an item without an operand writes: one value to refer to, where
 // either choice of a conditional made a copy of the operand.
@@ -295,6 +296,60 @@ Status ReadFormula(ObjectStream& ar, CMVFormula& formula) {
   StoredFormulaHead head;
   if (Status s = ReadFormulaHead(ar, head); !s.ok()) return s;
   return ReadFormulaItems(ar, head, formula);
+}
+
+std::optional<std::size_t> StoredItemsLayout(std::span<const MVFormulaItem> items, std::int32_t version,
+                                             std::vector<StoredIntField>& fields) {
+  // Mirrors ReadFormulaItem and ReadValue byte for byte.
+  fields.clear();
+  const bool compact = Compact(version);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MVFormulaItem& item = items[i];
+    at += compact ? 1 : 4;
+    if (item.opcode > op::kDependency) continue;
+    if (!item.operand) return std::nullopt;
+    const MVValue& value = *item.operand;
+    const std::int16_t tag = value.GetTag();
+    at += compact ? 1 : 2 + 4;
+    const auto field = [&](bool objectId) {
+      fields.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(i), objectId});
+    };
+    switch (tag) {
+      case MVValue::kByte:
+      case MVValue::kBool: at += 1; break;
+      case MVValue::kShort: at += 2; break;
+      case MVValue::kInt:
+        // Branch targets are checked against the code: only names and
+        // constants are fields.
+        if (item.opcode == op::kOperand || (item.opcode >= op::kChild && item.opcode <= op::kObjId)) field(false);
+        at += 4;
+        break;
+      case MVValue::kFloat:
+      case MVValue::kColor: at += 4; break;
+      case MVValue::kDouble: at += 8; break;
+      case MVValue::kText: return std::nullopt;
+      default:
+        if (tag < MVValue::kUnboundCellRef) break;
+        if (!compact) {
+          at += 4;
+          if (tag == MVValue::kUnboundObject) field(true);
+          at += 4;
+          break;
+        }
+        at += 2;
+        if (tag == MVValue::kUnboundObject) {
+          at += 4;
+          field(true);
+          at += 4;
+          break;
+        }
+        if (StoresSection(value.GetAux())) at += 4;
+        if (StoresRow(value.GetAux())) at += 4;
+        break;
+    }
+  }
+  return at;
 }
 
 bool IsValidFormulaCode(const CMVFormula& formula) {

@@ -17,6 +17,12 @@
 // syntax-error flag, which evaluates and prints as nothing.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "core/mv_formula.h"
 #include "core/object_stream.h"
 
@@ -59,6 +65,24 @@ struct StoredFormulaHead {
 Status ReadFormulaHead(ObjectStream& ar, StoredFormulaHead& head);
 // Reads the items of a head ReadFormulaHead read, as ReadFormula does.
 Status ReadFormulaItems(ObjectStream& ar, const StoredFormulaHead& head, CMVFormula& formula);
+
+// An integer of a formula's stored items that names a shape or object or is
+// a constant: a 4-byte little-endian field `offset` bytes from the first
+// item, in item `item`; `objectId` for the identifier of an object operand.
+// Such fields differ from one glued connector to the next where the rest
+// of the bytes repeat; integers steering branches are not among them.
+struct StoredIntField {
+  std::uint32_t offset;
+  std::uint32_t item;
+  bool objectId;
+};
+// The length in bytes of `items` as streams of `version` store them, their
+// integer fields into `fields`; nothing for items holding a text, whose
+// length the items alone do not fix. Items read from bytes give the bytes'
+// own layout: whatever is not a field is the same in bytes read into the
+// same items but for those fields.
+std::optional<std::size_t> StoredItemsLayout(std::span<const MVFormulaItem> items, std::int32_t version,
+                                             std::vector<StoredIntField>& fields);
 
 // True when the code can be evaluated, printed and bound safely.
 bool IsValidFormulaCode(const CMVFormula& formula);

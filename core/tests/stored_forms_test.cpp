@@ -216,4 +216,107 @@ TEST(StoredFormsTest, BadCodeBecomesASyntaxError) {
   EXPECT_FALSE(mv::IsValidFormulaCode(missing));
 }
 
+// Items as a file holds them: operands alike when their tags, aux and
+// values are (a colour by its code, not its address).
+bool SameItems(const CMVFormula& a, const CMVFormula& b) {
+  if (a.Size() != b.Size()) return false;
+  for (std::size_t i = 0; i < a.Size(); ++i) {
+    const MVFormulaItem &x = a.Items()[i], &y = b.Items()[i];
+    if (x.opcode != y.opcode || !x.operand != !y.operand) return false;
+    if (!x.operand) continue;
+    const MVValue &u = *x.operand, &v = *y.operand;
+    if (u.GetTag() != v.GetTag() || u.GetAux() != v.GetAux()) return false;
+    const bool same = u.GetTag() == MVValue::kColor ? u.GetColorPtr()->GetCode() == v.GetColorPtr()->GetCode()
+                                                    : u.GetRaw() == v.GetRaw();
+    if (!same) return false;
+  }
+  return true;
+}
+
+// The fields a reader may take from bytes that repeat a formula's but for
+// them: exactly the path-step numbers, integer constants and object
+// identifiers, each holding its integer, in both versions; bytes changed in
+// one field read into the same items but for that integer.
+TEST(StoredFormsTest, ItemsLayoutGivesTheIntegerFieldsOfTheBytes) {
+  MVValue held;
+  held.SetCellRef(nullptr, 16, 2);  // a default's reference, stored as held
+  CMVFormula f;
+  MVFormulaItems& items = f.Items();
+  items.emplace_back(mv::op::kShapeId, MVValue::Int(12));
+  items.emplace_back(mv::op::kOperand, Unbound(25, 83, 0, 1));    // a connection row: its row stored
+  items.emplace_back(mv::op::kOperand, Unbound(25, 14, 2, 3));    // a geometry row: section and row
+  items.emplace_back(mv::op::kOperand, Unbound(28, 0, 44, 12));   // an object: kind, then the field
+  items.emplace_back(79);                                         // a function: no operand
+  items.emplace_back(mv::op::kOperand, MVValue::Int(-3));
+  items.emplace_back(mv::op::kOperand, MVValue::Double(0.5));
+  items.emplace_back(mv::op::kOperand, MVValue::Bool(true));
+  items.emplace_back(mv::op::kOperand, MVValue::Byte(7));
+  items.emplace_back(mv::op::kUnit, MVValue::Short(3));
+  items.emplace_back(mv::op::kOperand, MVValue::Color(MV_COLOR(0x10FF0001)));
+  items.emplace_back(mv::op::kOperand, held);
+  items.emplace_back(mv::op::kDependency, Unbound(25, 126, 0, 0));
+  items.emplace_back(mv::op::kChild, MVValue::Int(2));
+  f.SetFlags(CMVFormula::kUnbound);
+  struct Field {
+    std::uint32_t item;
+    bool objectId;
+    std::int32_t value;
+  };
+  const Field kFields[] = {{0, false, 12}, {3, true, 12}, {5, false, -3}, {13, false, 2}};
+  constexpr std::size_t kHead = 5;  // flag byte and item count
+  for (std::int32_t version : {mv::kFormatVersionCurrent, 999}) {
+    SCOPED_TRACE("v" + std::to_string(version));
+    const std::vector<std::uint8_t> bytes = WriteAll(f, version);
+    CMVFormula read;
+    ASSERT_TRUE(ReadAll(bytes, version, read).ok());
+    ASSERT_FALSE(read.HasFlag(CMVFormula::kSyntaxError));
+    std::vector<mv::StoredIntField> fields;
+    EXPECT_EQ(mv::StoredItemsLayout(read.Items(), version, fields), bytes.size() - kHead);
+    ASSERT_EQ(fields.size(), std::size(kFields));
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      SCOPED_TRACE("field " + std::to_string(k));
+      EXPECT_EQ(fields[k].item, kFields[k].item);
+      EXPECT_EQ(fields[k].objectId, kFields[k].objectId);
+      const std::size_t at = kHead + fields[k].offset;
+      ASSERT_LE(at + 4, bytes.size());
+      std::vector<std::uint8_t> patched = bytes;
+      const std::int32_t stored = static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                                            static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+      EXPECT_EQ(stored, kFields[k].value);
+      const std::int32_t other = 0x01020304 + static_cast<std::int32_t>(k);
+      for (int b = 0; b < 4; ++b) patched[at + b] = static_cast<std::uint8_t>(other >> (8 * b));
+      CMVFormula expected;
+      expected.Items() = read.Items();
+      expected.SetFlags(read.GetFlags());
+      MVValue& value = *expected.Items()[fields[k].item].operand;
+      if (fields[k].objectId) {
+        value.SetUnboundRef(value.GetFirstId(), other, value.GetTag(), value.GetAux());
+      } else {
+        const std::int32_t aux = value.GetAux();
+        value.SetInt(other);
+        value.SetAux(aux);
+      }
+      CMVFormula again;
+      ASSERT_TRUE(ReadAll(patched, version, again).ok());
+      EXPECT_TRUE(SameItems(again, expected));
+    }
+  }
+}
+
+// Branch targets are checked against the code, and a text's length is not
+// the items': neither gives a layout a reader could take integers from.
+TEST(StoredFormsTest, ItemsLayoutLeavesBranchesAndTextsAlone) {
+  CMVFormula branch;
+  branch.Items().emplace_back(mv::op::kBranchFalse, MVValue::Int(2));
+  branch.Items().emplace_back(mv::op::kOperand, MVValue::Int(1));
+  std::vector<mv::StoredIntField> fields;
+  ASSERT_TRUE(mv::StoredItemsLayout(branch.Items(), mv::kFormatVersionCurrent, fields).has_value());
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].item, 1u);
+
+  CMVFormula text;
+  text.Items().emplace_back(mv::op::kOperand, MVValue::Text(u"Normal"));
+  EXPECT_FALSE(mv::StoredItemsLayout(text.Items(), mv::kFormatVersionCurrent, fields).has_value());
+}
+
 }  // namespace

@@ -134,6 +134,11 @@ const CMVSharedCode* FormulaNotes::RepeatedCode(LeReader& in, std::int32_t versi
   return m_codes != nullptr ? m_codes->RepeatedCode(in, version, flags, count) : nullptr;
 }
 
+bool FormulaNotes::RepeatedItems(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count,
+                                 CMVFormula& formula) {
+  return m_codes != nullptr && m_codes->RepeatedItems(in, version, flags, count, formula);
+}
+
 void FormulaNotes::CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
                             const CMVFormula& formula) {
   if (m_codes != nullptr) m_codes->CodeRead(in, version, from, flags, formula);

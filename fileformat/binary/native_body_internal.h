@@ -140,6 +140,8 @@ class FormulaNotes final : public FormulaCellWatch {
   void Formula(CMVSIOwner& owner, CMVLinkProperty& cell) override;
   const CMVSharedCode* RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
                                     std::int32_t count) override;
+  bool RepeatedItems(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count,
+                     CMVFormula& formula) override;
   void CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
                 const CMVFormula& formula) override;
   // The owner's cells noted, in reading order; none for an owner not read

@@ -36,6 +36,27 @@ bool MayShareOwnCode(std::span<const MVFormulaItem> items) {
   return reads;
 }
 
+// The head a formula's forms are kept under: flag byte and item count.
+std::uint64_t HeadKey(std::uint8_t flags, std::int32_t count) {
+  return std::uint64_t{flags} << 32 | static_cast<std::uint32_t>(count);
+}
+
+std::int32_t LeInt32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::int32_t>(std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+                                   std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24);
+}
+
+// Whether `next` holds the bytes of `form` but for its integer fields.
+bool SameButFields(std::span<const std::uint8_t> next, const std::vector<std::uint8_t>& bytes,
+                   const std::vector<StoredIntField>& fields) {
+  std::size_t at = 0;
+  for (const StoredIntField& field : fields) {
+    if (!std::equal(next.begin() + at, next.begin() + field.offset, bytes.begin() + at)) return false;
+    at = field.offset + 4;
+  }
+  return std::equal(next.begin() + at, next.end(), bytes.begin() + at);
+}
+
 }  // namespace
 
 void StoredSharedCodes::Settle(CMVSIOwner& owner, CMVProperty* cell, int number, std::uint8_t flags) {
@@ -65,7 +86,7 @@ const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t 
   m_formMet = false;
   // Bytes stand for the same items only in streams of the same version.
   if (version != m_formsVersion) return nullptr;
-  const auto found = m_forms.find(std::uint64_t{flags} << 32 | static_cast<std::uint32_t>(count));
+  const auto found = m_forms.find(HeadKey(flags, count));
   if (found == m_forms.end()) return nullptr;
   for (StoredForm& form : found->second) {
     const std::size_t at = in.Offset();
@@ -91,14 +112,49 @@ const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t 
   return nullptr;
 }
 
+
+bool StoredSharedCodes::RepeatedItems(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count,
+                                      CMVFormula& formula) {
+  if (version != m_formsVersion) return false;
+  const auto found = m_itemsForms.find(HeadKey(flags, count));
+  if (found == m_itemsForms.end()) return false;
+  for (const ItemsForm& form : found->second) {
+    if (form.bytes.size() > in.Remaining()) continue;
+    const std::size_t at = in.Offset();
+    const std::span<const std::uint8_t> next = in.Bytes(form.bytes.size());
+    if (!SameButFields(next, form.bytes, form.fields)) {
+      in.Seek(at);
+      continue;
+    }
+    MVFormulaItems& items = formula.Items();
+    items = form.items.Items();
+    for (const StoredIntField& field : form.fields) {
+      MVValue& value = *items[field.item].operand;
+      const std::int32_t stored = LeInt32(next, field.offset);
+      const std::int32_t aux = value.GetAux();
+      if (field.objectId) {
+        value.SetUnboundRef(value.GetFirstId(), stored, value.GetTag(), aux);
+      } else {
+        value.SetInt(stored);
+        value.SetAux(aux);
+      }
+    }
+    formula.SetFlags(flags);
+    ++m_repeatedItems;
+    return true;
+  }
+  return false;
+}
+
 void StoredSharedCodes::CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
                                  const CMVFormula& formula) {
   if (m_formsVersion == 0) m_formsVersion = version;
+  if (version == m_formsVersion && !formula.HasFlag(CMVFormula::kSyntaxError)) KeepItemsForm(in, from, flags, formula);
   if (m_formMet || version != m_formsVersion || (flags & CMVFormula::kUnbound) == 0 || formula.HasFlag(CMVFormula::kSyntaxError) ||
       !MayShareOwnCode(formula.Items())) {
     return;
   }
-  std::vector<StoredForm>& forms = m_forms[std::uint64_t{flags} << 32 | static_cast<std::uint32_t>(formula.Size())];
+  std::vector<StoredForm>& forms = m_forms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))];
   if (forms.size() >= kFormsPerHead) return;
   const std::size_t end = in.Offset();
   in.Seek(from);
@@ -106,6 +162,22 @@ void StoredSharedCodes::CodeRead(LeReader& in, std::int32_t version, std::size_t
   std::unique_ptr<CMVFormula> items = CMVFormula::MakeCopy(formula);
   items->SetFlags(flags);
   forms.push_back(StoredForm{{bytes.begin(), bytes.end()}, std::move(items), nullptr});
+}
+
+void StoredSharedCodes::KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula) {
+  std::vector<ItemsForm>& forms = m_itemsForms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))];
+  if (forms.size() >= kFormsPerHead) return;
+  std::vector<StoredIntField> fields;
+  const std::size_t end = in.Offset();
+  // The layout must account for the very bytes read: anything else and the
+  // formula is decoded as ever.
+  if (StoredItemsLayout(formula.Items(), m_formsVersion, fields) != end - from) return;
+  in.Seek(from);
+  const std::span<const std::uint8_t> bytes = in.Bytes(end - from);
+  ItemsForm& form = forms.emplace_back();
+  form.bytes.assign(bytes.begin(), bytes.end());
+  form.fields = std::move(fields);
+  form.items.Items() = formula.Items();
 }
 
 std::size_t StoredSharedCodes::KeyOf(std::size_t codeHash, std::uint8_t flags) {

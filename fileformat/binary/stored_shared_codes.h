@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "core/stored_forms.h"
 #include "platform/base/byte_stream.h"
 
 class CMVProperty;
@@ -49,6 +50,13 @@ class StoredSharedCodes {
   // as that code interned, for Bind to settle.
   const CMVSharedCode* RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count);
   void CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
+  // Reading (FormulaCellWatch::RepeatedItems): a formula stored with the
+  // bytes of one read before but for its integer fields (a glued end's
+  // shape identifiers, see StoredItemsLayout) is read as that one's items
+  // with its own integers, into `formula`, as decoding the bytes reads it.
+  bool RepeatedItems(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count, CMVFormula& formula);
+  // How many formulas were read so (for tests).
+  std::size_t RepeatedItemsCount() const { return m_repeatedItems; }
 
  private:
   // A code kept with the flags its cells had when bound (one use held).
@@ -60,6 +68,9 @@ class StoredSharedCodes {
   // The rest of binding for a cell given shared code with `flags`, whose
   // reads on `owner` m_reads holds.
   void Settle(CMVSIOwner& owner, CMVProperty* cell, int number, std::uint8_t flags);
+  // Keeps the bytes from `from` to where `in` stands, which read into
+  // `formula` with `flags`, for RepeatedItems.
+  void KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
   // Whether the first binding of `code` with `flags` shared that very code.
   bool Shares(const CMVSharedCode* code, std::uint8_t flags) const;
 
@@ -85,6 +96,16 @@ class StoredSharedCodes {
   std::size_t m_taken = 0;
   std::size_t m_takenAsRead = 0;
   std::unordered_map<std::uint64_t, std::vector<StoredForm>> m_forms;  // by flag byte and item count
+  // The bytes of a formula read first, its items and where its integer
+  // fields lie; the same few codes with other shapes named make most of a
+  // drawing's formulas that do not share.
+  struct ItemsForm {
+    std::vector<std::uint8_t> bytes;
+    std::vector<StoredIntField> fields;
+    CMVFormula items;
+  };
+  std::unordered_map<std::uint64_t, std::vector<ItemsForm>> m_itemsForms;  // by flag byte and item count
+  std::size_t m_repeatedItems = 0;
   std::int32_t m_formsVersion = 0;  // the streams' version the forms were read in (0: none yet)
   bool m_formMet = false;  // the last RepeatedCode matched a form, refused
 };

@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "core/dependency_graph.h"
+#include "core/mv_opcodes.h"
 #include "core/mv_property.h"
+#include "core/shared_formula.h"
+#include "core/stored_forms.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/stored_shared_codes.h"
 #include "fileformat/binary/tests/drawing_fixture.h"
 #include "fileformat/binary/tests/noted_object_read.h"
+#include "model/connectors/connector_glue.h"
+#include "model/connectors/smart_connector.h"
 
 namespace {
 
@@ -60,6 +65,21 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
       Formula(text, 27, u"Height*0.5", flags);
     }
     Formula(*from, 2, u"Width*0.5");
+    // Connectors glued alike from box to box: the same glue code but for
+    // the shapes it names.
+    CMVShape* previous = nullptr;
+    for (x = 100; x < 400; x += 60) {
+      CMVShape& box = Box(plan, x, 900, 40, 20);
+      (void)box.AddConnectionPointAt(nullptr, MVDPoint{x + 40, 910}, -1);
+      if (previous != nullptr) {
+        auto line = CMVSmartConnector::Create(&plan, static_cast<std::uint32_t>(doc.NewObjectId()));
+        line->PlaceAndGlueBegin(previous->GetPinX(), previous->GetPinY(), box.GetPinX(), box.GetPinY(),
+                                CMVGlueTarget{CMVGlueTarget::kConnectionPoint, 0, previous});
+        ASSERT_TRUE(mv::GlueEndToShape(*line, false, box, nullptr));
+        (void)doc.AddObject(std::move(line), plan, -1, nullptr);
+      }
+      previous = &box;
+    }
     (void)doc.EndChange(false);
   }
 
@@ -132,8 +152,12 @@ TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
     if (asRead) {
       EXPECT_GE(codes.TakenAsReadCount(), 12u);
       EXPECT_LE(codes.TakenAsReadCount(), codes.TakenCount());
+      // Each connector after the first reads its glue from the first's
+      // items, its own shapes put in.
+      EXPECT_GE(codes.RepeatedItemsCount(), 3u * 4);
     } else {
       EXPECT_EQ(codes.TakenAsReadCount(), 0u);
+      EXPECT_EQ(codes.RepeatedItemsCount(), 0u);
     }
 
     const std::vector<BoundCell> got = Bound(straight);
@@ -165,6 +189,111 @@ TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
   Read(alone, path, nullptr);
   ASSERT_TRUE(mv::LoadDocumentFile(opened, path).ok());
   EXPECT_EQ(Bound(opened), Bound(alone));
+}
+
+// A formula's items read from the bytes of one met before, its integers
+// its own, are those decoding gives; bytes that differ anywhere else, are
+// cut short or come in streams of another version are decoded.
+TEST(StoredSharedCodesItemsTest, BytesRepeatingAFormulaButForItsIntegersReadAsDecoded) {
+  const auto glue = [](std::int32_t id, double scale) {
+    CMVFormula f;
+    MVFormulaItems& items = f.Items();
+    items.emplace_back(mv::op::kShapeId, MVValue::Int(id));
+    MVValue object;
+    object.SetUnboundRef(0, id, MVValue::kUnboundObject, 0);
+    items.emplace_back(mv::op::kOperand, object);
+    items.emplace_back(79);
+    items.emplace_back(mv::op::kOperand, MVValue::Double(scale));
+    items.emplace_back(mv::op::kOperand, MVValue::Int(id));
+    f.SetFlags(CMVFormula::kUnbound | CMVFormula::kValid);
+    return f;
+  };
+  const auto bytesOf = [](const CMVFormula& f, std::int32_t version) {
+    mv::LeWriter out;
+    mv::ObjectStream ar(out, version);
+    mv::WriteFormula(ar, f);
+    return out.Take();
+  };
+  constexpr std::int32_t kVersion = mv::kFormatVersionCurrent;
+  mv::StoredSharedCodes codes;
+  {
+    // The first is decoded and kept.
+    const std::vector<std::uint8_t> first = bytesOf(glue(5, 0.5), kVersion);
+    mv::LeReader in(first);
+    mv::ObjectStream ar(in, kVersion);
+    mv::StoredFormulaHead head;
+    ASSERT_TRUE(mv::ReadFormulaHead(ar, head).ok());
+    CMVFormula read;
+    ASSERT_FALSE(codes.RepeatedItems(in, kVersion, head.flags, head.count, read));
+    const std::size_t from = in.Offset();
+    ASSERT_TRUE(mv::ReadFormulaItems(ar, head, read).ok());
+    codes.CodeRead(in, kVersion, from, head.flags, read);
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t version;
+    bool taken;
+  };
+  std::vector<std::uint8_t> cut = bytesOf(glue(9, 0.5), kVersion);
+  cut.pop_back();
+  const Case kCases[] = {
+      {"other shapes named", bytesOf(glue(9, 0.5), kVersion), kVersion, true},
+      {"the same shapes", bytesOf(glue(5, 0.5), kVersion), kVersion, true},
+      {"a negative identifier", bytesOf(glue(-1, 0.5), kVersion), kVersion, true},
+      {"another constant", bytesOf(glue(9, 0.25), kVersion), kVersion, false},
+      {"cut short", cut, kVersion, false},
+      {"an earlier version's streams", bytesOf(glue(9, 0.5), 999), 999, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    mv::LeReader in(c.bytes);
+    mv::ObjectStream ar(in, c.version);
+    mv::StoredFormulaHead head;
+    ASSERT_TRUE(mv::ReadFormulaHead(ar, head).ok());
+    const std::size_t from = in.Offset();
+    CMVFormula repeated;
+    ASSERT_EQ(codes.RepeatedItems(in, c.version, head.flags, head.count, repeated), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(in.Offset(), from);
+      continue;
+    }
+    EXPECT_TRUE(in.AtEnd());
+    mv::LeReader again(c.bytes);
+    mv::ObjectStream decode(again, c.version);
+    CMVFormula decoded;
+    ASSERT_TRUE(mv::ReadFormula(decode, decoded).ok());
+    EXPECT_EQ(repeated.GetFlags(), decoded.GetFlags());
+    EXPECT_TRUE(mv::SameCode(repeated.Items(), decoded.Items()));
+  }
+}
+
+// Repeated code is taken as read only where some owner holds every cell it
+// reads for its whole life: its placement and text frame cells. Code
+// reading a connector's ends never shares, and its cells decode their own.
+TEST(StoredSharedCodesItemsTest, CodeReadingCellsNoOwnerHoldsForLifeIsNotTakenAsRead) {
+  const struct {
+    const char* name;
+    int number;
+    bool shared;
+  } kCases[] = {
+      {"width", 1, true},        {"local pin y", 9, true},  {"text frame width", 26, true},
+      {"text pin y", 32, true},  {"begin x", 10, false},    {"end y", 13, false},
+      {"line weight", 33, false}, {"connection x", 83, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVFormula stored;
+    MVValue cell;
+    cell.SetUnboundRef(0, 0, 25, c.number);
+    stored.Items().emplace_back(mv::op::kOperand, cell);
+    stored.Items().emplace_back(mv::op::kOperand, MVValue::Double(0.5));
+    stored.Items().emplace_back(mv::op::kMultiply);
+    stored.SetFlags(CMVFormula::kUnbound);
+    const CMVSharedCode* code = CMVSharedCode::ShareStored(stored);
+    EXPECT_EQ(code != nullptr, c.shared);
+    CMVSharedCode::DropUse(code);
+  }
 }
 
 }  // namespace
