@@ -106,14 +106,6 @@ bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-std::int64_t TruncToInt64(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  if (v >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (v < -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(v);
-}
-
 std::int64_t RoundToInt64(double v) { return TruncToInt64(v >= 0 ? v + 0.5 : v - 0.5); }
 
 }  // namespace mv

@@ -3,7 +3,9 @@
 // these texts end up in formulas and files.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,14 @@ bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
 
 // Converts a double toward zero to a 64-bit integer. NaN gives 0 and values
 // outside the 64-bit range saturate: a plain cast would be undefined there.
-std::int64_t TruncToInt64(double v);
+// Inline: drawing rounds every point it maps through it.
+inline std::int64_t TruncToInt64(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (v >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (v < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
+}
 // Rounds half away from zero (add or subtract 0.5, then truncate).
 std::int64_t RoundToInt64(double v);
 

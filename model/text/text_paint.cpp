@@ -88,8 +88,10 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   // Consecutive glyphs of the current run waiting to be drawn, from
   // `pendingFirst` (an index into the run), over line ends too: a narrow
   // block sets one character a line.
-  std::vector<POINT> pending;
-  pending.reserve(static_cast<std::size_t>(length));  // one allocation, not one per doubling
+  // Kept from text to text: nothing drawn from here draws a text of its own.
+  thread_local std::vector<POINT> pending;
+  pending.clear();
+  pending.reserve(static_cast<std::size_t>(length));
   std::int32_t pendingFirst = 0;
   auto drawPending = [&] {
     if (!pending.empty()) (void)dc->DrawTextChars(pending.data(), pendingFirst, static_cast<int>(pending.size()));

@@ -7,6 +7,7 @@
 #include <pixman.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -171,7 +172,30 @@ struct DCHolder : Object {
 
 // The handle table. Lookups return null for unknown or mistyped handles.
 std::uintptr_t Insert(std::unique_ptr<Object> obj);
-Object* Lookup(const void* handle);
+
+// The handles a thread looked up last, by their low bits: a repaint looks
+// the same few contexts, pens and brushes up for every shape, and taking the
+// table's lock and searching its map would cost more than the drawing of
+// small shapes. Ids are never handed out twice, so an entry made since the
+// last removal still names a live object. Found here without a call: a
+// repaint makes some thirty lookups a shape.
+struct RecentHandle {
+  std::uintptr_t id = 0;
+  Object* object = nullptr;
+  std::uint64_t removals = 0;  // the table's removals when it was found
+};
+inline constexpr std::size_t kRecentHandles = 256;
+extern thread_local constinit std::array<RecentHandle, kRecentHandles> t_recentHandles;
+extern std::atomic<std::uint64_t> g_handleRemovals;  // counts removals from the table
+// Looks the handle up in the table and notes it as the thread's recent one.
+Object* LookupInTable(const void* handle);
+inline Object* Lookup(const void* handle) {
+  const auto id = reinterpret_cast<std::uintptr_t>(handle);
+  const RecentHandle& slot = t_recentHandles[(id >> 3) % kRecentHandles];
+  if (id != 0 && slot.id == id && slot.removals == g_handleRemovals.load(std::memory_order_acquire))
+    return slot.object;
+  return LookupInTable(handle);
+}
 template <class T>
 T* LookupAs(const void* handle, Kind k) {
   Object* o = Lookup(handle);
@@ -182,7 +206,10 @@ inline BrushObj* GetBrush(const void* h) { return LookupAs<BrushObj>(h, Kind::kB
 inline FontObj* GetFont(const void* h) { return LookupAs<FontObj>(h, Kind::kFont); }
 inline BitmapObj* GetBitmap(const void* h) { return LookupAs<BitmapObj>(h, Kind::kBitmap); }
 inline RegionObj* GetRegion(const void* h) { return LookupAs<RegionObj>(h, Kind::kRegion); }
-DC* GetDC(const void* h);
+inline DC* GetDC(const void* h) {
+  auto* holder = LookupAs<DCHolder>(h, Kind::kDC);
+  return holder ? holder->dc.get() : nullptr;
+}
 std::unique_ptr<Object> Remove(const void* handle);
 template <class H>
 H ToHandle(std::uintptr_t id) {

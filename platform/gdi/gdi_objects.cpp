@@ -16,8 +16,6 @@ struct Table {
   std::mutex mutex;
   std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects;
   std::uintptr_t next = 0x10000;
-  // Counts removals: a thread's recent lookups stay good while it stands.
-  std::atomic<std::uint64_t> removals{0};
 };
 
 Table& TheTable() {
@@ -25,23 +23,10 @@ Table& TheTable() {
   return *table;
 }
 
-// The handles a thread looked up last, by their low bits: a repaint looks
-// the same few contexts, pens and brushes up for every shape, and taking the
-// table's lock and searching its map would cost more than the drawing of
-// small shapes. Ids are never handed out twice, so an entry made since the
-// last removal still names a live object.
-struct Recent {
-  std::uintptr_t id = 0;
-  Object* object = nullptr;
-  std::uint64_t removals = 0;
-};
-
-Recent& RecentSlot(std::uintptr_t id) {
-  thread_local std::array<Recent, 256> recent{};
-  return recent[(id >> 3) % recent.size()];
-}
-
 }  // namespace
+
+thread_local constinit std::array<RecentHandle, kRecentHandles> t_recentHandles{};
+std::atomic<std::uint64_t> g_handleRemovals{0};
 
 std::uintptr_t Insert(std::unique_ptr<Object> obj) {
   Table& t = TheTable();
@@ -52,20 +37,17 @@ std::uintptr_t Insert(std::unique_ptr<Object> obj) {
   return id;
 }
 
-Object* Lookup(const void* handle) {
+Object* LookupInTable(const void* handle) {
   if (!handle) return nullptr;
   Table& t = TheTable();
   const auto id = reinterpret_cast<std::uintptr_t>(handle);
-  const std::uint64_t removals = t.removals.load(std::memory_order_acquire);
-  Recent& slot = RecentSlot(id);
-  if (slot.id == id && slot.removals == removals) return slot.object;
   std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.objects.find(id);
   if (it == t.objects.end()) return nullptr;
   // Read again under the lock: a removal between the two reads must not
   // leave this entry looking current.
-  slot = {id, it->second.get(), t.removals.load(std::memory_order_relaxed)};
-  return slot.object;
+  t_recentHandles[(id >> 3) % kRecentHandles] = {id, it->second.get(), g_handleRemovals.load(std::memory_order_relaxed)};
+  return it->second.get();
 }
 
 std::unique_ptr<Object> Remove(const void* handle) {
@@ -73,15 +55,10 @@ std::unique_ptr<Object> Remove(const void* handle) {
   std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
   if (it == t.objects.end()) return nullptr;
-  t.removals.fetch_add(1, std::memory_order_release);
+  g_handleRemovals.fetch_add(1, std::memory_order_release);
   std::unique_ptr<Object> obj = std::move(it->second);
   t.objects.erase(it);
   return obj;
-}
-
-DC* GetDC(const void* h) {
-  auto* holder = LookupAs<DCHolder>(h, Kind::kDC);
-  return holder ? holder->dc.get() : nullptr;
 }
 
 // ------------------------------------------------------------------ pixels

@@ -302,10 +302,9 @@ class RasterDevice final : public Device {
                            overlap != PIXMAN_REGION_IN ? st.clip : nullptr);
         continue;
       }
-      for (int y = yStart; y < yEnd; ++y) {
-        const std::uint8_t* cov = b.coverage.data() + size_t(y) * size_t(b.width);
-        BlendCoverageRow(m_t.Row32(g.y + y) + g.x + xStart, cov + xStart, xEnd - xStart, src);
-      }
+      BlendCoverageRows(m_t.Row32(g.y + yStart) + g.x + xStart, m_t.stride,
+                        b.coverage.data() + size_t(yStart) * size_t(b.width) + xStart, b.width, xEnd - xStart,
+                        yEnd - yStart, m_t.width - (g.x + xStart), src);
     }
   }
 

@@ -439,6 +439,7 @@ BOOL PolyTextOutW(HDC h, const POLYTEXTW* texts, int count) {
   const double cosA = std::cos(rf.angle), sinA = std::sin(rf.angle);
   GlyphRun& run = EmptyRun(rf);
   thread_local std::vector<double> adv;
+  const Xform toDevice = dc->Full();
   {
     // Once for all the strings: labels come one character a string.
     const FontLock lock(FontMutex());
@@ -455,7 +456,7 @@ BOOL PolyTextOutW(HDC h, const POLYTEXTW* texts, int count) {
       }
       double width = 0;
       for (double a : adv) width += a;
-      const DPoint base = Baseline(dc->ToDevice(t.x, t.y), dc->st.textAlign, width, cosA, sinA, rf);
+      const DPoint base = Baseline(toDevice.Apply(t.x, t.y), dc->st.textAlign, width, cosA, sinA, rf);
       PlaceGlyphs(rf, t.lpstr, n, adv, base, cosA, sinA, false, run, lock);
     }
   }

@@ -23,10 +23,16 @@ inline std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
   return 0xFF000000u | channel(0) | channel(8) | channel(16);
 }
 
-// The `count` pixels of `row` under the coverages `cov`: untouched where the
-// coverage is 0, `src` where it is 255, BlendCoverage between.
-inline void BlendCoverageRow(std::uint32_t* row, const std::uint8_t* cov, int count, std::uint32_t src) {
-  int x = 0;
+// The `count` pixels of each of `rows` rows under the coverages `cov`:
+// untouched where the coverage is 0, `src` where it is 255, BlendCoverage
+// between. Row r starts `rowStride` pixels after row r - 1 and its
+// coverages `covStride` bytes after those of r - 1. `room` pixels from the
+// start of each row are the target's (at least `count`): a row's last
+// pixels go as one more group of four when the group fits in them, the
+// lanes past the row given no coverage, which leaves their pixels as they
+// are.
+inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const std::uint8_t* cov,
+                              std::ptrdiff_t covStride, int count, int rows, int room, std::uint32_t src) {
 #if defined(__SSE2__)
   // Toward the text colour by (sc - dc) * a + 127, away from it by
   // (dc - sc) * a - 127 (nothing when negative), each divided by 255 as
@@ -46,14 +52,11 @@ inline void BlendCoverageRow(std::uint32_t* row, const std::uint8_t* cov, int co
   // Four pixels a step: the uncovered keep their value, the fully covered
   // take the colour.
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u)), colour = _mm_set1_epi32(int(src));
-  for (; x + 4 <= count; x += 4) {
-    std::uint32_t four;
-    std::memcpy(&four, cov + x, 4);
-    if (four == 0) continue;
-    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-    const __m128i coverage = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero), zero);
-    const __m128i pairs = _mm_packs_epi32(coverage, coverage);                     // a0 a1 a2 a3 a0 a1 a2 a3
-    const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);                      // a0 a0 a1 a1 a2 a2 a3 a3
+  const auto four = [&](std::uint32_t* at, std::uint32_t coverages) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i coverage = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(coverages)), zero), zero);
+    const __m128i pairs = _mm_packs_epi32(coverage, coverage);  // a0 a1 a2 a3 a0 a1 a2 a3
+    const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);   // a0 a0 a1 a1 a2 a2 a3 a3
     const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(doubled, doubled));
     const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(doubled, doubled));
     __m128i out = _mm_or_si128(_mm_packus_epi16(low, high), opaque);
@@ -61,24 +64,48 @@ inline void BlendCoverageRow(std::uint32_t* row, const std::uint8_t* cov, int co
     const __m128i none = _mm_cmpeq_epi32(coverage, zero);
     out = _mm_or_si128(_mm_andnot_si128(full, out), _mm_and_si128(full, colour));
     out = _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
-  }
-  for (; x + 2 <= count; x += 2) {
-    const unsigned a0 = cov[x], a1 = cov[x + 1];
-    if ((a0 | a1) == 0) continue;
-    const __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
-    const __m128i alpha = _mm_unpacklo_epi64(_mm_set1_epi16(short(a0)), _mm_set1_epi16(short(a1)));
-    const __m128i moved = blend(dest, alpha);
-    alignas(16) std::uint32_t blended[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(blended), _mm_packus_epi16(moved, moved));
-    if (a0 != 0) row[x] = a0 == 255 ? src : 0xFF000000u | blended[0];
-    if (a1 != 0) row[x + 1] = a1 == 255 ? src : 0xFF000000u | blended[1];
-  }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
+  };
 #endif
-  for (; x < count; ++x) {
-    const unsigned a = cov[x];
-    if (a != 0) row[x] = a == 255 ? src : BlendCoverage(row[x], src, int(a));
+  for (int r = 0; r < rows;
+       ++r, row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(row) + rowBytes), cov += covStride) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= count; x += 4) {
+      std::uint32_t coverages;
+      std::memcpy(&coverages, cov + x, 4);
+      if (coverages != 0) four(row + x, coverages);
+    }
+    if (x < count && x + 4 <= room) {
+      // Only the row's own coverages: those after it belong to the next row.
+      std::uint32_t coverages = cov[x];
+      if (x + 1 < count) coverages |= std::uint32_t(cov[x + 1]) << 8;
+      if (x + 2 < count) coverages |= std::uint32_t(cov[x + 2]) << 16;
+      if (coverages != 0) four(row + x, coverages);
+      continue;
+    }
+    for (; x + 2 <= count; x += 2) {
+      const unsigned a0 = cov[x], a1 = cov[x + 1];
+      if ((a0 | a1) == 0) continue;
+      const __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
+      const __m128i alpha = _mm_unpacklo_epi64(_mm_set1_epi16(short(a0)), _mm_set1_epi16(short(a1)));
+      const __m128i moved = blend(dest, alpha);
+      alignas(16) std::uint32_t blended[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(blended), _mm_packus_epi16(moved, moved));
+      if (a0 != 0) row[x] = a0 == 255 ? src : 0xFF000000u | blended[0];
+      if (a1 != 0) row[x + 1] = a1 == 255 ? src : 0xFF000000u | blended[1];
+    }
+#endif
+    for (; x < count; ++x) {
+      const unsigned a = cov[x];
+      if (a != 0) row[x] = a == 255 ? src : BlendCoverage(row[x], src, int(a));
+    }
   }
+}
+
+// One row of BlendCoverageRows, with no pixels beyond it.
+inline void BlendCoverageRow(std::uint32_t* row, const std::uint8_t* cov, int count, std::uint32_t src) {
+  BlendCoverageRows(row, 0, cov, 0, count, 1, count, src);
 }
 
 }  // namespace mv::gdi

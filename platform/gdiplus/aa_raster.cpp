@@ -727,16 +727,21 @@ bool FillHalfPixelBox(const Target& t, const std::vector<Vec>& p, std::uint32_t 
   }
 #endif
   auto alphaOf = [](double cover) { return cover >= 1 ? 255u : std::uint32_t(float(cover) * 255.0f + 0.5f); };
+  // The end columns one pixel each, as BlendRun blends a run of one.
+  const bool opaque = (source >> 24) == 255;
+  auto blendPixel = [&](std::uint32_t& pixel, std::uint32_t alpha) {
+    if (alpha != 0) pixel = alpha == 255 && opaque ? source : Blend(source, alpha, pixel);
+  };
   for (int y = int(std::floor(top)); y < int(std::ceil(bottom)); ++y) {
     const double rowCover = std::min(bottom, y + 1.0) - std::max(top, double(y));
     auto* row = reinterpret_cast<std::uint32_t*>(t.data + size_t(y) * size_t(t.stride));
     if (first == last) {
-      BlendRun(row, first, first + 1, source, alphaOf(rowCover * (right - left)));
+      blendPixel(row[first], alphaOf(rowCover * (right - left)));
       continue;
     }
-    BlendRun(row, first, first + 1, source, alphaOf(rowCover * (first + 1 - left)));
+    blendPixel(row[first], alphaOf(rowCover * (first + 1 - left)));
     BlendRun(row, first + 1, last, source, alphaOf(rowCover));
-    BlendRun(row, last, last + 1, source, alphaOf(rowCover * (right - last)));
+    blendPixel(row[last], alphaOf(rowCover * (right - last)));
   }
   return true;
 }

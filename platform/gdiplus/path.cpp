@@ -294,8 +294,14 @@ GpStatus GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2) {
   return GdipAddPathLine2(path, p, 2);
 }
 
+// Traced outlines add their sides one at a time: this one goes straight to
+// the points, as GdipAddPathLine2 adds them.
 GpStatus GdipAddPathLineI(GpPath* path, INT x1, INT y1, INT x2, INT y2) {
-  return GdipAddPathLine(path, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
+  if (!path) return InvalidParameter;
+  const PointF end{REAL(x2), REAL(y2)};
+  AddJoinPoint(*path, PointF{REAL(x1), REAL(y1)});
+  AddPoints(*path, &end, 1, PathPointTypeLine);
+  return Ok;
 }
 
 GpStatus GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count) {

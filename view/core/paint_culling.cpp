@@ -52,13 +52,25 @@ mv::PaintedBounds mv::MeasurePaintedBounds(CMVPaint& shape, CMVTool& tool) {
   return bounds;
 }
 
-bool mv::TextSurelyShows(const PaintedBounds& bounds, const MVDRect& shown, const CMVTool& tool) {
-  if (!bounds.hasText || bounds.anywhere) return false;
-  const MVDPoint margin = EdgeMargin(tool);
+namespace {
+
+// Whether `box`, grown by the edge margin, lies inside `shown` (false for
+// a box with a NaN side).
+bool WellInside(const MVDRect& box, const MVDRect& shown, const CMVTool& tool) {
+  const MVDPoint margin = mv::EdgeMargin(tool);
   const double mx = std::fabs(margin.x), my = std::fabs(margin.y);
-  const MVDRect& t = bounds.text;
-  return std::min(t.left, t.right) - mx > shown.left && std::max(t.left, t.right) + mx < shown.right &&
-         std::min(t.top, t.bottom) - my > shown.top && std::max(t.top, t.bottom) + my < shown.bottom;
+  return std::min(box.left, box.right) - mx > shown.left && std::max(box.left, box.right) + mx < shown.right &&
+         std::min(box.top, box.bottom) - my > shown.top && std::max(box.top, box.bottom) + my < shown.bottom;
+}
+
+}  // namespace
+
+bool mv::TextSurelyShows(const PaintedBounds& bounds, const MVDRect& shown, const CMVTool& tool) {
+  return bounds.hasText && !bounds.anywhere && WellInside(bounds.text, shown, tool);
+}
+
+bool mv::ShapeSurelyPaints(const PaintedBounds& bounds, const MVDRect& shown, const CMVTool& tool) {
+  return !bounds.anywhere && WellInside(bounds.shape, shown, tool);
 }
 
 bool mv::MayPaintIntoPending(const PaintedBounds& bounds, CMVTool& tool) {

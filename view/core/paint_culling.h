@@ -36,6 +36,11 @@ bool MayPaintIntoPending(CMVPaint& shape, CMVTool& tool);
 // pixels leaves room for bounds shifted with a moved shape.
 bool TextSurelyShows(const PaintedBounds& bounds, const MVDRect& shown, const CMVTool& tool);
 
+// Whether the shape of what `bounds` describes lies well inside `shown`,
+// the tool's ShownBox: MayPaintIntoPending would find that it reaches the
+// pending area, without mapping it to the window.
+bool ShapeSurelyPaints(const PaintedBounds& bounds, const MVDRect& shown, const CMVTool& tool);
+
 // The pixels an edge may spread past a shape's extent, in document units of
 // `tool` (either sign, as the mapping gives it).
 MVDPoint EdgeMargin(const CMVTool& tool);

@@ -152,11 +152,13 @@ void CMavelView::DrawShownContent(CMVTool& tool) {
   // measured as they are drawn.
   CMVPortDC* dc = tool.GetDC();
   if (&tool == &m_tool && dc != nullptr && !dc->IsPrinter() && !tool.m_invalid.IsEmpty()) {
-    // A text the index measured well inside what shows is not mapped to the
-    // page again to be found visible.
+    // A shape or text the index measured well inside what shows is not
+    // mapped to the window again to be found in the pending area, nor the
+    // text to the page to be found visible.
     const MVDRect shown = tool.ShownBox();
     for (const mv::PageShapeIndex::Entry* entry : m_shapeIndex.FindPending(*m_activePage, tool)) {
-      if (!mv::MayPaintIntoPending(entry->bounds, tool)) continue;
+      if (!mv::ShapeSurelyPaints(entry->bounds, shown, tool) && !mv::MayPaintIntoPending(entry->bounds, tool))
+        continue;
       tool.m_shownText =
           mv::TextSurelyShows(entry->bounds, shown, tool) ? entry->paint->GetTextBlockIfAny() : nullptr;
       (void)entry->paint->PaintText(tool, 0);

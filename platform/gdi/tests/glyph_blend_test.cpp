@@ -1,5 +1,5 @@
-// A glyph row blended two pixels at a time gives, pixel for pixel, what the
-// channel-by-channel formula gives.
+// A glyph row blended four or two pixels at a time gives, pixel for pixel,
+// what the channel-by-channel formula gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@ namespace {
 
 using mv::gdi::BlendCoverage;
 using mv::gdi::BlendCoverageRow;
+using mv::gdi::BlendCoverageRows;
 
 // What a row must become, one pixel at a time.
 std::vector<std::uint32_t> Expected(std::vector<std::uint32_t> row, const std::vector<std::uint8_t>& cov,
@@ -64,6 +65,32 @@ TEST(GlyphBlend, MixedCoveragesAndOddLengthsLeaveUncoveredPixelsAlone) {
       want.push_back(row.back());
       BlendCoverageRow(row.data(), cov.data(), length, 0xFF205080u);
       ASSERT_EQ(row, want) << "length " << length << " from " << start;
+    }
+  }
+}
+
+TEST(GlyphBlend, GlyphRowsWithRoomToSpareTouchOnlyTheirOwnPixels) {
+  // A glyph of several rows in a wider target: each row's last pixels may go
+  // as a group of four over pixels past the glyph, which must come out as
+  // they were, whatever the coverages after the row's own (the next row's,
+  // here all full); rows with less room than a group take the narrow steps.
+  const std::uint8_t levels[] = {0, 1, 127, 128, 254, 255};
+  constexpr int kRows = 3, kStride = 16;
+  for (int count = 1; count <= 9; ++count) {
+    for (int spare = 0; spare <= 4; ++spare) {
+      std::vector<std::uint8_t> cov(std::size_t(kRows * count) + 8, 255);
+      for (std::size_t i = 0; i < std::size_t(kRows * count); ++i) cov[i] = levels[(i * 5 + std::size_t(count)) % 6];
+      std::vector<std::uint32_t> target(std::size_t(kRows * kStride));
+      for (std::size_t i = 0; i < target.size(); ++i) target[i] = 0x40102030u + std::uint32_t(i) * 0x00170B05u;
+      std::vector<std::uint32_t> want = target;
+      for (int r = 0; r < kRows; ++r) {
+        const std::vector<std::uint32_t> row(want.begin() + r * kStride, want.begin() + r * kStride + count);
+        const std::vector<std::uint8_t> rowCov(cov.begin() + r * count, cov.begin() + (r + 1) * count);
+        const std::vector<std::uint32_t> blended = Expected(row, rowCov, 0xFF205080u);
+        std::copy(blended.begin(), blended.end(), want.begin() + r * kStride);
+      }
+      BlendCoverageRows(target.data(), kStride * 4, cov.data(), count, count, kRows, count + spare, 0xFF205080u);
+      ASSERT_EQ(target, want) << "count " << count << " spare " << spare;
     }
   }
 }

@@ -175,11 +175,11 @@ TEST_F(ViewPaint, ASmallRepaintDrawsOnlyTheShapesThatReachIt) {
   EXPECT_GT(ink, 10) << "the text lines that run out of the box are drawn";
 }
 
-// A whole repaint takes a text for visible without mapping it to the page
-// again when the index measured it well inside what shows: every text it
-// takes so passes its own visibility test, and a text across the window's
-// edge, however little, is left to that test.
-TEST_F(ViewPaint, TextsTakenForVisibleInsideTheWindowPassTheirOwnTest) {
+// A whole repaint takes a shape for reaching the pending area, and a text
+// for visible, without mapping them again when the index measured them well
+// inside what shows: every shape and text it takes so passes its own test,
+// and one across the window's edge, however little, is left to that test.
+TEST_F(ViewPaint, ShapesAndTextsTakenForShownInsideTheWindowPassTheirOwnTests) {
   const CMVTool& mapping = m_view->GetTool();
   const MVDPoint a = mapping.DeviceToDoc(POINT{0, 0}, true);
   const MVDPoint b = mapping.DeviceToDoc(POINT{kClientWidth, kClientHeight}, true);
@@ -216,6 +216,11 @@ TEST_F(ViewPaint, TextsTakenForVisibleInsideTheWindowPassTheirOwnTest) {
     const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == entry->paint; });
     ASSERT_NE(it, boxes.end());
     SCOPED_TRACE(it->second->name);
+    const bool shapeSure = mv::ShapeSurelyPaints(entry->bounds, shown, tool);
+    EXPECT_EQ(shapeSure, it->second->taken);
+    if (shapeSure) {
+      EXPECT_TRUE(mv::MayPaintIntoPending(entry->bounds, tool));
+    }
     const bool sure = mv::TextSurelyShows(entry->bounds, shown, tool);
     EXPECT_EQ(sure, it->second->taken);
     if (!sure) continue;
