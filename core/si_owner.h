@@ -33,6 +33,7 @@ struct MVFormulaItem;
 
 namespace mv {
 class IGeometryRow;
+class ReferenceMemo;
 class IPastedIdMap;
 class ITextBlockMeasure;
 
@@ -167,8 +168,10 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // The operands of `items`, bound code, that UnbindReferences changes, in
   // item order, as it changes them; false where it leaves the code bound. A
   // writer puts the identifier form together from these without changing
-  // the formula.
-  bool FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& operands);
+  // the formula. With `memo`, what the walk finds is kept there and what is
+  // kept is taken from it (see ReferenceMemo).
+  bool FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& operands,
+                           mv::ReferenceMemo* memo = nullptr);
   // Resolves persistent identifiers back to cells and objects; references
   // that resolve to nothing become references to no cell.
   void BindReferences(CMVFormula* formula);

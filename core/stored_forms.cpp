@@ -160,7 +160,7 @@ void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flag
 bool WriteUnboundFormula(ObjectStream& ar, CMVSIOwner& owner, const CMVFormula& formula, std::uint8_t flags) {
   CMVSIOwner::UnboundOperands operands;
   const MVFormulaItems& items = formula.Items();
-  if (!owner.FindUnboundOperands(items, operands)) return false;
+  if (!owner.FindUnboundOperands(items, operands, ar.References())) return false;
   ar.Out().U8(flags);
   ar.Out().I32(static_cast<std::int32_t>(items.size()));
   const CMVSIOwner::UnboundOperand* next = operands.begin();
