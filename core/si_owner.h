@@ -164,7 +164,8 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
     std::int32_t aux;
     std::int32_t first, second;
   };
-  using UnboundOperands = mv::SmallVector<UnboundOperand, 8>;
+  // Room for a glued end's code, which names 16 cells and shapes.
+  using UnboundOperands = mv::SmallVector<UnboundOperand, 16>;
   // The operands of `items`, bound code, that UnbindReferences changes, in
   // item order, as it changes them; false where it leaves the code bound. A
   // writer puts the identifier form together from these without changing
