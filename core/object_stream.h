@@ -20,6 +20,8 @@ class CMVSIOwner;
 
 namespace mv {
 
+class ReferenceMemo;
+
 inline constexpr std::int32_t kFormatVersionCurrent = 1010;
 // From this version on, a stored paragraph carries its bullet cells.
 inline constexpr std::int32_t kFormatVersionBullets = 1009;
@@ -60,6 +62,10 @@ class FormulaCellWatch {
   // code as bound for the last, for the next to put its parameters into
   // (RebindInto). Null from a watch that keeps none.
   virtual CMVFormula* KeptBoundCode(const CMVSharedCode& /*code*/) { return nullptr; }
+  // Writing: where what the owner's formulas name is kept while they are
+  // put into identifier form (see ReferenceMemo), emptied for each owner.
+  // Null from a watch that keeps nothing.
+  virtual ReferenceMemo* References() { return nullptr; }
   // Reading streams of `version`: the code a formula with `flags` and
   // `count` items takes when its stored items in `in` are the bytes of code
   // read before whose identifier form is interned (one use for the caller),
@@ -143,6 +149,8 @@ class ObjectStream {
   CMVFormula* KeptBoundCode(const CMVSharedCode& code) {
     return m_watch != nullptr ? m_watch->KeptBoundCode(code) : nullptr;
   }
+  // See FormulaCellWatch::References.
+  ReferenceMemo* References() { return m_watch != nullptr ? m_watch->References() : nullptr; }
   // The watch's room for the stored form of shared code (null: none kept).
   std::vector<std::uint8_t>* KeptCodeForm(const CMVSharedCode& code, std::uint8_t flags) {
     return m_watch != nullptr ? m_watch->KeptCodeForm(code, flags, m_version, m_earlier) : nullptr;

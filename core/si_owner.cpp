@@ -13,6 +13,7 @@
 #include "core/mv_opcodes.h"
 #include "core/mv_property.h"
 #include "core/property_numbers.h"
+#include "core/reference_memo.h"
 #include "core/si_table.h"
 #include "core/util/small_vector.h"
 
@@ -411,13 +412,23 @@ bool CMVSIOwner::UnbindReferences(CMVFormula* formula) {
   return true;
 }
 
-bool CMVSIOwner::FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& changes) {
+bool CMVSIOwner::FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& changes,
+                                     mv::ReferenceMemo* memo) {
   changes.clear();
   CMVSIOwner* current = this;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const MVFormulaItem& item = items[i];
     if (IsNavigation(item.opcode)) {
-      current = Navigate(current, item);
+      const std::int32_t arg = item.operand ? item.operand->GetInt() : 0;
+      if (memo == nullptr) {
+        current = Navigate(current, item);
+      } else if (CMVSIOwner* to = nullptr; memo->FindStep(current, item.opcode, arg, to)) {
+        current = to;
+      } else {
+        to = Navigate(current, item);
+        memo->KeepStep(current, item.opcode, arg, to);
+        current = to;
+      }
       if (current == nullptr && item.opcode == mv::op::kChild) return false;
       continue;
     }
@@ -429,8 +440,10 @@ bool CMVSIOwner::FindUnboundOperands(std::span<const MVFormulaItem> items, Unbou
       if (current == nullptr) return false;
       int first = 0, second = 0;
       // A reference to no cell (a number no object answers) stays one.
-      if (item.operand->GetCellRef() != nullptr && !current->Probe(number, item.operand->GetCellRef(), first, second)) {
-        return false;
+      if (const CMVProperty* cell = item.operand->GetCellRef();
+          cell != nullptr && (memo == nullptr || !memo->FindProbe(current, cell, number, first, second))) {
+        if (!current->Probe(number, cell, first, second)) return false;
+        if (memo != nullptr) memo->KeepProbe(current, cell, number, first, second);
       }
       std::int32_t a = 0, b = 0;
       if (item.operand->GetCellRef() != nullptr) {

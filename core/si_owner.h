@@ -33,6 +33,7 @@ struct MVFormulaItem;
 
 namespace mv {
 class IGeometryRow;
+class ReferenceMemo;
 class IPastedIdMap;
 class ITextBlockMeasure;
 
@@ -163,12 +164,15 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
     std::int32_t aux;
     std::int32_t first, second;
   };
-  using UnboundOperands = mv::SmallVector<UnboundOperand, 8>;
+  // Room for a glued end's code, which names 16 cells and shapes.
+  using UnboundOperands = mv::SmallVector<UnboundOperand, 16>;
   // The operands of `items`, bound code, that UnbindReferences changes, in
   // item order, as it changes them; false where it leaves the code bound. A
   // writer puts the identifier form together from these without changing
-  // the formula.
-  bool FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& operands);
+  // the formula. With `memo`, what the walk finds is kept there and what is
+  // kept is taken from it (see ReferenceMemo).
+  bool FindUnboundOperands(std::span<const MVFormulaItem> items, UnboundOperands& operands,
+                           mv::ReferenceMemo* memo = nullptr);
   // Resolves persistent identifiers back to cells and objects; references
   // that resolve to nothing become references to no cell.
   void BindReferences(CMVFormula* formula);

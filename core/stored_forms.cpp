@@ -1,5 +1,6 @@
 #include "core/stored_forms.h"
 
+#include <bit>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -41,27 +42,93 @@ void WritePlainPayload(ObjectStream& ar, const MVValue& v) {
   }
 }
 
+// Compact items are most of a drawing's formula bytes: each is stored with
+// one check for room. An item is its opcode byte, then, for an opcode with
+// an operand, the operand's tag byte and payload. `opcode` is kNoOpcode for
+// an operand written alone.
+constexpr int kNoOpcode = -1;
+
 // An unbound reference's operand: `aux` is the cell's number (or an object
 // operand's aux), `first` and `second` its section and row counted from 1
-// (or the object's kind and identifier).
-void WriteUnboundRef(ObjectStream& ar, std::int16_t tag, std::int32_t aux, std::int32_t first, std::int32_t second) {
+// (or the object's kind and identifier). Compact streams store the number
+// in 16 bits, then the section and row only where the number has them.
+void WriteUnboundRef(ObjectStream& ar, int opcode, std::int16_t tag, std::int32_t aux, std::int32_t first,
+                     std::int32_t second) {
   LeWriter& out = ar.Out();
   if (!Compact(ar)) {
+    if (opcode != kNoOpcode) out.I32(opcode);
     out.I16(tag);
     out.I32(aux);
     out.I32(first);
     out.I32(second);
     return;
   }
-  out.U8(static_cast<std::uint8_t>(tag));
-  out.U16(static_cast<std::uint16_t>(aux));
-  if (tag == MVValue::kUnboundObject) {
-    out.I32(first);
-    out.I32(second);
+  const bool object = tag == MVValue::kUnboundObject;
+  const bool section = object || StoresSection(aux), row = object || StoresRow(aux);
+  const std::size_t lead = opcode != kNoOpcode ? 1 : 0;
+  std::uint8_t* p = out.Extend(lead + 3 + (section ? 4 : 0) + (row ? 4 : 0));
+  if (lead != 0) *p++ = static_cast<std::uint8_t>(opcode);
+  p[0] = static_cast<std::uint8_t>(tag);
+  StoreLe16(p + 1, static_cast<std::uint16_t>(aux));
+  p += 3;
+  if (section) {
+    StoreLe32(p, static_cast<std::uint32_t>(first));
+    p += 4;
+  }
+  if (row) StoreLe32(p, static_cast<std::uint32_t>(second));
+}
+
+// The compact payload size of a plain operand of `tag`; -1 for a text, whose
+// size is its length.
+int CompactPayloadSize(std::int16_t tag) {
+  switch (tag) {
+    case MVValue::kByte:
+    case MVValue::kBool: return 1;
+    case MVValue::kShort: return 2;
+    case MVValue::kInt:
+    case MVValue::kFloat:
+    case MVValue::kColor: return 4;
+    case MVValue::kDouble: return 8;
+    case MVValue::kText: return -1;
+    default: return 0;
+  }
+}
+
+// An operand, after `opcode` unless kNoOpcode.
+void WriteOperand(ObjectStream& ar, int opcode, const MVValue& v) {
+  const std::int16_t tag = v.GetTag();
+  if (tag >= MVValue::kUnboundCellRef && tag <= MVValue::kUnboundObject) {
+    WriteUnboundRef(ar, opcode, tag, v.GetAux(), v.GetFirstId(), v.GetSecondId());
     return;
   }
-  if (StoresSection(aux)) out.I32(first);
-  if (StoresRow(aux)) out.I32(second);
+  LeWriter& out = ar.Out();
+  const int payload = Compact(ar) ? CompactPayloadSize(tag) : -1;
+  if (payload < 0) {
+    if (!Compact(ar)) {
+      if (opcode != kNoOpcode) out.I32(opcode);
+      out.I16(tag);
+      out.I32(v.GetAux());
+    } else {
+      if (opcode != kNoOpcode) out.U8(static_cast<std::uint8_t>(opcode));
+      out.U8(static_cast<std::uint8_t>(tag));
+    }
+    WritePlainPayload(ar, v);
+    return;
+  }
+  const std::size_t lead = opcode != kNoOpcode ? 1 : 0;
+  std::uint8_t* p = out.Extend(lead + 1 + static_cast<std::size_t>(payload));
+  if (lead != 0) *p++ = static_cast<std::uint8_t>(opcode);
+  *p++ = static_cast<std::uint8_t>(tag);
+  switch (tag) {
+    case MVValue::kByte:
+    case MVValue::kBool: *p = v.GetByte(); break;
+    case MVValue::kShort: StoreLe16(p, static_cast<std::uint16_t>(v.GetShort())); break;
+    case MVValue::kInt: StoreLe32(p, static_cast<std::uint32_t>(v.GetInt())); break;
+    case MVValue::kFloat: StoreLe32(p, std::bit_cast<std::uint32_t>(v.GetFloat())); break;
+    case MVValue::kDouble: StoreLe64(p, std::bit_cast<std::uint64_t>(v.GetDouble())); break;
+    case MVValue::kColor: StoreLe32(p, v.GetColorPtr() ? v.GetColorPtr()->GetCode() : kColorNone); break;
+    default: break;
+  }
 }
 
 void WriteOpcode(ObjectStream& ar, std::uint8_t opcode) {
@@ -74,21 +141,7 @@ void WriteOpcode(ObjectStream& ar, std::uint8_t opcode) {
 
 }  // namespace
 
-void WriteValue(ObjectStream& ar, const MVValue& v) {
-  const std::int16_t tag = v.GetTag();
-  if (tag >= MVValue::kUnboundCellRef && tag <= MVValue::kUnboundObject) {
-    WriteUnboundRef(ar, tag, v.GetAux(), v.GetFirstId(), v.GetSecondId());
-    return;
-  }
-  LeWriter& out = ar.Out();
-  if (Compact(ar)) {
-    out.U8(static_cast<std::uint8_t>(tag));
-  } else {
-    out.I16(tag);
-    out.I32(v.GetAux());
-  }
-  WritePlainPayload(ar, v);
-}
+void WriteValue(ObjectStream& ar, const MVValue& v) { WriteOperand(ar, kNoOpcode, v); }
 
 void ReadValue(ObjectStream& ar, MVValue& v) {
   if (!v.IsEmpty()) v.Clear();
@@ -137,8 +190,11 @@ void ReadValue(ObjectStream& ar, MVValue& v) {
 }
 
 void WriteFormulaItem(ObjectStream& ar, const MVFormulaItem& item) {
-  WriteOpcode(ar, item.opcode);
-  if (item.opcode <= op::kDependency) WriteValue(ar, item.operand ? *item.operand : kNoOperand);
+  if (item.opcode <= op::kDependency) {
+    WriteOperand(ar, item.opcode, item.operand ? *item.operand : kNoOperand);
+  } else {
+    WriteOpcode(ar, item.opcode);
+  }
 }
 
 void ReadFormulaItem(ObjectStream& ar, MVFormulaItem& item) {
@@ -161,7 +217,7 @@ void WriteFormula(ObjectStream& ar, const CMVFormula& formula, std::uint8_t flag
 bool WriteUnboundFormula(ObjectStream& ar, CMVSIOwner& owner, const CMVFormula& formula, std::uint8_t flags) {
   CMVSIOwner::UnboundOperands operands;
   const MVFormulaItems& items = formula.Items();
-  if (!owner.FindUnboundOperands(items, operands)) return false;
+  if (!owner.FindUnboundOperands(items, operands, ar.References())) return false;
   ar.Out().U8(flags);
   ar.Out().I32(static_cast<std::int32_t>(items.size()));
   const CMVSIOwner::UnboundOperand* next = operands.begin();
@@ -170,8 +226,7 @@ bool WriteUnboundFormula(ObjectStream& ar, CMVSIOwner& owner, const CMVFormula& 
       WriteFormulaItem(ar, items[i]);
       continue;
     }
-    WriteOpcode(ar, items[i].opcode);
-    WriteUnboundRef(ar, next->tag, next->aux, next->first, next->second);
+    WriteUnboundRef(ar, items[i].opcode, next->tag, next->aux, next->first, next->second);
     ++next;
   }
   return true;

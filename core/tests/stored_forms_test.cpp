@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "core/mv_color.h"
 #include "core/mv_opcodes.h"
 
@@ -57,6 +60,15 @@ TEST(StoredFormsTest, ValuesRoundTripInBothVersions) {
       mv::ObjectStream w(out, version);
       mv::WriteValue(w, c.value);
       const auto bytes = out.Take();
+      // As an item's operand it follows the item's opcode, the same bytes.
+      mv::LeWriter itemOut;
+      mv::ObjectStream itemStream(itemOut, version);
+      mv::WriteFormulaItem(itemStream, MVFormulaItem(mv::op::kOperand, c.value));
+      const auto itemBytes = itemOut.Take();
+      const std::size_t opcodeSize = version >= mv::kFormatVersionCompactItems ? 1 : 4;
+      ASSERT_EQ(itemBytes.size(), opcodeSize + bytes.size());
+      EXPECT_EQ(itemBytes[0], mv::op::kOperand);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), itemBytes.begin() + static_cast<std::ptrdiff_t>(opcodeSize)));
       mv::LeReader in(bytes);
       mv::ObjectStream r(in, version);
       // Read over a value that owns a text: the text goes, nothing of it stays.

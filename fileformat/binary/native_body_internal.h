@@ -16,6 +16,7 @@
 #include "core/mv_formula.h"
 #include "core/mv_object.h"
 #include "core/object_stream.h"
+#include "core/reference_memo.h"
 #include "core/util/pointer_map.h"
 #include "platform/base/result.h"
 
@@ -214,9 +215,17 @@ class UnboundForWriting final : public FormulaCellWatch {
   // Binding code with parameters for each cell sharing it copied its items
   // (a connector's four glued ends, one code each, alternate).
   CMVFormula* KeptBoundCode(const CMVSharedCode& code) override;
+  // Nothing changes while an owner is written: what its formulas name is
+  // found once per owner.
+  void SetOwner(CMVSIOwner* owner) override {
+    m_references.Clear();
+    FormulaCellWatch::SetOwner(owner);
+  }
+  ReferenceMemo* References() override { return &m_references; }
 
  private:
   std::vector<std::pair<CMVSIOwner*, CMVFormula*>> m_unbound;
+  ReferenceMemo m_references;
   // A code's stored forms, one for each flags it was written with, all of
   // the streams of the first version asked for (a save writes its objects
   // in one), and its bound code.

@@ -81,6 +81,23 @@ class LeReader {
   std::string m_error;
 };
 
+// Stores `v` little-endian at `p`: for a writer filling room it took whole
+// (LeWriter::Extend).
+inline void StoreLe16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+inline void StoreLe64(std::uint8_t* p, std::uint64_t v) {
+  StoreLe32(p, static_cast<std::uint32_t>(v));
+  StoreLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
 class LeWriter {
  public:
   LeWriter() = default;
@@ -92,22 +109,9 @@ class LeWriter {
   // document body is millions of them, which as vector insertions cost
   // several times the store.
   void U8(std::uint8_t v) { *Room(1) = v; }
-  void U16(std::uint16_t v) {
-    std::uint8_t* p = Room(2);
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-  }
-  void U32(std::uint32_t v) {
-    std::uint8_t* p = Room(4);
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-  }
-  void U64(std::uint64_t v) {
-    U32(static_cast<std::uint32_t>(v));
-    U32(static_cast<std::uint32_t>(v >> 32));
-  }
+  void U16(std::uint16_t v) { StoreLe16(Room(2), v); }
+  void U32(std::uint32_t v) { StoreLe32(Room(4), v); }
+  void U64(std::uint64_t v) { StoreLe64(Room(8), v); }
   void I8(std::int8_t v) { U8(static_cast<std::uint8_t>(v)); }
   void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
@@ -116,6 +120,10 @@ class LeWriter {
   void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
   void Bytes(std::span<const std::uint8_t> bytes);
   void Utf16(std::u16string_view text);
+  // `count` bytes at the end, for the caller to fill whole (StoreLe16 and
+  // the like): a record of a few fields takes one check for room, not one
+  // per field.
+  std::uint8_t* Extend(std::size_t count) { return Room(count); }
   // Overwrites 4 bytes at an earlier offset: for sizes known only afterwards.
   void PatchU32(std::size_t offset, std::uint32_t v);
 

@@ -73,6 +73,9 @@ class FormulaCellWatchTest : public mv::test::DrawingFixture {
     ASSERT_TRUE(from->GetObjectId(fromId));
     const std::u16string shape = u"ShapeID" + mv::test::Decimal(fromId);
     Formula(*to, 3, 0, 0, shape + u".Geometry1.Y2+" + shape + u".Width");
+    // The same cells again, from another formula of the same object: the
+    // writer finds them once for the object, not once per formula.
+    Formula(*to, 44, 0, 0, shape + u".Width+" + shape + u".Geometry1.Y2*2");
     (void)doc.EndChange(false);
   }
 

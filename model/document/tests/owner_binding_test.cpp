@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
 #include "core/formula_engine.h"
 #include "core/mv_opcodes.h"
 #include "core/property_numbers.h"
+#include "core/reference_memo.h"
 #include "model/document/tests/fixture_document.h"
 
 namespace {
@@ -76,11 +81,10 @@ TEST(OwnerLookupTest, AccessorsByNumber) {
   EXPECT_EQ(shape.GetFormulaTextByNumber(1), nullptr);
 }
 
-TEST(OwnerBindingTest, UnbindAndBindRoundTrip) {
-  FixtureDocument f = MakeFixtureDocument();
-  CMVSIOwner& shape = *f.first;
-  CMVFormula formula;
-  auto& items = formula.Items();
+// References of every kind, on the first shape: its geometry, size,
+// variables and section cells, another shape's, a style's, the page, a
+// reference to no cell and the parent group's.
+void AddMixedReferences(FixtureDocument& f, MVFormulaItems& items) {
   items.emplace_back(mv::op::kOperand, BoundRef(&f.first->Row(1, 2).x, 14));   // Geometry2.X3
   items.emplace_back(mv::op::kOperand, BoundRef(&f.first->width, 1));          // Width
   items.emplace_back(mv::op::kOperand, BoundRef(&f.first->Variable(2).y, 75)); // Variables.Y3
@@ -96,6 +100,14 @@ TEST(OwnerBindingTest, UnbindAndBindRoundTrip) {
   items.emplace_back(mv::op::kOperand, BoundRef(nullptr, 166));               // reference to no cell
   items.emplace_back(mv::op::kParent);
   items.emplace_back(mv::op::kOperand, BoundRef(&f.group->width, 1));          // Parent.Width
+}
+
+TEST(OwnerBindingTest, UnbindAndBindRoundTrip) {
+  FixtureDocument f = MakeFixtureDocument();
+  CMVSIOwner& shape = *f.first;
+  CMVFormula formula;
+  auto& items = formula.Items();
+  AddMixedReferences(f, items);
   const std::vector<MVFormulaItem> bound(items.begin(), items.end());
 
   ASSERT_TRUE(shape.UnbindReferences(&formula));
@@ -147,6 +159,35 @@ TEST(OwnerBindingTest, FailedUnbindLeavesTheFormulaUntouched) {
   badChild.Items().emplace_back(mv::op::kOperand, BoundRef(&f.first->width, 1));
   EXPECT_FALSE(f.group->UnbindReferences(&badChild));
   EXPECT_EQ(badChild.Items()[1].operand->GetTag(), 16);
+}
+
+// A walk that keeps what it finds in a memo, and later walks that take it
+// from there, find the operands the walk finds alone; what one object's
+// walk kept is not taken for another's, whose walk over cells that are not
+// its own still fails, and nothing is kept of a walk that failed.
+TEST(OwnerBindingTest, AMemoGivesWhatTheWalkFindsAlone) {
+  FixtureDocument f = MakeFixtureDocument();
+  CMVFormula formula;
+  AddMixedReferences(f, formula.Items());
+  const auto found = [](const CMVSIOwner::UnboundOperands& operands) {
+    std::vector<std::tuple<std::uint32_t, std::int16_t, std::int32_t, std::int32_t, std::int32_t>> list;
+    for (const auto& o : operands) list.emplace_back(o.at, o.tag, o.aux, o.first, o.second);
+    return list;
+  };
+  CMVSIOwner::UnboundOperands alone, memoed;
+  ASSERT_TRUE(f.first->FindUnboundOperands(formula.Items(), alone));
+  ASSERT_EQ(alone.size(), 9u);
+  mv::ReferenceMemo memo;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_FALSE(f.second->FindUnboundOperands(formula.Items(), memoed, &memo)) << "not the second shape's cells";
+    ASSERT_TRUE(f.first->FindUnboundOperands(formula.Items(), memoed, &memo));
+    EXPECT_EQ(found(memoed), found(alone));
+  }
+  memo.Clear();
+  EXPECT_FALSE(f.second->FindUnboundOperands(formula.Items(), memoed, &memo));
+  ASSERT_TRUE(f.first->FindUnboundOperands(formula.Items(), memoed, &memo));
+  EXPECT_EQ(found(memoed), found(alone));
 }
 
 TEST(OwnerBindingTest, BindingUnresolvableReferencesGivesNoCell) {
