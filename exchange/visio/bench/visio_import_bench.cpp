@@ -15,7 +15,6 @@
 // be compared with another's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +27,7 @@
 
 #include "bench/box_drawing.h"
 #include "bench/document_heap.h"
+#include "bench/scratch_file.h"
 #include "exchange/export/pdf_save.h"
 #include "exchange/visio/visio_import.h"
 #include "fileformat/binary/document_file.h"
@@ -101,10 +101,7 @@ std::unique_ptr<CMVDocument> Import(benchmark::State& state, const std::string& 
   return ImportWith(state, [&xml](CMVDocument& doc) { return mv::ImportVisioMemory(xml.data(), xml.size(), doc); });
 }
 
-// Named per process: two runs at once must not remove each other's input.
-std::string ScratchPath(const char* name) {
-  return (fs::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
-}
+using mv::bench::ScratchPath;
 
 // Where the PDF of the drawing of `boxes` goes: the drawings' folder when
 // one is set (the file stays), else a scratch file.

@@ -3,28 +3,18 @@
 // the time per item must not grow with the drawing.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/box_drawing.h"
 #include "bench/document_heap.h"
+#include "bench/scratch_file.h"
 #include "fileformat/binary/document_file.h"
 #include "model/document/mv_document.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A file in the temporary folder, removed when the benchmark ends.
-struct ScratchFile {
-  explicit ScratchFile(const char* name) : path((fs::temp_directory_path() / name).string()) {}
-  ~ScratchFile() {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-  }
-  std::string path;
-};
+using mv::bench::ScratchFile;
 
 void BM_SaveDocument(benchmark::State& state) {
   const auto doc = mv::bench::MakeBoxDocument(static_cast<int>(state.range(0)));

@@ -21,6 +21,7 @@
 
 #include "bench/box_drawing.h"
 #include "bench/document_heap.h"
+#include "bench/scratch_file.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/document_file.h"
 #include "fileformat/nativexml/mv_xml_arch.h"
@@ -156,21 +157,13 @@ void BM_ReadNativeXml(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNativeXml)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
-// A file in the temporary folder, removed when the benchmark ends.
-struct ScratchFile {
-  std::string path;
-  ScratchFile() {
-    const char* folder = std::getenv("TMPDIR");
-    path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/mv_xml_arch_bench.mvx";
-  }
-  ~ScratchFile() { std::remove(path.c_str()); }
-};
+using mv::bench::ScratchFile;
 
 // The program's save: the writer's work and the kernel's taking the bytes
 // into its file cache, and the wait for them to reach the disk.
 void BM_WriteNativeXmlFile(benchmark::State& state) {
   auto doc = Boxes(state.range(0));
-  const ScratchFile file;
+  const ScratchFile file("mv_xml_arch_bench.mvx");
   CpuSplit cpu;
   for (auto _ : state) {
     CMVXmlArch arch;
@@ -184,7 +177,7 @@ void BM_WriteNativeXmlFile(benchmark::State& state) {
 BENCHMARK(BM_WriteNativeXmlFile)->Arg(kBoxCounts[0])->Arg(kBoxCounts[1])->Arg(kBoxCounts[2])->Unit(benchmark::kMillisecond);
 
 void BM_ReadNativeXmlFile(benchmark::State& state) {
-  const ScratchFile file;
+  const ScratchFile file("mv_xml_arch_bench.mvx");
   CMVXmlArch arch;
   if (!arch.Write(*Boxes(state.range(0)), file.path)) state.SkipWithError(arch.GetError().c_str());
   (void)malloc_trim(0);
@@ -317,7 +310,7 @@ void TimeFirstReads(benchmark::State& state, Read read) {
 }
 
 void BM_FirstReadNativeXmlFile(benchmark::State& state) {
-  const ScratchFile file;
+  const ScratchFile file("mv_xml_arch_bench.mvx");
   {
     auto doc = Boxes(state.range(0));
     CMVXmlArch arch;
