@@ -7,9 +7,21 @@
 #include "model/document/mv_document.h"
 #include "model/document/mv_library.h"
 #include "model/shapes/object_fragments.h"
+#include "platform/base/resident_memory.h"
 
 namespace mv {
 namespace {
+
+// Declared before the archive, it outlives the reading: the scratch of the
+// parse, the reader and the closing recalculation (the recalculation's
+// queue, the index of nearby connectors) is freed between the document's
+// blocks, and would stay resident.
+struct ReturnScratchPages {
+  ReturnScratchPages() = default;
+  ReturnScratchPages(const ReturnScratchPages&) = delete;
+  ReturnScratchPages& operator=(const ReturnScratchPages&) = delete;
+  ~ReturnScratchPages() { ReturnFreeHeapPages(); }
+};
 
 Result<VisioImportReport> Run(CNewXmlArch& archive, CMVDocument& document) {
   // Instances of masters are copies made through the object fragments.
@@ -35,12 +47,14 @@ Result<VisioImportReport> Run(CNewXmlArch& archive, CMVDocument& document) {
 }  // namespace
 
 Result<VisioImportReport> ImportVisioFile(const std::string& path, CMVDocument& document) {
+  const ReturnScratchPages returnScratch;
   CNewXmlArch archive;
   if (!archive.Open(path, true)) return Error{std::string(CNewXmlArch::ErrorMessage(CNewXmlArch::kErrOpenFile)) + " " + path};
   return Run(archive, document);
 }
 
 Result<VisioImportReport> ImportVisioMemory(const void* data, std::size_t length, CMVDocument& document) {
+  const ReturnScratchPages returnScratch;
   CNewXmlArch archive;
   if (!archive.OpenMemory(data, length)) return Error{CNewXmlArch::ErrorMessage(CNewXmlArch::kErrOpenFile)};
   return Run(archive, document);

@@ -33,6 +33,7 @@
 #include "fileformat/binary/document_file.h"
 #include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
+#include "platform/base/resident_memory.h"
 
 namespace {
 
@@ -123,7 +124,8 @@ double PeakResidentMB() {
 
 // Times `import` (a new document read from the drawing of the state's
 // size), the document's destruction left out; reports the heap the
-// imported document holds and the peak resident size.
+// imported document holds, the peak resident size and the resident size
+// the import leaves.
 template <class ImportDrawing>
 void TimeImportsWith(benchmark::State& state, ImportDrawing import) {
   for (auto _ : state) {
@@ -133,6 +135,7 @@ void TimeImportsWith(benchmark::State& state, ImportDrawing import) {
     state.PauseTiming();
     state.counters["heap_B_per_object"] = mv::bench::HeapPerObject(*doc, heapBefore);
     state.counters["peak_resident_MB"] = PeakResidentMB();
+    state.counters["resident_MB"] = static_cast<double>(mv::ResidentBytes()) / (1024.0 * 1024.0);
     doc.reset();
     state.ResumeTiming();
   }
