@@ -816,6 +816,10 @@ bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, c
   };
   if (cell.HasFormula() || !untouched(cell)) return false;
   TakenStyleValue& taken = m_takenStyleValues[&text];
+  const auto readsUntouched = [&taken, &untouched] {
+    return std::none_of(taken.reads.begin(), taken.reads.end(),
+                        [&untouched](const CMVProperty* read) { return read->IsSource() || !untouched(*read); });
+  };
   if (taken.document == nullptr || taken.document != owner.GetDocument()) {
     CMVTableCompiler& compiler = mv::GetTableCompiler();
     auto [kept, made] = m_styleValueCodes.try_emplace(&text);
@@ -833,9 +837,7 @@ bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, c
     if (!compiler.BindStoredCode(code, &owner)) return false;
     taken.reads.clear();
     for (const auto& [read, readOwner] : compiler.GetLastReferences()) taken.reads.push_back(read);
-    for (CMVProperty* read : taken.reads) {
-      if (read->IsSource() || !untouched(*read)) return false;
-    }
+    if (!readsUntouched()) return false;
     IMVFormulaEngine* engine = mv::GetFormulaEngine();
     mv::SetValueError(0);
     MVValue result;
@@ -845,9 +847,7 @@ bool CVisioXmlSerializer::TakeStyleValue(CMVSIOwner& owner, CMVProperty& cell, c
     if (engine && taken.error == 0) taken.value = result;
     taken.document = owner.GetDocument();
   } else {
-    for (CMVProperty* read : taken.reads) {
-      if (read->IsSource() || !untouched(*read)) return false;
-    }
+    if (!readsUntouched()) return false;
     mv::SetValueError(taken.error);
   }
   if (taken.value) {

@@ -20,6 +20,19 @@ void ExpectPath(const std::vector<MVDPoint>& got, const std::vector<MVDPoint>& w
   }
 }
 
+// The same points bit for bit: a shortcut must give the path the general
+// search gives.
+testing::AssertionResult SamePoints(const std::vector<MVDPoint>& got, const std::vector<MVDPoint>& want) {
+  if (got.size() != want.size())
+    return testing::AssertionFailure() << got.size() << " points where " << want.size() << " are wanted";
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i].x != want[i].x || got[i].y != want[i].y)
+      return testing::AssertionFailure() << "point " << i << " is (" << got[i].x << ", " << got[i].y << ") where ("
+                                         << want[i].x << ", " << want[i].y << ") is wanted";
+  }
+  return testing::AssertionSuccess();
+}
+
 // Every segment horizontal or vertical, and none passing through the
 // inside of `r`.
 void ExpectOrthogonalAround(const std::vector<MVDPoint>& path, const RouteRect& r) {
@@ -177,11 +190,7 @@ TEST(RouteEngine, EndsJoinedDirectlyGiveTheSearchsPath) {
     (void)general.Search();
     (engine.EndsJoinDirectly() ? direct : searched) += 1;
     const std::vector<MVDPoint> got = engine.Solve(), want = general.PathPoints();
-    ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      ASSERT_EQ(got[i].x, want[i].x) << "trial " << trial << " point " << i;
-      ASSERT_EQ(got[i].y, want[i].y) << "trial " << trial << " point " << i;
-    }
+    ASSERT_TRUE(SamePoints(got, want)) << "trial " << trial;
   }
   EXPECT_GT(direct, 100) << "ends joined directly";
   EXPECT_GT(searched, 100) << "ends the search joins";
@@ -272,11 +281,7 @@ TEST(RouteEngine, SearchFindsThePlainSearchsPath) {
     const std::vector<MVDPoint> want = PlainSearchPath(engine);
     (engine.Search() ? joined : unjoined) += 1;
     const std::vector<MVDPoint> got = engine.PathPoints();
-    ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      ASSERT_EQ(got[i].x, want[i].x) << "trial " << trial << " point " << i;
-      ASSERT_EQ(got[i].y, want[i].y) << "trial " << trial << " point " << i;
-    }
+    ASSERT_TRUE(SamePoints(got, want)) << "trial " << trial;
   }
   EXPECT_GT(joined, 500) << "ends the search joins";
   EXPECT_GT(unjoined, 100) << "ends nothing links";
