@@ -11,6 +11,7 @@
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
 #include "fileformat/xml/tag_table.h"
+#include "fileformat/xml/xml_scanner.h"
 #include "platform/base/utf16.h"
 
 namespace {
@@ -199,9 +200,43 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   if (progress) progress->BeginRange(static_cast<std::int32_t>(std::min<std::uint64_t>(total / kChunk + 1, INT32_MAX)));
 
   char buffer[kChunk];
+  // Plain documents are read by the scanner alone; from the first thing it
+  // cannot vouch for, the library parses the file again from its start.
+  std::size_t chunksScanned = 0;
+  if (!Scan(buffer, progress, chunksScanned)) {
+    if (!ParseWithLibrary(buffer, progress, chunksScanned)) return false;
+  } else if (progress) {
+    progress->EndRange();
+  }
+  m_open.clear();
+  m_skipFrom = 0;
+  return m_errorState == kErrNone;
+}
+
+bool CNewXmlArch::Scan(char* buffer, CMVProgressInterface* progress, std::size_t& chunks) {
+  if (!m_stream->Rewind()) return false;
+  CXmlScanner scanner(*this, m_terminated);
+  m_scanner = &scanner;
+  std::size_t n = m_stream->Read(buffer, kFirstChunk);
+  CXmlScanner::Status status = scanner.Feed(buffer, n, n == 0);
+  while (status == CXmlScanner::Status::kMore && !m_terminated) {
+    n = m_stream->Read(buffer, kChunk);
+    status = scanner.Feed(buffer, n, n == 0);
+    if (progress) progress->StepRange();
+    ++chunks;
+  }
+  m_scanner = nullptr;
+  if (status != CXmlScanner::Status::kHandOff || m_terminated) return true;
+  m_replaySkip = scanner.DeliveredTags();
+  // Both streams that read rewind; a failure here would leave nothing to parse.
+  return !m_stream->Rewind();
+}
+
+bool CNewXmlArch::ParseWithLibrary(char* buffer, CMVProgressInterface* progress, std::size_t chunksStepped) {
   const std::size_t first = m_stream->Read(buffer, kFirstChunk);
   m_context = m_binding->CreateXMLPushContext(this, buffer, static_cast<int>(first));
   if (!m_context) {
+    m_replaySkip = 0;
     SetError(kErrInitialization);
     return false;
   }
@@ -211,9 +246,14 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
     const std::size_t n = m_stream->Read(buffer, kChunk);
     const bool last = n == 0;
     failed = m_binding->ParseXMLChunk(m_context, buffer, static_cast<int>(n), last ? 1 : 0) != 0;
-    if (progress) progress->StepRange();
+    // The chunks the scanner read have been counted already.
+    if (chunksStepped > 0)
+      --chunksStepped;
+    else if (progress)
+      progress->StepRange();
     if (failed || last) break;
   }
+  m_replaySkip = 0;
   failed = failed || !m_context->wellFormed;
   if (progress) progress->EndRange();
 
@@ -225,9 +265,7 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   if (failed && !stoppedByUs) SetError(kErrParse);
 
   m_binding->FreeXMLContext(std::exchange(m_context, nullptr));
-  m_open.clear();
-  m_skipFrom = 0;
-  return m_errorState == kErrNone;
+  return true;
 }
 
 void CNewXmlArch::Terminate() {
@@ -236,12 +274,19 @@ void CNewXmlArch::Terminate() {
   if (m_context && m_binding && m_binding->Entries().xmlStopParser) m_binding->Entries().xmlStopParser(m_context);
 }
 
-int CNewXmlArch::GetLine() const { return m_context ? xmlSAX2GetLineNumber(m_context) : 0; }
+int CNewXmlArch::GetLine() const {
+  if (m_scanner) return m_scanner->Line();
+  return m_context ? xmlSAX2GetLineNumber(m_context) : 0;
+}
 
 CTagItem* CNewXmlArch::InnermostRegistered() const { return m_open.empty() ? nullptr : m_open.back().registered; }
 
 void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
   if (m_terminated) return;
+  if (m_replaySkip != 0) {
+    --m_replaySkip;
+    return;
+  }
   if (m_open.size() >= kMaxElementDepth) {
     Error("The file's elements are nested deeper than " + std::to_string(kMaxElementDepth) +
           " levels; it is not read.");
@@ -278,6 +323,10 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
 }
 
 void CNewXmlArch::OnEndElement(const char* name) {
+  if (m_replaySkip != 0) {
+    --m_replaySkip;
+    return;
+  }
   if (m_open.empty() || m_terminated) return;
   const OpenElement closing = m_open.back();
   m_open.pop_back();
@@ -291,7 +340,7 @@ void CNewXmlArch::OnEndElement(const char* name) {
 }
 
 void CNewXmlArch::OnCharacters(const char* text, int length) {
-  if (m_skipFrom != 0 || m_open.empty() || length <= 0) return;
+  if (m_replaySkip != 0 || m_skipFrom != 0 || m_open.empty() || length <= 0) return;
   OpenElement& open = m_open.back();
   CTagItem* item = open.item;
   if (!item || !(item->GetFlags() & CTagItem::kKeepText)) return;

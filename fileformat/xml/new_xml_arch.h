@@ -19,6 +19,7 @@ class CNewParamCell;
 class CTagItem;
 class CTagTable;
 class CSXMemoryFile;
+class CXmlScanner;
 namespace mv {
 class SXStream;
 }
@@ -84,7 +85,7 @@ class CNewXmlArch : private CSAXInterface {
   // Parses the whole input with `table`: first 8 bytes, then 4095-byte
   // chunks. True when the archive holds no error afterwards.
   bool Parse(CTagTable& table, CMVProgressInterface* progress = nullptr);
-  bool IsParserRunning() const { return m_context != nullptr; }
+  bool IsParserRunning() const { return m_context != nullptr || m_scanner != nullptr; }
   CTagTable* GetTagTable() const { return m_table; }
   // Stops the parse with error state 1.
   void Terminate();
@@ -195,6 +196,11 @@ class CNewXmlArch : private CSAXInterface {
   void OnParserFatalError(const char* text) override;
 
   void Reset(bool loading);
+  // Parse's two readers. Scan is true when the scanner settled the document
+  // and counts the chunks it read; ParseWithLibrary is false when the
+  // library could not start.
+  bool Scan(char* buffer, CMVProgressInterface* progress, std::size_t& chunks);
+  bool ParseWithLibrary(char* buffer, CMVProgressInterface* progress, std::size_t chunksStepped);
   void Report(const char* kind, int line, std::string_view text);
   CTagItem* InnermostRegistered() const;
   // The table's item of an element name met during the parse, or null.
@@ -221,7 +227,9 @@ class CNewXmlArch : private CSAXInterface {
 
   // Reading
   CXMLParserInterface* m_binding = nullptr;  // referenced during a parse
-  xmlParserCtxtPtr m_context = nullptr;      // the running parse
+  xmlParserCtxtPtr m_context = nullptr;      // the running parse by the library
+  CXmlScanner* m_scanner = nullptr;          // the running scan, before any parse by the library
+  std::size_t m_replaySkip = 0;              // tags the scanner delivered that the library's parse swallows
   CTagTable* m_table = nullptr;
   std::vector<OpenElement> m_open;           // every open element, outermost first
   // FindTag's answers by the address of the name the parser passed: open

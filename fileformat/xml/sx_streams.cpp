@@ -75,6 +75,8 @@ std::size_t CSXFile::Read(void* buffer, std::size_t count) {
   return done;
 }
 
+bool CSXFile::Rewind() { return m_file && !m_writing && std::fseek(m_file, 0, SEEK_SET) == 0; }
+
 bool CSXFile::Write(const void* buffer, std::size_t count) {
   if (!m_file || !m_writing || m_writeFailed) return false;
   if (count == 0) return true;
@@ -154,6 +156,11 @@ std::size_t CSXMemoryFile::Read(void* buffer, std::size_t count) {
   if (n) std::memcpy(buffer, m_data + m_position, n);
   m_position += n;
   return n;
+}
+
+bool CSXMemoryFile::Rewind() {
+  m_position = 0;
+  return m_reading;
 }
 
 bool CSXMemoryFile::Write(const void* buffer, std::size_t count) {

@@ -23,6 +23,8 @@ class SXStream {
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
   // True when every byte was taken.
   virtual bool Write(const void* buffer, std::size_t count) = 0;
+  // Back to the first byte, for reading again; false when the stream cannot.
+  virtual bool Rewind() { return false; }
 };
 
 }  // namespace mv
@@ -50,6 +52,7 @@ class CSXFile : public mv::SXStream {
   std::uint64_t GetLength() const;
   std::size_t Read(void* buffer, std::size_t count) override;
   bool Write(const void* buffer, std::size_t count) override;
+  bool Rewind() override;
   bool IsEOF() const;
   // For a file being written: true when the target now holds everything
   // written. After a failed write the target is left as it was.
@@ -80,6 +83,7 @@ class CSXMemoryFile : public mv::SXStream {
   bool IsOpen() const override { return true; }
   std::size_t Read(void* buffer, std::size_t count) override;
   bool Write(const void* buffer, std::size_t count) override;  // appends; refused on a reading stream
+  bool Rewind() override;                                      // reading only
 
   // The bytes written so far.
   const std::uint8_t* GetBuffer() const { return m_buffer.data(); }

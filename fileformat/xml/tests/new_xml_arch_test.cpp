@@ -312,6 +312,40 @@ TEST(NewXmlArchRead, MalformedInputGivesAClearError) {
   }
 }
 
+// Where the scanner leaves a document to the library part-way, the library
+// parses it again from the start: the handlers see every tag once, the text
+// before the hand-over whole, and the library's lines and messages.
+TEST(NewXmlArchRead, HandOverPartWay) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool ok;
+    std::vector<std::string> events;
+    const char* messages;  // expected in the messages
+  };
+  const Case kCases[] = {
+      {"CDATA section", "<Doc>\n<Page ID='1'>a<![CDATA[b<]]>c</Page>\n<Shape ID='9'/>\n<Page ID='2'/></Doc>", true,
+       {"+Doc", "+Page1", "-Page1", "+Page2", "-Page2", "-Doc"}, "Warning [line 3]: Misplaced tag Shape is ignored.\n"},
+      {"undefined entity", "<Doc>\n<Page ID='1'/>\n<Page ID='2'>x&nope;</Page></Doc>", false,
+       {"+Doc", "+Page1", "-Page1", "+Page2"}, "Error [Line 3]: Entity 'nope' not defined"},
+      {"error after misplaced", "<Doc>\n<Shape ID='9'/>\n<Page ID='1'></Doc>", false, {"+Doc", "+Page1"},
+       "Warning [line 2]: Misplaced tag Shape is ignored.\nError [Line 3]: Opening and ending tag mismatch"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TinyTags tags;
+    const ParseOutcome got = ParseText(c.xml, tags);
+    EXPECT_EQ(got.ok, c.ok) << got.messages;
+    EXPECT_EQ(got.events, c.events);
+    EXPECT_NE(got.messages.find(c.messages), std::string::npos) << got.messages;
+    EXPECT_EQ(got.messages.find("Misplaced tag Shape is ignored.\nWarning"), std::string::npos) << got.messages;
+  }
+  TinyTags tags;
+  const std::string xml = "<Doc><Page ID='1'>a&lt;<![CDATA[b]]>c</Page></Doc>";
+  ASSERT_TRUE(ParseText(xml, tags).ok);
+  EXPECT_EQ(tags.FindTag("Page")->GetCell()->GetText(), u"a<bc");
+}
+
 TEST(NewXmlArchRead, OutsideContentIsNeverFetched) {
   const std::string secret = TempPath("xml_secret.txt");
   std::ofstream(secret, std::ios::binary) << "TOP-SECRET-MARKER";

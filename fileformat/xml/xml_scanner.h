@@ -1,0 +1,87 @@
+// A push scanner for plain UTF-8 XML, the form drawings are written in. It
+// makes the same callbacks, with the same texts and lines, as the library's
+// push parser makes through the version-1 handler table (CSAXInterface), and
+// gives up (kHandOff) at the first thing it cannot vouch for: a document
+// type, a declaration other than version 1.0 in UTF-8, a byte-order mark, a
+// CDATA section, an entity other than the five predefined ones, anything
+// malformed. What it delivered until then is the start of what the library
+// delivers, tag for tag, so the library can take over by parsing from the
+// first byte and swallowing that many start and end tags with the text
+// before them.
+//
+// Text is held back until the next tag is known to be sound, and delivered
+// whole with it; the readers append text pieces, so this only merges what
+// the library splits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileformat/xml/xml_name_pool.h"
+
+class CSAXInterface;
+
+class CXmlScanner {
+ public:
+  enum class Status { kMore, kDone, kHandOff };
+
+  // `stop` is read after each event: a handler that sets it ends the scan.
+  CXmlScanner(CSAXInterface& sink, const bool& stop);
+
+  // The document's next bytes; `last` with the final ones, which may be none.
+  // kMore asks for more, kDone ends a document delivered whole (or stopped).
+  Status Feed(const char* bytes, std::size_t size, bool last);
+  // The line of the event being delivered, counted as the library counts it:
+  // one plus the line feeds before the tag's closing '>'.
+  int Line() const { return m_eventLine; }
+  // Start and end tags delivered so far.
+  std::size_t DeliveredTags() const { return m_deliveredTags; }
+
+  // A token (tag, comment, instruction) longer than this is handed off
+  // rather than gathered over chunk after chunk.
+  static constexpr std::size_t kMaxToken = 1 << 20;
+
+ private:
+  enum class Step { kOk, kNeedMore, kBad };
+  enum class Phase { kDeclaration, kProlog, kContent, kEpilog };
+  struct Open {
+    const char* name;
+    std::size_t length;
+  };
+
+  Status Run(bool last);
+  Step Declaration(bool last);
+  Step Text(bool last);
+  Step Markup(bool last);
+  Step StartTag(bool last);
+  Step EndTag(bool last);
+  Step Comment(bool last);
+  Step Instruction(bool last);
+  // A reference at `p` ('&') appended to `out`; `p` moves past it.
+  Step Reference(const unsigned char*& p, const unsigned char* end, bool last, std::string& out);
+  // Consumes a comment or an instruction: its characters [from, to) are
+  // checked and their lines counted, and the scan goes on at `next`.
+  Step Skip(const unsigned char* from, const unsigned char* to, const unsigned char* next);
+  bool Deliver(bool start, const char* name, const char** attributes);
+
+  const unsigned char* Cur() const { return reinterpret_cast<const unsigned char*>(m_buffer.data()) + m_pos; }
+  const unsigned char* End() const { return reinterpret_cast<const unsigned char*>(m_buffer.data()) + m_buffer.size(); }
+
+  CSAXInterface& m_sink;
+  const bool& m_stop;
+  std::string m_buffer;   // bytes not consumed yet, from m_pos
+  std::size_t m_pos = 0;
+  Phase m_phase = Phase::kDeclaration;
+  int m_line = 1;         // line at m_pos
+  int m_eventLine = 1;
+  std::size_t m_deliveredTags = 0;
+  std::string m_text;     // text held back for the next tag
+  std::vector<Open> m_open;
+  CXmlNamePool m_names;
+  std::string m_attributeBytes;           // the tag's names and values, each terminated
+  std::vector<std::size_t> m_attributeAt;  // where each of them starts in m_attributeBytes
+  std::vector<const char*> m_attributes;  // the table handed to the sink
+};
