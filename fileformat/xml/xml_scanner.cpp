@@ -12,12 +12,18 @@ namespace {
 using Byte = unsigned char;
 
 constexpr bool IsBlank(Byte c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-constexpr bool IsNameStart(Byte c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-}
-constexpr bool IsNameByte(Byte c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+// ASCII name characters, the only ones the scanner takes: 1 may start a
+// name, 2 may follow.
+constexpr std::array<std::uint8_t, 256> kNameClass = [] {
+  std::array<std::uint8_t, 256> names{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    names[c] = start ? 3 : (c >= '0' && c <= '9') || c == '-' || c == '.' ? 2 : 0;
+  }
+  return names;
+}();
+constexpr bool IsNameStart(Byte c) { return (kNameClass[c] & 1) != 0; }
+constexpr bool IsNameByte(Byte c) { return kNameClass[c] != 0; }
 
 // Bytes that end a run of plain text or of a plain attribute value.
 constexpr std::array<bool, 256> kTextStop = [] {
@@ -405,8 +411,12 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
     const Byte quote = *p;
     if (quote != '\'' && quote != '"') return Step::kBad;
     ++p;
-    for (std::size_t i = 0; i < m_attributeAt.size(); i += 2)
-      if (attribute == m_attributeBytes.c_str() + m_attributeAt[i]) return Step::kBad;  // the name twice
+    for (std::size_t i = 0; i < m_attributeAt.size(); i += 2) {
+      const std::size_t at = m_attributeAt[i];
+      if (m_attributeAt[i + 1] - at - 1 == attribute.size() &&
+          std::memcmp(m_attributeBytes.data() + at, attribute.data(), attribute.size()) == 0)
+        return Step::kBad;  // the name twice
+    }
     m_attributeAt.push_back(m_attributeBytes.size());
     m_attributeBytes.append(attribute);
     m_attributeBytes += '\0';
