@@ -340,10 +340,18 @@ TEST(NewXmlArchRead, HandOverPartWay) {
     EXPECT_NE(got.messages.find(c.messages), std::string::npos) << got.messages;
     EXPECT_EQ(got.messages.find("Misplaced tag Shape is ignored.\nWarning"), std::string::npos) << got.messages;
   }
+  // From a file, which the library reads again from its first byte.
+  const std::string path = TempPath("xml_hand_over.xml");
+  std::ofstream(path, std::ios::binary) << "<Doc><Page ID='1'>a&lt;<![CDATA[b]]>c</Page><Page ID='2'/></Doc>";
   TinyTags tags;
+  ASSERT_TRUE(tags.RegisterTags());
+  CNewXmlArch arch(path, true);
+  ASSERT_TRUE(arch.Parse(tags)) << arch.GetMessages();
+  EXPECT_EQ(tags.events, (std::vector<std::string>{"+Doc", "+Page1", "-Page1", "+Page2", "-Page2", "-Doc"}));
   const std::string xml = "<Doc><Page ID='1'>a&lt;<![CDATA[b]]>c</Page></Doc>";
-  ASSERT_TRUE(ParseText(xml, tags).ok);
-  EXPECT_EQ(tags.FindTag("Page")->GetCell()->GetText(), u"a<bc");
+  TinyTags text;
+  ASSERT_TRUE(ParseText(xml, text).ok);
+  EXPECT_EQ(text.FindTag("Page")->GetCell()->GetText(), u"a<bc");
 }
 
 TEST(NewXmlArchRead, OutsideContentIsNeverFetched) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -104,3 +105,29 @@ TEST(SXMemoryFile, ReadsAndWrites) {
 }
 
 }  // namespace
+
+// A stream read part-way reads the same bytes again after a rewind, as the
+// XML archive needs when the library takes over from its scanner; a stream
+// being written refuses.
+TEST(SXStreams, RewindReadsFromTheStartAgain) {
+  const std::string bytes = "<Doc>\r\n<Page/></Doc>";
+  const std::string path = StreamTempPath("sx_rewind.xml");
+  Spit(path, bytes);
+  CSXFile file(path, CSXFile::kRead | CSXFile::kBinary);
+  CSXFile text(path, CSXFile::kRead);
+  CSXMemoryFile memory(bytes.data(), bytes.size());
+  for (mv::SXStream* stream : std::initializer_list<mv::SXStream*>{&file, &text, &memory}) {
+    char head[7];
+    ASSERT_EQ(stream->Read(head, sizeof head), sizeof head);
+    ASSERT_TRUE(stream->Rewind());
+    std::string again;
+    char buffer[5];
+    while (std::size_t n = stream->Read(buffer, sizeof buffer)) again.append(buffer, n);
+    EXPECT_EQ(again, stream == &text ? "<Doc>\n<Page/></Doc>" : bytes);
+  }
+  CSXMemoryFile output(16);
+  EXPECT_FALSE(output.Rewind());
+  CSXFile writing(StreamTempPath("sx_rewind_out.xml"), CSXFile::kWrite | CSXFile::kCreate);
+  ASSERT_TRUE(writing.IsOpen());
+  EXPECT_FALSE(writing.Rewind());
+}
