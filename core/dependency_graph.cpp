@@ -245,7 +245,9 @@ void CMVDependencyGraph::Reserve(std::size_t formulas) {
   // is an upper bound in practice.
   // Half empty while the batch fills it, so that looking for a cell not
   // entered yet ends after a probe or two; FitToSize gives the room back.
-  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 2);
+  // The room of twice as many entries 7/8 full: 7/4 as many at the
+  // index's limit of 3/4.
+  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 7 / 4);
 }
 
 void CMVDependencyGraph::FitToSize() { m_nodeOf.shrink_to_fit(); }

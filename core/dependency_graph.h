@@ -244,7 +244,9 @@ class CMVDependencyGraph {
     const CMVDependencyGraph* graph;
     const CMVProperty* operator()(Id node) const { return graph->m_nodes[node].cell; }
   };
-  mv::KeyedIdIndex<const CMVProperty*> m_nodeOf;
+  // Grows at 3/4: every node is entered through it, and with linear probing
+  // an insertion into a table 7/8 full probed some thirty slots.
+  mv::KeyedIdIndex<const CMVProperty*, 6> m_nodeOf;
   // The nodes MakeNode gave last, by the cell's address: a cell a formula
   // reads is mostly read by several formulas entered one after another (a
   // box's width by its local pin, its text frame and its geometry), and each
