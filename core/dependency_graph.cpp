@@ -1,6 +1,7 @@
 #include "core/dependency_graph.h"
 
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -148,10 +149,13 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
   // here have it already.
   if (!source->IsSource()) source->SetSource();
   // A formula reads few cells: its own chain is the short one to search.
-  for (Id l = m_nodes[to].firstSource; l != kNone; l = m_links[l].nextSource)
+  for (Id l = m_nodes[to].firstSource; l != kNone; l = NextSource(l))
     if (m_links[l].source == from) return false;
-  const Edge fresh{from, foreign ? to | kForeign : to, m_nodes[from].firstDependent, kNone, m_nodes[to].firstSource};
+  const Id after = m_nodes[to].firstSource;
+  const Id nextSource = (after == kNone ? kLast | to : after) | (foreign ? kForeign : 0);
+  const Edge fresh{from, m_nodes[from].firstDependent, kNone, nextSource};
   const Id link = m_links.Add(fresh);
+  assert(link < kLast && to < kLast && "nodes and links are numbered below the marks");
   if (foreign) m_foreignOwners[link] = dependentOwner;
   if (fresh.nextDependent == kNone) {
     ++m_sourceCount;
@@ -165,9 +169,9 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
 
 
 void CMVDependencyGraph::RemoveLink(Id link) {
-  if ((m_links[link].dependent & kForeign) != 0) m_foreignOwners.erase(link);
+  if (IsForeign(link)) m_foreignOwners.erase(link);
   const Id dependent = DependentOf(link);
-  const auto& l = m_links[link];
+  const Edge l = m_links[link];
   if (l.nextDependent != kNone) m_links[l.nextDependent].previousDependent = l.previousDependent;
   if (l.previousDependent != kNone) {
     m_links[l.previousDependent].nextDependent = l.nextDependent;
@@ -178,11 +182,13 @@ void CMVDependencyGraph::RemoveLink(Id link) {
   // The dependent's chain is as long as its formula's references: the link
   // before this one is looked for, not kept.
   if (m_nodes[dependent].firstSource == link) {
-    m_nodes[dependent].firstSource = l.nextSource;
+    m_nodes[dependent].firstSource = NextOf(l.nextSource);
   } else {
     Id before = m_nodes[dependent].firstSource;
-    while (m_links[before].nextSource != link) before = m_links[before].nextSource;
-    m_links[before].nextSource = l.nextSource;
+    while (NextSource(before) != link) before = NextSource(before);
+    // The link before keeps its own mark and takes the rest: the next link,
+    // or the end and the reader.
+    m_links[before].nextSource = (m_links[before].nextSource & kForeign) | (l.nextSource & ~kForeign);
   }
   m_links.Free(link);
 }
@@ -214,21 +220,21 @@ bool CMVDependencyGraph::Relink(std::span<const Entry> sources, CMVProperty* dep
   // node the unlinking and registering would leave as it is or make again
   // for the same owner.
   const auto linked = [this, node](const Entry& source) {
-    for (Id l = m_nodes[node].firstSource; l != kNone; l = m_links[l].nextSource) {
+    for (Id l = m_nodes[node].firstSource; l != kNone; l = NextSource(l)) {
       if (m_nodes[m_links[l].source].cell == source.first) return m_nodes[m_links[l].source].owner == source.second;
     }
     return false;
   };
   for (const Entry& source : sources)
     if (!linked(source)) return false;
-  for (Id l = m_nodes[node].firstSource; l != kNone; l = m_links[l].nextSource) {
-    if ((m_links[l].dependent & kForeign) != 0) return false;
+  for (Id l = m_nodes[node].firstSource; l != kNone; l = NextSource(l)) {
+    if (IsForeign(l)) return false;
     const CMVProperty* cell = m_nodes[m_links[l].source].cell;
     if (std::none_of(sources.begin(), sources.end(), [cell](const Entry& e) { return e.first == cell; })) return false;
   }
   // Unlinking drops a source whose only reader the cell is, and dequeues
   // it; registering flags every source again.
-  for (Id l = m_nodes[node].firstSource; l != kNone; l = m_links[l].nextSource) {
+  for (Id l = m_nodes[node].firstSource; l != kNone; l = NextSource(l)) {
     const Node& source = m_nodes[m_links[l].source];
     if (source.firstDependent == l && m_links[l].nextDependent == kNone) Dequeue(source.cell);
   }
@@ -245,14 +251,17 @@ void CMVDependencyGraph::Reserve(std::size_t formulas) {
   // is an upper bound in practice.
   // Half empty while the batch fills it, so that looking for a cell not
   // entered yet ends after a probe or two; FitToSize gives the room back.
-  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 2);
+  // The room of twice as many entries 7/8 full: 7/4 as many at the
+  // index's limit of 3/4.
+  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 7 / 4);
 }
 
 void CMVDependencyGraph::FitToSize() { m_nodeOf.shrink_to_fit(); }
 
 void CMVDependencyGraph::AppendDependents(Id node, std::vector<Entry>& list) const {
   for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
-    list.emplace_back(m_nodes[DependentOf(l)].cell, OwnerOf(l));
+    const Id dependent = DependentOf(l);
+    list.emplace_back(m_nodes[dependent].cell, OwnerOf(l, dependent));
   }
 }
 
@@ -417,7 +426,7 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
     const std::size_t from = walk.entries.size();
     for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
       const Id dependent = DependentOf(l);
-      walk.entries.push_back(Step{Entry(m_nodes[dependent].cell, OwnerOf(l)), dependent});
+      walk.entries.push_back(Step{Entry(m_nodes[dependent].cell, OwnerOf(l, dependent)), dependent});
     }
     // Most lists hold one reader (a moved shape's event, a glued id).
     if (walk.entries.size() - from > 1)
@@ -732,13 +741,13 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
   for (const Id reader : readers) {
     for (Id link = m_nodes[reader].firstSource; link != kNone;) {
       const Edge edge = m_links[link];
-      if (OwnerOf(link) == owner) {
+      if (OwnerOf(link, reader) == owner) {
         RemoveLink(link);
         if (m_nodes[edge.source].firstDependent == kNone && m_nodes[edge.source].owner != owner) {
           EraseSource(edge.source, true, false);
         }
       }
-      link = edge.nextSource;
+      link = NextOf(edge.nextSource);
     }
   }
   for (const Id reader : readers) ReleaseIfIdle(reader);

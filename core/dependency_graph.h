@@ -136,7 +136,10 @@ class CMVDependencyGraph {
   // chains, and the tables hold no heap block per node or per list.
   using Id = std::uint32_t;
   static constexpr Id kNone = ~Id{0};
-  static constexpr Id kForeign = Id{1} << 31;
+  // Marks on a link's nextSource, below which nodes and links are numbered.
+  static constexpr Id kForeign = Id{1} << 31;  // reads for another owner than its node's
+  static constexpr Id kLast = Id{1} << 30;     // the reader's last link: the rest is its node
+  static constexpr Id kNumber = kLast - 1;
   // A cell the graph knows: read by formulas (a source), reading others (a
   // reader), or both; one node per cell however many links it has, chained
   // to the nodes of the owner it was first entered for. Its links are two
@@ -152,13 +155,16 @@ class CMVDependencyGraph {
   // One cell reading another, in the source's chain of dependents and the
   // dependent's chain of sources. The chain of dependents is doubly linked,
   // so that dropping a link costs the same however many readers a source
-  // has; a formula reads few cells, and its chain is singly linked.
+  // has; a formula reads few cells, and its chain is singly linked. The
+  // last link of that chain holds the reader's node in place of a next
+  // link: a link finds its reader at the end of a chain as short as the
+  // formula's references, sixteen bytes a link where a field for the
+  // reader took twenty (3.7 million links at 100,000 boxes).
   struct Edge {
     Id source;
-    Id dependent;  // with kForeign when it reads for another owner than its node's
     Id nextDependent;
     Id previousDependent;
-    Id nextSource;
+    Id nextSource;  // the next link, or kLast and the reader's node; with kForeign
   };
   // A dependent as a walk copies it, with the node it had then: the node
   // spares the lookup of the cell while it still holds that cell.
@@ -193,11 +199,18 @@ class CMVDependencyGraph {
   // reads for `dependentOwner` (`foreign` when that is not the node's owner);
   // false when the source already had this dependent.
   bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign, CMVSIOwner* dependentOwner);
-  Id DependentOf(Id link) const { return m_links[link].dependent & ~kForeign; }
-  // The owner the dependent reads for through this link.
-  CMVSIOwner* OwnerOf(Id link) const {
-    if ((m_links[link].dependent & kForeign) != 0) return m_foreignOwners.at(link);
-    return m_nodes[DependentOf(link)].owner;
+  // The link a nextSource field names, kNone past the reader's last.
+  static Id NextOf(Id nextSource) { return (nextSource & kLast) != 0 ? kNone : nextSource & kNumber; }
+  Id NextSource(Id link) const { return NextOf(m_links[link].nextSource); }
+  Id DependentOf(Id link) const {
+    Id next = m_links[link].nextSource;
+    while ((next & kLast) == 0) next = m_links[next & kNumber].nextSource;
+    return next & kNumber;
+  }
+  bool IsForeign(Id link) const { return (m_links[link].nextSource & kForeign) != 0; }
+  // The owner the dependent, whose node is `dependent`, reads for through this link.
+  CMVSIOwner* OwnerOf(Id link, Id dependent) const {
+    return IsForeign(link) ? m_foreignOwners.at(link) : m_nodes[dependent].owner;
   }
   // Drops one link at both ends; the nodes stay, idle or not.
   void RemoveLink(Id link);
@@ -244,7 +257,9 @@ class CMVDependencyGraph {
     const CMVDependencyGraph* graph;
     const CMVProperty* operator()(Id node) const { return graph->m_nodes[node].cell; }
   };
-  mv::KeyedIdIndex<const CMVProperty*> m_nodeOf;
+  // Grows at 3/4: every node is entered through it, and with linear probing
+  // an insertion into a table 7/8 full probed some thirty slots.
+  mv::KeyedIdIndex<const CMVProperty*, 6> m_nodeOf;
   // The nodes MakeNode gave last, by the cell's address: a cell a formula
   // reads is mostly read by several formulas entered one after another (a
   // box's width by its local pin, its text frame and its geometry), and each

@@ -286,6 +286,55 @@ TEST_F(Graph, ACellKeepsReadingForItsOwnerUntilItsLastLinkGoes) {
   EXPECT_FALSE(a.cells[1].IsSource());
 }
 
+// A formula cell reading cells of several owners, some of them for another
+// owner than its own: the cells of one owner leave from the front, the
+// middle or the end of what the cell reads, and the cell goes on reading
+// the others, each for the owner it read it for.
+TEST(GraphReads, ACellKeepsItsOtherReadsWhereverTheRemovedOnesStood) {
+  struct Read {
+    int owner;  // of the cell read: 0 a, 1 c, 2 d
+    int cell;
+    int readFor;  // 0 the reader's own owner b, 1 c, 2 d
+  };
+  struct Case {
+    const char* name;
+    std::vector<Read> reads;  // in the order of registration
+    int removed;              // the owner whose cells and reads go
+  };
+  const Case cases[] = {
+      {"first and last go", {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 1},
+      {"the middle goes", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 1},
+      {"beside a read for another owner", {{0, 0, 0}, {2, 0, 1}, {1, 0, 0}, {0, 1, 1}, {1, 1, 0}}, 1},
+      {"the reads for another owner go", {{0, 0, 1}, {0, 1, 0}, {2, 0, 1}, {0, 2, 1}}, 1},
+      {"all but a read for another owner go", {{0, 0, 0}, {0, 1, 2}, {0, 2, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVDependencyGraph graph;
+    Owner owners[3], b;
+    Owner* readFor[3] = {&b, &owners[1], &owners[2]};
+    b.cells[0].EnsureLinkState();
+    for (const Read& r : c.reads) {
+      graph.Register(&owners[r.owner].cells[r.cell], &owners[r.owner], &b.cells[0], readFor[r.readFor]);
+    }
+    graph.RemoveOwner(&owners[c.removed], false, nullptr);
+    std::size_t left = 0;
+    for (const Read& r : c.reads) {
+      const CMVProperty* cell = &owners[r.owner].cells[r.cell];
+      const bool kept = r.owner != c.removed && r.readFor != c.removed;
+      const std::vector<CMVDependencyGraph::Entry> expected =
+          kept ? std::vector<CMVDependencyGraph::Entry>{{&b.cells[0], readFor[r.readFor]}}
+               : std::vector<CMVDependencyGraph::Entry>{};
+      EXPECT_EQ(graph.GetDependents(cell), expected) << "owner " << r.owner << " cell " << r.cell;
+      left += kept ? 1 : 0;
+    }
+    EXPECT_EQ(graph.GetSourceCount(), left);
+    graph.Unlink(&b.cells[0], false);
+    EXPECT_EQ(graph.GetSourceCount(), 0u);
+    EXPECT_FALSE(graph.HasNode(&b.cells[0]));
+  }
+}
+
 // An owner that queues more work when told of a change starts a second walk
 // inside the first: both finish, in the order a recursive walk takes.
 class Hooked final : public CMVSIOwner {

@@ -122,9 +122,11 @@ class KeyedIdIndex {
   }
 
   // Gives back the room beyond what the entries take (room reserved for a
-  // batch that turned out smaller).
+  // batch that turned out smaller), filled to 7/8 whatever the index's
+  // growth limit: a table fitted once its batch is done is mostly only
+  // looked in, and the next insertion doubles it anyway.
   void shrink_to_fit() {
-    if (const std::size_t capacity = CapacityFor(m_size); capacity < m_capacity) Rehash(capacity);
+    if (const std::size_t capacity = CapacityFor(m_size, 7); capacity < m_capacity) Rehash(capacity);
   }
 
   // Frees the slots too.
@@ -189,9 +191,9 @@ class KeyedIdIndex {
     return home < m_capacity ? home : home % m_capacity;
   }
   std::size_t Next(std::size_t i) const { return i + 1 == m_capacity ? 0 : i + 1; }
-  // At most kFillEighths/8 full, and always one slot free so that probes end.
-  static std::size_t CapacityFor(std::size_t count) {
-    return std::max(kFirstCapacity, count + count * (8 - kFillEighths) / kFillEighths + 1);
+  // At most fillEighths/8 full, and always one slot free so that probes end.
+  static std::size_t CapacityFor(std::size_t count, unsigned fillEighths = kFillEighths) {
+    return std::max(kFirstCapacity, count + count * (8 - fillEighths) / fillEighths + 1);
   }
   void GrowForOneMore() {
     if ((m_size + 1) * 8 > m_capacity * kFillEighths) Rehash(std::max(kFirstCapacity, m_capacity * 2));

@@ -122,3 +122,29 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
 }
 
 }  // namespace
+
+// An index fitted once its batch is done takes the room of 7/8 whatever its
+// growth limit, and keeps finding its entries and taking new ones.
+template <class Index>
+void CheckFittedRoom() {
+  constexpr std::size_t kCount = 7000;
+  std::vector<char> memory(kCount * 24);
+  std::vector<const char*> records;
+  const auto keyOf = [&records](std::uint32_t id) { return records[id]; };
+  Index index;
+  index.reserve(2 * kCount);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    records.push_back(&memory[i * 24]);
+    index.Insert(records.back(), static_cast<std::uint32_t>(i));
+  }
+  index.shrink_to_fit();
+  EXPECT_EQ(index.GetBytes(), (kCount + kCount / 7 + 1) * 8);
+  records.push_back(&memory[1]);
+  index.Insert(records.back(), static_cast<std::uint32_t>(kCount));
+  for (std::uint32_t id = 0; id < records.size(); ++id) ASSERT_EQ(index.Find(records[id], keyOf), id);
+}
+
+TEST(KeyedIdIndex, FitsToSevenEighthsWhateverItsGrowthLimit) {
+  CheckFittedRoom<mv::KeyedIdIndex<const char*>>();
+  CheckFittedRoom<mv::KeyedIdIndex<const char*, 6>>();
+}
