@@ -1,5 +1,6 @@
 #include "model/connectors/connector_glue.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "core/mv_opcodes.h"
 #include "formula/formula_internal.h"
 #include "model/connectors/formula_code.h"
+#include "model/shapes/kept_shared_codes.h"
 #include "model/shapes/place_object.h"
 
 namespace {
@@ -151,12 +153,31 @@ std::optional<GlueCode> GluedIdCode(CMVPlaceObject& line, CMVPlaceObject& target
   return code;
 }
 
+// The glue formulas by what they give; with the end, the key of the code
+// the last one of them shared.
+enum GlueRole : std::uint64_t { kPointX, kPointY, kShapeX, kShapeY, kGluedId };
+
 // Gives `cell` the built code, or compiles the text `makeText` gives where
-// there is none.
+// there is none. Connectors glued alike share each glue formula's code, the
+// targets as parameters: a cell without formula takes the code the last
+// formula of its role shared, as installing the built code would find it.
 template <typename MakeText>
-void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number,
-               std::optional<GlueCode> code, MakeText makeText) {
-  if (code && code->Install(line, undo, &cell, number)) return;
+void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number, GlueRole role,
+               bool atBegin, std::optional<GlueCode> code, MakeText makeText) {
+  if (code) {
+    thread_local KeptSharedCodes kept;
+    KeptSharedCodes::Form form;
+    form.Add(static_cast<std::uint64_t>(role) << 1 | static_cast<std::uint64_t>(atBegin));
+    const bool fresh = undo == nullptr && !cell.HasFormula();
+    std::uint8_t flags = 0;
+    const CMVSharedCode* shared = fresh ? kept.Find(form, flags) : nullptr;
+    if (shared != nullptr && code->InstallShared(line, &cell, number, *shared)) return;
+    if (code->Install(line, undo, &cell, number)) {
+      const CMVSharedCode* made = static_cast<CMVLinkProperty&>(cell).GetSharedRecord();
+      if (fresh && made != nullptr && made->ParameterCount() > 0) kept.Keep(form, *made, cell.GetFormulaFlags());
+      return;
+    }
+  }
   (void)line.SetCellFormula(undo, &cell, number, makeText(), true, false);
 }
 
@@ -178,8 +199,10 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
     const int row = record.index + 1;
     std::optional<GlueCode> codeY;
     std::optional<GlueCode> codeX = PointGlueCode(line, target, id, row, atBegin, codeY);
-    WriteGlue(line, undo, cells.x, cells.xNumber, std::move(codeX), [&] { return PointGlueFormula(id, row, true, atBegin); });
-    WriteGlue(line, undo, cells.y, cells.yNumber, std::move(codeY), [&] { return PointGlueFormula(id, row, false, atBegin); });
+    WriteGlue(line, undo, cells.x, cells.xNumber, kPointX, atBegin, std::move(codeX),
+              [&] { return PointGlueFormula(id, row, true, atBegin); });
+    WriteGlue(line, undo, cells.y, cells.yNumber, kPointY, atBegin, std::move(codeY),
+              [&] { return PointGlueFormula(id, row, false, atBegin); });
     // A point glue names its target in the coordinate formulas; a glued-id
     // formula left from an earlier shape glue would bring the old id back.
     (void)line.DropFormula(undo, &glued, gluedNumber);
@@ -188,11 +211,13 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
   } else {
     const auto shapeCode = [&](bool wantX) { return semicolons ? ShapeGlueCode(line, wantX, atBegin) : std::nullopt; };
     for (const bool wantX : {true, false}) {
-      WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber, shapeCode(wantX),
+      WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber,
+                wantX ? kShapeX : kShapeY, atBegin, shapeCode(wantX),
                 [&] { return ShapeGlueFormula(wantX, atBegin, semicolons); });
     }
     SetRoute(line, atBegin, id, record.index & 0xFF, undo);
-    WriteGlue(line, undo, glued, gluedNumber, GluedIdCode(line, target, id), [&] { return GluedIdFormula(id); });
+    WriteGlue(line, undo, glued, gluedNumber, kGluedId, atBegin, GluedIdCode(line, target, id),
+              [&] { return GluedIdFormula(id); });
   }
   line.PropagateCellChange(&cells.x);
   line.PropagateCellChange(&cells.y);

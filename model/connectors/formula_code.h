@@ -17,6 +17,7 @@
 #include "core/mv_property.h"
 #include "core/mv_value.h"
 #include "core/property_numbers.h"
+#include "core/shared_formula.h"
 #include "core/si_owner.h"
 #include "core/util/small_vector.h"
 
@@ -60,6 +61,14 @@ struct FormulaCode {
     return SetBuiltFormula(owner, undo, cell, number, std::move(items),
                            std::span<const ReadCell>(reads.begin(), reads.size()));
   }
+  // Gives `cell` of `owner`, a cell without formula in a graph, the code
+  // `kept` shares with parameters, this code's operands as its parameters:
+  // what Install leaves where sharing finds `kept` for this code, without a
+  // formula of the cell's own to make, fit and look up. False, nothing
+  // changed, where this code is not `kept` with operands of its own (an
+  // item differs, two operands that `kept` holds apart are alike, two it
+  // holds as one differ) or the cell is not such a cell.
+  bool InstallShared(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVSharedCode& kept);
 };
 
 }  // namespace mv
