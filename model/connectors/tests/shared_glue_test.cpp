@@ -250,43 +250,49 @@ TEST(SharedGlue, ConnectorGluedLikeAnotherHoldsWhatItsOwnCodeShares) {
   }
 }
 
-// Code takes the kept code with operands of its own only where sharing
-// would find that code for it; elsewhere the cell is left as it was.
+// Code noting its parameters takes the kept code with operands of its own
+// only where sharing would find that code for it; elsewhere the cell is left
+// as it was.
 TEST(SharedGlue, CodeTakesTheKeptCodeOnlyWhereSharingWouldFindIt) {
   ConnectorScene scene;
   CMVShape& a = scene.AddBox(1, 100, 100, 40, 20);
   CMVShape& b = scene.AddBox(2, 300, 100, 40, 20);
   CMVConnector& c = scene.AddConnector(10);
   c.PlaceAndGlueBegin(0, 0, 50, 50, CMVGlueTarget{});
-  // "ShapeID<first>.PinX <op> ShapeID<second>.PinY" of `box`, the second
-  // cell `y` read under PinY's number.
-  const auto code = [](std::int32_t first, CMVShape& box, std::int32_t second, CMVProperty& y, std::int32_t op) {
-    mv::FormulaCode built(5, 2);
+  // "ShapeID<first>.PinX+ShapeID<second>.PinY" of `box`, the second cell
+  // `y` read under PinY's number, times 2 where `scaled`.
+  const auto code = [](bool parametersOnly, std::int32_t first, CMVShape& box, std::int32_t second, CMVProperty& y,
+                       bool scaled) {
+    mv::FormulaCode built(7, 2, parametersOnly);
     built.Int(mv::op::kShapeId, first);
     built.Cell(mv::op::kOperand, &box.PinXCell(), 4, &box);
     built.Int(mv::op::kShapeId, second);
     built.Cell(mv::op::kOperand, &y, 5, &box);
-    built.Op(op);
+    built.Op(mv::op::kAdd);
+    if (scaled) {
+      built.Double(2);
+      built.Op(mv::op::kMultiply);
+    }
     return built;
   };
   CMVEndPointCells& ends = *c.GetEndPointCells();
-  ASSERT_TRUE(code(1, a, 1, a.PinYCell(), mv::op::kAdd).Install(c, nullptr, &ends.beginX, 10));
+  ASSERT_TRUE(code(false, 1, a, 1, a.PinYCell(), false).Install(c, nullptr, &ends.beginX, 10));
   const CMVSharedCode* kept = ends.beginX.GetSharedRecord();
   ASSERT_NE(kept, nullptr);
   ASSERT_EQ(kept->ParameterCount(), 3u) << "the identifier once, the two cells";
+  ASSERT_FALSE(code(false, 1, a, 1, a.PinYCell(), false).InstallShared(c, &ends.beginY, 11, *kept))
+      << "code with its items is no noted code";
   struct Case {
     const char* name;
     std::int32_t second;
-    bool sameCell;
-    std::int32_t op;
-    bool withFormula, taken;
+    bool sameCell, scaled, withFormula, taken;
   };
   const Case cases[] = {
-      {"operands of its own", 2, false, mv::op::kAdd, false, true},
-      {"two identifiers the kept code holds as one differ", 1, false, mv::op::kAdd, false, false},
-      {"two cells the kept code holds apart are one", 2, true, mv::op::kAdd, false, false},
-      {"another operator", 2, false, mv::op::kAdd + 1, false, false},
-      {"a cell holding a formula", 2, false, mv::op::kAdd, true, false},
+      {"operands of its own", 2, false, false, false, true},
+      {"two identifiers the kept code holds as one differ", 1, false, false, false, false},
+      {"two cells the kept code holds apart are one", 2, true, false, false, false},
+      {"a constant, which sharing holds in the code", 2, false, true, false, false},
+      {"a cell holding a formula", 2, false, false, true, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -297,8 +303,9 @@ TEST(SharedGlue, CodeTakesTheKeptCodeOnlyWhereSharingWouldFindIt) {
       ASSERT_TRUE(c.SetCellFormula(nullptr, &cell, 13, u"BeginX*2", true, false));
     }
     const std::u16string before = c.GetCellFormulaText(cell);
-    mv::FormulaCode built = code(2, b, k.second, k.sameCell ? b.PinXCell() : b.PinYCell(), k.op);
-    const bool taken = built.InstallShared(c, &cell, 13, *kept);
+    const mv::FormulaCode noted = code(true, 2, b, k.second, k.sameCell ? b.PinXCell() : b.PinYCell(), k.scaled);
+    EXPECT_TRUE(noted.items.empty()) << "noting leaves the items out";
+    const bool taken = noted.InstallShared(c, &cell, 13, *kept);
     EXPECT_EQ(taken, k.taken);
     if (!taken) {
       EXPECT_EQ(c.GetCellFormulaText(cell), before) << "the cell is left as it was";
@@ -306,7 +313,7 @@ TEST(SharedGlue, CodeTakesTheKeptCodeOnlyWhereSharingWouldFindIt) {
       continue;
     }
     // The reference: the same code installed and shared on another cell.
-    ASSERT_TRUE(code(2, b, 2, b.PinYCell(), mv::op::kAdd).Install(c, nullptr, &ends.endX, 12));
+    ASSERT_TRUE(code(false, 2, b, 2, b.PinYCell(), false).Install(c, nullptr, &ends.endX, 12));
     ASSERT_EQ(ends.endX.GetSharedRecord(), kept);
     ASSERT_EQ(ends.endY.GetSharedRecord(), kept);
     for (std::size_t p = 0; p < kept->ParameterCount(); ++p)
