@@ -190,23 +190,26 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
   CMVLongProp& glued = atBegin ? connect.objBegin : connect.objEnd;
   const int gluedNumber = atBegin ? kConnectObjBegin : kConnectObjEnd;
   CMVPlaceObject& target = *record.target;
+  // The x and y formulas of a glue read the same cells and take the same
+  // parameters: those are noted once, by `code(true, true)`.
+  std::optional<GlueCode> noted;
+  bool notedMade = false;
+  const auto pairCode = [&](auto code, bool wantX) {
+    return [&, code, wantX](bool parametersOnly) {
+      if (!parametersOnly) return code(wantX, false);
+      if (!notedMade) noted = code(true, true);
+      notedMade = true;
+      return noted;
+    };
+  };
   if (point) {
     const int row = record.index + 1;
-    // The x and y formulas read the same cells and take the same
-    // parameters: those are noted once.
-    std::optional<GlueCode> noted;
-    bool notedMade = false;
-    const auto pointCode = [&](bool wantX) {
-      return [&, wantX](bool parametersOnly) {
-        if (!parametersOnly) return PointGlueCode(line, target, id, row, atBegin, wantX, false);
-        if (!notedMade) noted = PointGlueCode(line, target, id, row, atBegin, true, true);
-        notedMade = true;
-        return noted;
-      };
+    const auto pointCode = [&](bool wantX, bool parametersOnly) {
+      return PointGlueCode(line, target, id, row, atBegin, wantX, parametersOnly);
     };
-    WriteGlue(line, undo, cells.x, cells.xNumber, kPointX, atBegin, pointCode(true),
+    WriteGlue(line, undo, cells.x, cells.xNumber, kPointX, atBegin, pairCode(pointCode, true),
               [&] { return PointGlueFormula(id, row, true, atBegin); });
-    WriteGlue(line, undo, cells.y, cells.yNumber, kPointY, atBegin, pointCode(false),
+    WriteGlue(line, undo, cells.y, cells.yNumber, kPointY, atBegin, pairCode(pointCode, false),
               [&] { return PointGlueFormula(id, row, false, atBegin); });
     // A point glue names its target in the coordinate formulas; a glued-id
     // formula left from an earlier shape glue would bring the old id back.
@@ -214,14 +217,12 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
     const CMVByteProp& type = atBegin ? connect.typeBegin : connect.typeEnd;
     SetRoute(line, atBegin, id, type.GetByte(), undo);
   } else {
-    const auto shapeCode = [&](bool wantX) {
-      return [&, wantX](bool parametersOnly) {
-        return semicolons ? ShapeGlueCode(line, wantX, atBegin, parametersOnly) : std::nullopt;
-      };
+    const auto shapeCode = [&](bool wantX, bool parametersOnly) {
+      return semicolons ? ShapeGlueCode(line, wantX, atBegin, parametersOnly) : std::nullopt;
     };
     for (const bool wantX : {true, false}) {
       WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber,
-                wantX ? kShapeX : kShapeY, atBegin, shapeCode(wantX),
+                wantX ? kShapeX : kShapeY, atBegin, pairCode(shapeCode, wantX),
                 [&] { return ShapeGlueFormula(wantX, atBegin, semicolons); });
     }
     SetRoute(line, atBegin, id, record.index & 0xFF, undo);
