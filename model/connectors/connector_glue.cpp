@@ -1,5 +1,7 @@
 #include "model/connectors/connector_glue.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -147,9 +149,14 @@ std::optional<GlueCode> GluedIdCode(CMVPlaceObject& line, CMVPlaceObject& target
   return code;
 }
 
-// The glue formulas by what they give; with the end, the key of the code
-// the last one of them shared.
-enum GlueRole : std::uint64_t { kPointX, kPointY, kShapeX, kShapeY, kGluedId };
+// The glue formulas by what they give.
+enum GlueRole : std::size_t { kPointX, kPointY, kShapeX, kShapeY, kGluedId, kGlueRoles };
+
+// The codes the glue formulas of `role` shared last, by end.
+KeptSharedCodes& KeptGlueCodes(GlueRole role) {
+  thread_local std::array<KeptSharedCodes, kGlueRoles> kept;
+  return kept[role];
+}
 
 // Gives `cell` the code `build(false)` builds, or compiles the text
 // `makeText` gives where there is none. Connectors glued alike share each
@@ -159,9 +166,9 @@ enum GlueRole : std::uint64_t { kPointX, kPointY, kShapeX, kShapeY, kGluedId };
 template <typename Build, typename MakeText>
 void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number, GlueRole role,
                bool atBegin, Build build, MakeText makeText) {
-  thread_local KeptSharedCodes kept;
+  KeptSharedCodes& kept = KeptGlueCodes(role);
   KeptSharedCodes::Form form;
-  form.Add(static_cast<std::uint64_t>(role) << 1 | static_cast<std::uint64_t>(atBegin));
+  form.Add(static_cast<std::uint64_t>(atBegin));
   const bool fresh = undo == nullptr && !cell.HasFormula();
   std::uint8_t flags = 0;
   if (const CMVSharedCode* shared = fresh ? kept.Find(form, flags) : nullptr) {
