@@ -1,5 +1,8 @@
 #include "model/connectors/connector_glue.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "core/mv_opcodes.h"
 #include "formula/formula_internal.h"
 #include "model/connectors/formula_code.h"
+#include "model/shapes/kept_shared_codes.h"
 #include "model/shapes/place_object.h"
 
 namespace {
@@ -61,19 +65,14 @@ struct GlueCode : mv::FormulaCode {
   // arguments: world and local mappings the placement of the object and of
   // its container, the connect functions that of the container.
   void ObjectFunction(std::int32_t opcode, CMVSIOwner* object, bool connect) {
-    MVValue value;
-    value.SetObject(object);
-    items.emplace_back(mv::op::kOperand, value);
-    items.emplace_back(opcode);
+    Object(object);
+    Op(opcode);
     CMVSIOwner* container = object->GetContainer();
     const bool placed = mv::IsPlacedObject(object);
     const bool containerPlaced = mv::IsPlacedObject(container);
     if (placed && !connect) Placement(object);
     if (placed && containerPlaced) Placement(container);
   }
-
-  // The item of the last object function's opcode.
-  std::size_t LastFunction() const { return items.size() - 1; }
 
  private:
   CMVSIOwner* m_placed = nullptr;  // the object of the last placement noted
@@ -89,10 +88,11 @@ bool NamesTarget(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id) 
   return line.FindShapeById(id) == &target;
 }
 
-// The code of PointGlueFormula(id, row, true, atBegin), and in `codeY` that
-// of the y formula: the same but for the local mapping's function.
+// The code of PointGlueFormula(id, row, wantX, atBegin); the x and y
+// formulas differ only in the local mapping's function. With
+// `parametersOnly`, without items (NotedParameters).
 std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id, int row,
-                                      bool atBegin, std::optional<GlueCode>& codeY) {
+                                      bool atBegin, bool wantX, bool parametersOnly) {
   CMVSIOwner* parent = line.GetContainer();
   CMVProperty* x = row >= 1 ? target.GetCell(kConnectX, row - 1, 0) : nullptr;
   CMVProperty* y = row >= 1 ? target.GetCell(kConnectY, row - 1, 0) : nullptr;
@@ -102,7 +102,7 @@ std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& targ
   if (!parent || !x || !y || !event || !type || !NamesTarget(line, target, id)) return std::nullopt;
   // 23 items; the two coordinates, up to three placed objects of 7 cells,
   // the move event and the route type.
-  GlueCode code(23, 25);
+  GlueCode code(23, 25, parametersOnly);
   code.Op(mv::op::kParent);
   for (const std::int32_t world : {kWorldX, kWorldY}) {
     if (world == kWorldX) code.Op(mv::op::kQualifier);
@@ -114,23 +114,20 @@ std::optional<GlueCode> PointGlueCode(CMVPlaceObject& line, CMVPlaceObject& targ
     code.Cell(mv::op::kOperand, y, kConnectY, &target);
     code.ObjectFunction(world, &target, false);
   }
-  code.ObjectFunction(kLocalX, parent, false);
-  const std::size_t local = code.LastFunction();
+  code.ObjectFunction(wantX ? kLocalX : kLocalY, parent, false);
   code.Int(mv::op::kShapeId, id);
   code.Cell(mv::op::kDependency, event, kEventMove, &target);
   code.Cell(mv::op::kDependency, type, typeNumber, &line);
-  codeY = code;
-  codeY->items[local].opcode = kLocalY;
   return code;
 }
 
 // The code of ShapeGlueFormula(wantX, atBegin, true).
-std::optional<GlueCode> ShapeGlueCode(CMVPlaceObject& line, bool wantX, bool atBegin) {
+std::optional<GlueCode> ShapeGlueCode(CMVPlaceObject& line, bool wantX, bool atBegin, bool parametersOnly) {
   const std::pair<int, CMVProperty*> cells[] = {{kConnectObjBegin, line.GetCell(kConnectObjBegin, 0, 0)},
                                                {kConnectObjEnd, line.GetCell(kConnectObjEnd, 0, 0)},
                                                {atBegin ? kConnectTypeBegin : kConnectTypeEnd,
                                                 line.GetCell(atBegin ? kConnectTypeBegin : kConnectTypeEnd, 0, 0)}};
-  GlueCode code(6, 10);
+  GlueCode code(6, 10, parametersOnly);
   code.Op(mv::op::kQualifier);
   for (const auto& [number, cell] : cells) {
     if (!cell) return std::nullopt;
@@ -141,22 +138,48 @@ std::optional<GlueCode> ShapeGlueCode(CMVPlaceObject& line, bool wantX, bool atB
 }
 
 // The code of GluedIdFormula(id).
-std::optional<GlueCode> GluedIdCode(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id) {
+std::optional<GlueCode> GluedIdCode(CMVPlaceObject& line, CMVPlaceObject& target, std::int32_t id,
+                                    bool parametersOnly) {
   CMVProperty* event = target.GetCell(kEventMove, 0, 0);
   if (!event || !NamesTarget(line, target, id)) return std::nullopt;
-  GlueCode code(3, 1);
+  GlueCode code(3, 1, parametersOnly);
   code.Int(mv::op::kOperand, id);
   code.Int(mv::op::kShapeId, id);
   code.Cell(mv::op::kDependency, event, kEventMove, &target);
   return code;
 }
 
-// Gives `cell` the built code, or compiles the text `makeText` gives where
-// there is none.
-template <typename MakeText>
-void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number,
-               std::optional<GlueCode> code, MakeText makeText) {
-  if (code && code->Install(line, undo, &cell, number)) return;
+// The glue formulas by what they give.
+enum GlueRole : std::size_t { kPointX, kPointY, kShapeX, kShapeY, kGluedId, kGlueRoles };
+
+// The codes the glue formulas of `role` shared last, by end.
+KeptSharedCodes& KeptGlueCodes(GlueRole role) {
+  thread_local std::array<KeptSharedCodes, kGlueRoles> kept;
+  return kept[role];
+}
+
+// Gives `cell` the code `build(false)` builds, or compiles the text
+// `makeText` gives where there is none. Connectors glued alike share each
+// glue formula's code, the targets as parameters: a cell without formula
+// takes the code the last formula of its role shared, with the parameters
+// `build(true)` notes, as installing the built code would find it.
+template <typename Build, typename MakeText>
+void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number, GlueRole role,
+               bool atBegin, Build build, MakeText makeText) {
+  KeptSharedCodes& kept = KeptGlueCodes(role);
+  KeptSharedCodes::Form form;
+  form.Add(static_cast<std::uint64_t>(atBegin));
+  const bool fresh = undo == nullptr && !cell.HasFormula();
+  std::uint8_t flags = 0;
+  if (const CMVSharedCode* shared = fresh ? kept.Find(form, flags) : nullptr) {
+    const std::optional<GlueCode> noted = build(true);
+    if (noted && noted->InstallShared(line, &cell, number, *shared)) return;
+  }
+  if (std::optional<GlueCode> code = build(false); code && code->Install(line, undo, &cell, number)) {
+    const CMVSharedCode* made = static_cast<CMVLinkProperty&>(cell).GetSharedRecord();
+    if (fresh && made != nullptr && made->ParameterCount() > 0) kept.Keep(form, *made, cell.GetFormulaFlags());
+    return;
+  }
   (void)line.SetCellFormula(undo, &cell, number, makeText(), true, false);
 }
 
@@ -174,25 +197,45 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
   CMVLongProp& glued = atBegin ? connect.objBegin : connect.objEnd;
   const int gluedNumber = atBegin ? kConnectObjBegin : kConnectObjEnd;
   CMVPlaceObject& target = *record.target;
+  // The x and y formulas of a glue read the same cells and take the same
+  // parameters: those are noted once, by `code(true, true)`.
+  std::optional<GlueCode> noted;
+  bool notedMade = false;
+  const auto pairCode = [&](auto code, bool wantX) {
+    return [&, code, wantX](bool parametersOnly) {
+      if (!parametersOnly) return code(wantX, false);
+      if (!notedMade) noted = code(true, true);
+      notedMade = true;
+      return noted;
+    };
+  };
   if (point) {
     const int row = record.index + 1;
-    std::optional<GlueCode> codeY;
-    std::optional<GlueCode> codeX = PointGlueCode(line, target, id, row, atBegin, codeY);
-    WriteGlue(line, undo, cells.x, cells.xNumber, std::move(codeX), [&] { return PointGlueFormula(id, row, true, atBegin); });
-    WriteGlue(line, undo, cells.y, cells.yNumber, std::move(codeY), [&] { return PointGlueFormula(id, row, false, atBegin); });
+    const auto pointCode = [&](bool wantX, bool parametersOnly) {
+      return PointGlueCode(line, target, id, row, atBegin, wantX, parametersOnly);
+    };
+    WriteGlue(line, undo, cells.x, cells.xNumber, kPointX, atBegin, pairCode(pointCode, true),
+              [&] { return PointGlueFormula(id, row, true, atBegin); });
+    WriteGlue(line, undo, cells.y, cells.yNumber, kPointY, atBegin, pairCode(pointCode, false),
+              [&] { return PointGlueFormula(id, row, false, atBegin); });
     // A point glue names its target in the coordinate formulas; a glued-id
     // formula left from an earlier shape glue would bring the old id back.
     (void)line.DropFormula(undo, &glued, gluedNumber);
     const CMVByteProp& type = atBegin ? connect.typeBegin : connect.typeEnd;
     SetRoute(line, atBegin, id, type.GetByte(), undo);
   } else {
-    const auto shapeCode = [&](bool wantX) { return semicolons ? ShapeGlueCode(line, wantX, atBegin) : std::nullopt; };
+    const auto shapeCode = [&](bool wantX, bool parametersOnly) {
+      return semicolons ? ShapeGlueCode(line, wantX, atBegin, parametersOnly) : std::nullopt;
+    };
     for (const bool wantX : {true, false}) {
-      WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber, shapeCode(wantX),
+      WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber,
+                wantX ? kShapeX : kShapeY, atBegin, pairCode(shapeCode, wantX),
                 [&] { return ShapeGlueFormula(wantX, atBegin, semicolons); });
     }
     SetRoute(line, atBegin, id, record.index & 0xFF, undo);
-    WriteGlue(line, undo, glued, gluedNumber, GluedIdCode(line, target, id), [&] { return GluedIdFormula(id); });
+    WriteGlue(line, undo, glued, gluedNumber, kGluedId, atBegin,
+              [&](bool parametersOnly) { return GluedIdCode(line, target, id, parametersOnly); },
+              [&] { return GluedIdFormula(id); });
   }
   line.PropagateCellChange(&cells.x);
   line.PropagateCellChange(&cells.y);

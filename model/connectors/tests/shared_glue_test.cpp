@@ -4,16 +4,19 @@
 // ones must evaluate, print, copy and leave with their target as it does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "core/mv_opcodes.h"
 #include "core/shared_formula.h"
 #include "core/undo_manager.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/connector_glue.h"
+#include "model/connectors/formula_code.h"
 #include "model/connectors/tests/connector_fixture.h"
 
 namespace {
@@ -167,6 +170,160 @@ TEST_F(SharedGlueTest, TargetLeavingAndComingBackDropsAndRestoresTheGlue) {
   // The undo puts back code of the cell's own: what matters is that it reads
   // the box again.
   ExpectAsReference("removal undone, end box moved", false);
+}
+
+// What a glue cell holds: its shared code, parameters and flags, then its
+// items and graph entries (DescribeFormula, which gives the cell code of its
+// own).
+std::string DescribeShared(CMVProperty& cell, CMVConnector& c, mv::testing::ConnectorScene& scene,
+                           const std::vector<const CMVProperty*>& sources) {
+  auto& link = static_cast<CMVLinkProperty&>(cell);
+  const CMVSharedCode* code = link.GetSharedRecord();
+  if (code == nullptr) return "not shared";
+  std::string out = "code " + std::to_string(code->Serial()) + " flags " + std::to_string(link.GetFormulaFlags());
+  for (std::size_t k = 0; k < code->ParameterCount(); ++k) out += " " + std::to_string(link.GetSharedParameters()[k]);
+  return out + " " + mv::testing::DescribeFormula(cell, &c, scene.document.graph, sources);
+}
+
+// A connector glued like one before takes the code that one's glue shared,
+// with its own targets as parameters: what its built code gives installed
+// and shared, and what its formula's text gives compiled and shared.
+TEST(SharedGlue, ConnectorGluedLikeAnotherHoldsWhatItsOwnCodeShares) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    bool atBegin, lineInGroup;
+  };
+  const Case cases[] = {
+      {"point, begin, on the page", CMVGlueTarget::kConnectionPoint, true, false},
+      {"point, end, connector in a group", CMVGlueTarget::kConnectionPoint, false, true},
+      {"shape side, begin, connector in a group", CMVGlueTarget::kShapeSide, true, true},
+      {"shape centre, end, on the page", CMVGlueTarget::kShapeCentre, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ConnectorScene scene;
+    mv::testing::TableGroup& group = scene.AddGroup(30, -20);
+    std::vector<CMVShape*> boxes;
+    for (const auto& [id, x] : {std::pair{1, 100.0}, {2, 300.0}, {5, 700.0}}) {
+      CMVShape& box = scene.AddBox(id, x, 100, 40, 20);
+      (void)box.AddConnectionPointAt(nullptr, MVDPoint{x, 110}, -1);
+      (void)box.AddConnectionPointAt(nullptr, MVDPoint{x + 40, 110}, -1);
+      boxes.push_back(&box);
+    }
+    std::vector<const CMVProperty*> sources;
+    for (CMVShape* box : boxes) {
+      for (int n : {3, 4, 5, 6, 7, 8, 9, 126}) sources.push_back(box->GetCell(n, 0, 0));
+      for (int row = 0; row < 2; ++row)
+        for (int n : {83, 84}) sources.push_back(box->GetCell(n, row, 0));
+    }
+    for (int n : {3, 4, 5, 6, 7, 8, 9}) sources.push_back(group.GetCell(n, 0, 0));
+    // Each connector glued to a box of its own, the last one twice over.
+    std::vector<CMVConnector*> lines;
+    for (std::int32_t id : {10, 11, 12}) {
+      CMVConnector& c = scene.AddConnector(id, k.lineInGroup ? &group : nullptr);
+      c.PlaceAndGlueBegin(0, 0, 50, 50, CMVGlueTarget{});
+      lines.push_back(&c);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      CMVShape* box = boxes[i];
+      ASSERT_TRUE(mv::GlueEndTo(*lines[i], k.atBegin, CMVGlueTarget{k.kind, 1, box}, true, nullptr));
+    }
+    for (CMVConnector* c : {lines[1], lines[2]}) {
+      SCOPED_TRACE(c->GetObjectIdValue());
+      std::vector<const CMVProperty*> all = sources;
+      for (int n : {129, 130, 131, 132}) all.push_back(c->GetCell(n, 0, 0));
+      const int begin[] = {10, 11, 129}, end[] = {12, 13, 130};
+      for (int number : k.atBegin ? begin : end) {
+        SCOPED_TRACE(number);
+        CMVProperty* cell = c->GetCell(number, 0, 0);
+        if (!cell->HasFormula()) continue;
+        const std::string kept = DescribeShared(*cell, *c, scene, all);
+        EXPECT_NE(kept, "not shared");
+        const std::u16string text = c->GetCellFormulaText(*cell);
+        (void)c->DropFormula(nullptr, cell, number);
+        ASSERT_TRUE(c->SetCellFormula(nullptr, cell, number, text, true, false));
+        static_cast<CMVLinkProperty*>(cell)->ShareFormula(*c);
+        EXPECT_EQ(kept, DescribeShared(*cell, *c, scene, all)) << std::string(text.begin(), text.end());
+      }
+    }
+  }
+}
+
+// Code noting its parameters takes the kept code with operands of its own
+// only where sharing would find that code for it; elsewhere the cell is left
+// as it was.
+TEST(SharedGlue, CodeTakesTheKeptCodeOnlyWhereSharingWouldFindIt) {
+  ConnectorScene scene;
+  CMVShape& a = scene.AddBox(1, 100, 100, 40, 20);
+  CMVShape& b = scene.AddBox(2, 300, 100, 40, 20);
+  CMVConnector& c = scene.AddConnector(10);
+  c.PlaceAndGlueBegin(0, 0, 50, 50, CMVGlueTarget{});
+  // "ShapeID<first>.PinX+ShapeID<second>.PinY" of `box`, the second cell
+  // `y` read under PinY's number, times 2 where `scaled`.
+  const auto code = [](bool parametersOnly, std::int32_t first, CMVShape& box, std::int32_t second, CMVProperty& y,
+                       bool scaled) {
+    mv::FormulaCode built(7, 2, parametersOnly);
+    built.Int(mv::op::kShapeId, first);
+    built.Cell(mv::op::kOperand, &box.PinXCell(), 4, &box);
+    built.Int(mv::op::kShapeId, second);
+    built.Cell(mv::op::kOperand, &y, 5, &box);
+    built.Op(mv::op::kAdd);
+    if (scaled) {
+      built.Double(2);
+      built.Op(mv::op::kMultiply);
+    }
+    return built;
+  };
+  CMVEndPointCells& ends = *c.GetEndPointCells();
+  ASSERT_TRUE(code(false, 1, a, 1, a.PinYCell(), false).Install(c, nullptr, &ends.beginX, 10));
+  const CMVSharedCode* kept = ends.beginX.GetSharedRecord();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->ParameterCount(), 3u) << "the identifier once, the two cells";
+  ASSERT_FALSE(code(false, 1, a, 1, a.PinYCell(), false).InstallShared(c, &ends.beginY, 11, *kept))
+      << "code with its items is no noted code";
+  struct Case {
+    const char* name;
+    std::int32_t second;
+    bool sameCell, scaled, withFormula, taken;
+  };
+  const Case cases[] = {
+      {"operands of its own", 2, false, false, false, true},
+      {"two identifiers the kept code holds as one differ", 1, false, false, false, false},
+      {"two cells the kept code holds apart are one", 2, true, false, false, false},
+      {"a constant, which sharing holds in the code", 2, false, true, false, false},
+      {"a cell holding a formula", 2, false, false, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CMVProperty& cell = ends.endY;
+    (void)c.DropFormula(nullptr, &cell, 13);
+    (void)c.DropFormula(nullptr, &ends.endX, 12);
+    if (k.withFormula) {
+      ASSERT_TRUE(c.SetCellFormula(nullptr, &cell, 13, u"BeginX*2", true, false));
+    }
+    const std::u16string before = c.GetCellFormulaText(cell);
+    const mv::FormulaCode noted = code(true, 2, b, k.second, k.sameCell ? b.PinXCell() : b.PinYCell(), k.scaled);
+    EXPECT_TRUE(noted.items.empty()) << "noting leaves the items out";
+    const bool taken = noted.InstallShared(c, &cell, 13, *kept);
+    EXPECT_EQ(taken, k.taken);
+    if (!taken) {
+      EXPECT_EQ(c.GetCellFormulaText(cell), before) << "the cell is left as it was";
+      EXPECT_TRUE(scene.document.graph.GetDependents(&b.PinXCell()).empty());
+      continue;
+    }
+    // The reference: the same code installed and shared on another cell.
+    ASSERT_TRUE(code(false, 2, b, 2, b.PinYCell(), false).Install(c, nullptr, &ends.endX, 12));
+    ASSERT_EQ(ends.endX.GetSharedRecord(), kept);
+    ASSERT_EQ(ends.endY.GetSharedRecord(), kept);
+    for (std::size_t p = 0; p < kept->ParameterCount(); ++p)
+      EXPECT_EQ(ends.endY.GetSharedParameters()[p], ends.endX.GetSharedParameters()[p]) << p;
+    EXPECT_EQ(ends.endY.GetFormulaFlags(), ends.endX.GetFormulaFlags());
+    EXPECT_EQ(c.GetCellFormulaText(cell), c.GetCellFormulaText(ends.endX));
+    EXPECT_NE(c.GetCellFormulaText(cell), c.GetCellFormulaText(ends.beginX)) << "the first box's code names box 1";
+    for (const CMVProperty* source : {&b.PinXCell(), &b.PinYCell()})
+      EXPECT_EQ(scene.document.graph.GetDependents(source).size(), 2u) << "read by both cells";
+  }
 }
 
 }  // namespace
