@@ -14,6 +14,7 @@ class CMVFormula;
 class CMVLinkProperty;
 class CMVProperty;
 class CMVSIOwner;
+class CMVSharedCode;
 
 class IMVFormulaCompiler {
  public:
@@ -46,6 +47,10 @@ class IMVFormulaCompiler {
   // with the owner it was read for, in the order they were registered;
   // null from a compiler that does not tell.
   virtual const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>* GetLastBoundReferences() const { return nullptr; }
+  // Code with parameters the next binding's formula may share, which the
+  // caller holds a use of until that binding returns (CMVLinkProperty::
+  // ShareFormula's `like`); null for none. A compiler may ignore it.
+  virtual void ShareNextLike(const CMVSharedCode* /*code*/) {}
 };
 
 namespace mv {

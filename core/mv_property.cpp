@@ -101,11 +101,12 @@ void CMVLinkProperty::SetLink(std::uintptr_t target, std::uintptr_t linkFlags) {
   delete old;
 }
 
-void CMVLinkProperty::ShareFormula(CMVSIOwner& owner) {
+void CMVLinkProperty::ShareFormula(CMVSIOwner& owner, const CMVSharedCode* like) {
   const CMVFormula* formula = Formula();
   if (formula == nullptr || IsInEvaluation()) return;
   std::uint64_t parameters[CMVSharedCode::kMaxParameters];
   const CMVSharedCode* code = CMVSharedCode::Share(*formula, owner);
+  if (code == nullptr && like != nullptr) code = CMVSharedCode::ShareLike(*like, *formula, parameters);
   if (code == nullptr) code = CMVSharedCode::ShareWithParameters(*formula, parameters);
   if (code == nullptr) return;
   CMVSharedFormula* shared = CMVSharedFormula::Make(*code, owner, formula->GetFlags(), parameters);

@@ -197,8 +197,10 @@ class CMVLinkProperty : public CMVProperty {
   // only lifelong cells of `owner`, the object it was compiled on
   // (CMVSharedCode::Share), or names other objects, whose operands the cell
   // then keeps as parameters (ShareWithParameters); once the code is
-  // complete, registered and fitted.
-  void ShareFormula(CMVSIOwner& owner);
+  // complete, registered and fitted. `like`, code with parameters the
+  // caller holds a use of (what a cell of the same kind took before), is
+  // tried before the table of interned codes (CMVSharedCode::ShareLike).
+  void ShareFormula(CMVSIOwner& owner, const CMVSharedCode* like = nullptr);
   // The shared code of a cell that shares it, else null.
   const CMVSharedCode* GetSharedRecord() const {
     const CMVSharedFormula* shared = Shared();

@@ -387,6 +387,50 @@ const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formul
       });
 }
 
+const CMVSharedCode* CMVSharedCode::ShareLike(const CMVSharedCode& like, const CMVFormula& formula,
+                                              std::uint64_t* parameters) {
+  // The parameter form ReadParameterForm reads, held against `like` item by
+  // item: equal items outside the slots, and in the slots operands of the
+  // same opcode, kind and number whose distinct values come in the order of
+  // the code's parameters. Code that matches so hashes as `like` does, and
+  // no other interned code matches (FindOrKeep keeps one per form).
+  const std::span<const MVFormulaItem> items = formula.Items();
+  const std::span<const MVFormulaItem> code = like.Code().Items();
+  const std::vector<Slot>& slots = like.Slots();
+  const auto flags = static_cast<std::uint8_t>(formula.GetFlags() & CMVFormula::kLocked);
+  if (like.m_parameters == 0 || items.size() != code.size() || like.Code().GetFlags() != flags ||
+      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0) {
+    return nullptr;
+  }
+  bool isInt[kMaxParameters];
+  std::size_t count = 0, k = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MVFormulaItem &a = code[i], &b = items[i];
+    if (k == slots.size() || slots[k].at != i) {
+      if (!mv::SameCode(code.subspan(i, 1), items.subspan(i, 1))) return nullptr;
+      continue;
+    }
+    if (a.opcode != b.opcode || !b.operand || a.operand->GetTag() != b.operand->GetTag() ||
+        a.operand->GetAux() != b.operand->GetAux() || !IsParameter(*b.operand)) {
+      return nullptr;
+    }
+    const bool integer = b.operand->GetTag() == MVValue::kInt;
+    const std::uint64_t value = ParameterOf(*b.operand);
+    std::size_t p = 0;
+    while (p < count && (parameters[p] != value || isInt[p] != integer)) ++p;
+    if (p != slots[k].parameter) return nullptr;
+    if (p == count) {
+      if (count == like.m_parameters) return nullptr;
+      parameters[count] = value;
+      isInt[count++] = integer;
+    }
+    ++k;
+  }
+  if (k != slots.size() || count != like.m_parameters) return nullptr;
+  AddUse(like);
+  return &like;
+}
+
 std::unique_ptr<CMVFormula> CMVSharedCode::Bind(const std::uint64_t* parameters) const {
   std::unique_ptr<CMVFormula> bound = CMVFormula::MakeCopy(*m_code);
   PutParameters(bound->Items(), m_slots, parameters);

@@ -46,6 +46,13 @@ class CMVSharedCode {
   // into `parameters` (room for kMaxParameters); null when it has none or
   // too many.
   static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters);
+  // `like`, interned code with parameters the caller holds a use of, with
+  // one use more and the parameters of `formula` into `parameters`, when it
+  // is the code ShareWithParameters gives for `formula`; null otherwise. A
+  // reader whose cells take the same few codes turn by turn tries the one
+  // the last cell of a kind took, without hashing and looking up the code.
+  static const CMVSharedCode* ShareLike(const CMVSharedCode& like, const CMVFormula& formula,
+                                        std::uint64_t* parameters);
   // The interned code in identifier form whose items are those of
   // `stored`, a formula read in identifier form whose references name its
   // own object's cells by number alone and which names no object, path or

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <utility>
 
 #include "core/dependency_graph.h"
 #include "core/formula_compiler.h"
@@ -99,9 +100,10 @@ bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& fo
     if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
   }
   m_formula = nullptr;  // the formula is the caller's, and folding or fitting may free it
+  const CMVSharedCode* like = std::exchange(m_shareLike, nullptr);
   if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
   if (fold && cell) cell->FitFormula();
-  if (fold && cell && owner) cell->ShareFormula(*owner);
+  if (fold && cell && owner) cell->ShareFormula(*owner, like);
   m_lastReferences.swap(m_references);
   m_references.clear();
   return result;
@@ -316,6 +318,7 @@ class CompilerService final : public IMVFormulaCompiler {
   const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>* GetLastBoundReferences() const override {
     return &mv::GetTableCompiler().GetLastReferences();
   }
+  void ShareNextLike(const CMVSharedCode* code) override { mv::GetTableCompiler().ShareNextLike(code); }
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 class CMVLinkProperty;
 class CMVProperty;
 class CMVSIOwner;
+class CMVSharedCode;
 
 class CMVTableCompiler final : public mv::IPastedIdMap {
  public:
@@ -72,6 +73,10 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // cell untouched, when the copy does not bind on `owner`.
   bool BindCopy(const CMVFormula& code, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
                 bool registerDependencies);
+  // Code with parameters the next compilation's formula may share, tried
+  // first when it is shared (CMVLinkProperty::ShareFormula); the caller
+  // holds a use of it until then. Taken by that compilation.
+  void ShareNextLike(const CMVSharedCode* code) { m_shareLike = code; }
 
   void SetError(int code);
   int GetError() const { return m_error; }
@@ -171,6 +176,7 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   };
   std::vector<StoredBinding> m_bindings;
   std::vector<CMVSIOwner*> m_qualified;
+  const CMVSharedCode* m_shareLike = nullptr;  // see ShareNextLike
   CMVFormula m_copy;  // BindCopy's code while it binds
   mv::FormulaScanner m_scanner;
 };

@@ -74,6 +74,26 @@ StoredSharedCodes::~StoredSharedCodes() {
   for (const auto& [head, forms] : m_forms) {
     for (const StoredForm& form : forms) CMVSharedCode::DropUse(form.code);
   }
+  for (const CMVSharedCode* code : m_likeByNumber) CMVSharedCode::DropUse(code);
+}
+
+void StoredSharedCodes::BindLikeBefore(CMVSIOwner& owner, CMVProperty* cell, int number) {
+  IMVFormulaCompiler* compiler = GetFormulaCompiler();
+  if (compiler == nullptr || number <= 0 || number >= kNumberLimit) {
+    (void)owner.BindStoredFormula(cell, number);
+    return;
+  }
+  if (m_likeByNumber.empty()) m_likeByNumber.resize(kNumberLimit);
+  const CMVSharedCode*& like = m_likeByNumber[static_cast<std::size_t>(number)];
+  compiler->ShareNextLike(like);
+  (void)owner.BindStoredFormula(cell, number);
+  compiler->ShareNextLike(nullptr);
+  const auto* link = static_cast<const CMVLinkProperty*>(cell);
+  const CMVSharedCode* shared = link->GetSharedRecord();
+  if (shared == nullptr || shared == like || shared->ParameterCount() == 0) return;
+  CMVSharedCode::AddUse(*shared);
+  CMVSharedCode::DropUse(like);
+  like = shared;
 }
 
 bool StoredSharedCodes::Shares(const CMVSharedCode* code, std::uint8_t flags) const {
@@ -203,8 +223,12 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
   IMVFormulaCompiler* compiler = GetFormulaCompiler();
   // Actions register no graph links; their cells bind as ever.
   if (formula == nullptr || compiler == nullptr || number == MVPT_ACTION_ACTION || link->IsInEvaluation() ||
-      !formula->HasFlag(CMVFormula::kUnbound) || !MayShareOwnCode(formula->Items())) {
+      !formula->HasFlag(CMVFormula::kUnbound)) {
     (void)owner.BindStoredFormula(cell, number);
+    return;
+  }
+  if (!MayShareOwnCode(formula->Items())) {
+    BindLikeBefore(owner, cell, number);
     return;
   }
   const std::uint8_t flags = formula->GetFlags();

@@ -68,6 +68,10 @@ class StoredSharedCodes {
   // The rest of binding for a cell given shared code with `flags`, whose
   // reads on `owner` m_reads holds.
   void Settle(CMVSIOwner& owner, CMVProperty* cell, int number, std::uint8_t flags);
+  // owner.BindStoredFormula(cell, number) with the code the last cell of
+  // `number` shared tried first (m_likeByNumber), which the cell's code then
+  // becomes.
+  void BindLikeBefore(CMVSIOwner& owner, CMVProperty* cell, int number);
   // Keeps the bytes from `from` to where `in` stands, which read into
   // `formula` with `flags`, for RepeatedItems.
   void KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
@@ -106,6 +110,11 @@ class StoredSharedCodes {
   };
   std::unordered_map<std::uint64_t, std::vector<ItemsForm>> m_itemsForms;  // by flag byte and item count
   std::size_t m_repeatedItems = 0;
+  // By property number, the code with parameters the last cell of that
+  // number bound to (one use held): a connector's glue cells take the same
+  // few codes connector after connector, and the next cell of the number
+  // tries that one first (CMVLinkProperty::ShareFormula's `like`).
+  std::vector<const CMVSharedCode*> m_likeByNumber;  // kNumberLimit once used
   std::int32_t m_formsVersion = 0;  // the streams' version the forms were read in (0: none yet)
   bool m_formMet = false;  // the last RepeatedCode matched a form, refused
 };

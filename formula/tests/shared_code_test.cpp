@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -394,6 +395,54 @@ TEST_F(SharedCodeTest, StyleFormulasShareTheirCodeWithTheStyleCellAsParameter) {
   EXPECT_TRUE(SameCode(fx.first->lineColor.GetFormula()->Items(), bound->Items()));
   EXPECT_EQ(fx.first->lineColor.GetFormula()->Items()[2].operand->GetCellRef(), &fx.document.normalLine);
   EXPECT_EQ(color(fx.first->lineColor), MV_COLOR(0x10FF0000).GetNumber());
+}
+
+// Held against the code another cell took, a formula of the same form but
+// for the shapes it names takes that code with its own parameters, exactly
+// as the table would give them; one whose operands repeat where the code's
+// differ (or repeat another one), with another constant, another length or
+// the leading "=" is not taken for it.
+TEST_F(SharedCodeTest, ShareLikeTakesTheCodeOnlyForItsVeryForm) {
+  struct Case {
+    const char* name;
+    std::u16string like;  // compiled on the first shape
+    std::u16string text;  // compiled on the second
+    bool taken;
+  };
+  const std::u16string two = u"ShapeID2.Width+ShapeID1.Height*1.5";
+  const Case kCases[] = {
+      {"other shapes named", two, u"ShapeID1.Width+ShapeID2.Height*1.5", true},
+      {"the same shapes", two, u"ShapeID2.Width+ShapeID1.Height*1.5", true},
+      {"one shape where the code names two", two, u"ShapeID2.Width+ShapeID2.Height*1.5", false},
+      {"two shapes where the code names one", u"ShapeID1.Width+ShapeID1.Height*1.5", two, false},
+      {"a repeat of another operand", u"ShapeID2.Width+ShapeID1.Width+Width", u"ShapeID2.Width+ShapeID1.Width+Width",
+       false},
+      {"own cells", u"ShapeID1.Width+Width+Height+Width", u"ShapeID2.Width+Width+Height+Width", true},
+      {"another constant", two, u"ShapeID1.Width+ShapeID2.Height*2.5", false},
+      {"an item more", two, u"ShapeID1.Width+ShapeID2.Height*1.5+1", false},
+      {"locked", two, u"=ShapeID1.Width+ShapeID2.Height*1.5", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Compile(c.like, fx.first->pinY, *fx.first, 5));
+    const CMVSharedCode* like = fx.first->pinY.GetSharedRecord();
+    ASSERT_NE(like, nullptr);
+    ASSERT_GT(like->ParameterCount(), 0u);
+    CMVFormula bound;
+    ASSERT_TRUE(compiler.CompileInto(c.text, bound, fx.second));
+    std::uint64_t fromTable[CMVSharedCode::kMaxParameters] = {};
+    std::uint64_t fromLike[CMVSharedCode::kMaxParameters] = {};
+    const CMVSharedCode* interned = CMVSharedCode::ShareWithParameters(bound, fromTable);
+    ASSERT_NE(interned, nullptr);
+    EXPECT_EQ(interned == like, c.taken);
+    const CMVSharedCode* taken = CMVSharedCode::ShareLike(*like, bound, fromLike);
+    EXPECT_EQ(taken, c.taken ? like : nullptr);
+    if (taken != nullptr) {
+      EXPECT_TRUE(std::equal(fromLike, fromLike + like->ParameterCount(), fromTable));
+    }
+    CMVSharedCode::DropUse(taken);
+    CMVSharedCode::DropUse(interned);
+  }
 }
 
 }  // namespace

@@ -180,7 +180,8 @@ TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
 }
 
 // The open takes the shortcut: what it leaves is what binding each cell
-// leaves.
+// leaves, and saved again it gives the bytes it was read from (each glue
+// cell keeps the shapes it names, where cells sharing one code differ).
 TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
   BuildRepeatedCodes();
   const std::string path = folder.File("opened.mvd");
@@ -189,6 +190,9 @@ TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
   Read(alone, path, nullptr);
   ASSERT_TRUE(mv::LoadDocumentFile(opened, path).ok());
   EXPECT_EQ(Bound(opened), Bound(alone));
+  const std::string again = folder.File("again.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(opened, again).ok());
+  EXPECT_TRUE(mv::test::ReadAll(again) == mv::test::ReadAll(path));
 }
 
 // A formula's items read from the bytes of one met before, its integers
