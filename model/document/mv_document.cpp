@@ -47,8 +47,8 @@ CMVDocument::~CMVDocument() {
   // they go while the pages still stand.
   m_undo.Clear();
   // Pages own the objects the maps point at.
-  m_shapes.clear();
-  m_serviceObjects.clear();
+  m_shapes.Clear();
+  m_serviceObjects.Clear();
   m_pages.clear();
 }
 
@@ -105,13 +105,11 @@ CMVSIOwner* CMVDocument::FindObjectById(std::int32_t id) {
 }
 
 CMVSIOwner* CMVDocument::FindShapeById(std::int32_t id) {
-  const auto it = m_shapes.find(id);
-  return it == m_shapes.end() ? nullptr : it->second;
+  return m_shapes.Find(id);
 }
 
 CMVSIOwner* CMVDocument::FindServiceObjectById(std::int32_t id) {
-  const auto it = m_serviceObjects.find(id);
-  return it == m_serviceObjects.end() ? nullptr : it->second;
+  return m_serviceObjects.Find(id);
 }
 
 CMVPage* CMVDocument::FindPageById(std::int32_t id) {
@@ -157,23 +155,23 @@ int CMVDocument::GetPageIndex(const CMVPage* page) const {
 }
 
 void CMVDocument::RegisterShape(std::int32_t id, CMVSIOwner* shape) {
-  m_shapes[id] = shape;
+  m_shapes.Set(id, shape);
   ClaimObjectId(id);
 }
 
 void CMVDocument::RegisterServiceObject(std::int32_t id, CMVSIOwner* object) {
-  m_serviceObjects[id] = object;
+  m_serviceObjects.Set(id, object);
   ClaimObjectId(id);
 }
 
 void CMVDocument::UnregisterObject(std::int32_t id) {
-  m_shapes.erase(id);
-  m_serviceObjects.erase(id);
+  m_shapes.Erase(id);
+  m_serviceObjects.Erase(id);
 }
 
 void CMVDocument::ClearObjectMaps() {
-  m_shapes.clear();
-  m_serviceObjects.clear();
+  m_shapes.Clear();
+  m_serviceObjects.Clear();
 }
 
 std::vector<CMVSIOwner*> CMVDocument::RootObjects() {

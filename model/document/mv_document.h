@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "model/document/mv_layer.h"
 #include "model/document/mv_master_doc.h"
 #include "model/document/mv_page.h"
+#include "model/document/object_id_table.h"
 #include "model/document/mv_style.h"
 #include "model/pictures/picture_document.h"
 #include "model/pictures/resource_table.h"
@@ -672,8 +672,8 @@ class CMVDocument : public CMVSIOwner,
   bool m_mayAskUser = true;
 
   std::vector<std::unique_ptr<CMVPage>> m_pages;
-  std::unordered_map<std::int32_t, CMVSIOwner*> m_shapes;          // not owned
-  std::unordered_map<std::int32_t, CMVSIOwner*> m_serviceObjects;  // not owned
+  mv::ObjectIdTable m_shapes;          // not owned
+  mv::ObjectIdTable m_serviceObjects;  // not owned
   std::int32_t m_lastPageId = 0;
   std::vector<std::unique_ptr<CMVLayer>> m_layers;
   CMVIDManager m_layerIds;
