@@ -293,7 +293,13 @@ void CMVShape::RebuildGeometryCaches() {
 void CMVShape::RoundCorners(CMVGeometrySection& section, double radius) {
   CMVSegment* start = section.GetSegment(0);
   if (start == nullptr) return;
-  std::vector<MVDPoint> startPoint = start->GetPoints();
+  // The rounding edits vectors: it works on copies of the rows' points,
+  // which the rows take back after.
+  const std::span<const MVDPoint> startPoints = start->GetPoints();
+  std::vector<MVDPoint> startPoint(startPoints.begin(), startPoints.end());
+  std::vector<std::vector<MVDPoint>> rowPoints;
+  std::vector<CMVSegment*> rounded;
+  rowPoints.reserve(static_cast<std::size_t>(section.GetSegmentCount()));
   mv::SectionPolylines polylines;
   if (!startPoint.empty()) polylines.push_back(&startPoint);
   const bool closed = section.IsClosed(false);
@@ -308,11 +314,16 @@ void CMVShape::RoundCorners(CMVGeometrySection& section, double radius) {
       row->MutablePoints().clear();
       continue;
     }
-    if (!row->GetPoints().empty()) polylines.push_back(&row->MutablePoints());
+    if (const std::span<const MVDPoint> points = row->GetPoints(); !points.empty()) {
+      polylines.push_back(&rowPoints.emplace_back(points.begin(), points.end()));
+      rounded.push_back(row);
+    }
     (void)row->SetCornerRounding(radius);
   }
   start->SetPrevious(savedLink);
   RoundSectionCorners(polylines, closed);
+  for (std::size_t i = 0; i < rounded.size(); ++i)
+    rounded[i]->MutablePoints().assign(rowPoints[i].data(), rowPoints[i].data() + rowPoints[i].size());
   if (closed && !polylines.empty() && !polylines.back()->empty()) {
     start->MutablePoints().assign(1, polylines.back()->back());
   }

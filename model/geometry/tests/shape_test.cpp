@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/geometry/corner_rounding.h"
 #include "model/geometry/line_segment.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
@@ -188,8 +190,28 @@ TEST(Shape, RoundedRectangleCachesAndBounds) {
   TestPage page;
   auto shape = MakeShape(page, {0, 0}, 100, 50);
   CMVGeometrySection& section = Outline(*shape, {{100, 0}, {100, 50}, {0, 50}, {0, 0}});
+  // What the rows' caches must hold: the plain outline rounded as a list of
+  // vectors.
+  shape->RebuildGeometryCaches();
+  std::vector<std::vector<MVDPoint>> expected;
+  for (int r = 0; r < section.GetSegmentCount(); ++r) {
+    const std::span<const MVDPoint> points = section.GetSegment(r)->GetPoints();
+    expected.emplace_back(points.begin(), points.end());
+  }
+  mv::SectionPolylines polylines;
+  for (auto& entry : expected) polylines.push_back(&entry);
+  mv::RoundSectionCorners(polylines, true, 10);
+  expected.front().assign(1, expected.back().back());
   shape->SetCornersRounding(nullptr, 10);
   shape->RebuildGeometryCaches();
+  for (int r = 0; r < section.GetSegmentCount(); ++r) {
+    const std::span<const MVDPoint> points = section.GetSegment(r)->GetPoints();
+    ASSERT_EQ(points.size(), expected[static_cast<std::size_t>(r)].size()) << r;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(points[i].x, expected[static_cast<std::size_t>(r)][i].x) << r << ", " << i;
+      EXPECT_EQ(points[i].y, expected[static_cast<std::size_t>(r)][i].y) << r << ", " << i;
+    }
+  }
   // The outline starts where the closing corner's arc ends.
   const MVDPoint start = section.GetSegment(0)->GetPoints().front();
   EXPECT_NEAR(start.x, start.y, 1e-6);
