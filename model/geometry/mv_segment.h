@@ -14,9 +14,9 @@
 #include "core/geometry_row.h"
 #include "core/property_cells.h"
 #include "core/util/small_vector.h"
+#include "model/geometry/corner_rounding.h"
 #include "platform/gdi/gdi_types.h"
 
-class CMVCornerRounding;
 class CMVSIOwner;
 class CMVTransformer;
 class CMVUndoManager;
@@ -170,10 +170,9 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   virtual void SetEllipseSection(int) {}
   // Rounds the corner at this row's begin; only straight rows can (false here).
   virtual bool SetCornerRounding(double) { return false; }
-  // The fillet of the corner at this row's end, shared; null when sharp.
+  // The fillet of the corner at this row's end; null when sharp.
   const CMVCornerRounding* GetCornerRounding() const { return m_rounding.get(); }
-  const std::shared_ptr<const CMVCornerRounding>& GetCornerRoundingShare() const { return m_rounding; }
-  void SetCornerRoundingRecord(std::shared_ptr<const CMVCornerRounding> record) { m_rounding = std::move(record); }
+  void SetCornerRoundingRecord(std::unique_ptr<const CMVCornerRounding> record) { m_rounding = std::move(record); }
   void ClearCornerRounding() { m_rounding.reset(); }
   // The point cache for passes that reshape it in place (corner rounding).
   mv::SmallVector<MVDPoint, 1>& MutablePoints() { return m_points; }
@@ -239,7 +238,7 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   // kept in place, without a heap block per row.
   mv::SmallVector<MVDPoint, 1> m_points;
   // Fillet of the corner at this row's end; never copied with the row.
-  std::shared_ptr<const CMVCornerRounding> m_rounding;
+  std::unique_ptr<const CMVCornerRounding> m_rounding;
 };
 
 class CMVStartSegment : public CMVSegment {
