@@ -90,9 +90,11 @@ int CMVShape::CopyFrom(const CMVPaint& other) {
     for (const auto& section : shape->m_sections) {
       if (auto copy = section->Clone()) m_sections.push_back(std::move(copy));
     }
-    const std::vector<MVDPoint>& points = shape->m_splineInfo.GetPoints();
-    m_splineInfo.SetPoints(points.data(), static_cast<int>(points.size()));
-    m_splineInfo.SetParameter(shape->m_splineInfo.GetParameter());
+    if (shape->m_splineInfo || m_splineInfo) {
+      const CMVCreateSplineInfo& from = shape->ReadSplineInfo();
+      SplineInfo().SetPoints(from.GetPoints().data(), static_cast<int>(from.GetPoints().size()));
+      SplineInfo().SetParameter(from.GetParameter());
+    }
   }
   RebuildGeometryCaches();
   RecalcBounds();

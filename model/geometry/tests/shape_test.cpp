@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dc/gdiplus_dc.h"
@@ -15,6 +17,7 @@
 #include "core/dc/tests/dc_test_util.h"
 #include "core/dc/port_dc.h"
 #include "core/object_factory.h"
+#include "core/object_stream.h"
 #include "core/undo_manager.h"
 #include "core/mv_formula.h"
 #include "core/mv_value.h"
@@ -115,6 +118,61 @@ TEST(Shape, CopyClonesSectionsAndSplineData) {
   EXPECT_EQ(copy->GetLineEnd(), 5);
   EXPECT_EQ(copy->GetCornersRoundingValue(), 4);
   EXPECT_EQ(copy->GetWidth(), 100);
+}
+
+// Nearly no shape has spline points or a smoothing: the record is made
+// only for one that has, and copies and the stored form give it on as they
+// find it; everything else reads the shared defaults.
+TEST(Shape, SplineRecordOnlyWhereGiven) {
+  mv::RegisterGeometryClasses();
+  TestPage page;
+  const auto stored = [](CMVShape& shape) {
+    mv::LeWriter out;
+    mv::ObjectStream writer(out, 1008);
+    EXPECT_TRUE(shape.Serialize(writer).ok());
+    return out.Data();
+  };
+  auto plain = MakeShape(page, {0, 0}, 100, 50);
+  Outline(*plain, {{100, 0}, {100, 50}});
+  const CMVCreateSplineInfo* defaults = &std::as_const(*plain).SplineInfo();
+  auto given = MakeShape(page, {0, 0}, 100, 50);
+  Outline(*given, {{100, 0}, {100, 50}});
+  const MVDPoint knots[2] = {{1, 2}, {3, 4}};
+  given->SplineInfo().SetPoints(knots, 2);
+  given->SplineInfo().SetParameter(70);
+  struct Case {
+    const char* label;
+    CMVShape* source;
+    bool made;
+    std::size_t points;
+    std::int32_t parameter;
+  };
+  const Case cases[] = {{"no spline", plain.get(), false, 0, CMVCreateSplineInfo::kDefaultParameter},
+                        {"two knots, smoothing 70", given.get(), true, 2, 70}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto copy = MakeShape(page, {0, 0}, 10, 10);
+    copy->CopyFrom(*c.source);
+    const std::vector<std::uint8_t> data = stored(*c.source);
+    auto read = MakeShape(page, {0, 0}, 10, 10);
+    mv::LeReader in(data);
+    mv::ObjectStream reader(in, 1008);
+    const mv::Status readStatus = read->Serialize(reader);
+    ASSERT_TRUE(readStatus.ok()) << readStatus.error().message;
+    for (CMVShape* shape : {copy.get(), read.get()}) {
+      const CMVCreateSplineInfo& info = std::as_const(*shape).SplineInfo();
+      EXPECT_EQ(&info != defaults, c.made);
+      EXPECT_EQ(info.GetPoints().size(), c.points);
+      EXPECT_EQ(info.GetParameter(), c.parameter);
+    }
+  }
+  // A plain shape copied over one with a record leaves the defaults there.
+  auto over = MakeShape(page, {0, 0}, 10, 10);
+  over->CopyFrom(*given);
+  over->CopyFrom(*plain);
+  EXPECT_TRUE(std::as_const(*over).SplineInfo().GetPoints().empty());
+  EXPECT_EQ(over->GetSplineSmoothness(), CMVCreateSplineInfo::kDefaultParameter);
+  EXPECT_EQ(defaults->GetParameter(), CMVCreateSplineInfo::kDefaultParameter) << "the shared defaults stay";
 }
 
 TEST(Shape, GeometryCellsFollowTheFrame) {
