@@ -4,7 +4,7 @@
 // their classes.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "core/geometry.h"
 
@@ -40,7 +40,7 @@ class IGeometryRow {
   // zoom of `mapper`.
   virtual float GetDrawStride(const CMVTool* mapper) const = 0;
   // The row's flattened outline points in the shape's local coordinates.
-  virtual const std::vector<MVDPoint>& GetPoints() const = 0;
+  virtual std::span<const MVDPoint> GetPoints() const = 0;
   // Circle through the row's begin, control and end points: centre, radius,
   // start angle and sweep in radians; radius 0 for (nearly) collinear points
   // and for rows that are not circular arcs.

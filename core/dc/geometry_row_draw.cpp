@@ -22,7 +22,7 @@ bool mv::dc_detail::RowEndPoint(mv::IGeometryRow& row, MVDPoint& out) {
     out = {x->GetDouble(), y->GetDouble()};
     return true;
   }
-  const std::vector<MVDPoint>& points = row.GetPoints();
+  const std::span<const MVDPoint> points = row.GetPoints();
   if (points.empty()) return false;
   out = points.back();
   return true;
@@ -38,7 +38,7 @@ bool mv::dc_detail::RowControlPoint(mv::IGeometryRow& row, MVDPoint& out) {
 
 void CMVMetaDC::DrawGeometryRow(mv::IGeometryRow& row, const CMVTool* tool, const mv::PointTransformer* tr,
                                 double) {
-  const std::vector<MVDPoint>& points = row.GetPoints();
+  const std::span<const MVDPoint> points = row.GetPoints();
   const int n = static_cast<int>(points.size());
   if (n == 0) return;
   const double step = std::max(1.0, static_cast<double>(row.GetDrawStride(tool)));

@@ -58,6 +58,8 @@ class SmallVector {
   const T* end() const { return data() + m_size; }
   T& operator[](std::size_t i) { return data()[i]; }
   const T& operator[](std::size_t i) const { return data()[i]; }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
   T& back() { return data()[m_size - 1]; }
   const T& back() const { return data()[m_size - 1]; }
 
@@ -73,6 +75,18 @@ class SmallVector {
   }
   void reserve(std::size_t capacity) {
     if (capacity > m_capacity) Reserve(capacity);
+  }
+  // The values of [first, last) or `count` copies of `value`, in the room
+  // the list has while they fit.
+  void assign(const T* first, const T* last) {
+    m_size = 0;
+    Assign(first, static_cast<std::size_t>(last - first));
+  }
+  void assign(std::size_t count, const T& value) {
+    m_size = 0;
+    reserve(count);
+    std::uninitialized_fill_n(data(), count, value);
+    m_size = static_cast<std::uint32_t>(count);
   }
   void pop_back() { --m_size; }
   // Keeps the room it has.

@@ -365,7 +365,7 @@ void CVisioXmlWriter::WriteEllipticalArcTo(int index, CMVSegment& segment, CMVSh
 
 void CVisioXmlWriter::CollectSplinePoints(CMVSegment& segment) {
   // Splines go out as the polyline the model draws.
-  const std::vector<MVDPoint>& points = segment.GetPoints();
+  const std::span<const MVDPoint> points = segment.GetPoints();
   if (points.empty()) m_pending.push_back(segment.GetEndPoint());
   else m_pending.insert(m_pending.end(), points.begin(), points.end());
 }

@@ -59,7 +59,7 @@ class TestShape : public TestObject {
     CMVDoubleProp* GetACell() override { return &a; }
     CMVDoubleProp* GetBCell() override { return &b; }
     float GetDrawStride(const CMVTool*) const override { return 1; }
-    const std::vector<MVDPoint>& GetPoints() const override { return points; }
+    std::span<const MVDPoint> GetPoints() const override { return points; }
     void GetCircularArc(MVDPoint*, double* radius, double*, double*) const override {
       if (radius) *radius = 0;
     }

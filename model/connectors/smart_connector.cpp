@@ -884,7 +884,7 @@ void CMVSmartConnector::BeginSegmentDrag(CMVUndoManager* undo) {
   m_jumpsNeeded = true;
   ClearLineJumps();
   const int n = static_cast<int>(m_route.size());
-  for (const mv::HandleHit& h : m_dragHandles) {
+  for (const mv::HandleHit& h : DraggedHandles()) {
     const int i = h.index;
     if (h.kind == 0 || i < 0 || i + 1 >= n) continue;
     if (undo) undo->Add(CreateSegmentCommand(i));
@@ -959,14 +959,27 @@ void CMVSmartConnector::BeginRoutePointDrag(CMVUndoManager* undo, mv::HandleHit&
   if (i + 2 < n) m_route[i + 2].flags |= CMVRoutePoint::kNextToDrag;
 }
 
+void CMVSmartConnector::SetDraggedHandles(std::vector<mv::HandleHit> handles) {
+  if (handles.empty()) {
+    m_dragHandles.reset();
+  } else {
+    m_dragHandles = std::make_unique<std::vector<mv::HandleHit>>(std::move(handles));
+  }
+}
+
+std::span<const mv::HandleHit> CMVSmartConnector::DraggedHandles() const {
+  if (!m_dragHandles) return {};
+  return *m_dragHandles;
+}
+
 int CMVSmartConnector::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const mv::DragData&) {
   if (kind != kDragSegments && kind != kDragRoutePoint) return 0;
   ResetDragOffset();
   m_dragKind = kind;
   if (kind == kDragSegments) {
     BeginSegmentDrag(undo);
-  } else if (!m_dragHandles.empty()) {
-    BeginRoutePointDrag(undo, m_dragHandles.front());
+  } else if (m_dragHandles) {
+    BeginRoutePointDrag(undo, m_dragHandles->front());
   }
   return 1;
 }
@@ -976,7 +989,7 @@ int CMVSmartConnector::DragHook(int, const mv::DragData& data) {
   TouchHeight();
   const int n = static_cast<int>(m_route.size());
   if (m_dragKind == kDragSegments) {
-    for (const mv::HandleHit& h : m_dragHandles) {
+    for (const mv::HandleHit& h : DraggedHandles()) {
       const int i = h.index;
       if (h.kind == 0 || i < 0 || i + 1 >= n) continue;
       if (h.kind == kHandleVerticalSegment) {
@@ -989,8 +1002,8 @@ int CMVSmartConnector::DragHook(int, const mv::DragData& data) {
     }
     return 1;
   }
-  if (m_dragHandles.empty()) return 1;
-  const int i = m_dragHandles.front().index;
+  if (DraggedHandles().empty()) return 1;
+  const int i = DraggedHandles().front().index;
   if (i < 1 || i + 1 >= n) return 1;
   const MVDPoint at = data.offset;
   if (m_route[i].IsVertical()) {
@@ -1008,7 +1021,7 @@ int CMVSmartConnector::EndDragHook(CMVUndoManager* undo, CMVTool*) {
   RemoveDuplicatePoints(undo);
   for (CMVRoutePoint& p : m_route) p.flags &= ~CMVRoutePoint::kNextToDrag;
   m_dragKind = -1;
-  m_dragHandles.clear();
+  m_dragHandles.reset();
   SetNoAutoRoute(undo, true);
   m_routeCurrent = true;
   m_rerouteNeeded = false;

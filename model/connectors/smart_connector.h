@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/connectors/connector.h"
@@ -186,7 +187,7 @@ class CMVSmartConnector : public CMVConnector {
   int DragHook(int mode, const mv::DragData& data) override;
   int EndDragHook(CMVUndoManager* undo, CMVTool* tool) override;
   // The handles of the drag the view is running (kinds and indexes).
-  void SetDraggedHandles(std::vector<mv::HandleHit> handles) { m_dragHandles = std::move(handles); }
+  void SetDraggedHandles(std::vector<mv::HandleHit> handles);
 
   // --- Line jumps --------------------------------------------------------------------
   void ClearLineJumps();
@@ -250,6 +251,9 @@ class CMVSmartConnector : public CMVConnector {
   void NoteJumpsHeld();
   bool IsHiddenMiddleRoute() const;
 
+  // The handles of the running drag; none outside one.
+  std::span<const mv::HandleHit> DraggedHandles() const;
+
   std::int32_t m_savedRouteWordA = 5;
   std::int32_t m_savedRouteWordB = 5;
   std::vector<CMVRoutePoint> m_route;   // end point first, begin point last; parent coordinates
@@ -258,7 +262,9 @@ class CMVSmartConnector : public CMVConnector {
   bool m_rerouteNeeded = false;         // the route must be recomputed at the next refresh
   bool m_jumpsNeeded = false;           // the line jumps must be recomputed at the end of the update
   bool m_routeHeld = false;             // HoldRoute: no routing, no line jumps
-  std::vector<mv::HandleHit> m_dragHandles;
+  // Null outside a drag of segments or route points: a connector that is
+  // not dragged keeps a pointer where the list took 24 bytes.
+  std::unique_ptr<std::vector<mv::HandleHit>> m_dragHandles;
   CMVSIOwner* m_settingsOf = nullptr;            // the document m_settings was found for
   mv::IConnectorSettings* m_settings = nullptr;  // that document as connector settings, or null
 };

@@ -995,6 +995,6 @@ bool CMVLineSegment::SetCornerRounding(double radius) {
   const MVDPoint corner = previous->GetEndPoint();
   const MVDPoint midBefore = MidPoint(holder->GetBeginPoint(), holder->GetEndPoint());
   const MVDPoint midAfter = MidPoint(corner, GetEndPoint());
-  holder->SetCornerRoundingRecord(std::make_shared<const CMVCornerRounding>(corner, midBefore, midAfter, radius));
+  holder->SetCornerRoundingRecord(std::make_unique<const CMVCornerRounding>(corner, midBefore, midAfter, radius));
   return true;
 }

@@ -6,15 +6,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/geometry_row.h"
 #include "core/property_cells.h"
+#include "core/util/small_vector.h"
+#include "model/geometry/corner_rounding.h"
 #include "platform/gdi/gdi_types.h"
 
-class CMVCornerRounding;
 class CMVSIOwner;
 class CMVTransformer;
 class CMVUndoManager;
@@ -103,7 +105,7 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   CMVDoubleProp* GetACell() override { return nullptr; }
   CMVDoubleProp* GetBCell() override { return nullptr; }
   float GetDrawStride(const CMVTool*) const override { return 1.0f; }
-  const std::vector<MVDPoint>& GetPoints() const override { return m_points; }
+  std::span<const MVDPoint> GetPoints() const override { return {m_points.data(), m_points.size()}; }
   // Rows that are no circular arcs: centre (0, 0), radius 0.
   void GetCircularArc(MVDPoint* centre, double* radius, double* start, double* sweep) const override;
   // Rows that are no elliptic arcs: false, the chord midpoint as centre.
@@ -168,13 +170,12 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   virtual void SetEllipseSection(int) {}
   // Rounds the corner at this row's begin; only straight rows can (false here).
   virtual bool SetCornerRounding(double) { return false; }
-  // The fillet of the corner at this row's end, shared; null when sharp.
+  // The fillet of the corner at this row's end; null when sharp.
   const CMVCornerRounding* GetCornerRounding() const { return m_rounding.get(); }
-  const std::shared_ptr<const CMVCornerRounding>& GetCornerRoundingShare() const { return m_rounding; }
-  void SetCornerRoundingRecord(std::shared_ptr<const CMVCornerRounding> record) { m_rounding = std::move(record); }
+  void SetCornerRoundingRecord(std::unique_ptr<const CMVCornerRounding> record) { m_rounding = std::move(record); }
   void ClearCornerRounding() { m_rounding.reset(); }
   // The point cache for passes that reshape it in place (corner rounding).
-  std::vector<MVDPoint>& MutablePoints() { return m_points; }
+  mv::SmallVector<MVDPoint, 1>& MutablePoints() { return m_points; }
   // Appends every cached point mapped local to page; answers their number.
   int AppendTransformedPoints(std::vector<MVDPoint>& out, mv::IGeometryOwner& owner) const;
   virtual void RemoveCellsFromGraph(mv::IGeometryOwner& owner, CMVUndoManager* undo);
@@ -233,9 +234,11 @@ class CMVSegment : public CMVObject, public mv::IGeometryRow {
   CMVDoubleProp m_y;
   std::uint8_t m_kind;
   CMVSegment* m_previous;          // not owned
-  std::vector<MVDPoint> m_points;  // flattened points, rebuilt by Flatten
+  // Flattened points, rebuilt by Flatten: a straight row's one end point is
+  // kept in place, without a heap block per row.
+  mv::SmallVector<MVDPoint, 1> m_points;
   // Fillet of the corner at this row's end; never copied with the row.
-  std::shared_ptr<const CMVCornerRounding> m_rounding;
+  std::unique_ptr<const CMVCornerRounding> m_rounding;
 };
 
 class CMVStartSegment : public CMVSegment {

@@ -90,9 +90,11 @@ int CMVShape::CopyFrom(const CMVPaint& other) {
     for (const auto& section : shape->m_sections) {
       if (auto copy = section->Clone()) m_sections.push_back(std::move(copy));
     }
-    const std::vector<MVDPoint>& points = shape->m_splineInfo.GetPoints();
-    m_splineInfo.SetPoints(points.data(), static_cast<int>(points.size()));
-    m_splineInfo.SetParameter(shape->m_splineInfo.GetParameter());
+    if (shape->m_splineInfo || m_splineInfo) {
+      const CMVCreateSplineInfo& from = shape->ReadSplineInfo();
+      SplineInfo().SetPoints(from.GetPoints().data(), static_cast<int>(from.GetPoints().size()));
+      SplineInfo().SetParameter(from.GetParameter());
+    }
   }
   RebuildGeometryCaches();
   RecalcBounds();
@@ -293,7 +295,13 @@ void CMVShape::RebuildGeometryCaches() {
 void CMVShape::RoundCorners(CMVGeometrySection& section, double radius) {
   CMVSegment* start = section.GetSegment(0);
   if (start == nullptr) return;
-  std::vector<MVDPoint> startPoint = start->GetPoints();
+  // The rounding edits vectors: it works on copies of the rows' points,
+  // which the rows take back after.
+  const std::span<const MVDPoint> startPoints = start->GetPoints();
+  std::vector<MVDPoint> startPoint(startPoints.begin(), startPoints.end());
+  std::vector<std::vector<MVDPoint>> rowPoints;
+  std::vector<CMVSegment*> rounded;
+  rowPoints.reserve(static_cast<std::size_t>(section.GetSegmentCount()));
   mv::SectionPolylines polylines;
   if (!startPoint.empty()) polylines.push_back(&startPoint);
   const bool closed = section.IsClosed(false);
@@ -308,11 +316,16 @@ void CMVShape::RoundCorners(CMVGeometrySection& section, double radius) {
       row->MutablePoints().clear();
       continue;
     }
-    if (!row->GetPoints().empty()) polylines.push_back(&row->MutablePoints());
+    if (const std::span<const MVDPoint> points = row->GetPoints(); !points.empty()) {
+      polylines.push_back(&rowPoints.emplace_back(points.begin(), points.end()));
+      rounded.push_back(row);
+    }
     (void)row->SetCornerRounding(radius);
   }
   start->SetPrevious(savedLink);
   RoundSectionCorners(polylines, closed);
+  for (std::size_t i = 0; i < rounded.size(); ++i)
+    rounded[i]->MutablePoints().assign(rowPoints[i].data(), rowPoints[i].data() + rowPoints[i].size());
   if (closed && !polylines.empty() && !polylines.back()->empty()) {
     start->MutablePoints().assign(1, polylines.back()->back());
   }

@@ -360,8 +360,10 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   int FrameDragStep(const MVDRect& corners, const void* extra);
   // Clamped to 0-100.
   void SetSplineSmooth(std::int32_t value);
-  CMVCreateSplineInfo& SplineInfo() { return m_splineInfo; }
-  const CMVCreateSplineInfo& SplineInfo() const { return m_splineInfo; }
+  // The spline tool's record, made on first use.
+  CMVCreateSplineInfo& SplineInfo();
+  // Reads answer the defaults while the shape has made no record.
+  const CMVCreateSplineInfo& SplineInfo() const { return m_splineInfo ? *m_splineInfo : kNoSplineInfo; }
 
   // --- Cells -------------------------------------------------------------------------
   // Geometry X and A follow Width, Y and B follow Height (guarded
@@ -389,7 +391,7 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   double GetHeightValue() const override { return GetHeight(); }
   double GetAngleValue() const override { return GetAngle(); }
   bool IsOneDimensional() const override { return CMVPlaceObject::IsOneDimensional(); }
-  double GetSplineSmoothness() const override { return m_splineInfo.GetParameter(); }
+  double GetSplineSmoothness() const override { return ReadSplineInfo().GetParameter(); }
   bool IsHandleSelected(const MVGeometryHandle& handle) const override;
   bool FindRow(const CMVSegment& row, int& section, int& rowIndex) const override;
 
@@ -541,7 +543,14 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   ShapeDragState& Drag();
   const ShapeDragState& DragView() const;
 
-  CMVCreateSplineInfo m_splineInfo;
+  // The spline record as read: the defaults while the shape has made none.
+  const CMVCreateSplineInfo& ReadSplineInfo() const { return SplineInfo(); }
+
+  static inline const CMVCreateSplineInfo kNoSplineInfo{};
+  // Null until spline points or a smoothing are given (the spline tool, a
+  // stored form, a copy): nearly every shape has neither, and the record
+  // took 40 bytes.
+  std::unique_ptr<CMVCreateSplineInfo> m_splineInfo;
   std::vector<std::unique_ptr<CMVGeometrySection>> m_sections;
   int m_drawMode = kDrawAll;  // of the PaintText running
   // Made by the first vertex selection or drag: most shapes are never

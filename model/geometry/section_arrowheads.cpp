@@ -11,7 +11,10 @@ MVDPoint mv::SectionTip(const CMVGeometrySection& section, bool atBegin) {
 
 std::vector<std::vector<MVDPoint>> mv::SectionPolylinesAfterStart(const CMVGeometrySection& section) {
   std::vector<std::vector<MVDPoint>> polylines;
-  for (int i = 1; i < section.GetSegmentCount(); ++i) polylines.push_back(section.GetSegment(i)->GetPoints());
+  for (int i = 1; i < section.GetSegmentCount(); ++i) {
+    const std::span<const MVDPoint> points = section.GetSegment(i)->GetPoints();
+    polylines.emplace_back(points.begin(), points.end());
+  }
   return polylines;
 }
 
@@ -25,7 +28,7 @@ double GetHeadAngleAtSectionEnd(const CMVArrow& arrow, const CMVGeometrySection&
   if (section.GetSegmentCount() < 2) return 0;
   std::vector<MVDPoint> points{section.GetSegment(0)->GetEndPoint()};
   for (int i = 1; i < section.GetSegmentCount(); ++i) {
-    const std::vector<MVDPoint>& rowPoints = section.GetSegment(i)->GetPoints();
+    const std::span<const MVDPoint> rowPoints = section.GetSegment(i)->GetPoints();
     points.insert(points.end(), rowPoints.begin(), rowPoints.end());
   }
   return arrow.HeadAngleOnPoints(points.data(), static_cast<int>(points.size()), atBegin, sizeIndex, defaultAngle);

@@ -44,7 +44,7 @@ int CMVShape::BeginSplineSketch(CMVUndoManager*, const MVGeometryHandle* hit, st
   if (GetDocument() == nullptr) return 0;
   NotifyCellSet(&WidthCell());
   NotifyCellSet(&HeightCell());
-  const std::vector<MVDPoint>& points = m_splineInfo.GetPoints();
+  const std::vector<MVDPoint>& points = ReadSplineInfo().GetPoints();
   const MVDPoint p = WorldToLocal(points.empty() ? MVDPoint{0, 0} : points.front());
   if (hit) {
     CMVGeometrySection* section = GetSection(hit->key1);
@@ -193,8 +193,8 @@ int CMVShape::EndSplineSketch(CMVUndoManager* undo, const CMVTool* tool, const M
 
 void CMVShape::RecomputeSplineHandles() {
   CMVSIOwner* doc = GetDocument();
-  if (doc == nullptr || m_splineInfo.GetPoints().size() < 2 || GetSectionCount() != 1) return;
-  const double smoothness = m_splineInfo.GetParameter();
+  if (doc == nullptr || ReadSplineInfo().GetPoints().size() < 2 || GetSectionCount() != 1) return;
+  const double smoothness = ReadSplineInfo().GetParameter();
   for (const auto& section : m_sections) {
     doc->RecalculateAll();
     for (int r = 0; r + 1 < section->GetSegmentCount(); ++r) {
@@ -215,8 +215,8 @@ void CMVShape::RecomputeSplineHandles() {
 void CMVShape::SetSplineSmoothness(CMVUndoManager* undo, std::int32_t value) {
   if (undo) {
     undo->Add(std::make_unique<CMVCommand>(kCmdSplineInfo, static_cast<CMVPlaceObject*>(this),
-                                           std::make_unique<MVSplineInfoRecord>(m_splineInfo)));
+                                           std::make_unique<MVSplineInfoRecord>(ReadSplineInfo())));
   }
-  m_splineInfo.SetParameter(value);
+  SplineInfo().SetParameter(value);
   RecomputeSplineHandles();
 }

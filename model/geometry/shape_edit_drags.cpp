@@ -194,7 +194,7 @@ MVDPoint CMVShape::OffsetToLocal(MVDPoint offset) const {
 // A sketched spline keeps its creation points with the shape
 
 bool CMVShape::IsSketchedSpline() const {
-  if (GetSectionCount() != 1 || m_splineInfo.GetPoints().size() < 2) return false;
+  if (GetSectionCount() != 1 || ReadSplineInfo().GetPoints().size() < 2) return false;
   const CMVGeometrySection& s = *m_sections.front();
   return s.GetSegmentCount() >= 3 && s.GetSegment(1)->GetRowKind() == mv::IGeometryRow::kSplineStart &&
          s.GetLastSegment()->GetRowKind() == mv::IGeometryRow::kSpline;
@@ -203,11 +203,12 @@ bool CMVShape::IsSketchedSpline() const {
 template <typename Change>
 void CMVShape::ChangeSplinePoints(Change change) {
   if (!IsSketchedSpline()) return;
-  std::vector<MVDPoint> points = m_splineInfo.GetPoints();
+  CMVCreateSplineInfo& info = SplineInfo();
+  std::vector<MVDPoint> points = info.GetPoints();
   for (MVDPoint& p : points) change(p);
-  const std::int32_t parameter = m_splineInfo.GetParameter();
-  m_splineInfo.SetPoints(points.data(), static_cast<int>(points.size()));
-  m_splineInfo.SetParameter(parameter);
+  const std::int32_t parameter = info.GetParameter();
+  info.SetPoints(points.data(), static_cast<int>(points.size()));
+  info.SetParameter(parameter);
 }
 
 void CMVShape::OnMovedBy(const MVDPoint& offset) {
@@ -217,7 +218,7 @@ void CMVShape::OnMovedBy(const MVDPoint& offset) {
 void CMVShape::OnBeginMove(CMVUndoManager* undo) {
   if (undo == nullptr || !IsSketchedSpline()) return;
   undo->Add(std::make_unique<CMVCommand>(kCmdSplineInfo, static_cast<CMVPlaceObject*>(this),
-                                         std::make_unique<MVSplineInfoRecord>(m_splineInfo, true)));
+                                         std::make_unique<MVSplineInfoRecord>(ReadSplineInfo(), true)));
 }
 
 void CMVShape::OnRotated(double x, double y, double angle) {

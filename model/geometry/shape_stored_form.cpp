@@ -61,8 +61,8 @@ mv::Status CMVShape::Serialize(mv::ObjectStream& ar) {
         if (mv::Status s = row.SerializeCells(ar); !s.ok()) return s;
       }
     }
-    const std::vector<MVDPoint>& points = m_splineInfo.GetPoints();
-    ar.Out().I32(m_splineInfo.GetParameter());
+    const std::vector<MVDPoint>& points = ReadSplineInfo().GetPoints();
+    ar.Out().I32(ReadSplineInfo().GetParameter());
     ar.Out().U32(static_cast<std::uint32_t>(points.size()));
     for (const MVDPoint& point : points) {
       ar.Out().F64(point.x);
@@ -89,8 +89,11 @@ mv::Status CMVShape::Serialize(mv::ObjectStream& ar) {
     point.y = ar.In().F64();
   }
   if (mv::Status s = ar.Check(); !s.ok()) return s;
-  m_splineInfo.SetPoints(points.data(), static_cast<int>(points.size()));
-  m_splineInfo.SetParameter(parameter);
+  // A shape read without spline points or smoothing makes no record.
+  if (m_splineInfo || !points.empty() || parameter != CMVCreateSplineInfo::kDefaultParameter) {
+    SplineInfo().SetPoints(points.data(), static_cast<int>(points.size()));
+    SplineInfo().SetParameter(parameter);
+  }
   RebuildGeometryCaches();
   RecalcBounds();
   return mv::Status::Ok();

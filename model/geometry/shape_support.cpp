@@ -52,4 +52,9 @@ int CMVShape::FrameDragStep(const MVDRect& corners, const void* extra) {
   return 0;
 }
 
-void CMVShape::SetSplineSmooth(std::int32_t value) { m_splineInfo.SetParameter(std::clamp(value, 0, 100)); }
+void CMVShape::SetSplineSmooth(std::int32_t value) { SplineInfo().SetParameter(std::clamp(value, 0, 100)); }
+
+CMVCreateSplineInfo& CMVShape::SplineInfo() {
+  if (!m_splineInfo) m_splineInfo = std::make_unique<CMVCreateSplineInfo>();
+  return *m_splineInfo;
+}

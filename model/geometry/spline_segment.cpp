@@ -68,9 +68,10 @@ MVDPoint CMVSplineSegment::GetPoint(int index) const {
 MVDPoint CMVSplineStart::GetPoint(int index) const { return index == 0 ? GetEndPoint() : GetHandle(); }
 
 void CMVSplineSegment::Flatten() {
-  m_points.clear();
   const MVDPoint control[4] = {GetBeginPoint(), OutgoingOf(m_previous), GetHandle(), GetEndPoint()};
-  FlattenBezier(m_points, control);
+  std::vector<MVDPoint> points;
+  FlattenBezier(points, control);
+  m_points.assign(points.data(), points.data() + points.size());
 }
 
 void CMVSplineStart::Flatten() { m_points.assign(1, GetEndPoint()); }

@@ -268,8 +268,9 @@ class ShapeRecorder {
       for (int r = 1; r < section.GetSegmentCount(); ++r) {
         const CMVSegment& row = *section.GetSegment(r);
         // A row whose point cache is not built yet counts by its end.
-        const std::vector<MVDPoint>& cached = row.GetPoints();
-        for (const MVDPoint& p : cached.empty() ? std::vector<MVDPoint>{row.GetEndPoint()} : cached) {
+        const MVDPoint end = row.GetEndPoint();
+        const std::span<const MVDPoint> cached = row.GetPoints();
+        for (const MVDPoint& p : cached.empty() ? std::span<const MVDPoint>(&end, 1) : cached) {
           points.push_back(p);
           rows.push_back(r);
         }

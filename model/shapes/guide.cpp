@@ -71,7 +71,7 @@ CMVProperty* CMVServiceObj::GetSingleCell(int number) {
     case kPinYNumber: return &m_pinY;
     case kLayerNumber: return &m_layer;
     case kNameNumber: return &m_name;
-    case kDescriptionNumber: return &m_description;
+    case kDescriptionNumber: return &DescriptionCell();
     default: return nullptr;
   }
 }
@@ -134,7 +134,7 @@ bool CMVServiceObj::SetName(CMVUndoManager* undo, std::u16string_view text) {
 }
 
 bool CMVServiceObj::SetDescription(CMVUndoManager* undo, std::u16string_view text) {
-  return SetString(&m_description, kDescriptionNumber, text, undo, kDescriptionCommand);
+  return SetString(&DescriptionCell(), kDescriptionNumber, text, undo, kDescriptionCommand);
 }
 
 bool CMVServiceObj::MoveToLayer(std::int32_t layerId) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -67,13 +68,21 @@ class CMVSubIdObj : public CMVIdObj {
   std::uint32_t GetSubIdValue() const { return m_subId; }
   void SetSubIdValue(std::uint32_t subId) { m_subId = subId; }
   CMVRefStringProp& NameCell() { return m_name; }
-  CMVRefStringProp& DescriptionCell() { return m_description; }
+  // Made on first use; reads by Description answer the shared empty cell
+  // while the object has made none.
+  CMVRefStringProp& DescriptionCell();
+  const CMVRefStringProp& Description() const { return m_description ? *m_description : NoDescription(); }
+  bool HasDescriptionCell() const { return m_description != nullptr; }
+  // The empty description every object without a cell of its own answers.
+  static const CMVRefStringProp& NoDescription();
   CMVIntProp& LayerCell() { return m_layer; }
 
  protected:
   std::uint32_t m_subId = 0;      // unique among the members of one page or group; 0: none
   CMVRefStringProp m_name;        // 146 ObjName
-  CMVRefStringProp m_description; // 147 ObjDescription
+  // 147 ObjDescription; null while empty: nearly no object has one, and the
+  // cell took 48 bytes of each.
+  std::unique_ptr<CMVRefStringProp> m_description;
   CMVIntProp m_layer;             // 142 Layer: the layer identifier
 };
 

@@ -222,7 +222,7 @@ bool CMVPaint::SetName(CMVUndoManager* undo, std::u16string_view text) {
 }
 
 bool CMVPaint::SetDescription(CMVUndoManager* undo, std::u16string_view text) {
-  return SetString(&m_description, kDescriptionNumber, text, undo, kDescriptionCommand);
+  return SetString(&DescriptionCell(), kDescriptionNumber, text, undo, kDescriptionCommand);
 }
 
 bool CMVPaint::MoveToLayer(std::int32_t layerId) {
@@ -336,7 +336,7 @@ CMVProperty* CMVPaint::GetSingleCell(int number) {
   switch (number) {
     case 142: return &m_layer;
     case 146: return &m_name;
-    case 147: return &m_description;
+    case 147: return &DescriptionCell();
     default: return CMVPlaceObject::GetSingleCell(number);
   }
 }
@@ -370,11 +370,13 @@ CMVProperty* CMVPaint::GetRowCell(int number, int row) {
 }
 
 const CMVProperty* CMVPaint::UnmadeCell(int number) {
+  if (number == kDescriptionNumber) return m_description ? nullptr : &NoDescription();
   if (m_settings || !CMVSettingCells::Holds(number)) return nullptr;
   return const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()).Cell(number);
 }
 
 void CMVPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  if (!m_description) numbers.set(kDescriptionNumber);
   if (m_settings) return;
   for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number) numbers.set(number);
   for (int number = CMVSettingCells::kHyperlink; number <= CMVSettingCells::kActionDblClick; ++number)

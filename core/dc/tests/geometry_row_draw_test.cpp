@@ -33,7 +33,7 @@ class TestRow : public mv::IGeometryRow {
   CMVDoubleProp* GetACell() override { return m_hasControl ? &m_a : nullptr; }
   CMVDoubleProp* GetBCell() override { return m_hasControl ? &m_b : nullptr; }
   float GetDrawStride(const CMVTool*) const override { return m_stride; }
-  const std::vector<MVDPoint>& GetPoints() const override { return m_points; }
+  std::span<const MVDPoint> GetPoints() const override { return m_points; }
   void GetCircularArc(MVDPoint* centre, double* radius, double* start, double* sweep) const override {
     *centre = m_centre;
     *radius = m_kind == kCircularArc ? m_rx : 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <random>
 #include <utility>
 #include <vector>
@@ -60,6 +62,52 @@ TEST(SmallVector, ReservedRoomTakesTheWholeList) {
   EXPECT_EQ(other.size(), 3u);
   EXPECT_EQ(other.data(), room);
   EXPECT_EQ(other.back(), &c);
+}
+
+// Assigning replaces the whole list from any state: a list in place or on
+// the heap takes a range or copies of one value, shorter or longer than
+// its room, and keeps its values where they fit in the room it has.
+TEST(SmallVector, AssignReplacesTheList) {
+  int objects[4];
+  const std::vector<int*> values{&objects[0], &objects[1], &objects[2], &objects[3]};
+  struct Case {
+    const char* label;
+    std::size_t before;  // values pushed before the assignment
+    std::size_t count;   // values assigned
+    bool range;          // a range of `values`, else copies of values[3]
+  };
+  const Case cases[] = {
+      {"empty list takes one value", 0, 1, true},
+      {"one in place becomes none", 1, 0, true},
+      {"one in place becomes three on the heap", 1, 3, true},
+      {"three on the heap become one", 3, 1, true},
+      {"copies into an empty list", 0, 1, false},
+      {"copies past the place inside", 1, 4, false},
+      {"copies into a shorter heap list", 4, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    mv::SmallVector<int*, 1> list;
+    for (std::size_t i = 0; i < c.before; ++i) list.push_back(values[i]);
+    const int* const* roomBefore = list.data();
+    const bool fitted = c.count <= std::max<std::size_t>(c.before, 1);
+    std::vector<int*> expected;
+    if (c.range) {
+      list.assign(values.data(), values.data() + c.count);
+      expected.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(c.count));
+    } else {
+      list.assign(c.count, values[3]);
+      expected.assign(c.count, values[3]);
+    }
+    EXPECT_EQ(std::vector<int*>(list.begin(), list.end()), expected);
+    if (fitted) {
+      EXPECT_EQ(list.data(), roomBefore) << "the room the list had holds the values";
+    }
+    if (!expected.empty()) {
+      EXPECT_EQ(list.front(), expected.front());
+      EXPECT_EQ(list.back(), expected.back());
+    }
+  }
 }
 
 }  // namespace

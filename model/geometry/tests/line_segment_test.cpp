@@ -90,6 +90,12 @@ TEST(LineSegment, FlattenStepsPerKind) {
       EXPECT_NEAR(row.GetPoints().back().x, c.e.x, 1e-6);
       EXPECT_NEAR(row.GetPoints().back().y, c.e.y, 1e-6);
     }
+    if (c.points == 1) {
+      // A single point is kept inside the row, not in a heap block of its own.
+      const auto* at = reinterpret_cast<const char*>(row.GetPoints().data());
+      const auto* self = reinterpret_cast<const char*>(&row);
+      EXPECT_TRUE(at >= self && at < self + sizeof(row));
+    }
   }
 }
 

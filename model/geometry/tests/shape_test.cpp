@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dc/gdiplus_dc.h"
@@ -14,11 +17,13 @@
 #include "core/dc/tests/dc_test_util.h"
 #include "core/dc/port_dc.h"
 #include "core/object_factory.h"
+#include "core/object_stream.h"
 #include "core/undo_manager.h"
 #include "core/mv_formula.h"
 #include "core/mv_value.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "model/geometry/corner_rounding.h"
 #include "model/geometry/line_segment.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
@@ -115,6 +120,61 @@ TEST(Shape, CopyClonesSectionsAndSplineData) {
   EXPECT_EQ(copy->GetWidth(), 100);
 }
 
+// Nearly no shape has spline points or a smoothing: the record is made
+// only for one that has, and copies and the stored form give it on as they
+// find it; everything else reads the shared defaults.
+TEST(Shape, SplineRecordOnlyWhereGiven) {
+  mv::RegisterGeometryClasses();
+  TestPage page;
+  const auto stored = [](CMVShape& shape) {
+    mv::LeWriter out;
+    mv::ObjectStream writer(out, 1008);
+    EXPECT_TRUE(shape.Serialize(writer).ok());
+    return out.Data();
+  };
+  auto plain = MakeShape(page, {0, 0}, 100, 50);
+  Outline(*plain, {{100, 0}, {100, 50}});
+  const CMVCreateSplineInfo* defaults = &std::as_const(*plain).SplineInfo();
+  auto given = MakeShape(page, {0, 0}, 100, 50);
+  Outline(*given, {{100, 0}, {100, 50}});
+  const MVDPoint knots[2] = {{1, 2}, {3, 4}};
+  given->SplineInfo().SetPoints(knots, 2);
+  given->SplineInfo().SetParameter(70);
+  struct Case {
+    const char* label;
+    CMVShape* source;
+    bool made;
+    std::size_t points;
+    std::int32_t parameter;
+  };
+  const Case cases[] = {{"no spline", plain.get(), false, 0, CMVCreateSplineInfo::kDefaultParameter},
+                        {"two knots, smoothing 70", given.get(), true, 2, 70}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto copy = MakeShape(page, {0, 0}, 10, 10);
+    copy->CopyFrom(*c.source);
+    const std::vector<std::uint8_t> data = stored(*c.source);
+    auto read = MakeShape(page, {0, 0}, 10, 10);
+    mv::LeReader in(data);
+    mv::ObjectStream reader(in, 1008);
+    const mv::Status readStatus = read->Serialize(reader);
+    ASSERT_TRUE(readStatus.ok()) << readStatus.error().message;
+    for (CMVShape* shape : {copy.get(), read.get()}) {
+      const CMVCreateSplineInfo& info = std::as_const(*shape).SplineInfo();
+      EXPECT_EQ(&info != defaults, c.made);
+      EXPECT_EQ(info.GetPoints().size(), c.points);
+      EXPECT_EQ(info.GetParameter(), c.parameter);
+    }
+  }
+  // A plain shape copied over one with a record leaves the defaults there.
+  auto over = MakeShape(page, {0, 0}, 10, 10);
+  over->CopyFrom(*given);
+  over->CopyFrom(*plain);
+  EXPECT_TRUE(std::as_const(*over).SplineInfo().GetPoints().empty());
+  EXPECT_EQ(over->GetSplineSmoothness(), CMVCreateSplineInfo::kDefaultParameter);
+  EXPECT_EQ(defaults->GetParameter(), CMVCreateSplineInfo::kDefaultParameter) << "the shared defaults stay";
+}
+
 TEST(Shape, GeometryCellsFollowTheFrame) {
   mv::InstallFormulaEngine();
   TestPage page;
@@ -188,8 +248,28 @@ TEST(Shape, RoundedRectangleCachesAndBounds) {
   TestPage page;
   auto shape = MakeShape(page, {0, 0}, 100, 50);
   CMVGeometrySection& section = Outline(*shape, {{100, 0}, {100, 50}, {0, 50}, {0, 0}});
+  // What the rows' caches must hold: the plain outline rounded as a list of
+  // vectors.
+  shape->RebuildGeometryCaches();
+  std::vector<std::vector<MVDPoint>> expected;
+  for (int r = 0; r < section.GetSegmentCount(); ++r) {
+    const std::span<const MVDPoint> points = section.GetSegment(r)->GetPoints();
+    expected.emplace_back(points.begin(), points.end());
+  }
+  mv::SectionPolylines polylines;
+  for (auto& entry : expected) polylines.push_back(&entry);
+  mv::RoundSectionCorners(polylines, true, 10);
+  expected.front().assign(1, expected.back().back());
   shape->SetCornersRounding(nullptr, 10);
   shape->RebuildGeometryCaches();
+  for (int r = 0; r < section.GetSegmentCount(); ++r) {
+    const std::span<const MVDPoint> points = section.GetSegment(r)->GetPoints();
+    ASSERT_EQ(points.size(), expected[static_cast<std::size_t>(r)].size()) << r;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(points[i].x, expected[static_cast<std::size_t>(r)][i].x) << r << ", " << i;
+      EXPECT_EQ(points[i].y, expected[static_cast<std::size_t>(r)][i].y) << r << ", " << i;
+    }
+  }
   // The outline starts where the closing corner's arc ends.
   const MVDPoint start = section.GetSegment(0)->GetPoints().front();
   EXPECT_NEAR(start.x, start.y, 1e-6);

@@ -540,6 +540,42 @@ TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
   }
 }
 
+// The description cell is made on its first write: reads, listings, the
+// stored form and copies of an object without one make none, and read back
+// it stays unmade; a description makes it, and copies and the stored form
+// keep it.
+TEST_F(PaintTest, DescriptionIsMadeOnTheFirstWriteOnly) {
+  auto o = Make();
+  EXPECT_EQ(o->ReadCell(CMVSubIdObj::kDescriptionNumber, 0, 0), &CMVSubIdObj::NoDescription());
+  for (const auto& [cell, number] : o->ListCells()) EXPECT_NE(number, CMVSubIdObj::kDescriptionNumber);
+  const std::vector<std::uint8_t> before = Stored(*o);
+  auto copy = Make(2);
+  copy->CopyFrom(*o);
+  EXPECT_FALSE(o->HasDescriptionCell());
+  EXPECT_FALSE(copy->HasDescriptionCell());
+
+  EXPECT_TRUE(o->SetDescription(nullptr, u"north side"));
+  ASSERT_TRUE(o->HasDescriptionCell());
+  EXPECT_EQ(o->Description().GetValue(), u"north side");
+  EXPECT_EQ(CMVSubIdObj::NoDescription().GetValue(), u"");
+  EXPECT_EQ(o->GetCell(CMVSubIdObj::kDescriptionNumber, 0, 0), &o->DescriptionCell());
+  copy->CopyFrom(*o);
+  EXPECT_EQ(copy->Description().GetValue(), u"north side");
+  const std::vector<std::uint8_t> described = Stored(*copy);
+  EXPECT_TRUE(o->SetDescription(nullptr, u""));
+  EXPECT_EQ(Stored(*o), before) << "a made cell back at empty stores as none";
+
+  for (const auto& [data, text] : {std::pair{before, u""}, std::pair{described, u"north side"},
+                                   std::pair{before, u""}}) {
+    CMVPaint read(nullptr, 0);
+    mv::LeReader in(data);
+    mv::ObjectStream reader(in, 1008);
+    ASSERT_TRUE(read.Serialize(reader).ok());
+    EXPECT_EQ(read.HasDescriptionCell(), data != before);
+    EXPECT_EQ(read.Description().GetValue(), text);
+  }
+}
+
 // The double-click cells (hyperlink, behaviour, action) sit in the same
 // block: reads, listings, default writes and copies of defaults make none;
 // a hyperlink makes it, and copies, undo, the stored form and the removal
