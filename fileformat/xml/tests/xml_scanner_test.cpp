@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fileformat/xml/tests/xml_event_log.h"
+#include "tools/testing/shared_samples.h"
 
 namespace {
 
@@ -74,6 +78,25 @@ TEST(XmlScanner, AgreesWithTheLibrary) {
       Status status = Status::kMore;
       EXPECT_EQ(mv::test::ScannerDisagreement(c.xml, chunk, &status), "");
       EXPECT_EQ(status, c.status);
+    }
+  }
+}
+
+// Drawings other programs wrote are taken whole by the scanner, with the
+// library's events, whatever the chunks they come in.
+TEST(XmlScanner, AgreesWithTheLibraryOnDrawingsOfOtherPrograms) {
+  const std::filesystem::path folder = mv::test::SharedSamples("vdx");
+  MV_REQUIRE_SAMPLE(folder);
+  const auto files = mv::test::SampleFiles(folder, ".vdx");
+  ASSERT_FALSE(files.empty());
+  for (const std::filesystem::path& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const std::size_t chunk : {std::size_t{4095}, std::size_t{37}}) {
+      SCOPED_TRACE(path.filename().string() + ", chunks of " + std::to_string(chunk));
+      Status status = Status::kMore;
+      EXPECT_EQ(mv::test::ScannerDisagreement(xml, chunk, &status), "");
+      EXPECT_EQ(status, Status::kDone);
     }
   }
 }
