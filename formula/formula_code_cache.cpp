@@ -24,7 +24,11 @@ CMVLinkProperty* AsLink(CMVProperty* cell) {
 CMVFormulaCodeCache::CMVFormulaCodeCache(CMVTableCompiler& compiler) : m_compiler(compiler) {}
 CMVFormulaCodeCache::CMVFormulaCodeCache() : CMVFormulaCodeCache(mv::GetTableCompiler()) {}
 CMVFormulaCodeCache::~CMVFormulaCodeCache() {
-  for (const auto& [key, entry] : m_entries) CMVSharedCode::DropUse(entry.shared);
+  for (const auto& [key, entry] : m_entries) {
+    CMVSharedCode::DropUse(entry.shared);
+    CMVSharedCode::DropUse(entry.like);
+  }
+  for (const auto& [key, pattern] : m_patterns) CMVSharedCode::DropUse(pattern.entry.like);
 }
 
 bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProperty* cell, int number,
@@ -50,13 +54,13 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
         operand.SetUnboundRef(operand.GetFirstId(), value, MVValue::kUnboundObject, operand.GetAux());
       }
     }
-    return PutOwner(pattern->second.entry, owner) && m_compiler.BindCopy(code, link, &owner, number, graph);
+    return PutOwner(pattern->second.entry, owner) && BindLike(pattern->second.entry, code, *link, owner, number, graph);
   }
   if (it == m_entries.end() || it->second.code == nullptr) return false;
   Entry& entry = it->second;
   if (entry.shared != nullptr && SetShared(*entry.shared, owner, *link, number, graph)) return true;
   if (!PutOwner(entry, owner)) return false;
-  if (!m_compiler.BindCopy(*entry.code, link, &owner, number, graph)) {
+  if (!BindLike(entry, *entry.code, *link, owner, number, graph)) {
     if (!entry.sharedTried && ++entry.unbound >= kMaxUnbound) {
       entry.code.reset();
       entry.refused = true;
@@ -73,6 +77,21 @@ bool CMVFormulaCodeCache::Set(std::string_view key, CMVSIOwner& owner, CMVProper
       CMVSharedCode::AddUse(*shared);
       entry.shared = shared;
     }
+  }
+  return true;
+}
+
+bool CMVFormulaCodeCache::BindLike(Entry& entry, const CMVFormula& code, CMVLinkProperty& cell, CMVSIOwner& owner,
+                                   int number, bool graph) {
+  m_compiler.ShareNextLike(entry.like);
+  const bool bound = m_compiler.BindCopy(code, &cell, &owner, number, graph);
+  m_compiler.ShareNextLike(nullptr);  // code that did not bind left it unused
+  if (!bound) return false;
+  const CMVSharedCode* shared = cell.GetSharedRecord();
+  if (shared != nullptr && shared != entry.like && shared->ParameterCount() > 0) {
+    CMVSharedCode::AddUse(*shared);
+    CMVSharedCode::DropUse(entry.like);
+    entry.like = shared;
   }
   return true;
 }

@@ -69,6 +69,10 @@ class CMVFormulaCodeCache {
     // The shared code the kept code binds to (one use held), when its
     // first binding shared it and noted the cells SetShared looks up.
     const CMVSharedCode* shared = nullptr;
+    // The code with parameters the last binding shared (one use held): the
+    // cells of one text or pattern share the same code with their own
+    // parameters, and the next binding tries it before the interned table.
+    const CMVSharedCode* like = nullptr;
     // Items of the kept code naming the object it was kept from: an object
     // function without a path acts on the formula's own object (a
     // connector's _CONNECTENDX), which each later cell puts in. The binder
@@ -97,6 +101,9 @@ class CMVFormulaCodeCache {
   // bound code would leave it, without copying or binding the code; false,
   // the cell untouched, when the code is not shared on `owner`.
   bool SetShared(const CMVSharedCode& shared, CMVSIOwner& owner, CMVLinkProperty& cell, int number, bool graph);
+  // m_compiler.BindCopy(code, ...) with the entry's `like` tried first when
+  // the bound code is shared, which the cell's shared code then becomes.
+  bool BindLike(Entry& entry, const CMVFormula& code, CMVLinkProperty& cell, CMVSIOwner& owner, int number, bool graph);
   // Keeps the code `cell` compiled to for `entry` once it is met a second
   // time; with `slots`, only code whose slots are found.
   void Keep(Entry& entry, CMVSIOwner& owner, const CMVProperty& cell, std::vector<Slot>* slots);

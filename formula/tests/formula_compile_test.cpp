@@ -512,6 +512,83 @@ TEST_F(CompileTest, TextsNamingOtherShapesShareTheirPatternsCode) {
   }
 }
 
+// Cells set from kept code turn after turn, as a file's cells are, each
+// share what compiling their own text shares: the code the text's last
+// binding took is tried first, and is taken only with the cell's own
+// parameters. A text not set from the cache is compiled and noted.
+TEST_F(CompileTest, KeptCodeSharesWhatItsTextShares) {
+  struct Step {
+    int shape;  // its identifier
+    int number;
+    const char16_t* text;
+    bool fromCache;
+  };
+  constexpr int s1 = 1, s2 = 2;
+  const Step steps[] = {
+      {s1, 4, u"ShapeID2.Width-ShapeID3.Height", false},
+      {s2, 4, u"ShapeID1.Width-ShapeID3.Height", false},
+      {s1, 5, u"ShapeID3.Width-ShapeID2.Height", true},
+      {s2, 5, u"ShapeID3.Width-ShapeID1.Height", true},
+      {s1, 8, u"ShapeID2.Width-ShapeID1.Height", true},
+      {s2, 8, u"ShapeID2.Width-ShapeID1.Height", true},
+      {s1, 45, u"_STYLED_LINECOLOR(\"Normal\")", false},
+      {s2, 45, u"_STYLED_LINECOLOR(\"Normal\")", false},
+      {s1, 45, u"_STYLED_LINECOLOR(\"Normal\")", true},
+      {s2, 45, u"_STYLED_LINECOLOR(\"Normal\")", true},
+      {s1, 9, u"Parent.Height*0.5+Width", false},
+      {s2, 9, u"Parent.Height*0.5+Width", false},
+      {s1, 9, u"Parent.Height*0.5+Width", true},
+      {s2, 9, u"Parent.Height*0.5+Width", true},
+      {s2, 4, u"ShapeID3.Width-ShapeID2.Height", true},
+      {s1, 4, u"ShapeID1.Width-ShapeID2.Height", true},
+  };
+  const auto compile = [&](std::u16string_view text, CMVLinkProperty* cell, CMVSIOwner* owner, int number) {
+    fx.document.graph.Unlink(cell, true);
+    return compiler.Compile(text, cell, owner, number, true);
+  };
+  const auto sources = [&](const CMVProperty* cell) {
+    std::vector<const CMVProperty*> out;
+    const CMVProperty* const all[] = {&fx.first->width,  &fx.first->height, &fx.second->width,
+                                      &fx.second->height, &fx.group.height,  &fx.document.normalLine};
+    for (const CMVProperty* source : all) {
+      for (const auto& e : fx.document.graph.GetDependents(source))
+        if (e.first == cell) out.push_back(source);
+    }
+    return out;
+  };
+  CMVFormulaCodeCache cache(compiler);
+  for (const Step& step : steps) {
+    const std::u16string_view text = step.text;
+    SCOPED_TRACE(Narrow(std::u16string(text)) + " on " + std::to_string(step.number));
+    testing::TestShape& shape = step.shape == s1 ? *fx.first : *fx.second;
+    CMVLinkProperty* cell = step.number == 4   ? static_cast<CMVLinkProperty*>(&shape.pinX)
+                            : step.number == 5 ? &shape.pinY
+                            : step.number == 8 ? &shape.locPinX
+                            : step.number == 9 ? &shape.locPinY
+                                               : static_cast<CMVLinkProperty*>(&shape.lineColor);
+    const std::string key(text.begin(), text.end());
+    const bool set = cache.Set(key, shape, cell, step.number);
+    ASSERT_EQ(set, step.fromCache);
+    if (!set) {
+      ASSERT_TRUE(compile(text, cell, &shape, step.number));
+      cache.Compiled(key, shape, *cell);
+      continue;
+    }
+    const CMVSharedCode* keptShared = cell->GetSharedRecord();
+    const std::uint8_t keptFlags = cell->GetFormulaFlags();
+    const CMVFormula kept = *cell->GetFormula();
+    const auto keptSources = sources(cell);
+    ASSERT_NE(keptShared, nullptr);
+    ASSERT_TRUE(compile(text, cell, &shape, step.number));
+    EXPECT_EQ(keptShared, cell->GetSharedRecord());
+    EXPECT_EQ(keptFlags, cell->GetFormulaFlags());
+    const CMVFormula& compiled = *cell->GetFormula();
+    EXPECT_EQ(Dump(kept), Dump(compiled));
+    EXPECT_EQ(Targets(kept), Targets(compiled));
+    EXPECT_EQ(keptSources, sources(cell));
+  }
+}
+
 // Kept texts are handed out only for the same code with the same flags: a
 // formula printed again reads as its owner prints it, whether its code was
 // met before on another shape, differs only in a constant or a text, in
