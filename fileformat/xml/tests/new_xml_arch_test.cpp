@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fileformat/xml/tag_table.h"
@@ -491,27 +492,22 @@ TEST(NewXmlArchRead, OutsideContentIsNeverFetched) {
 // one piece from the scanner and in pieces from the library (an empty
 // CDATA section hands the file to it and splits the text).
 TEST(NewXmlArchRead, TextIsDecodedInEveryMix) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::u16string decoded;
-  };
-  const Case kCases[] = {
-      {"ASCII", "plain text", u"plain text"},
-      {"ASCII then other", "ab\xC3\xA9", u"ab\u00E9"},
-      {"other first", "\xE2\x82\xAC" "ab", u"\u20ACab"},
-      {"control stand-ins", "a\xEE\x80\x80" "b\xEE\x80\x9F" "c\xEE\x80\xA0", std::u16string(u"a\0b\u001Fc\uE020", 6)},
-      {"line break stand-in", "\xEE\x80\x8E" "x\xEE\x80\x8E", u"\nx\n"},
-      {"entity amid others", "\xC3\xA9&amp;\xEE\x80\x89", u"\u00E9&\t"},
+  // The element's bytes, and its text as read.
+  const std::pair<std::string, std::u16string> kTexts[] = {
+      {"plain text", u"plain text"},
+      {"ab\xC3\xA9", u"ab\u00E9"},            // ASCII, then other characters
+      {"\xE2\x82\xAC" "ab", u"\u20ACab"},      // other characters first
+      {"a\xEE\x80\x80" "b\xEE\x80\x9F" "c\xEE\x80\xA0", std::u16string(u"a\0b\u001Fc\uE020", 6)},
+      {"\xEE\x80\x8E" "x\xEE\x80\x8E", u"\nx\n"},
+      {"\xC3\xA9&amp;\xEE\x80\x89", u"\u00E9&\t"},
   };
   for (const bool pieces : {false, true}) {
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(std::string(c.name) + (pieces ? " in pieces" : ""));
-      const std::string body = pieces ? c.text + "<![CDATA[]]>" + c.text : c.text;
-      const std::u16string expected = pieces ? c.decoded + c.decoded : c.decoded;
+    for (const auto& [text, decoded] : kTexts) {
+      SCOPED_TRACE(text + (pieces ? " in pieces" : ""));
+      const std::string body = pieces ? text + "<![CDATA[]]>" + text : text;
       TinyTags tags;
       ASSERT_TRUE(ParseText("<Doc><Page>" + body + "</Page></Doc>", tags).ok);
-      EXPECT_EQ(tags.FindTag("Page")->GetCell()->GetText(), expected);
+      EXPECT_EQ(tags.FindTag("Page")->GetCell()->GetText(), pieces ? decoded + decoded : decoded);
     }
   }
 }
