@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
@@ -78,12 +79,17 @@ void AppendUtf8(std::u16string& out, std::string_view text) {
 
 // Appends text of the file: the private-use characters U+E000 to U+E01F
 // stand for the control characters the format cannot hold, and 14 for a
-// line break.
+// line break. ASCII is widened and decoded in one pass.
 void AppendDecoded(std::u16string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  AppendUtf8(out, text);
-  for (std::size_t i = start; i < out.size(); ++i) {
-    char16_t& c = out[i];
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  std::size_t at = out.size();
+  out.resize(at + ascii);
+  for (std::size_t i = 0; i < ascii; ++i, ++at) out[at] = text[i] == 14 ? u'\n' : static_cast<char16_t>(text[i]);
+  if (ascii == text.size()) return;
+  out += mv::Utf8ToUtf16(text.substr(ascii));
+  for (; at < out.size(); ++at) {
+    char16_t& c = out[at];
     if (c >= 0xE000 && c <= 0xE01F) c = static_cast<char16_t>(c - 0xE000);
     if (c == 14) c = u'\n';
   }
@@ -190,8 +196,7 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   if (!IsInitialized()) Init();
   m_table = &table;
   table.SetArchive(this);
-  m_tagCache.assign(kTagCacheFirstSize, {});
-  m_tagCacheUsed = 0;
+  ClearTagCache();
 
   const std::uint64_t total = [&] {
     auto* file = dynamic_cast<CSXFile*>(m_stream.get());
@@ -204,6 +209,8 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   // cannot vouch for, the library parses the file again from its start.
   std::size_t chunksScanned = 0;
   if (!Scan(buffer, progress, chunksScanned)) {
+    // The scan's names are gone with its pool; their addresses may come back.
+    ClearTagCache();
     if (!ParseWithLibrary(buffer, progress, chunksScanned)) return false;
   } else if (progress) {
     progress->EndRange();
@@ -281,6 +288,13 @@ int CNewXmlArch::GetLine() const {
 
 CTagItem* CNewXmlArch::InnermostRegistered() const { return m_open.empty() ? nullptr : m_open.back().registered; }
 
+template <typename Handler>
+void CNewXmlArch::RunHandler(CTagItem& item, const char* name, Handler&& handler) {
+  CTagItem* const outer = std::exchange(m_handling, &item);
+  RunElementHandler(*this, name, handler);
+  m_handling = outer;
+}
+
 void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
   if (m_terminated) return;
   if (m_replaySkip != 0) {
@@ -315,11 +329,10 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
       value.clear();
       AppendUtf8(value, pair[1] ? pair[1] : "");
       // Formulas written with the list separator of other locales.
-      if (std::string_view(pair[0]) == "F") std::replace(value.begin(), value.end(), u',', u';');
+      if (pair[0][0] == 'F' && pair[0][1] == '\0') std::replace(value.begin(), value.end(), u',', u';');
     }
   }
-  if (const CTagDelegate* delegate = item->GetDelegate())
-    RunElementHandler(*this, name, [&] { delegate->OnStart(name); });
+  if (const CTagDelegate* delegate = item->GetDelegate()) RunHandler(*item, name, [&] { delegate->OnStart(name); });
 }
 
 void CNewXmlArch::OnEndElement(const char* name) {
@@ -336,7 +349,7 @@ void CNewXmlArch::OnEndElement(const char* name) {
   }
   if (closing.item)
     if (const CTagDelegate* delegate = closing.item->GetDelegate())
-      RunElementHandler(*this, name, [&] { delegate->OnEnd(name); });
+      RunHandler(*closing.item, name, [&] { delegate->OnEnd(name); });
 }
 
 void CNewXmlArch::OnCharacters(const char* text, int length) {
@@ -368,16 +381,22 @@ void CNewXmlArch::OnParserError(const char* text) { m_parserMessages.push_back({
 void CNewXmlArch::OnParserFatalError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }
 
 CTagItem* CNewXmlArch::FindTag(const char* name) {
-  // The parser hands element names out of its dictionary, so one name comes
-  // back at one address; the name is compared all the same, since nothing
-  // promises it.
+  // The library hands element names out of its dictionary, so one name
+  // comes back at one address; its name is compared all the same, since
+  // nothing promises it. The scanner's name pool promises it for the scan,
+  // whose cache goes before the library parses.
   const std::size_t mask = m_tagCache.size() - 1;
   for (std::size_t i = TagCacheHash(name) & mask;; i = (i + 1) & mask) {
     TagCacheEntry& entry = m_tagCache[i];
     if (entry.address == name)
-      return std::strcmp(entry.name.c_str(), name) == 0 ? entry.item : CacheTag(entry, name);
+      return m_scanner || std::strcmp(entry.name.c_str(), name) == 0 ? entry.item : CacheTag(entry, name);
     if (!entry.address) return CacheTag(entry, name);
   }
+}
+
+void CNewXmlArch::ClearTagCache() {
+  m_tagCache.assign(kTagCacheFirstSize, {});
+  m_tagCacheUsed = 0;
 }
 
 CNewXmlArch::TagCacheEntry& CNewXmlArch::TagCacheSlot(const char* name) {
@@ -410,6 +429,8 @@ CTagItem* CNewXmlArch::CacheTag(TagCacheEntry& slot, const char* name) {
 }
 
 CNewParamCell* CNewXmlArch::GetElementCell(std::string_view element) const {
+  // Handlers mostly ask for their own element's cell.
+  if (m_handling && m_handling->GetKey() == element) return m_handling->GetCell();
   CTagItem* item = m_table ? m_table->FindTag(element) : nullptr;
   return item ? item->GetCell() : nullptr;
 }

@@ -203,9 +203,14 @@ class CNewXmlArch : private CSAXInterface {
   bool ParseWithLibrary(char* buffer, CMVProgressInterface* progress, std::size_t chunksStepped);
   void Report(const char* kind, int line, std::string_view text);
   CTagItem* InnermostRegistered() const;
+  // Runs an element handler of `item`, which GetElementCell then finds first.
+  template <typename Handler>
+  void RunHandler(CTagItem& item, const char* name, Handler&& handler);
   // The table's item of an element name met during the parse, or null.
   CTagItem* FindTag(const char* name);
   struct TagCacheEntry;
+  // Empties the cache at its first size.
+  void ClearTagCache();
   // The cache slot holding `name`'s address, or the free slot it would take.
   TagCacheEntry& TagCacheSlot(const char* name);
   // FindTag's miss: the table's answer, kept in `slot` (TagCacheSlot's).
@@ -243,6 +248,7 @@ class CNewXmlArch : private CSAXInterface {
   std::vector<TagCacheEntry> m_tagCache;  // a power of two long, at most half full
   std::size_t m_tagCacheUsed = 0;
   std::size_t m_skipFrom = 0;                // depth (1-based) of the element being skipped; 0 none
+  CTagItem* m_handling = nullptr;            // the element whose handler runs, or null
   std::vector<ParserMessage> m_parserMessages;  // held until the parse's outcome is known
   bool m_terminated = false;                    // a handler stopped the parse
 

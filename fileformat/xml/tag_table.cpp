@@ -6,23 +6,35 @@
 
 #include "platform/base/utf16.h"
 
+namespace {
+
+// Attribute names are short and mostly differ in their first letter: that
+// settles most comparisons without a call.
+bool SameName(const std::string& key, std::string_view name) {
+  return key.size() == name.size() &&
+         (name.empty() || (key[0] == name[0] && std::memcmp(key.data(), name.data(), name.size()) == 0));
+}
+
+}  // namespace
+
 const std::u16string* CNewParamCell::FindAttribute(std::string_view name) const {
   for (std::size_t i = 0; i < m_count; ++i)
-    if (m_attributes[i].first == name) return &m_attributes[i].second;
+    if (SameName(m_attributes[i].first, name)) return &m_attributes[i].second;
   return nullptr;
 }
 
 std::u16string& CNewParamCell::AttributeSlot(std::string_view name) {
   for (std::size_t i = 0; i < m_count; ++i)
-    if (m_attributes[i].first == name) return m_attributes[i].second;
+    if (SameName(m_attributes[i].first, name)) return m_attributes[i].second;
   if (m_count == m_attributes.size()) m_attributes.emplace_back();
   auto& [key, value] = m_attributes[m_count++];
-  key.assign(name);
+  // The slot mostly held this name for the element before.
+  if (!SameName(key, name)) key.assign(name);
   value.clear();
   return value;
 }
 
-void CNewParamCell::ResetTo(const CNewParamCell& other) {
+void CNewParamCell::CopyFrom(const CNewParamCell& other) {
   if (this == &other) return;
   m_text.assign(other.m_text);
   m_count = 0;
@@ -42,19 +54,15 @@ void CTagItem::AddParent(std::string_view parent) {
   if (std::find(m_parents.begin(), m_parents.end(), parent) == m_parents.end()) m_parents.emplace_back(parent);
 }
 
-bool CTagItem::IsAllowedUnder(const CTagItem* parent) const {
+bool CTagItem::FindParent(const CTagItem* parent) const {
   if (!parent) return m_rootAllowed;
-  if (parent == m_knownParent) return true;
   if (std::find(m_parents.begin(), m_parents.end(), parent->GetKey()) == m_parents.end()) return false;
   m_knownParent = parent;
   return true;
 }
 
-CNewParamCell& CTagItem::ResetCell() {
-  if (m_cell)
-    m_cell->ResetTo(m_template);
-  else
-    m_cell = std::make_unique<CNewParamCell>(m_template);
+CNewParamCell& CTagItem::MakeCell() {
+  m_cell = std::make_unique<CNewParamCell>(m_template);
   m_live = true;
   return *m_cell;
 }

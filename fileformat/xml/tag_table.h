@@ -39,10 +39,20 @@ class CNewParamCell {
   // The text for the caller to extend.
   std::u16string& MutableText() { return m_text; }
   // Becomes a copy of `other` without giving up its own strings' room.
-  void ResetTo(const CNewParamCell& other);
+  void ResetTo(const CNewParamCell& other) {
+    // Most elements have no defaults: nothing to copy.
+    if (other.m_count == 0 && other.m_text.empty()) {
+      m_text.clear();
+      m_count = 0;
+    } else {
+      CopyFrom(other);
+    }
+  }
   std::span<const std::pair<std::string, std::u16string>> Attributes() const { return {m_attributes.data(), m_count}; }
 
  private:
+  void CopyFrom(const CNewParamCell& other);
+
   // The first m_count are the attributes in first-set order; the rest are
   // slots kept for the next element.
   std::vector<std::pair<std::string, std::u16string>> m_attributes;
@@ -99,17 +109,29 @@ class CTagItem : public CHashItem {
   void AddParent(std::string_view parent);
   void AllowAtRoot() { m_rootAllowed = true; }
   // Whether the element is read under `parent` (null: at the root).
-  bool IsAllowedUnder(const CTagItem* parent) const;
+  bool IsAllowedUnder(const CTagItem* parent) const {
+    return (parent && parent == m_knownParent) || FindParent(parent);
+  }
 
   unsigned GetFlags() const { return m_flags; }
   const CTagDelegate* GetDelegate() const { return m_delegate ? &*m_delegate : nullptr; }
   // The current cell, null before the element was met or after it was dropped.
   CNewParamCell* GetCell() const { return m_live ? m_cell.get() : nullptr; }
   // Starts a new cell from the registered defaults.
-  CNewParamCell& ResetCell();
+  CNewParamCell& ResetCell() {
+    if (!m_cell) return MakeCell();
+    m_cell->ResetTo(m_template);
+    m_live = true;
+    return *m_cell;
+  }
   void DropCell() { m_live = false; }
 
  private:
+  // IsAllowedUnder's search of the parents' names, remembering the parent found.
+  bool FindParent(const CTagItem* parent) const;
+  // ResetCell's first cell.
+  CNewParamCell& MakeCell();
+
   std::vector<std::string> m_parents;  // names of the permitted parents; a parent may register later
   // The last parent found among them: most elements are met under the same
   // parent again and again, and parents are only ever added.

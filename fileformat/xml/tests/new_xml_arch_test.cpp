@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fileformat/xml/tag_table.h"
@@ -44,12 +45,18 @@ class TinyTags : public CTagTable {
   std::string terminateAt;  // element whose start stops the parse
   std::string errorAt;      // element whose start reports error 2
   std::string throwAt;      // event ("+Shape", "-Page") whose handler throws
+  std::string peekAt;       // element whose cell's ID every event also records, after a '/'
 
  private:
   void Record(const char* sign, const char* element) {
     std::string event = sign + std::string(element);
     const CNewParamCell* cell = GetArchive()->GetElementCell(element);
     if (const std::u16string* id = cell ? cell->FindAttribute("ID") : nullptr) event += mv::Utf16ToUtf8(*id);
+    if (!peekAt.empty()) {
+      const CNewParamCell* other = GetArchive()->GetElementCell(peekAt);
+      const std::u16string* id = other ? other->FindAttribute("ID") : nullptr;
+      event += "/" + (id ? mv::Utf16ToUtf8(*id) : std::string("none"));
+    }
     events.push_back(event);
     if (*sign == '+' && skipAt == element) GetArchive()->SkipElement(element);
     if (*sign == '+' && terminateAt == element) GetArchive()->Terminate();
@@ -122,23 +129,65 @@ TEST(NewXmlArchRead, Dispatch) {
 
 // The element-name cache grows with a file's names and stops growing past
 // what a dialect needs; every element is found either way, registered ones
-// among thousands of names the table does not know.
+// among thousands of names the table does not know, and again when the
+// library reads the file after the scanner gave up at its end (the names
+// the scan cached are gone with it).
 TEST(NewXmlArchRead, ManyDistinctNamesKeepTheirDispatch) {
-  for (const int names : {10, 300, 5000}) {
-    SCOPED_TRACE(names);
-    std::string xml = "<Doc>";
-    std::vector<std::string> events{"+Doc"};
-    for (int i = 0; i < names; ++i) {
-      const std::string id = std::to_string(i);
-      xml += "<W" + id + "><Page ID='" + id + "'><V" + id + "/><Shape ID='" + id + "'/></Page></W" + id + ">";
-      events.insert(events.end(), {"+Page" + id, "+Shape" + id, "-Shape" + id, "-Page" + id});
+  for (const bool handOff : {false, true}) {
+    for (const int names : {10, 300, 5000}) {
+      SCOPED_TRACE(std::to_string(names) + (handOff ? " handed off" : ""));
+      std::string xml = "<Doc>";
+      std::vector<std::string> events{"+Doc"};
+      for (int i = 0; i < names; ++i) {
+        const std::string id = std::to_string(i);
+        xml += "<W" + id + "><Page ID='" + id + "'><V" + id + "/><Shape ID='" + id + "'/></Page></W" + id + ">";
+        events.insert(events.end(), {"+Page" + id, "+Shape" + id, "-Shape" + id, "-Page" + id});
+      }
+      if (handOff) {
+        xml += "<Page ID='c'><![CDATA[x]]></Page>";
+        events.insert(events.end(), {"+Pagec", "-Pagec"});
+      }
+      xml += "</Doc>";
+      events.push_back("-Doc");
+      const ParseOutcome got = ParseText(xml);
+      EXPECT_TRUE(got.ok) << got.messages;
+      EXPECT_EQ(got.events, events);
     }
-    xml += "</Doc>";
-    events.push_back("-Doc");
-    const ParseOutcome got = ParseText(xml);
-    EXPECT_TRUE(got.ok) << got.messages;
-    EXPECT_EQ(got.events, events);
   }
+}
+
+// A handler finds its own element's cell and any other element's alike,
+// while it runs and after a nested element's handlers ran.
+TEST(NewXmlArchRead, HandlersFindEveryElementsCell) {
+  const std::string xml = "<Doc><Page ID='1'><Shape ID='2'><Cell>c</Cell></Shape></Page><Page ID='3'/></Doc>";
+  struct Case {
+    const char* peek;
+    std::vector<std::string> events;
+  };
+  const Case kCases[] = {
+      {"Page", {"+Doc/none", "+Page1/1", "+Shape2/1", "+Cell/1", "-Cell/1", "-Shape2/1", "-Page1/1", "+Page3/3",
+                "-Page3/3", "-Doc/3"}},
+      {"Shape", {"+Doc/none", "+Page1/none", "+Shape2/2", "+Cell/2", "-Cell/2", "-Shape2/2", "-Page1/2", "+Page3/2",
+                 "-Page3/2", "-Doc/2"}},
+      {"Unknown", {"+Doc/none", "+Page1/none", "+Shape2/none", "+Cell/none", "-Cell/none", "-Shape2/none",
+                   "-Page1/none", "+Page3/none", "-Page3/none", "-Doc/none"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.peek);
+    TinyTags tags;
+    tags.peekAt = c.peek;
+    const ParseOutcome got = ParseText(xml, tags);
+    EXPECT_TRUE(got.ok) << got.messages;
+    EXPECT_EQ(got.events, c.events);
+  }
+  // A handler that skips its element drops the cell it then asks for.
+  TinyTags tags;
+  tags.skipAt = "Shape";
+  tags.peekAt = "Shape";
+  const ParseOutcome got = ParseText(xml, tags);
+  EXPECT_TRUE(got.ok) << got.messages;
+  EXPECT_EQ(got.events, (std::vector<std::string>{"+Doc/none", "+Page1/none", "+Shape2/2", "-Page1/none",
+                                                  "+Page3/none", "-Page3/none", "-Doc/none"}));
 }
 
 TEST(NewXmlArchRead, CellsFollowTheRegistrationFlags) {
@@ -229,6 +278,42 @@ TEST(NewXmlArchRead, EachOccurrenceStartsFromTheDefaults) {
   shape->DropCell();
   EXPECT_EQ(shape->GetCell(), nullptr);
   EXPECT_EQ(*shape->ResetCell().FindAttribute("Kind"), u"plain");
+}
+
+// The slots of a cell serve the next element's attributes in its own order
+// and under its own names.
+TEST(NewXmlArchRead, AttributeSlotsTakeEachElementsNames) {
+  TinyTags tags;
+  const ParseOutcome got = ParseText(
+      "<Doc><Page ID='1' Name='a' Extra='e'/><Page Name='b' ID='2'/><Page Type='t'/></Doc>", tags);
+  ASSERT_TRUE(got.ok) << got.messages;
+  EXPECT_EQ(got.events, (std::vector<std::string>{"+Doc", "+Page1", "-Page1", "+Page2", "-Page2", "+Page", "-Page",
+                                                  "-Doc"}));
+  const CNewParamCell* page = tags.FindTag("Page")->GetCell();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Attributes().size(), 1u);
+  EXPECT_EQ(page->Attributes()[0].first, "Type");
+  EXPECT_EQ(page->Attributes()[0].second, u"t");
+  for (const char* gone : {"ID", "Name", "Extra", "T", "Types", ""}) EXPECT_EQ(page->FindAttribute(gone), nullptr) << gone;
+
+  CNewParamCell cell;
+  cell.SetAttribute("Ab", u"1");
+  cell.SetAttribute("Ac", u"2");
+  cell.SetAttribute("B", u"3");
+  cell.SetAttribute("Ab", u"4");  // replaced in place
+  const struct {
+    const char* name;
+    const char16_t* value;  // null: absent
+  } kFinds[] = {{"Ab", u"4"}, {"Ac", u"2"}, {"B", u"3"}, {"A", nullptr}, {"Abc", nullptr}, {"Bb", nullptr}};
+  for (const auto& find : kFinds) {
+    SCOPED_TRACE(find.name);
+    const std::u16string* value = cell.FindAttribute(find.name);
+    if (find.value)
+      EXPECT_EQ(value ? *value : u"(absent)", find.value);
+    else
+      EXPECT_EQ(value, nullptr);
+  }
+  EXPECT_EQ(cell.Attributes().size(), 3u);
 }
 
 TEST(NewXmlArchRead, SkipAndTerminate) {
@@ -398,6 +483,31 @@ TEST(NewXmlArchRead, OutsideContentIsNeverFetched) {
       if (const std::u16string* id = page->FindAttribute("ID")) {
         EXPECT_EQ(mv::Utf16ToUtf8(*id).find("TOP-SECRET"), std::string::npos);
       }
+    }
+  }
+}
+
+// Element text: ASCII, other characters, the private-use characters that
+// stand for control characters and 14 for a line break, in every mix, in
+// one piece from the scanner and in pieces from the library (an empty
+// CDATA section hands the file to it and splits the text).
+TEST(NewXmlArchRead, TextIsDecodedInEveryMix) {
+  // The element's bytes, and its text as read.
+  const std::pair<std::string, std::u16string> kTexts[] = {
+      {"plain text", u"plain text"},
+      {"ab\xC3\xA9", u"ab\u00E9"},            // ASCII, then other characters
+      {"\xE2\x82\xAC" "ab", u"\u20ACab"},      // other characters first
+      {"a\xEE\x80\x80" "b\xEE\x80\x9F" "c\xEE\x80\xA0", std::u16string(u"a\0b\u001Fc\uE020", 6)},
+      {"\xEE\x80\x8E" "x\xEE\x80\x8E", u"\nx\n"},
+      {"\xC3\xA9&amp;\xEE\x80\x89", u"\u00E9&\t"},
+  };
+  for (const bool pieces : {false, true}) {
+    for (const auto& [text, decoded] : kTexts) {
+      SCOPED_TRACE(text + (pieces ? " in pieces" : ""));
+      const std::string body = pieces ? text + "<![CDATA[]]>" + text : text;
+      TinyTags tags;
+      ASSERT_TRUE(ParseText("<Doc><Page>" + body + "</Page></Doc>", tags).ok);
+      EXPECT_EQ(tags.FindTag("Page")->GetCell()->GetText(), pieces ? decoded + decoded : decoded);
     }
   }
 }
