@@ -212,8 +212,18 @@ void NearbyConnectorIndex::Rebuild() {
 
 void NearbyConnectorIndex::FlushDirty() {
   for (const std::uint32_t order : m_dirty) {
+    Entry& entry = m_entries[order];
+    // Most notices leave a connector in its cells (a route settling in
+    // place, bounds made again): its filings stand as they are.
+    std::int32_t x0, y0, x1, y1;
+    const MVDRect bounds = entry.connector->GetPageBounds();
+    if (!entry.wide && CellRange(bounds, x0, y0, x1, y1) && x0 == entry.x0 && y0 == entry.y0 && x1 == entry.x1 &&
+        y1 == entry.y1) {
+      entry.dirty = false;
+      continue;
+    }
     Unfile(order);
-    File(order, m_entries[order].connector->GetPageBounds());
+    File(order, bounds);
   }
   m_dirty.clear();
 }
