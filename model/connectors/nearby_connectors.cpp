@@ -212,8 +212,18 @@ void NearbyConnectorIndex::Rebuild() {
 
 void NearbyConnectorIndex::FlushDirty() {
   for (const std::uint32_t order : m_dirty) {
+    Entry& entry = m_entries[order];
+    // Most notices leave a connector in its cells (a route settling in
+    // place, bounds made again): its filings stand as they are.
+    std::int32_t x0, y0, x1, y1;
+    const MVDRect bounds = entry.connector->GetPageBounds();
+    if (!entry.wide && CellRange(bounds, x0, y0, x1, y1) && x0 == entry.x0 && y0 == entry.y0 && x1 == entry.x1 &&
+        y1 == entry.y1) {
+      entry.dirty = false;
+      continue;
+    }
     Unfile(order);
-    File(order, m_entries[order].connector->GetPageBounds());
+    File(order, bounds);
   }
   m_dirty.clear();
 }
@@ -228,18 +238,28 @@ void NearbyConnectorIndex::Collect(CMVSmartConnector& connector, std::vector<CMV
   candidates.insert(candidates.end(), m_wide.begin(), m_wide.end());
   std::int32_t x0, y0, x1, y1;
   if (CellRange(mine, x0, y0, x1, y1)) {
+    if (++m_question == 0) {
+      // Numbers wrapped: no entry may look listed by this question.
+      for (Entry& entry : m_entries) entry.listed = 0;
+      m_question = 1;
+    }
     for (std::int32_t y = y0; y <= y1; ++y) {
       for (std::int32_t x = x0; x <= x1; ++x) {
-        for (std::int32_t at = CellHead(x, y); at >= 0; at = m_filings[at].next)
-          candidates.push_back(m_filings[at].order);
+        for (std::int32_t at = CellHead(x, y); at >= 0; at = m_filings[at].next) {
+          const std::uint32_t order = m_filings[at].order;
+          Entry& entry = m_entries[order];
+          if (entry.listed == m_question) continue;
+          entry.listed = m_question;
+          candidates.push_back(order);
+        }
       }
     }
   } else {
     for (std::uint32_t order = 0; order < m_entries.size(); ++order)
       if (!m_entries[order].grouped && !m_entries[order].wide) candidates.push_back(order);
   }
+  // Grouped, wide and filed entries are apart: each is listed once.
   std::sort(candidates.begin(), candidates.end());
-  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   for (const std::uint32_t order : candidates) {
     CMVSmartConnector* other = m_entries[order].connector;
     if (other == &connector || !Meets(other->GetPageBounds(), mine)) continue;

@@ -57,6 +57,7 @@ class NearbyConnectorIndex {
     bool dirty = false;          // to be filed again
     bool wide = false;           // filed in m_wide, not in cells
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells covered when filed
+    std::uint32_t listed = 0;    // the question that last took it as a candidate
   };
 
   void Rebuild();
@@ -95,6 +96,9 @@ class NearbyConnectorIndex {
   std::vector<std::uint32_t> m_grouped;
   std::vector<std::uint32_t> m_dirty;
   std::vector<std::uint32_t> m_candidates;  // scratch of Collect
+  // Numbers the questions: an entry met in several cells is taken once,
+  // where sorting every filing met cost more than the rest of a question.
+  std::uint32_t m_question = 0;
 };
 
 // An index open on a page for the length of a batch of edits (a step of a

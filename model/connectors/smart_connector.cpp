@@ -552,6 +552,22 @@ void CMVSmartConnector::RecalcBounds() {
 }
 
 MVDRect CMVSmartConnector::GetPageBounds() const {
+  // Unrotated and straight on the page (an owner that is no placed object
+  // maps nothing), a page x follows the local x alone and a page y the
+  // local y: two opposite corners give the bounds the four corners do,
+  // value for value. The searches for crossings ask this of every
+  // connector they meet.
+  if (GetAngle() == 0 && (m_owner == nullptr || m_owner->AsPlaceObject() == nullptr)) {
+    MVDPoint a{m_extent.left, m_extent.top}, b{m_extent.right, m_extent.bottom};
+    LocalToParentPt(a, nullptr);
+    LocalToParentPt(b, nullptr);
+    MVDRect r(a.x, a.y, a.x, a.y);
+    r.left = std::min(r.left, b.x);
+    r.right = std::max(r.right, b.x);
+    r.top = std::min(r.top, b.y);
+    r.bottom = std::max(r.bottom, b.y);
+    return r;
+  }
   MVDPoint minimum, maximum;
   GetExtentCornersIn(nullptr, minimum, maximum);
   return MVDRect(minimum.x, minimum.y, maximum.x, maximum.y);

@@ -3,6 +3,8 @@
 // route point, hit tests, handles, drag feedback and invalidation.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/dc/mv_tool.h"
 #include "core/dc/port_dc.h"
@@ -24,6 +26,39 @@ bool InSlackBox(const MVDPoint& p, const MVDPoint& centre, const MVDPoint& toler
 CMVPaintOwner* PageOwner(CMVPaintOwner* owner) {
   return owner ? mv::CachedCast<CMVPaintOwner>(owner->GetPage()) : nullptr;
 }
+
+// The lists of one search for crossings. The recalculation after a load
+// searches for every connector: lists handed back keep their room, so the
+// searches after the first allocate nothing. A search started while another
+// runs (a neighbour routed on the way) takes lists of its own.
+struct CrossingLists {
+  std::vector<CMVSmartConnector*> connectors;
+  std::vector<MVDPoint> mine, theirs;
+};
+
+thread_local std::vector<std::unique_ptr<CrossingLists>> t_spareLists;
+
+class PooledCrossingLists {
+ public:
+  PooledCrossingLists() {
+    if (t_spareLists.empty()) {
+      m_lists = std::make_unique<CrossingLists>();
+      return;
+    }
+    m_lists = std::move(t_spareLists.back());
+    t_spareLists.pop_back();
+  }
+  ~PooledCrossingLists() {
+    m_lists->connectors.clear();
+    t_spareLists.push_back(std::move(m_lists));
+  }
+  PooledCrossingLists(const PooledCrossingLists&) = delete;
+  PooledCrossingLists& operator=(const PooledCrossingLists&) = delete;
+  CrossingLists& operator*() const { return *m_lists; }
+
+ private:
+  std::unique_ptr<CrossingLists> m_lists;
+};
 
 }  // namespace
 
@@ -125,15 +160,17 @@ void CMVSmartConnector::RecordCrossings(std::vector<CMVSmartConnector*>* changed
   const std::int32_t direction = settings->GetLineJumpDirection();
   if (direction != 1 && direction != 2) return;
   const double g = settings->GetLineJumpSize();
-  std::vector<CMVSmartConnector*> nearby;
+  const PooledCrossingLists pooled;
+  CrossingLists& lists = *pooled;
+  std::vector<CMVSmartConnector*>& nearby = lists.connectors;
   CollectNearbyConnectors(nearby);
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
-  // One buffer for the other routes: an import asks this of every connector.
   const auto pagePoints = [](const CMVSmartConnector& c, std::vector<MVDPoint>& points) {
     points.clear();
     for (const CMVRoutePoint& p : c.m_route) points.push_back(c.ParentToPage({p.x, p.y}));
   };
-  std::vector<MVDPoint> mine, theirs;
+  std::vector<MVDPoint>& mine = lists.mine;
+  std::vector<MVDPoint>& theirs = lists.theirs;
   pagePoints(*this, mine);
   for (CMVSmartConnector* other : nearby) {
     // A held route records its crossings with this one when it is released.
@@ -179,7 +216,8 @@ void CMVSmartConnector::UpdateLineJumps() {
   // The connectors crossed are looked for by the bounds of the route as it
   // is now, not those of the route it had (a new connector's are a point).
   if (m_changeFlags & kBoundsStale) RecalcBounds();
-  std::vector<CMVSmartConnector*> changed;
+  const PooledCrossingLists pooled;
+  std::vector<CMVSmartConnector*>& changed = (*pooled).connectors;
   RecordCrossings(&changed);
   for (CMVSmartConnector* c : changed) (void)c->RefreshJumps();
   (void)RefreshJumps();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "model/connectors/mv_group.h"
 #include "model/connectors/tests/smart_fixture.h"
@@ -166,6 +168,108 @@ TEST_F(NearbyConnectors, AnswerAsThePageWalkOnASparsePage) {
   Centre(*scene.connectors[0], {1e8, 1e8});
   Centre(*scene.connectors.back(), {2500, 2500});
   ExpectSameAnswers(scene, "after moves between the far places");
+}
+
+void SettleRoute(CMVSmartConnector& c) {
+  std::vector<MVDPoint> ignored;
+  c.GetRoutePolyline(ignored);
+  c.RecalcBounds();
+}
+
+// Every connector records its crossings in turn, as the recalculation after
+// a load has them do; then the scene as a list of numbers: per connector its
+// page bounds, per route point its crossings and jump shapes.
+std::vector<double> JumpsRecorded(SmartScene& scene) {
+  for (const auto& c : scene.connectors) c->UpdateLineJumps();
+  std::vector<double> out;
+  for (const auto& c : scene.connectors) {
+    const MVDRect r = c->GetPageBounds();
+    out.insert(out.end(), {-1.0, r.left, r.top, r.right, r.bottom});
+    for (const CMVRoutePoint& p : c->GetRoute()) {
+      for (const CMVLineJump& j : p.jumps) out.insert(out.end(), {j.x, j.y, static_cast<double>(j.id)});
+      for (const CMVJumpShape& s : p.jumpShapes) out.insert(out.end(), {s.x, s.y, s.width});
+    }
+  }
+  return out;
+}
+
+std::size_t JumpCount(const SmartScene& scene) {
+  std::size_t count = 0;
+  for (const auto& c : scene.connectors)
+    for (const CMVRoutePoint& p : c->GetRoute()) count += p.jumps.size();
+  return count;
+}
+
+// Scenes where a grid could lose a crossing, each with the crossings it
+// holds: the index must find what the page walk finds.
+TEST(NearbyConnectorJumps, TheIndexFindsEveryCrossingThePageWalkFinds) {
+  struct Scene {
+    const char* name;
+    double jumpSize;
+    std::size_t jumps;
+    void (*build)(SmartScene&);
+  };
+  const Scene scenes[] = {
+      {"bounds that only touch along an edge and at a corner", 20, 0,
+       [](SmartScene& s) {
+         CMVSmartConnector& a = s.AddFree(10, 0, 100, 400, 100);
+         a.RecalcBounds();
+         const MVDRect r = a.GetPageBounds();
+         // Vertical ones laid against a's right edge, its bottom edge and
+         // its bottom right corner.
+         const std::pair<bool, bool> against[] = {{true, false}, {false, true}, {true, true}};
+         std::int32_t id = 20;
+         for (const auto& [right, below] : against) {
+           CMVSmartConnector& v = s.AddFree(id++, 1000, 1000, 1000, 1200);
+           v.RecalcBounds();
+           const MVDRect q = v.GetPageBounds();
+           v.MoveBy({right ? r.right - q.left : r.left + 100 - q.left, below ? r.bottom - q.top : r.top - 50 - q.top},
+                    nullptr);
+           SettleRoute(v);
+           const MVDRect moved = v.GetPageBounds();
+           if (right) {
+             EXPECT_EQ(moved.left, r.right) << "the bounds touch across";
+           }
+           if (below) {
+             EXPECT_EQ(moved.top, r.bottom) << "the bounds touch down";
+           }
+         }
+       }},
+      {"zero-width and zero-height bounds crossing", 0, 12,
+       [](SmartScene& s) {
+         for (int i = 0; i < 4; ++i) {
+           CMVSmartConnector& h = s.AddFree(10 + i, 0, 100 + 100 * i, 600, 100 + 100 * i);
+           h.SetLineWeight(nullptr, 0);
+           h.RecalcBounds();
+         }
+         for (int i = 0; i < 3; ++i) {
+           CMVSmartConnector& v = s.AddFree(30 + i, 150 + 150 * i, 0, 150 + 150 * i, 700);
+           v.SetLineWeight(nullptr, 0);
+           v.RecalcBounds();
+         }
+       }},
+      {"one long connector crossing many short ones over many cells", 20, 90,
+       [](SmartScene& s) {
+         // Short ones set the cell size; the long ones cross every column
+         // and every row of the grid.
+         for (int i = 0; i < 60; ++i) s.AddFree(100 + i, 100 + 200 * i, 0, 100 + 200 * i, 150).RecalcBounds();
+         for (int i = 0; i < 30; ++i) s.AddFree(200 + i, 0, 300 + 200 * i, 150, 300 + 200 * i).RecalcBounds();
+         s.AddFree(10, 0, 75, 12000, 75).RecalcBounds();
+         s.AddFree(11, 75, 200, 75, 6400).RecalcBounds();
+       }},
+  };
+  for (const Scene& row : scenes) {
+    SCOPED_TRACE(row.name);
+    SmartScene walked, indexed;
+    walked.document.jumpSize = indexed.document.jumpSize = row.jumpSize;
+    row.build(walked);
+    row.build(indexed);
+    const std::vector<double> expected = JumpsRecorded(walked);
+    NearbyConnectorIndex index(indexed.page);
+    EXPECT_EQ(JumpsRecorded(indexed), expected);
+    EXPECT_EQ(JumpCount(indexed), row.jumps);
+    ExpectSameAnswers(indexed, "neighbours after the jumps");
+  }
 }
 
 TEST_F(NearbyConnectors, OpenOnlyWhileTheBatchRuns) {

@@ -363,6 +363,57 @@ TEST(SmartConnector, JumpsReachConnectorsInsideGroups) {
   scene.page.members.erase(std::find(scene.page.members.begin(), scene.page.members.end(), group.get()));
 }
 
+// The page bounds are those of the four extent corners mapped to the page,
+// value for value, however the connector and its owner are placed.
+TEST(SmartConnector, PageBoundsAreTheMappedCornersOfTheExtent) {
+  struct Placement {
+    const char* name;
+    bool inGroup;
+    double groupAngle;
+    bool flipX, flipY;
+    double angle;
+  };
+  const Placement placements[] = {
+      {"on the page", false, 0, false, false, 0},
+      {"flipped across on the page", false, 0, true, false, 0},
+      {"flipped both ways on the page", false, 0, true, true, 0},
+      {"turned on the page", false, 0, false, false, 0.3},
+      {"in a group", true, 0, false, false, 0},
+      {"in a turned group", true, 0.5, false, true, 0},
+  };
+  for (const Placement& row : placements) {
+    SCOPED_TRACE(row.name);
+    SmartScene scene;
+    auto group = CMVGroup::CreateNew(&scene.page, 50, {500, 500}, 1000, 1000);
+    group->AngleCell().SetDouble(row.groupAngle);
+    scene.page.members.push_back(group.get());
+    CMVSmartConnector* c = nullptr;
+    if (row.inGroup) {
+      c = group->AddPaint(CMVSmartConnector::Create(group.get(), 6), nullptr).AsSmartConnector();
+      scene.document.objects[6] = c;
+      c->PlaceAndGlueBegin(200.1, 0.3, 700.7, 300.9, CMVGlueTarget{});
+    } else {
+      c = &scene.AddFree(6, 200.1, 0.3, 700.7, 300.9);
+    }
+    std::vector<MVDPoint> ignored;
+    c->GetRoutePolyline(ignored);
+    c->RecalcBounds();
+    c->FlipXCell().SetBool(row.flipX);
+    c->FlipYCell().SetBool(row.flipY);
+    c->AngleCell().SetDouble(row.angle);
+    const MVDRect expected = c->GetExtentBoundsIn(nullptr);
+    const MVDRect r = c->GetPageBounds();
+    EXPECT_EQ(r.left, expected.left);
+    EXPECT_EQ(r.top, expected.top);
+    EXPECT_EQ(r.right, expected.right);
+    EXPECT_EQ(r.bottom, expected.bottom);
+    EXPECT_LT(r.left, r.right) << "the extent is not empty";
+    c->RemoveFromGraph(nullptr);
+    group->RemoveFromGraph(nullptr);
+    scene.page.members.erase(std::find(scene.page.members.begin(), scene.page.members.end(), group.get()));
+  }
+}
+
 TEST(SmartConnector, CrossingsNearASegmentEndGetNoJump) {
   SmartScene scene;
   CMVSmartConnector& h = scene.AddFree(5, 0, 100, 400, 100);
