@@ -106,9 +106,11 @@ void CMVText::DrawBullets(CMVTool& tool, const MV_COLOR* overrideColor, const MV
   CMVPortDC* dc = tool.GetDC();
   if (dc == nullptr) return;
   const CIndexDecoder* tables = dc->GetTables();
+  const std::vector<CMVTextBullet> placed = PlaceBullets(tables, clip);
+  if (placed.empty()) return;  // nearly every text: its angle is not worked out
   const double pixelsPerPoint = 254.0 / 72.0 * tool.m_lineFactor.y;
   const double angle = GetWorldAngle(tool);
-  for (const CMVTextBullet& bullet : PlaceBullets(tables, clip)) {
+  for (const CMVTextBullet& bullet : placed) {
     const MV_COLOR color = overrideColor != nullptr ? *overrideColor : bullet.format.GetColor();
     if (color.IsNone()) continue;
     MVDPoint p = LocalToWorld({bullet.x, bullet.baseline - bullet.ascent}, &tool);

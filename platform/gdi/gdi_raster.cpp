@@ -286,6 +286,19 @@ class RasterDevice final : public Device {
   void DrawGlyphs(const GlyphRun& run, COLORREF color, const DrawState& st) override {
     const std::uint32_t src = m_t.FromColor(color);
     const bool binary = run.binary || m_t.format == PixelFormat::kMono1;
+    // A run wholly inside the clip (a label in the window) needs no glyph's
+    // place looked up in it.
+    const Region* clip = st.clip;
+    if (clip != nullptr && !run.glyphs.empty()) {
+      RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      for (const PlacedGlyph& g : run.glyphs) {
+        box.left = std::min<LONG>(box.left, g.x);
+        box.top = std::min<LONG>(box.top, g.y);
+        box.right = std::max<LONG>(box.right, LONG(g.x) + g.bitmap->width);
+        box.bottom = std::max<LONG>(box.bottom, LONG(g.y) + g.bitmap->height);
+      }
+      if (clip->Overlap(box) == PIXMAN_REGION_IN) clip = nullptr;
+    }
     for (const PlacedGlyph& g : run.glyphs) {
       const GlyphBitmap& b = *g.bitmap;
       if (g.x < -b.width || g.y < -b.height || g.x >= m_t.width || g.y >= m_t.height) continue;
@@ -295,11 +308,11 @@ class RasterDevice final : public Device {
       // Most glyphs lie wholly inside the clip or wholly outside it: only
       // those across its edge are clipped pixel by pixel.
       const pixman_region_overlap_t overlap =
-          st.clip ? st.clip->Overlap(RECT{g.x + xStart, g.y + yStart, g.x + xEnd, g.y + yEnd}) : PIXMAN_REGION_IN;
+          clip ? clip->Overlap(RECT{g.x + xStart, g.y + yStart, g.x + xEnd, g.y + yEnd}) : PIXMAN_REGION_IN;
       if (overlap == PIXMAN_REGION_OUT) continue;
       if (overlap != PIXMAN_REGION_IN || binary) {
         DrawGlyphPixelwise(b, g.x, g.y, xStart, xEnd, yStart, yEnd, src, binary,
-                           overlap != PIXMAN_REGION_IN ? st.clip : nullptr);
+                           overlap != PIXMAN_REGION_IN ? clip : nullptr);
         continue;
       }
       BlendCoverageRows(m_t.Row32(g.y + yStart) + g.x + xStart, m_t.stride,

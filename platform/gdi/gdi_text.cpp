@@ -451,6 +451,10 @@ BOOL PolyTextOutW(HDC h, const POLYTEXTW* texts, int count) {
         adv.resize(n);
         const double scale = 1 / rf.logicalPerPixelX;
         for (size_t k = 0; k < n; ++k) adv[k] = t.pdx[k] * scale;
+      } else if (n == 1 && !(dc->st.textAlign & TA_RIGHT)) {
+        // One character from its left: no glyph follows it and its width
+        // places nothing (labels come so, a string each).
+        adv.clear();
       } else {
         Advances(rf, t.lpstr, n, adv, lock);
       }

@@ -186,7 +186,8 @@ TEST(Text, ClippedGlyphsMatchTheUnclippedDrawingInsideTheClip) {
 
 // PolyTextOutW draws each string as ExtTextOutW draws it alone, pixel for
 // pixel: overlapping strings on several baselines, with advances, centred,
-// turned, across a clip, and in the states that take the strings one by one.
+// right-aligned, turned, across a clip, and in the states that take the
+// strings one by one.
 TEST(Text, PolyTextOutDrawsEachStringAsExtTextOut) {
   const INT dx[3] = {9, 7, 11};
   const POLYTEXTW texts[] = {
@@ -208,6 +209,7 @@ TEST(Text, PolyTextOutDrawsEachStringAsExtTextOut) {
   const Case kCases[] = {
       {"plain", 0, TRANSPARENT, TA_LEFT | TA_TOP, false, false, plain},
       {"centred on the baseline", 0, TRANSPARENT, TA_CENTER | TA_BASELINE, false, false, plain},
+      {"right-aligned", 0, TRANSPARENT, TA_RIGHT | TA_BOTTOM, false, false, plain},
       {"turned", 300, TRANSPARENT, TA_LEFT | TA_TOP, false, false, plain},
       {"across a clip", 0, TRANSPARENT, TA_LEFT | TA_TOP, false, true, plain},
       {"opaque background", 0, OPAQUE, TA_LEFT | TA_TOP, false, false, plain},
