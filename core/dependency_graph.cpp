@@ -320,17 +320,25 @@ void CMVDependencyGraph::CompactQueue() {
   std::erase_if(m_queue, [](const Entry& e) { return e.first == nullptr; });
   m_queueDead = 0;
   m_queueIndex.clear();
-  m_queuedBy.clear();
-  m_queueOwnerLink.clear();
   m_queueIndex.reserve(m_queue.size());
-  for (Id i = 0; i < m_queue.size(); ++i) {
-    m_queueIndex.Insert(m_queue[i].first, i);
-    LinkQueuedOwner(m_queue[i].second, i);
+  for (Id i = 0; i < m_queue.size(); ++i) m_queueIndex.Insert(m_queue[i].first, i);
+  if (m_ownersChained) {
+    m_ownersChained = false;
+    ChainQueuedOwners();
   }
 }
 
 void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, Id position) {
   m_queueOwnerLink.push_back(m_queuedBy.Exchange(owner, OwnerAtPosition{this}, position));
+}
+
+void CMVDependencyGraph::ChainQueuedOwners() {
+  if (m_ownersChained) return;
+  m_queuedBy.clear();
+  m_queueOwnerLink.clear();
+  m_queueOwnerLink.reserve(m_queue.size());
+  for (Id i = 0; i < m_queue.size(); ++i) LinkQueuedOwner(m_queue[i].second, i);
+  m_ownersChained = true;
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
@@ -375,6 +383,7 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
     m_pending[index] = nullptr;
     ++m_pendingDead;
   }
+  ChainQueuedOwners();
   Id position = m_queuedBy.Find(owner, OwnerAtPosition{this});
   if (position == kNoPosition) return;
   m_queuedBy.Erase(owner, OwnerAtPosition{this});
@@ -400,7 +409,7 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
       return false;
     }
     cell->Invalidate();
-    LinkQueuedOwner(owner, position);
+    if (m_ownersChained) LinkQueuedOwner(owner, position);
   }
   m_restart = true;
   AddPending(owner);
@@ -552,10 +561,12 @@ void CMVDependencyGraph::QueueAllDependents() {
     SortByCell(pairs);
   }
   m_queue.reserve(m_queue.size() + readers);
-  m_queueOwnerLink.reserve(m_queue.size() + readers);
   m_queueIndex.reserve(m_queueIndex.size() + readers);
   // At most every owner of a node queues a cell and becomes pending.
-  m_queuedBy.reserve(m_queuedBy.size() + m_firstOfOwner.size());
+  if (m_ownersChained) {
+    m_queueOwnerLink.reserve(m_queue.size() + readers);
+    m_queuedBy.reserve(m_queuedBy.size() + m_firstOfOwner.size());
+  }
   m_pendingIndex.reserve(m_pendingIndex.size() + m_firstOfOwner.size());
   // What the pass knows of a node's cell, so that meeting it again costs no
   // lookup in the queue: queued (by an earlier change), or queued by this
@@ -593,6 +604,7 @@ void CMVDependencyGraph::ReleaseQueueRoom() {
   m_queueIndex.clear();
   m_queuedBy.clear();
   std::vector<Id>().swap(m_queueOwnerLink);
+  m_ownersChained = false;
 }
 
 void CMVDependencyGraph::ReleasePendingRoom() {
@@ -652,6 +664,7 @@ void CMVDependencyGraph::Begin() {
   m_queueIndex.Recycle();
   m_queuedBy.Recycle();
   m_queueOwnerLink.clear();
+  m_ownersChained = false;
   m_pending.clear();
   m_pendingDead = 0;
   m_pendingIndex.Recycle();

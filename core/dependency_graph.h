@@ -233,6 +233,9 @@ class CMVDependencyGraph {
   void CompactQueue();
   // Adds `position`, just queued, to the owner's chain.
   void LinkQueuedOwner(const CMVSIOwner* owner, Id position);
+  // Chains every position of the queue to its owner, once a removal needs
+  // the chains: most edits remove no owner, and queuing links none then.
+  void ChainQueuedOwners();
   void CompactPending() const;
   void RemovePending(CMVSIOwner* owner);
   // Takes a copy: removing the formulas changes the lists.
@@ -295,6 +298,7 @@ class CMVDependencyGraph {
   // The queue positions of each owner as a chain through the queue: the
   // owner's last position, and beside each position the owner's one before
   // it (kNoPosition ends the chain), so that queuing a cell allocates nothing.
+  // They are made at the first removal of an owner in an edit.
   // The last position is found through the owner the queue holds there (a
   // dequeued entry keeps it): eight bytes a slot, as in the queue's index.
   static constexpr Id kNoPosition = kNone;
@@ -304,6 +308,7 @@ class CMVDependencyGraph {
   };
   mv::KeyedIdIndex<const CMVSIOwner*, 6> m_queuedBy;
   std::vector<Id> m_queueOwnerLink;
+  bool m_ownersChained = false;  // the chains cover the queue and follow it
   mutable std::vector<CMVSIOwner*> m_pending;
   mutable std::size_t m_pendingDead = 0;
   // The place of each owner in the list, found through the owner the list

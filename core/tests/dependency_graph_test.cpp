@@ -208,6 +208,35 @@ TEST_F(Graph, UnlinkedCellsLeaveTheQueueWithoutDisturbingTheRest) {
   EXPECT_TRUE(graph.End());
 }
 
+// Removing an owner takes every cell it has queued in the edit, those queued
+// before the edit's first removal of an owner and those queued after it; the
+// next edit starts afresh.
+TEST_F(Graph, RemovingAnOwnerTakesItsCellsQueuedBeforeAndAfterAnEarlierRemoval) {
+  Owner c, d;
+  for (Owner* o : {&c, &d})
+    for (CMVDoubleProp& cell : o->cells) cell.EnsureLinkState();
+  for (int edit = 0; edit < 2; ++edit) {
+    for (int k = 0; k < 3; ++k)
+      for (Owner* o : {&b, &c, &d}) graph.Register(&a.cells[0], &a, &o->cells[k], o);
+    graph.Begin();
+    graph.QueueRecalc(&b.cells[0], &b);
+    graph.QueueRecalc(&c.cells[0], &c);
+    graph.QueueRecalc(&d.cells[0], &d);
+    graph.RemoveOwner(&d, false, nullptr);
+    graph.QueueRecalc(&b.cells[1], &b);
+    graph.QueueRecalc(&c.cells[1], &c);
+    graph.QueueRecalc(&b.cells[2], &b);
+    graph.RemoveOwner(&b, false, nullptr);
+    const std::vector<CMVDependencyGraph::Entry> left = {{&c.cells[0], &c}, {&c.cells[1], &c}};
+    EXPECT_EQ(graph.GetQueue(), left) << "edit " << edit;
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(graph.IsQueued(&b.cells[k]) || graph.IsQueued(&d.cells[k])) << k;
+    const std::vector<CMVSIOwner*> pending = {&c};
+    EXPECT_EQ(graph.GetPending(), pending) << "edit " << edit;
+    EXPECT_TRUE(graph.End());
+    graph.RemoveOwner(&c, false, nullptr);
+  }
+}
+
 // A formula reading more cells than a reader keeps in place, registered at
 // once, leaves every one of them when it goes.
 TEST_F(Graph, AFormulaReadingManyCellsLeavesThemAll) {

@@ -727,6 +727,10 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   CMVProperty* GetSingleCell(int number) override;
   // Asks the owner for the cell's formula as after an edit (a page drops it).
   void RestoreCell(CMVProperty* cell, int number, CMVUndoManager* undo);
+  // Restores the pin cells that are not locked, announcing each after its
+  // restore when `announce`; a page, the owner of nearly every moved shape,
+  // is asked only of those with a formula.
+  void RestorePinCells(CMVUndoManager* undo, bool announce);
   // Puts the pin (page coordinates) back through the owner's mapping.
   void StorePinWorld(const MVDPoint& world);
 

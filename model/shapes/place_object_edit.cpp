@@ -52,6 +52,18 @@ void CMVPlaceObject::RestoreCell(CMVProperty* cell, int number, CMVUndoManager* 
   }
 }
 
+void CMVPlaceObject::RestorePinCells(CMVUndoManager* undo, bool announce) {
+  // Only a shape writes formulas for its members (a group's); the other
+  // owners drop a formula and leave a cell without one alone.
+  const bool ownerWrites = m_owner == nullptr || m_owner->AsPaint() != nullptr;
+  CMVPlacement& p = m_placement;
+  for (const auto& [cell, number] : {std::pair<CMVDoubleProp*, int>{&p.pinX, 4}, {&p.pinY, 5}}) {
+    if (cell->IsLocked()) continue;
+    if (ownerWrites || cell->HasFormula()) RestoreCell(cell, number, undo);
+    if (announce) NotifyCellSet(cell);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Handles and hit tests
 
@@ -299,11 +311,7 @@ int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   // The move event is passed on once for both pin cells: the second pass
   // would walk the same readers (the glued connectors) to find them queued.
   m_flags |= kMoveEventHeld;
-  for (const auto& [cell, number] : {std::pair<CMVDoubleProp*, int>{&p.pinX, 4}, {&p.pinY, 5}}) {
-    if (cell->IsLocked()) continue;
-    RestoreCell(cell, number, undo);
-    NotifyCellSet(cell);
-  }
+  RestorePinCells(undo, true);
   m_flags &= static_cast<std::uint8_t>(~kMoveEventHeld);
   PassOnEvent(m_events.first);
   // The pin's record first: the group's menu text is the move's.
@@ -327,9 +335,7 @@ int CMVPlaceObject::MoveBy2D(const MVDPoint& offset, bool force) {
 }
 
 int CMVPlaceObject::EndMove2D() {
-  CMVPlacement& p = m_placement;
-  if (!p.pinX.IsLocked()) RestoreCell(&p.pinX, 4, nullptr);
-  if (!p.pinY.IsLocked()) RestoreCell(&p.pinY, 5, nullptr);
+  RestorePinCells(nullptr, false);
   return 1;
 }
 

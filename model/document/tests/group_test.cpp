@@ -134,6 +134,63 @@ TEST_F(GroupTest, MembersFollowTheGroupsSizeThroughTheirFormulas) {
   EXPECT_TRUE(a.WidthCell().HasFormula()) << "a member resizing with its group is untouched";
 }
 
+// A moved member of a group takes the group's guarded pin formulas for its
+// new place, which it follows when the group is resized; a page drops a
+// moved shape's pin formulas; undo puts both back.
+TEST_F(GroupTest, AMovedMemberTakesItsGroupsPinFormulasAndAPageDropsThem) {
+  CMVDrawPaint& a = Rect(*page, 0, 0, 100, 50);
+  CMVDrawPaint& b = Rect(*page, 100, 50, 200, 100);
+  CMVDrawPaint& loose = Rect(*page, 300, 300, 310, 310);
+  CMVGroup* group = Group({&a, &b});
+  ASSERT_NE(group, nullptr);
+  doc.BeginChange(true);
+  ASSERT_TRUE(loose.SetCellFormula(doc.GetRecordingUndo(), &loose.PinXCell(), 4, u"Width*0+305", true, false));
+  // A member's pin without a formula gets one too.
+  ASSERT_TRUE(b.DropFormula(doc.GetRecordingUndo(), &b.PinXCell(), 4));
+  (void)doc.EndChange(false);
+
+  doc.BeginChange(true);
+  for (CMVPlaceObject* moved : {static_cast<CMVPlaceObject*>(&a), static_cast<CMVPlaceObject*>(&b),
+                                static_cast<CMVPlaceObject*>(&loose)})
+    moved->MoveBy(MVDPoint{20, 10}, doc.GetRecordingUndo());
+  (void)doc.EndChange(false);
+  ExpectPin(a, {70, 35});
+  ExpectPin(b, {170, 85});
+  ExpectPin(loose, {325, 315});
+  const struct {
+    CMVPlaceObject* member;
+    int number;
+    CMVDoubleProp* cell;
+    const char16_t* want;
+  } kPins[] = {{&a, 4, &a.PinXCell(), u"Parent.Width*0.35"},
+               {&a, 5, &a.PinYCell(), u"Parent.Height*0.35"},
+               {&b, 4, &b.PinXCell(), u"Parent.Width*0.85"}};
+  for (const auto& pin : kPins) {
+    SCOPED_TRACE(pin.number);
+    SCOPED_TRACE(pin.member == &a ? "a" : "b");
+    ASSERT_TRUE(pin.cell->HasFormula());
+    EXPECT_TRUE(pin.cell->IsGuarded());
+    const std::u16string* text = pin.member->GetFormulaTextByNumber(pin.number);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, pin.want);
+  }
+  EXPECT_FALSE(loose.PinXCell().HasFormula());
+  EXPECT_FALSE(loose.PinYCell().HasFormula());
+
+  doc.BeginChange(true);
+  ASSERT_TRUE(group->SetWidth(doc.GetRecordingUndo(), 400));
+  (void)doc.EndChange(false);
+  EXPECT_DOUBLE_EQ(a.GetPinX(), 140) << "the member follows its new formula";
+  EXPECT_DOUBLE_EQ(b.GetPinX(), 340);
+
+  ASSERT_TRUE(doc.Undo());
+  ASSERT_TRUE(doc.Undo());
+  ExpectPin(a, {50, 25});
+  ExpectPin(loose, {305, 305});
+  ASSERT_NE(loose.GetFormulaTextByNumber(4), nullptr);
+  EXPECT_EQ(*loose.GetFormulaTextByNumber(4), u"Width*0+305");
+}
+
 TEST_F(GroupTest, UngroupingAFlippedGroupFlipsTheMembersInPlace) {
   CMVDrawPaint& a = Rect(*page, 0, 0, 100, 50);
   CMVDrawPaint& b = Rect(*page, 300, 150, 400, 200);

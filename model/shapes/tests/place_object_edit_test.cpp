@@ -340,6 +340,34 @@ TEST_F(PlaceEditTest, InvalidatedAreaCoversTheFrameWithAMargin) {
 
 namespace {
 
+// An owner that is no shape (a page, a stand-in group) keeps no pin formula
+// of a moved member, and a formula-less pin stays so; a locked one stays.
+TEST_F(PlaceEditTest, AMoveDropsThePinFormulasOfAnOwnerThatIsNoShape) {
+  mv::testing::TestGroup group(&page);
+  Place(group, 100, 100, 50, 40, 25, 20, 0, false, false);
+  for (const bool inGroup : {false, true}) {
+    for (const bool withFormula : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "group " << inGroup << " formula " << withFormula);
+      TestPlaced o(inGroup ? static_cast<CMVPaintOwner*>(&group) : &page);
+      Place(o, 10, 10, 8, 4, 4, 2, 0);
+      o.Init();
+      if (withFormula) {
+        ASSERT_TRUE(o.SetCellFormula(nullptr, &o.PinXCell(), 4, u"Width*0+10", true, false));
+      }
+      ASSERT_TRUE(o.SetCellFormula(nullptr, &o.PinYCell(), 5, u"Width*0+10", true, false));
+      o.PinYCell().GetFormula()->SetFlag(CMVFormula::kLocked);
+      const MVDPoint start = o.GetPinWorld();
+      document.graph.Begin();
+      o.MoveBy(MVDPoint{3, 1}, nullptr);
+      ASSERT_TRUE(document.graph.End());
+      ExpectPoint(o.GetPinWorld(), start.x + 3, start.y);
+      EXPECT_FALSE(o.PinXCell().HasFormula());
+      ASSERT_TRUE(o.PinYCell().HasFormula());
+      EXPECT_TRUE(o.PinYCell().IsLocked());
+    }
+  }
+}
+
 TEST_F(PlaceEditTest, MoveToInsideAGroupAndUndo) {
   mv::testing::TestGroup group(&page);
   Place(group, 100, 100, 50, 40, 25, 20, 0.5, false, true);
