@@ -11,7 +11,13 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr bool IsBlank(Byte c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// One load a byte: blanks are tested in every run of indentation.
+constexpr std::array<bool, 256> kBlank = [] {
+  std::array<bool, 256> blank{};
+  for (const Byte c : {' ', '\t', '\n', '\r'}) blank[c] = true;
+  return blank;
+}();
+constexpr bool IsBlank(Byte c) { return kBlank[c]; }
 // ASCII name characters, the only ones the scanner takes: 1 may start a
 // name, 2 may follow.
 constexpr std::array<std::uint8_t, 256> kNameClass = [] {
