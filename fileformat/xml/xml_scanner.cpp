@@ -289,6 +289,7 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
     }
     m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
     if (c == '<') {
+      if (m_observer && HeldTextTooLongBlank()) return Step::kBad;
       m_pos = static_cast<std::size_t>(p - base);
       return Step::kOk;
     }
@@ -378,7 +379,6 @@ CXmlScanner::Step CXmlScanner::Markup(bool last) {
   const Byte* p = Cur();
   const Byte* end = End();
   if (end - p < 2) return last ? Step::kBad : Step::kNeedMore;
-  if (HeldTextTooLongBlank()) return Step::kBad;
   if (p[1] == '/') return m_phase == Phase::kContent ? EndTag(last) : Step::kBad;
   if (p[1] == '?') return Instruction(last);
   if (p[1] == '!') {
@@ -575,7 +575,7 @@ CXmlScanner::Step CXmlScanner::Skip(const Byte* from, const Byte* to, const Byte
   m_line += lines;
   m_pos = static_cast<std::size_t>(next - reinterpret_cast<const Byte*>(m_buffer.data()));
   if (m_observer && m_phase == Phase::kContent && !m_stop) {
-    DeliverText(false);
+    DeliverObservedText(false);
     ++m_deliveredMarkup;
     m_observer->OnCommentOrInstruction();
   }
@@ -593,30 +593,29 @@ bool CXmlScanner::BlankSoFar() {
   return m_textWrittenBlank;
 }
 
-bool CXmlScanner::HeldTextTooLongBlank() {
-  return m_observer && m_text.size() > kMaxObservedBlankRun && BlankSoFar();
-}
+bool CXmlScanner::HeldTextTooLongBlank() { return m_text.size() > kMaxObservedBlankRun && BlankSoFar(); }
 
-void CXmlScanner::DeliverText(bool endTagNext) {
+void CXmlScanner::DeliverObservedText(bool endTagNext) {
   if (m_text.empty()) return;
-  if (m_observer) {
-    std::size_t from = 0;
-    for (const std::size_t split : m_textSplits) {
-      m_observer->OnText(m_text.data() + from, split - from, true, false);
-      from = split;
-    }
-    m_observer->OnText(m_text.data() + from, m_text.size() - from, BlankSoFar(), endTagNext);
-    m_textSplits.clear();
-    m_textWrittenBlank = true;
-    m_blankTo = 0;
-  } else {
-    m_sink.OnCharacters(m_text.data(), static_cast<int>(m_text.size()));
+  std::size_t from = 0;
+  for (const std::size_t split : m_textSplits) {
+    m_observer->OnText(m_text.data() + from, split - from, true, false);
+    from = split;
   }
+  m_observer->OnText(m_text.data() + from, m_text.size() - from, BlankSoFar(), endTagNext);
+  m_textSplits.clear();
+  m_textWrittenBlank = true;
+  m_blankTo = 0;
   m_text.clear();
 }
 
 bool CXmlScanner::Deliver(bool start, const char* name, const char** attributes) {
-  DeliverText(!start);
+  if (m_observer) {
+    DeliverObservedText(!start);
+  } else if (!m_text.empty()) {
+    m_sink.OnCharacters(m_text.data(), static_cast<int>(m_text.size()));
+    m_text.clear();
+  }
   if (m_stop) return false;
   ++m_deliveredTags;
   ++m_deliveredMarkup;

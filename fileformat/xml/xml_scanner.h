@@ -96,8 +96,8 @@ class CXmlScanner {
   // checked and their lines counted, and the scan goes on at `next`.
   Step Skip(const unsigned char* from, const unsigned char* to, const unsigned char* next);
   bool Deliver(bool start, const char* name, const char** attributes);
-  // The held text to the sink or the observer.
-  void DeliverText(bool endTagNext);
+  // The held text, in the pieces the library makes of it, to the observer.
+  void DeliverObservedText(bool endTagNext);
   // With an observer: whether the held text is blanks as written so far,
   // and whether it is a blank run too long to deliver.
   bool BlankSoFar();
