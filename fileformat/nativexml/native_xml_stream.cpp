@@ -12,6 +12,9 @@
 #include <cstring>
 #include <memory>
 
+#include "fileformat/xml/xml_parser_interface.h"
+#include "fileformat/xml/xml_scanner.h"
+
 namespace mv::nxml {
 namespace {
 
@@ -138,45 +141,51 @@ std::string_view XmlSaxStream::KeepValue(std::string_view value) {
   return {copy, value.size()};
 }
 
-void XmlSaxStream::FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes,
-                                  bool copy) {
+void XmlSaxStream::FillAttributes(XmlElement& element, const Attributes& attributes, bool copy) {
   element.attributeCount = 0;
-  // Five pointers an attribute: local name, prefix, URI, value, value end.
-  for (int i = 0; i < count; ++i) {
-    const unsigned char** attribute = attributes + static_cast<std::ptrdiff_t>(i) * 5;
+  const auto next = [&element]() -> XmlAttribute& {
     if (element.attributeCount == element.attributes.size()) element.attributes.emplace_back();
-    XmlAttribute& slot = element.attributes[element.attributeCount++];
+    return element.attributes[element.attributeCount++];
+  };
+  if (attributes.pairs != nullptr) {
+    // The scanner's names and values live as long as its callback.
+    for (const char* const* pair = attributes.pairs; *pair != nullptr; pair += 2) {
+      XmlAttribute& slot = next();
+      slot.name = copy ? KeepValue(pair[0]) : std::string_view(pair[0]);
+      slot.value = copy ? KeepValue(pair[1]) : std::string_view(pair[1]);
+    }
+    return;
+  }
+  // Five pointers an attribute: local name, prefix, URI, value, value end.
+  for (int i = 0; i < attributes.count; ++i) {
+    const unsigned char** attribute = attributes.sax2 + static_cast<std::ptrdiff_t>(i) * 5;
+    XmlAttribute& slot = next();
     slot.name = View(attribute[0]);
     const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
                                  static_cast<std::size_t>(attribute[4] - attribute[3]));
     if (value.find('&') == std::string_view::npos) {
       slot.value = copy ? KeepValue(value) : value;
     } else {
-      ResolveReferences(value, static_cast<xmlParserCtxt*>(parser)->myDoc, m_resolved);
+      ResolveReferences(value, static_cast<xmlParserCtxt*>(attributes.parser)->myDoc, m_resolved);
       slot.value = KeepValue(m_resolved);
     }
   }
 }
 
-void XmlSaxStream::StartElement(void* context, const unsigned char* localName, const unsigned char*,
-                                const unsigned char*, int, const unsigned char**, int attributeCount, int,
-                                const unsigned char** attributes) {
-  XmlSaxStream* self = From(context);
-  if (self == nullptr) return;
-  const int depth = self->m_depth++;
-  if (self->m_stopped || self->m_skipDepth >= 0) return;
-  auto* parser = static_cast<xmlParserCtxt*>(context);
-  const bool collecting = self->m_collectDepth >= 0;
+void XmlSaxStream::OnElementStart(std::string_view name, int line, const Attributes& attributes) {
+  const int depth = m_depth++;
+  if (m_stopped || m_skipDepth >= 0) return;
+  const bool collecting = m_collectDepth >= 0;
   if (!collecting) {
-    self->m_used = 0;
-    self->ForgetValues();
+    m_used = 0;
+    ForgetValues();
   }
-  XmlElement& element = self->NewElement();
-  element.name = View(localName);
-  element.line = parser->input != nullptr ? parser->input->line : 0;
-  self->FillAttributes(element, context, attributeCount, attributes, collecting);
+  XmlElement& element = NewElement();
+  element.name = name;
+  element.line = line;
+  FillAttributes(element, attributes, collecting);
   if (collecting) {
-    XmlElement* parent = self->m_open.back();
+    XmlElement* parent = m_open.back();
     if (parent->lastChild == nullptr) {
       parent->children = &element;
     } else {
@@ -184,51 +193,64 @@ void XmlSaxStream::StartElement(void* context, const unsigned char* localName, c
     }
     parent->lastChild = &element;
     parent->last = XmlElement::Content::kOther;
-    self->m_open.push_back(&element);
+    m_open.push_back(&element);
     return;
   }
-  switch (self->m_handler->OnStart(element, depth)) {
+  switch (m_handler->OnStart(element, depth)) {
     case Action::kDescend: break;
-    case Action::kSkip: self->m_skipDepth = depth; break;
+    case Action::kSkip: m_skipDepth = depth; break;
     case Action::kCollect:
       // The values outlive the parser's input now: copied while it holds them.
-      self->FillAttributes(element, context, attributeCount, attributes, true);
-      self->m_collectDepth = depth;
-      self->m_open.assign(1, &element);
+      FillAttributes(element, attributes, true);
+      m_collectDepth = depth;
+      m_open.assign(1, &element);
       break;
   }
 }
 
-void XmlSaxStream::EndElement(void* context, const unsigned char*, const unsigned char*, const unsigned char*) {
-  XmlSaxStream* self = From(context);
-  if (self == nullptr) return;
-  const int depth = --self->m_depth;
-  if (self->m_stopped) return;
-  if (self->m_skipDepth >= 0) {
-    if (depth == self->m_skipDepth) self->m_skipDepth = -1;
+void XmlSaxStream::OnElementEnd() {
+  const int depth = --m_depth;
+  if (m_stopped) return;
+  if (m_skipDepth >= 0) {
+    if (depth == m_skipDepth) m_skipDepth = -1;
     return;
   }
-  if (self->m_collectDepth < 0) {
-    self->m_handler->OnEnd(depth);
+  if (m_collectDepth < 0) {
+    m_handler->OnEnd(depth);
     return;
   }
-  const XmlElement* element = self->m_open.back();
-  self->m_open.pop_back();
-  if (depth != self->m_collectDepth) return;
-  self->m_collectDepth = -1;
-  self->m_handler->OnCollected(*element, depth);
+  const XmlElement* element = m_open.back();
+  m_open.pop_back();
+  if (depth != m_collectDepth) return;
+  m_collectDepth = -1;
+  m_handler->OnCollected(*element, depth);
 }
 
-void XmlSaxStream::AddText(const unsigned char* text, int length, bool cdata, void* context) {
-  if (m_stopped || m_collectDepth < 0 || m_open.empty() || length <= 0) return;
+// Kept: a run not followed by markup, one that alone fills its element,
+// and one in an element that holds text already.
+void XmlSaxStream::AddText(std::string_view text, bool cdata, BlankRun blank) {
+  if (m_stopped || m_collectDepth < 0 || m_open.empty() || text.empty()) return;
   XmlElement& element = *m_open.back();
+  if (blank != BlankRun::kNot) {
+    const bool keep =
+        element.last == XmlElement::Content::kNothing ? blank == BlankRun::kBeforeEndTag : element.hasText;
+    if (!keep) return;
+  }
+  element.text.append(text);
+  if (!cdata) element.hasText = true;
+  element.last = cdata ? XmlElement::Content::kOther : XmlElement::Content::kText;
+}
+
+// A run of blanks is dropped where a tree built without blanks drops it:
+// between elements, unless the element's content is text already or
+// xml:space keeps it. Only runs of the file's character data are judged
+// so: the parser hands them in place (or, copied, with its position just
+// past them); a character reference, copied with the position past its
+// ';', is kept.
+void XmlSaxStream::AddParsedText(const unsigned char* text, int length, bool cdata, void* context) {
+  if (m_stopped || m_collectDepth < 0 || m_open.empty() || length <= 0) return;
   const auto* parser = static_cast<const xmlParserCtxt*>(context);
-  // A run of blanks is dropped where a tree built without blanks drops it:
-  // between elements, unless the element's content is text already or
-  // xml:space keeps it. Only runs of the file's character data are judged
-  // so: the parser hands them in place (or, copied, with its position just
-  // past them); a character reference, copied with the position past its
-  // ';', is kept.
+  BlankRun blank = BlankRun::kNot;
   if (!cdata && IsBlank(text[0]) && parser->input != nullptr && parser->input->cur != nullptr &&
       !(parser->space != nullptr && (*parser->space == 1 || *parser->space == -2))) {
     const unsigned char* position = parser->input->cur;
@@ -241,17 +263,11 @@ void XmlSaxStream::AddText(const unsigned char* text, int length, bool cdata, vo
     const unsigned char* end = text + length;
     const unsigned char* at = text + 1;
     while (at < end && IsBlank(*at)) ++at;
-    const bool blank = next != nullptr && at == end;
-    // Kept: a run not followed by markup, one that alone fills its
-    // element, and one in an element that holds text already.
-    if (blank && (next[0] == '<' || next[0] == '\r')) {
-      const bool keep = element.last == XmlElement::Content::kNothing ? next[0] == '<' && next[1] == '/' : element.hasText;
-      if (!keep) return;
+    if (next != nullptr && at == end && (next[0] == '<' || next[0] == '\r')) {
+      blank = next[0] == '<' && next[1] == '/' ? BlankRun::kBeforeEndTag : BlankRun::kBeforeOther;
     }
   }
-  element.text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-  if (!cdata) element.hasText = true;
-  element.last = cdata ? XmlElement::Content::kOther : XmlElement::Content::kText;
+  AddText(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)), cdata, blank);
 }
 
 void XmlSaxStream::MarkOther() {
@@ -259,23 +275,99 @@ void XmlSaxStream::MarkOther() {
   m_open.back()->last = XmlElement::Content::kOther;
 }
 
+// While the scanner's events pass again the library's are dropped: text
+// until the last of them, comments and instructions only inside the root,
+// where the scanner tells them.
+bool XmlSaxStream::Swallowed(int tagDepthChange, bool markup) {
+  if (m_swallow == 0) return false;
+  if (tagDepthChange != 0 || (markup && m_swallowDepth > 0)) --m_swallow;
+  m_swallowDepth += tagDepthChange;
+  return true;
+}
+
+void XmlSaxStream::StartElement(void* context, const unsigned char* localName, const unsigned char*,
+                                const unsigned char*, int, const unsigned char**, int attributeCount, int,
+                                const unsigned char** attributes) {
+  XmlSaxStream* self = From(context);
+  if (self == nullptr || self->Swallowed(1, true)) return;
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  Attributes from;
+  from.sax2 = attributes;
+  from.count = attributeCount;
+  from.parser = context;
+  self->OnElementStart(View(localName), parser->input != nullptr ? parser->input->line : 0, from);
+}
+
+void XmlSaxStream::EndElement(void* context, const unsigned char*, const unsigned char*, const unsigned char*) {
+  XmlSaxStream* self = From(context);
+  if (self == nullptr || self->Swallowed(-1, true)) return;
+  self->OnElementEnd();
+}
+
 void XmlSaxStream::Characters(void* context, const unsigned char* text, int length) {
-  if (XmlSaxStream* self = From(context)) self->AddText(text, length, false, context);
+  XmlSaxStream* self = From(context);
+  if (self == nullptr || self->Swallowed(0, false)) return;
+  self->AddParsedText(text, length, false, context);
 }
 
 void XmlSaxStream::CData(void* context, const unsigned char* text, int length) {
-  if (XmlSaxStream* self = From(context)) self->AddText(text, length, true, context);
+  XmlSaxStream* self = From(context);
+  if (self == nullptr || self->Swallowed(0, false)) return;
+  self->AddParsedText(text, length, true, context);
 }
 
 void XmlSaxStream::OtherContent(void* context, const unsigned char*, const unsigned char*) {
-  if (XmlSaxStream* self = From(context)) self->MarkOther();
+  XmlSaxStream* self = From(context);
+  if (self == nullptr || self->Swallowed(0, true)) return;
+  self->MarkOther();
 }
 
 void XmlSaxStream::Reference(void* context, const unsigned char*) {
-  if (XmlSaxStream* self = From(context)) self->MarkOther();
+  XmlSaxStream* self = From(context);
+  if (self == nullptr || self->Swallowed(0, false)) return;
+  self->MarkOther();
 }
 
-bool XmlSaxStream::Parse(const char* data, std::size_t size, Handler& handler) {
+// The scanner's events turned into the stream's: names are local names
+// there, and what the observer is told of text is how a blank run lies.
+class XmlSaxStream::Scanned final : public CSAXInterface, public CXmlScanner::TextObserver {
+ public:
+  explicit Scanned(XmlSaxStream& stream) : m_stream(stream), m_scanner(*this, m_never, this) {}
+
+  // True when the scanner read the bytes whole; false when it handed off.
+  bool Scan(const char* data, std::size_t size) {
+    // Fed in pieces, so that the scanner's buffer stays small.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t n = std::min(kPiece, size - at);
+      const CXmlScanner::Status status = m_scanner.Feed(data + at, n, at + n == size);
+      at += n;
+      if (status != CXmlScanner::Status::kMore) return status == CXmlScanner::Status::kDone;
+    }
+  }
+  std::size_t DeliveredMarkup() const { return m_scanner.DeliveredMarkup(); }
+
+  void OnStartElement(const char* name, const char** attributes) override {
+    Attributes from;
+    static const char* const kNone[] = {nullptr};
+    from.pairs = attributes != nullptr ? attributes : kNone;
+    m_stream.OnElementStart(name, m_scanner.Line(), from);
+  }
+  void OnEndElement(const char*) override { m_stream.OnElementEnd(); }
+  void OnText(const char* text, std::size_t length, bool writtenBlank, bool endTagNext) override {
+    const BlankRun blank = !writtenBlank ? BlankRun::kNot : endTagNext ? BlankRun::kBeforeEndTag : BlankRun::kBeforeOther;
+    m_stream.AddText(std::string_view(text, length), false, blank);
+  }
+  void OnCommentOrInstruction() override { m_stream.MarkOther(); }
+
+ private:
+  XmlSaxStream& m_stream;
+  const bool m_never = false;  // the stream itself stops its handler's events
+  CXmlScanner m_scanner;
+};
+
+void XmlSaxStream::Reset(Handler& handler) {
   m_handler = &handler;
   m_used = 0;
   m_open.clear();
@@ -283,9 +375,31 @@ bool XmlSaxStream::Parse(const char* data, std::size_t size, Handler& handler) {
   m_skipDepth = -1;
   m_collectDepth = -1;
   m_stopped = false;
+  m_swallow = 0;
+  m_swallowDepth = 0;
+  m_usedLibrary = false;
   m_errorMessage.clear();
   m_errorLine = 0;
+}
+
+bool XmlSaxStream::Parse(const char* data, std::size_t size, Handler& handler) {
+  Reset(handler);
   if (size > static_cast<std::size_t>(INT_MAX)) return false;
+  // The scanner outlives the library's parse: collected elements keep its names.
+  Scanned scanned(*this);
+  if (scanned.Scan(data, size)) return true;
+  m_swallow = scanned.DeliveredMarkup();
+  return RunLibrary(data, size);
+}
+
+bool XmlSaxStream::ParseWithLibrary(const char* data, std::size_t size, Handler& handler) {
+  Reset(handler);
+  if (size > static_cast<std::size_t>(INT_MAX)) return false;
+  return RunLibrary(data, size);
+}
+
+bool XmlSaxStream::RunLibrary(const char* data, std::size_t size) {
+  m_usedLibrary = true;
   xmlResetLastError();
   MemorySource source{data, size};
   std::unique_ptr<xmlParserCtxt, ParserFree> parser(

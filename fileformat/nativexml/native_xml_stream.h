@@ -11,6 +11,11 @@
 // their references resolved as the tree resolves them, and the element's
 // own character data (text and CDATA) with blank runs between elements
 // left out.
+//
+// Plain files are read by the project's scanner, which makes the events the
+// library would; from the first thing it cannot vouch for, the library
+// parses the file from its first byte and the events already made are
+// swallowed, so messages and lines stay the library's.
 #pragma once
 
 #include <cstddef>
@@ -78,12 +83,16 @@ class XmlSaxStream {
   // message and line otherwise (a message that may be empty when the
   // parser could not start).
   bool Parse(const char* data, std::size_t size, Handler& handler);
+  // The same by the library alone, to hold the scanner's events against.
+  bool ParseWithLibrary(const char* data, std::size_t size, Handler& handler);
 
   // No more calls to the handler; the parse still runs to the end, so a
   // file that is not well-formed is still told apart.
   void StopEvents() { m_stopped = true; }
 
   const std::string& GetErrorMessage() const { return m_errorMessage; }
+  // Whether the last parse went to the library (the scanner handed over).
+  bool UsedLibrary() const { return m_usedLibrary; }
   int GetErrorLine() const { return m_errorLine; }
 
   // Parser callbacks; their context is the parser's.
@@ -98,13 +107,35 @@ class XmlSaxStream {
   static void Reference(void* context, const unsigned char* name);
 
  private:
+  class Scanned;
+  // An element's attributes as the library or the scanner hands them.
+  struct Attributes {
+    // The library's: five pointers each, values with references kept.
+    const unsigned char** sax2 = nullptr;
+    int count = 0;
+    void* parser = nullptr;
+    // The scanner's: names and values, resolved, ending with a null name.
+    const char* const* pairs = nullptr;
+  };
+  // A run of text as blanks between elements would be dropped: not blank
+  // (or kept by xml:space), blank before an end tag, blank before other
+  // markup or a carriage return.
+  enum class BlankRun { kNot, kBeforeEndTag, kBeforeOther };
+
   static XmlSaxStream* From(void* context);
+  void Reset(Handler& handler);
+  bool RunLibrary(const char* data, std::size_t size);
+  // A library event already made by the scanner; true when it is swallowed.
+  bool Swallowed(int tagDepthChange, bool markup);
   XmlElement& NewElement();
-  void FillAttributes(XmlElement& element, void* parser, int count, const unsigned char** attributes, bool copy);
+  void FillAttributes(XmlElement& element, const Attributes& attributes, bool copy);
   std::string_view KeepValue(std::string_view value);
   void NextValueChunk(std::size_t size);
   void ForgetValues();
-  void AddText(const unsigned char* text, int length, bool cdata, void* parser);
+  void OnElementStart(std::string_view name, int line, const Attributes& attributes);
+  void OnElementEnd();
+  void AddText(std::string_view text, bool cdata, BlankRun blank);
+  void AddParsedText(const unsigned char* text, int length, bool cdata, void* parser);
   void MarkOther();
 
   Handler* m_handler = nullptr;
@@ -130,6 +161,11 @@ class XmlSaxStream {
   int m_skipDepth = -1;  // the element passed over, -1 none
   int m_collectDepth = -1;  // the element being collected, -1 none
   bool m_stopped = false;
+  bool m_usedLibrary = false;
+  // Tags, and comments and instructions in content, the scanner made
+  // before it handed over, and the library's nesting while they pass.
+  std::size_t m_swallow = 0;
+  int m_swallowDepth = 0;
   std::string m_errorMessage;
   int m_errorLine = 0;
 };

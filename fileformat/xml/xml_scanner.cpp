@@ -11,7 +11,13 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr bool IsBlank(Byte c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// One load a byte: blanks are tested in every run of indentation.
+constexpr std::array<bool, 256> kBlank = [] {
+  std::array<bool, 256> blank{};
+  for (const Byte c : {' ', '\t', '\n', '\r'}) blank[c] = true;
+  return blank;
+}();
+constexpr bool IsBlank(Byte c) { return kBlank[c]; }
 // ASCII name characters, the only ones the scanner takes: 1 may start a
 // name, 2 may follow.
 constexpr std::array<std::uint8_t, 256> kNameClass = [] {
@@ -128,7 +134,8 @@ bool StartsWith(const Byte* p, const Byte* end, std::string_view what) {
 
 }  // namespace
 
-CXmlScanner::CXmlScanner(CSAXInterface& sink, const bool& stop) : m_sink(sink), m_stop(stop) {}
+CXmlScanner::CXmlScanner(CSAXInterface& sink, const bool& stop, TextObserver* observer)
+    : m_sink(sink), m_stop(stop), m_observer(observer) {}
 
 CXmlScanner::Status CXmlScanner::Feed(const char* bytes, std::size_t size, bool last) {
   if (m_pos > 0) {
@@ -282,6 +289,7 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
     }
     m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
     if (c == '<') {
+      if (m_observer && HeldTextTooLongBlank()) return Step::kBad;
       m_pos = static_cast<std::size_t>(p - base);
       return Step::kOk;
     }
@@ -291,6 +299,13 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
         run = p;
         step = Step::kNeedMore;
         break;
+      }
+      // The library hands the blanks before a CR LF over as a piece of
+      // their own, judged as a run before markup is; a lone CR after blanks
+      // starts a path of its own, left to it.
+      if (m_observer && BlankSoFar()) {
+        if (end - p < 2 || p[1] != '\n' || m_text.size() > kMaxObservedBlankRun) return Step::kBad;
+        if (m_text.size() > (m_textSplits.empty() ? 0 : m_textSplits.back())) m_textSplits.push_back(m_text.size());
       }
       m_text += '\n';
       if (end - p >= 2 && p[1] == '\n') {
@@ -308,6 +323,7 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
         step = reference;
         break;
       }
+      m_textWrittenBlank = false;
       run = p = q;
       continue;
     }
@@ -381,6 +397,9 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
   const Byte* nameEnd = SkipName(p, end);
   if (nameEnd == end) return more;
   const std::string_view name(reinterpret_cast<const char*>(p), static_cast<std::size_t>(nameEnd - p));
+  if (name.size() > kMaxName) return Step::kBad;
+  if (m_observer && (name.find(':') != std::string_view::npos || m_open.size() >= kMaxObservedDepth))
+    return Step::kBad;
   p = nameEnd;
   int lines = 0;
   m_attributeBytes.clear();
@@ -403,6 +422,9 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
     if (p == end) return more;
     const std::string_view attribute(reinterpret_cast<const char*>(attributeName),
                                      static_cast<std::size_t>(p - attributeName));
+    if (attribute.size() > kMaxName) return Step::kBad;
+    // An observer's reader sees local names, without the declarations.
+    if (m_observer && (attribute.find(':') != std::string_view::npos || attribute == "xmlns")) return Step::kBad;
     p = SkipBlanks(p, end, lines);
     if (p == end) return more;
     if (*p != '=') return Step::kBad;
@@ -537,6 +559,7 @@ CXmlScanner::Step CXmlScanner::Instruction(bool last) {
   p = SkipName(p, end);
   if (p == end) return more;
   const std::string_view name(reinterpret_cast<const char*>(target), static_cast<std::size_t>(p - target));
+  if (name.size() > kMaxName) return Step::kBad;
   if (name.find(':') != std::string_view::npos || name == "oasis-xml-catalog") return Step::kBad;
   if (name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l')
     return Step::kBad;
@@ -551,16 +574,51 @@ CXmlScanner::Step CXmlScanner::Skip(const Byte* from, const Byte* to, const Byte
   if (!CheckedChars(from, to, lines)) return Step::kBad;
   m_line += lines;
   m_pos = static_cast<std::size_t>(next - reinterpret_cast<const Byte*>(m_buffer.data()));
+  if (m_observer && m_phase == Phase::kContent && !m_stop) {
+    DeliverObservedText(false);
+    ++m_deliveredMarkup;
+    m_observer->OnCommentOrInstruction();
+  }
   return Step::kOk;
 }
 
+bool CXmlScanner::BlankSoFar() {
+  if (!m_textWrittenBlank) return false;
+  for (; m_blankTo < m_text.size(); ++m_blankTo) {
+    if (!IsBlank(static_cast<Byte>(m_text[m_blankTo]))) {
+      m_textWrittenBlank = false;
+      break;
+    }
+  }
+  return m_textWrittenBlank;
+}
+
+bool CXmlScanner::HeldTextTooLongBlank() { return m_text.size() > kMaxObservedBlankRun && BlankSoFar(); }
+
+void CXmlScanner::DeliverObservedText(bool endTagNext) {
+  if (m_text.empty()) return;
+  std::size_t from = 0;
+  for (const std::size_t split : m_textSplits) {
+    m_observer->OnText(m_text.data() + from, split - from, true, false);
+    from = split;
+  }
+  m_observer->OnText(m_text.data() + from, m_text.size() - from, BlankSoFar(), endTagNext);
+  m_textSplits.clear();
+  m_textWrittenBlank = true;
+  m_blankTo = 0;
+  m_text.clear();
+}
+
 bool CXmlScanner::Deliver(bool start, const char* name, const char** attributes) {
-  if (!m_text.empty()) {
+  if (m_observer) {
+    DeliverObservedText(!start);
+  } else if (!m_text.empty()) {
     m_sink.OnCharacters(m_text.data(), static_cast<int>(m_text.size()));
     m_text.clear();
   }
   if (m_stop) return false;
   ++m_deliveredTags;
+  ++m_deliveredMarkup;
   if (start)
     m_sink.OnStartElement(name, attributes);
   else

@@ -82,6 +82,20 @@ TEST(XmlScanner, AgreesWithTheLibrary) {
   }
 }
 
+// The library refuses names past a length of its own; the scanner leaves
+// long names to it, element, attribute and instruction names alike.
+TEST(XmlScanner, LeavesLongNamesToTheLibrary) {
+  for (const std::size_t length : {std::size_t{1001}, std::size_t{50001}}) {
+    const std::string name(length, 'n');
+    for (const std::string& xml : {"<a><" + name + "/></a>", "<a><b " + name + "='1'/></a>", "<a><?" + name + " x?></a>"}) {
+      SCOPED_TRACE(xml.substr(0, 8) + ", " + std::to_string(length));
+      Status status = Status::kMore;
+      EXPECT_EQ(mv::test::ScannerDisagreement(xml, 4095, &status), "");
+      EXPECT_EQ(status, Status::kHandOff);
+    }
+  }
+}
+
 // Drawings other programs wrote are taken whole by the scanner, with the
 // library's events, whatever the chunks they come in.
 TEST(XmlScanner, AgreesWithTheLibraryOnDrawingsOfOtherPrograms) {
