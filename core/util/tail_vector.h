@@ -120,6 +120,13 @@ class TailVector {
     --m_size;
     std::destroy_at(m_data + m_size);
   }
+  // Puts `value` before `at`, the later ones moving down one place.
+  T* insert(T* at, T&& value) {
+    const std::size_t index = static_cast<std::size_t>(at - begin());
+    emplace_back(std::move(value));
+    std::rotate(begin() + index, end() - 1, end());
+    return begin() + index;
+  }
   // Removes the value at `at`, the later ones moving up one place.
   T* erase(T* at) {
     std::move(at + 1, end(), at);

@@ -365,7 +365,7 @@ int CMVGeometrySection::AppendPagePoints(std::vector<MVDPoint>& points, mv::IGeo
 }
 
 std::optional<std::pair<double, double>> mv::EvaluateEllipseFunction(
-    IGeometryOwner& shape, const std::vector<std::unique_ptr<CMVGeometrySection>>& sections, int sectionNumber,
+    IGeometryOwner& shape, std::span<const std::unique_ptr<CMVGeometrySection>> sections, int sectionNumber,
     int rowNumber, double fx, double fy) {
   const std::size_t s = sectionNumber <= 0 ? 0 : static_cast<std::size_t>(sectionNumber - 1);
   const int r = rowNumber < 2 ? 1 : rowNumber - 1;

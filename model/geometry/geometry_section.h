@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,6 @@ namespace mv {
 // r row r - 1 (the second when r < 2). Empty when there is no such row or
 // it is no elliptic arc: the evaluation then fails.
 std::optional<std::pair<double, double>> EvaluateEllipseFunction(
-    IGeometryOwner& shape, const std::vector<std::unique_ptr<CMVGeometrySection>>& sections, int sectionNumber,
+    IGeometryOwner& shape, std::span<const std::unique_ptr<CMVGeometrySection>> sections, int sectionNumber,
     int rowNumber, double fx, double fy);
 }  // namespace mv

@@ -41,13 +41,21 @@ void CMVCreateSplineInfo::SetPoints(const MVDPoint* points, int count) {
 // ---------------------------------------------------------------------------
 // Construction
 
-CMVShape::CMVShape(CMVPaintOwner* owner, std::uint32_t id) : CMVArrowDrawPaint(owner, id) {}
+CMVShape::CMVShape(CMVPaintOwner* owner, std::uint32_t id) : CMVArrowDrawPaint(owner, id) { LendSectionRoom(); }
 
 CMVShape::CMVShape(CMVPaintOwner* owner, std::uint32_t id, double x, double y)
-    : CMVArrowDrawPaint(owner, id, MVDPoint{x, y}) {}
+    : CMVArrowDrawPaint(owner, id, MVDPoint{x, y}) {
+  LendSectionRoom();
+}
 
 CMVShape::CMVShape(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, double width, double height)
-    : CMVArrowDrawPaint(owner, id, pin, width, height) {}
+    : CMVArrowDrawPaint(owner, id, pin, width, height) {
+  LendSectionRoom();
+}
+
+void CMVShape::LendSectionRoom() {
+  m_sections.Lend(reinterpret_cast<std::unique_ptr<CMVGeometrySection>*>(m_sectionRoom), 1);
+}
 
 CMVShape::~CMVShape() {
   if (m_drag) m_drag->vertexSelection.clear();

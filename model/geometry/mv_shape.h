@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/mv_command.h"
+#include "core/util/tail_vector.h"
 #include "model/geometry/arrow_draw_paint.h"
 #include "model/geometry/geometry_owner.h"
 #include "model/geometry/geometry_section.h"
@@ -122,7 +124,7 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // --- Sections ------------------------------------------------------------------
   int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
   CMVGeometrySection* GetSection(int index) const;
-  const std::vector<std::unique_ptr<CMVGeometrySection>>& Sections() const { return m_sections; }
+  std::span<const std::unique_ptr<CMVGeometrySection>> Sections() const { return m_sections; }
   // Appends a section holding a start row at (0, 0).
   CMVGeometrySection& AddEmptySection();
   // Before `index` when it is inside the list, else appended; the section's
@@ -490,6 +492,8 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   int GetGeometryRowCount(int section) const override;
 
  private:
+  // Every constructor lends the list its room before anything is added.
+  void LendSectionRoom();
   bool AnySectionFilled() const;
   // The figures' common start at `p`; with `shift` (the offset the other
   // points of the figure lose) the shape may move onto p, which becomes 0.
@@ -551,7 +555,11 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // stored form, a copy): nearly every shape has neither, and the record
   // took 40 bytes.
   std::unique_ptr<CMVCreateSplineInfo> m_splineInfo;
-  std::vector<std::unique_ptr<CMVGeometrySection>> m_sections;
+  // Room for the first section, lent to the list: nearly every shape with
+  // geometry has one section, and a heap block for the one pointer took 32
+  // bytes. Declared first, so that it outlives the list.
+  alignas(std::unique_ptr<CMVGeometrySection>) unsigned char m_sectionRoom[sizeof(std::unique_ptr<CMVGeometrySection>)];
+  mv::TailVector<std::unique_ptr<CMVGeometrySection>> m_sections;
   int m_drawMode = kDrawAll;  // of the PaintText running
   // Made by the first vertex selection or drag: most shapes are never
   // edited, and this would add a sixth to each of them.

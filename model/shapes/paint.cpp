@@ -34,16 +34,19 @@ constexpr int kResizeBehaviourCommand = 263;
 
 CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id)
     : CMVSubIdObj(id), CMVPlaceObject(owner), CMVScriptLevel(CMVScriptLevel::kPaintedObject) {
+  m_connections.Lend(reinterpret_cast<std::unique_ptr<CMVPointRow>*>(m_connectionRoom), 1);
   SetDefaults();
 }
 
 CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin)
     : CMVSubIdObj(id), CMVPlaceObject(owner, pin), CMVScriptLevel(CMVScriptLevel::kPaintedObject) {
+  m_connections.Lend(reinterpret_cast<std::unique_ptr<CMVPointRow>*>(m_connectionRoom), 1);
   SetDefaults();
 }
 
 CMVPaint::CMVPaint(CMVPaintOwner* owner, std::uint32_t id, const MVDPoint& pin, double width, double height)
     : CMVSubIdObj(id), CMVPlaceObject(owner, pin, width, height), CMVScriptLevel(CMVScriptLevel::kPaintedObject) {
+  m_connections.Lend(reinterpret_cast<std::unique_ptr<CMVPointRow>*>(m_connectionRoom), 1);
   SetDefaults();
 }
 

@@ -18,6 +18,7 @@
 #include "core/mv_color.h"
 #include "core/property_cells.h"
 #include "core/script_context.h"
+#include "core/util/tail_vector.h"
 #include "model/shapes/custom_property.h"
 #include "model/shapes/id_objects.h"
 #include "model/shapes/paint_owner.h"
@@ -670,7 +671,11 @@ class CMVPaint : public CMVSubIdObj,
   const CMVPaintRowLists& RareRows() const { return m_rareRows ? *m_rareRows : kNoRareRows; }
   CMVPaintRowLists& EditRareRows();
 
-  std::vector<std::unique_ptr<CMVPointRow>> m_connections;
+  // Room for the first connection point, lent to the list: a shape with
+  // connection points mostly has one, and a heap block for the one pointer
+  // took 32 bytes. Declared first, so that it outlives the list.
+  alignas(std::unique_ptr<CMVPointRow>) unsigned char m_connectionRoom[sizeof(std::unique_ptr<CMVPointRow>)];
+  mv::TailVector<std::unique_ptr<CMVPointRow>> m_connections;
   static inline const CMVPaintRowLists kNoRareRows{};
   // Null until the first control point, variable, action or custom
   // property: nearly every shape and connector has none, and the four lists

@@ -8,8 +8,9 @@
 
 namespace {
 
-template <typename Row>
-void CopyRows(std::vector<std::unique_ptr<Row>>& to, const std::vector<std::unique_ptr<Row>>& from) {
+template <typename Rows>
+void CopyRows(Rows& to, const Rows& from) {
+  using Row = typename Rows::value_type::element_type;
   to.clear();
   to.reserve(from.size());
   for (const auto& row : from) to.push_back(std::make_unique<Row>(*row));

@@ -29,8 +29,8 @@ std::u16string PrintfText(const char* pattern, Args... args) {
 }
 
 // The row at a 0-based index; null out of range.
-template <typename Row>
-Row* RowAt(const std::vector<std::unique_ptr<Row>>& rows, int index) {
+template <typename Rows>
+auto* RowAt(const Rows& rows, int index) {
   return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(index)].get() : nullptr;
 }
 

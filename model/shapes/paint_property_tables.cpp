@@ -16,10 +16,10 @@ constexpr int kYesNo = PropertyTableBuilder::kYesNo;
 constexpr int kText = PropertyTableBuilder::kQuoted;
 
 // One table row per section row: its number, then the cells `fill` adds.
-template <typename Row, typename Fill>
+template <typename Rows, typename Fill>
 std::unique_ptr<CMVSITable> RowSectionTable(CMVSIOwner& owner, std::uint32_t kind, const char16_t* title,
-                                            std::initializer_list<const char16_t*> columns,
-                                            const std::vector<std::unique_ptr<Row>>& rows, Fill fill) {
+                                            std::initializer_list<const char16_t*> columns, const Rows& rows,
+                                            Fill fill) {
   if (rows.empty()) return nullptr;
   PropertyTableBuilder b(owner, kind, title);
   b.Columns(columns);

@@ -17,8 +17,8 @@
 
 namespace {
 
-template <typename Row>
-int InsertRow(std::vector<std::unique_ptr<Row>>& rows, std::unique_ptr<Row> row, int index) {
+template <typename Rows, typename Row>
+int InsertRow(Rows& rows, std::unique_ptr<Row> row, int index) {
   if (index >= 0 && index < static_cast<int>(rows.size())) {
     rows.insert(rows.begin() + index, std::move(row));
     return index;

@@ -21,7 +21,7 @@ constexpr std::uint64_t kMinParagraphBytes = 4 + 6 * 5 + 2 + 2 * 2;  // without 
 constexpr std::uint64_t kMinTabStopBytes = 2 + 5;
 
 template <typename T>
-std::int32_t ClampIndex(std::int32_t index, const std::vector<T>& list) {
+std::int32_t ClampIndex(std::int32_t index, const mv::TailVector<T>& list) {
   return std::clamp<std::int32_t>(index, 0, static_cast<std::int32_t>(list.size()));
 }
 
@@ -72,7 +72,10 @@ mv::Status SerializeTextBlock(mv::ObjectStream& ar, CMVTextBlockProps& b) {
 
 CMVText::CMVText(CMVPaint& owner)
     : CMVPlaceObject(&owner, MVDPoint{owner.GetWidth() * 0.5, owner.GetHeight() * 0.5}, owner.GetWidth(),
-                     owner.GetHeight()) {}
+                     owner.GetHeight()) {
+  m_runs.Lend(reinterpret_cast<std::unique_ptr<CharFormatSet>*>(m_runRoom), 1);
+  m_paragraphs.Lend(reinterpret_cast<std::unique_ptr<CMVParaProps>*>(m_paragraphRoom), 1);
+}
 
 CMVText::~CMVText() = default;
 

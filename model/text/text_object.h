@@ -28,6 +28,7 @@
 #include "core/text_attribute_groups.h"
 #include "core/text_block_measure.h"
 #include "core/text_change_record.h"
+#include "core/util/tail_vector.h"
 #include "model/shapes/place_object.h"
 #include "model/text/char_format_set.h"
 #include "model/text/text_format_commands.h"
@@ -567,8 +568,13 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   void AdjustParagraphsForEdit(std::int32_t start, std::int32_t end, std::int32_t inserted, CMVUndoManager* undo,
                                std::int32_t oldLength);
 
-  std::vector<std::unique_ptr<CharFormatSet>> m_runs;        // in text order
-  std::vector<std::unique_ptr<CMVParaProps>> m_paragraphs;  // in text order
+  // Room for the first run and paragraph, lent to the lists: nearly every
+  // text has one of each, and a heap block for the one pointer took 32
+  // bytes of each list. Declared first, so that it outlives the lists.
+  alignas(std::unique_ptr<CharFormatSet>) unsigned char m_runRoom[sizeof(std::unique_ptr<CharFormatSet>)];
+  alignas(std::unique_ptr<CMVParaProps>) unsigned char m_paragraphRoom[sizeof(std::unique_ptr<CMVParaProps>)];
+  mv::TailVector<std::unique_ptr<CharFormatSet>> m_runs;        // in text order
+  mv::TailVector<std::unique_ptr<CMVParaProps>> m_paragraphs;  // in text order
   // Null while every cell holds its default and there is no tab stop, as in
   // nearly every text.
   std::unique_ptr<CMVTextBlockProps> m_textBlock;

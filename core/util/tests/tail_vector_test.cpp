@@ -21,9 +21,9 @@ void ExpectSame(const Texts& list, const std::vector<std::string>& reference) {
 }
 
 // A list with lent room, as a formula lends its items theirs, put through
-// random pushes, pops, erasures, assignments, copies and moves and checked
-// against a std::vector after every step: values survive every passage
-// from lent room to the list's own and into other lists, lent or not.
+// random pushes, pops, insertions, erasures, assignments, copies and moves
+// and checked against a std::vector after every step: values survive every
+// passage from lent room to the list's own and into other lists, lent or not.
 TEST(TailVector, AgreesWithAVector) {
   alignas(std::string) unsigned char room[3 * sizeof(std::string)];
   alignas(std::string) unsigned char otherRoom[2 * sizeof(std::string)];
@@ -35,7 +35,7 @@ TEST(TailVector, AgreesWithAVector) {
     if (round % 2 == 0) other.Lend(reinterpret_cast<std::string*>(otherRoom), 2);
     std::vector<std::string> reference;
     for (int step = 0; step < 60; ++step) {
-      const unsigned action = random() % 12;
+      const unsigned action = random() % 13;
       if (action < 5) {
         list.push_back(Text(random() % 100));
         reference.push_back(list.back());
@@ -63,6 +63,11 @@ TEST(TailVector, AgreesWithAVector) {
         const std::vector<std::string> values = {Text(random() % 100), Text(random() % 100)};
         list.assign(values.begin(), values.end());
         reference = values;
+      } else if (action == 11) {
+        const std::size_t at = random() % (reference.size() + 1);
+        std::string value = Text(random() % 100);
+        reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(at), value);
+        EXPECT_EQ(*list.insert(list.begin() + at, std::move(value)), reference[at]);
       } else {
         list.resize(reference.size() / 2);
         reference.resize(reference.size() / 2);

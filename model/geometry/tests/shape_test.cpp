@@ -120,6 +120,44 @@ TEST(Shape, CopyClonesSectionsAndSplineData) {
   EXPECT_EQ(copy->GetWidth(), 100);
 }
 
+// A shape keeps its first section in room of its own: sections inserted
+// and taken anywhere, past that room, down to none and back, stay the very
+// sections given, in order; an index out of range appends.
+TEST(Shape, SectionsKeepTheirRecordsThroughInsertsAndTakes) {
+  TestPage page;
+  auto shape = MakeShape(page, {0, 0}, 100, 50);
+  std::vector<const CMVGeometrySection*> expected{shape->GetSection(0)};
+  const auto expectSections = [&](int line) {
+    ASSERT_EQ(shape->GetSectionCount(), static_cast<int>(expected.size())) << "line " << line;
+    ASSERT_EQ(shape->Sections().size(), expected.size()) << "line " << line;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(shape->GetSection(static_cast<int>(i)), expected[i]) << "line " << line;
+      EXPECT_EQ(shape->Sections()[i].get(), expected[i]) << "line " << line;
+    }
+  };
+  const auto insert = [&](int at, int line) {
+    std::unique_ptr<CMVGeometrySection> section = shape->AddGeometrySection(at, 1);
+    const bool inRange = at >= 0 && at < static_cast<int>(expected.size());
+    expected.insert(inRange ? expected.begin() + at : expected.end(), section.get());
+    shape->InsertGeometrySection(std::move(section), at);
+    expectSections(line);
+  };
+  const auto take = [&](int at, int line) {
+    EXPECT_EQ(shape->TakeSectionOut(at).get(), expected[static_cast<std::size_t>(at)]) << "line " << line;
+    expected.erase(expected.begin() + at);
+    expectSections(line);
+  };
+  insert(0, __LINE__);   // before the first: past the room
+  insert(7, __LINE__);   // out of range
+  insert(1, __LINE__);   // in the middle
+  take(0, __LINE__);     // the first
+  take(1, __LINE__);     // the last
+  take(0, __LINE__);     // down to one
+  take(0, __LINE__);     // down to none
+  insert(0, __LINE__);   // into the empty list
+  insert(-1, __LINE__);  // after the one
+}
+
 // Nearly no shape has spline points or a smoothing: the record is made
 // only for one that has, and copies and the stored form give it on as they
 // find it; everything else reads the shared defaults.

@@ -297,6 +297,41 @@ TEST_F(PaintTest, OutOfRangeRowIndexesChangeNothing) {
   EXPECT_EQ(o->GetCustomPropCount(), 1);
 }
 
+// An object keeps its first connection point in room of its own: rows
+// inserted and removed anywhere, past that room, down to none and back,
+// keep their order, and copies take every row.
+TEST_F(PaintTest, ConnectionPointsKeepTheirOrderThroughEditsAndCopies) {
+  auto o = Make();
+  const auto xs = [](CMVPaint& p) {
+    std::vector<double> values;
+    for (int i = 0; i < p.GetConnectionPointCount(); ++i) values.push_back(p.GetConnectionPointAt(i)->x.GetDouble());
+    return values;
+  };
+  const auto insert = [&](double x, int at) {
+    auto row = std::make_unique<CMVPointRow>();
+    row->x.SetDouble(x);
+    (void)o->InsertConnectionPoint(nullptr, std::move(row), at);
+    return xs(*o);
+  };
+  const auto remove = [&](int at) {
+    EXPECT_TRUE(o->RemoveConnectionPoint(nullptr, at));
+    return xs(*o);
+  };
+  using Xs = std::vector<double>;
+  EXPECT_EQ(insert(1, -1), (Xs{1}));
+  EXPECT_EQ(insert(2, 0), (Xs{2, 1}));
+  EXPECT_EQ(insert(3, 1), (Xs{2, 3, 1}));
+  auto copy = Make(2);
+  EXPECT_EQ(copy->CopyFrom(*o), 1);
+  EXPECT_EQ(xs(*copy), (Xs{2, 3, 1}));
+  EXPECT_EQ(remove(0), (Xs{3, 1}));
+  EXPECT_EQ(remove(1), (Xs{3}));
+  EXPECT_EQ(remove(0), (Xs{}));
+  EXPECT_EQ(insert(4, 5), (Xs{4}));
+  EXPECT_EQ(copy->CopyFrom(*o), 1);
+  EXPECT_EQ(xs(*copy), (Xs{4}));
+}
+
 TEST_F(PaintTest, ConnectionPointsFollowTheSizeProportionally) {
   auto o = Make();
   document.graph.Begin();

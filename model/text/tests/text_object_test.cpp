@@ -411,6 +411,49 @@ TEST_F(TextObjectTest, InsertingWithUndoRecordsTheIndexAndUndoRemovesIt) {
   EXPECT_EQ(StoredBytes(*text), before);
 }
 
+// A text keeps its first run and paragraph in room of its own: records
+// inserted and removed anywhere, past that room and back to one, leave the
+// very records given, in order.
+TEST_F(TextObjectTest, RunsAndParagraphsKeepTheirRecordsThroughInsertsAndRemovals) {
+  std::vector<CharFormatSet*> runs{text->GetCharacter(0)};
+  std::vector<CMVParaProps*> paragraphs{text->GetParagraph(0)};
+  const auto expectLists = [&](const char* step) {
+    ASSERT_EQ(text->GetCharacterCount(), static_cast<std::int32_t>(runs.size())) << step;
+    ASSERT_EQ(text->GetParagraphCount(), static_cast<std::int32_t>(paragraphs.size())) << step;
+    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(text->GetCharacter(static_cast<int>(i)), runs[i]) << step;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i)
+      EXPECT_EQ(text->GetParagraph(static_cast<int>(i)), paragraphs[i]) << step;
+  };
+  // Positions past the end are clamped to it, as the text's edits rely on.
+  const struct {
+    const char* step;
+    bool insert;
+    int at;
+  } steps[] = {
+      {"before the first", true, 0}, {"at the end", true, 2},   {"in the middle", true, 1},
+      {"past the end", true, 9},     {"the first", false, 0},   {"the last", false, 3},
+      {"a middle one", false, 1},    {"down to one", false, 0}, {"into one again", true, 1},
+  };
+  for (const auto& s : steps) {
+    if (s.insert) {
+      const auto at = static_cast<std::size_t>(std::min<int>(s.at, static_cast<int>(runs.size())));
+      auto run = std::make_unique<CharFormatSet>();
+      auto paragraph = std::make_unique<CMVParaProps>();
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(at), run.get());
+      paragraphs.insert(paragraphs.begin() + static_cast<std::ptrdiff_t>(at), paragraph.get());
+      text->InsertCharacter(s.at, std::move(run), nullptr);
+      text->InsertParagraph(s.at, std::move(paragraph), nullptr);
+    } else {
+      const auto at = static_cast<std::size_t>(s.at);
+      text->RemoveCharacter(s.at, nullptr);
+      text->RemoveParagraph(s.at, nullptr);
+      runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(at));
+      paragraphs.erase(paragraphs.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    expectLists(s.step);
+  }
+}
+
 TEST_F(TextObjectTest, DetachingLeavesNoCellInTheGraph) {
   MakeRichText();
   // Formulas elsewhere that read the text's cells make them sources.
