@@ -212,7 +212,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
     // code's first binding shared it with those flags.
     const CMVSharedCode* code = link->GetSharedRecord();
     const std::uint8_t flags = link->GetFormulaFlags();
-    if (Shares(code, flags) && code->ReadsOn(owner, m_reads)) {
+    if (Shares(code, flags) && code->ReadsOn(owner, m_reads, &m_cells)) {
       (void)link->SettleCodeAsRead(owner);
       Settle(owner, cell, number, flags);
       ++m_takenAsRead;
@@ -237,7 +237,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
   for (auto it = first; it != last; ++it) {
     const Entry& entry = it->second;
     if (entry.flags != flags || !SameCode(entry.code->Code().Items(), formula->Items())) continue;
-    if (!entry.code->ReadsOn(owner, m_reads)) break;
+    if (!entry.code->ReadsOn(owner, m_reads, &m_cells)) break;
     // The bound code given up for the shared one with the cell's flags.
     link->TakeSharedCode(*entry.code, owner, flags);
     Settle(owner, cell, number, flags);
@@ -252,7 +252,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
   const CMVSharedCode* shared = link->GetSharedRecord();
   const auto* bound = compiler->GetLastBoundReferences();
   if (shared != nullptr && shared->ParameterCount() == 0 && SameCode(shared->Code().Items(), m_stored.Items()) &&
-      bound != nullptr && shared->ReadsOn(owner, m_reads) && m_reads == *bound) {
+      bound != nullptr && shared->ReadsOn(owner, m_reads, &m_cells) && m_reads == *bound) {
     CMVSharedCode::AddUse(*shared);
     m_entries.emplace(key, Entry{flags, shared});
     m_shares.emplace(shared, flags);

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "core/shared_formula.h"
 #include "core/stored_forms.h"
 #include "platform/base/byte_stream.h"
 
 class CMVProperty;
-class CMVSharedCode;
 class CMVSIOwner;
 
 namespace mv {
@@ -97,6 +97,7 @@ class StoredSharedCodes {
   std::unordered_multimap<const CMVSharedCode*, std::uint8_t> m_shares;
   CMVFormula m_stored;                                      // the items of the code being tried
   std::vector<std::pair<CMVProperty*, CMVSIOwner*>> m_reads;  // what the shared code reads on the owner
+  LifelongCells m_cells;  // the owner's cells the codes read, looked up once
   std::size_t m_taken = 0;
   std::size_t m_takenAsRead = 0;
   std::unordered_map<std::uint64_t, std::vector<StoredForm>> m_forms;  // by flag byte and item count
