@@ -64,8 +64,11 @@ void StoredSharedCodes::Settle(CMVSIOwner& owner, CMVProperty* cell, int number,
   // constant to fold: it reads cells), the owner told unless the formula is
   // guarded, the cells it reads registered unless it is exempt.
   if ((flags & CMVFormula::kGuarded) == 0) (void)owner.FormulaCompiled(cell, number);
-  CMVDependencyGraph* graph = owner.GetDependencyGraph();
-  if (graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) graph->Register(m_reads, cell, &owner);
+  if (&owner != m_graphOf) {
+    m_graphOf = &owner;
+    m_graph = owner.GetDependencyGraph();
+  }
+  if (m_graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) m_graph->Register(m_reads, cell, &owner);
   ++m_taken;
 }
 
@@ -96,9 +99,12 @@ void StoredSharedCodes::BindLikeBefore(CMVSIOwner& owner, CMVProperty* cell, int
   like = shared;
 }
 
+std::uint64_t StoredSharedCodes::ShareKey(const CMVSharedCode& code, std::uint8_t flags) {
+  return code.Serial() << 8 | flags;
+}
+
 bool StoredSharedCodes::Shares(const CMVSharedCode* code, std::uint8_t flags) const {
-  const auto [first, last] = m_shares.equal_range(code);
-  return std::any_of(first, last, [flags](const auto& share) { return share.second == flags; });
+  return m_shares.contains(ShareKey(*code, flags));
 }
 
 const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
@@ -255,7 +261,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
       bound != nullptr && shared->ReadsOn(owner, m_reads, &m_cells) && m_reads == *bound) {
     CMVSharedCode::AddUse(*shared);
     m_entries.emplace(key, Entry{flags, shared});
-    m_shares.emplace(shared, flags);
+    m_shares.insert(ShareKey(*shared, flags));
   } else {
     m_refused.insert(key);
   }
