@@ -120,8 +120,9 @@ class CMVLinkProperty : public CMVProperty {
   }
   // The link step of the stored form: a presence byte and the formula.
   // Inline for a cell without a formula, nearly every cell of a drawing,
-  // whose step is the byte alone, written or read.
-  mv::Status Serialize(mv::ObjectStream& ar) override {
+  // whose step is the byte alone, written or read; forced, as the value
+  // cells' Serialize, which begins with it, was otherwise left a call.
+  [[gnu::always_inline]] mv::Status Serialize(mv::ObjectStream& ar) override {
     if (!ar.IsLoading()) {
       if (HasFormula()) return WriteStoredFormula(ar);
       ar.Out().U8(0);
