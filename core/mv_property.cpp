@@ -283,45 +283,43 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
   }
 }
 
-mv::Status CMVLinkProperty::SerializeLink(mv::ObjectStream& ar) {
-  if (!ar.IsLoading()) {
-    const bool withCode = HasFormula() && !ar.IsEarlierGeneration();
-    ar.Out().U8(withCode ? 1 : 0);
-    if (!withCode) return mv::Status::Ok();
-    // A writer that unbinds formulas on the object being written gets them
-    // in identifier form, put together from the bound code as it stands.
-    CMVSIOwner* owner = ar.WatchedOwner();
-    if (owner != nullptr && !ar.WritesUnboundFor(*owner)) owner = nullptr;
-    const CMVSharedFormula* shared = Shared();
-    if (owner != nullptr && shared != nullptr && shared->owner == owner) {
-      const auto flags = static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound);
-      if (shared->code->ParameterCount() == 0) {
-        mv::WriteSharedCode(ar, *shared->code, flags);
-        return mv::Status::Ok();
-      }
-      // Code with parameters is written as the cell's own would be, from its
-      // bound code: the watch keeps each code's bound items, for a cell to put
-      // only its parameters into (a connector's four ends take turns).
-      if (CMVFormula* bound = ar.KeptBoundCode(*shared->code)) {
-        if (bound->Size() == 0) {
-          shared->BindInto(*bound);
-        } else {
-          shared->RebindInto(*bound);
-        }
-        if (mv::WriteUnboundFormula(ar, *owner, *bound, flags)) return mv::Status::Ok();
-      }
+mv::Status CMVLinkProperty::WriteStoredFormula(mv::ObjectStream& ar) {
+  const bool withCode = HasFormula() && !ar.IsEarlierGeneration();
+  ar.Out().U8(withCode ? 1 : 0);
+  if (!withCode) return mv::Status::Ok();
+  // A writer that unbinds formulas on the object being written gets them
+  // in identifier form, put together from the bound code as it stands.
+  CMVSIOwner* owner = ar.WatchedOwner();
+  if (owner != nullptr && !ar.WritesUnboundFor(*owner)) owner = nullptr;
+  const CMVSharedFormula* shared = Shared();
+  if (owner != nullptr && shared != nullptr && shared->owner == owner) {
+    const auto flags = static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound);
+    if (shared->code->ParameterCount() == 0) {
+      mv::WriteSharedCode(ar, *shared->code, flags);
+      return mv::Status::Ok();
     }
-    const CMVFormula* formula = GetFormula();
-    const auto unbound = static_cast<std::uint8_t>(formula->GetFlags() | CMVFormula::kUnbound);
-    if (owner == nullptr || formula->HasFlag(CMVFormula::kUnbound) ||
-        !mv::WriteUnboundFormula(ar, *owner, *formula, unbound)) {
-      mv::WriteFormula(ar, *formula);
+    // Code with parameters is written as the cell's own would be, from its
+    // bound code: the watch keeps each code's bound items, for a cell to put
+    // only its parameters into (a connector's four ends take turns).
+    if (CMVFormula* bound = ar.KeptBoundCode(*shared->code)) {
+      if (bound->Size() == 0) {
+        shared->BindInto(*bound);
+      } else {
+        shared->RebindInto(*bound);
+      }
+      if (mv::WriteUnboundFormula(ar, *owner, *bound, flags)) return mv::Status::Ok();
     }
-    return mv::Status::Ok();
   }
-  const std::uint8_t present = ar.In().U8();
-  if (!ar.In().Ok()) return ar.Check();
-  if (present == 0) return mv::Status::Ok();
+  const CMVFormula* formula = GetFormula();
+  const auto unbound = static_cast<std::uint8_t>(formula->GetFlags() | CMVFormula::kUnbound);
+  if (owner == nullptr || formula->HasFlag(CMVFormula::kUnbound) ||
+      !mv::WriteUnboundFormula(ar, *owner, *formula, unbound)) {
+    mv::WriteFormula(ar, *formula);
+  }
+  return mv::Status::Ok();
+}
+
+mv::Status CMVLinkProperty::ReadStoredFormula(mv::ObjectStream& ar) {
   if (ar.IsEarlierGeneration()) return ar.In().Fail("formula code in a cell of the earlier file generation");
   const bool auxiliary = IsAuxiliary();
   // Room for the stored items in the formula's own block: reading them into

@@ -119,14 +119,19 @@ class CMVLinkProperty : public CMVProperty {
     return *this;
   }
   // The link step of the stored form: a presence byte and the formula.
-  // Inline for writing a cell without a formula, nearly every cell of a
-  // drawing, whose step is the byte alone.
-  mv::Status Serialize(mv::ObjectStream& ar) override {
-    if (!ar.IsLoading() && !HasFormula()) {
+  // Inline for a cell without a formula, nearly every cell of a drawing,
+  // whose step is the byte alone, written or read; forced, as the value
+  // cells' Serialize, which begins with it, was otherwise left a call.
+  [[gnu::always_inline]] mv::Status Serialize(mv::ObjectStream& ar) override {
+    if (!ar.IsLoading()) {
+      if (HasFormula()) return WriteStoredFormula(ar);
       ar.Out().U8(0);
       return mv::Status::Ok();
     }
-    return SerializeLink(ar);
+    const std::uint8_t present = ar.In().U8();
+    if (!ar.In().Ok()) return ar.Check();
+    if (present == 0) return mv::Status::Ok();
+    return ReadStoredFormula(ar);
   }
 
   MV_COLOR GetColor() const override;
@@ -250,8 +255,10 @@ class CMVLinkProperty : public CMVProperty {
   static_assert(alignof(CMVFormula) > kTagBits && alignof(CMVSharedFormula) > kTagBits,
                 "formula addresses must leave the tag bits free");
 
-  // Serialize for a cell with a formula, and for reading.
-  mv::Status SerializeLink(mv::ObjectStream& ar);
+  // Serialize for a cell with a formula: writing it, and reading it once
+  // the presence byte said there is one.
+  mv::Status WriteStoredFormula(mv::ObjectStream& ar);
+  mv::Status ReadStoredFormula(mv::ObjectStream& ar);
   // The cell's own formula (null for none or a shared one).
   CMVFormula* Formula() const {
     return (m_link & kSharedLink) ? nullptr : reinterpret_cast<CMVFormula*>(m_link & ~kTagBits);

@@ -14,6 +14,8 @@ void ObjectStream::WriteString(std::u16string_view text) {
   m_out->Utf16(text);
 }
 
+Status ObjectStream::Failure() const { return m_in->GetError(); }
+
 std::u16string ObjectStream::ReadString() {
   const std::int32_t length = m_in->I32();
   if (!m_in->Ok()) return {};

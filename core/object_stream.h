@@ -118,10 +118,11 @@ class ObjectStream {
   std::u16string ReadString();
 
   // The stream's state after reading: its first failure, if any. Inline:
-  // every cell read asks, millions of times a drawing.
+  // every cell read asks, millions of times a drawing; the failure, which
+  // copies its reason, apart, so that the question stays a test.
   Status Check() const {
-    if (m_in != nullptr && !m_in->Ok()) return m_in->GetError();
-    return Status::Ok();
+    if (m_in == nullptr || m_in->Ok()) return Status::Ok();
+    return Failure();
   }
 
   void SetFormulaWatch(FormulaCellWatch* watch) { m_watch = watch; }
@@ -165,6 +166,8 @@ class ObjectStream {
   }
 
  private:
+  Status Failure() const;
+
   LeReader* m_in = nullptr;
   LeWriter* m_out = nullptr;
   std::int32_t m_version;

@@ -27,6 +27,13 @@ bool IsLifelongPlacementNumber(CMVSIOwner& owner, std::int32_t number) {
   return IsTextFrameNumber(number) && owner.AnswersWithOwnCell(number) && !owner.AnswersWithOwnCell(1);
 }
 
+// The cell `owner` answers `number` with when it is a lifelong placement
+// cell, else null.
+CMVProperty* LifelongCellOf(CMVSIOwner& owner, std::int32_t number) {
+  CMVProperty* cell = owner.GetCell(number, 0, 0);
+  return cell != nullptr && IsLifelongPlacementNumber(owner, number) ? cell : nullptr;
+}
+
 // Whether `cell`, read under `number`, is a placement cell (width, height,
 // angle, pin, flips, local pin) that `owner` answers for its whole life:
 // its own members, or for a text block its shape's, which holds the block.
@@ -500,17 +507,34 @@ void CMVSharedCode::DropUse(const CMVSharedCode* code) {
   delete shared;
 }
 
+CMVProperty* LifelongCells::Find(CMVSIOwner& owner, std::int32_t number) {
+  if (number <= 0 || static_cast<std::size_t>(number) >= kNumbers) return LifelongCellOf(owner, number);
+  if (&owner != m_owner) {
+    m_owner = &owner;
+    if (++m_round == 0) {  // the rounds wrapped: what is kept is cleared once
+      m_found.fill(Found{});
+      m_round = 1;
+    }
+  }
+  Found& found = m_found[static_cast<std::size_t>(number)];
+  if (found.round == m_round) return found.cell;
+  CMVProperty* cell = LifelongCellOf(owner, number);
+  if (cell != nullptr) found = Found{m_round, cell};
+  return cell;
+}
+
 std::size_t CMVSharedCode::InternedCount() {
   Table& table = Codes();
   std::lock_guard<std::mutex> hold(table.lock);
   return table.codes.size();
 }
 
-bool CMVSharedCode::ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) const {
+bool CMVSharedCode::ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads,
+                            LifelongCells* cells) const {
   reads.clear();
   for (const std::int32_t number : m_readNumbers) {
-    CMVProperty* cell = owner.GetCell(number, 0, 0);
-    if (cell == nullptr || !IsLifelongPlacementNumber(owner, number)) return false;
+    CMVProperty* cell = cells != nullptr ? cells->Find(owner, number) : LifelongCellOf(owner, number);
+    if (cell == nullptr) return false;
     if (std::find_if(reads.begin(), reads.end(), [cell](const auto& read) { return read.first == cell; }) == reads.end())
       reads.emplace_back(cell, &owner);
   }

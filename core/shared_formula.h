@@ -6,6 +6,7 @@
 // and its own flags; the dependency graph still links the real cells.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,27 @@
 
 class CMVProperty;
 class CMVSIOwner;
+
+// The lifelong placement cells of one owner looked up so far, by number:
+// the codes a reader binds cell after cell on one object read the same few
+// (width, height, the pins), each looked up once an object instead of once
+// a code. Such a cell is the owner's for its whole life, so a cell found
+// stays the answer; a number without one is looked up again each time.
+class LifelongCells {
+ public:
+  // The lifelong placement cell `owner` answers `number` with, or null.
+  CMVProperty* Find(CMVSIOwner& owner, std::int32_t number);
+
+ private:
+  static constexpr std::size_t kNumbers = 250;  // property numbers are below
+  struct Found {
+    std::uint32_t round = 0;  // the owner's round it was found in
+    CMVProperty* cell = nullptr;
+  };
+  const CMVSIOwner* m_owner = nullptr;
+  std::uint32_t m_round = 0;  // a new round for each owner, so that nothing is cleared
+  std::array<Found, kNumbers> m_found{};
+};
 
 // Code naming other objects (a connector's glue, "ShapeID12.Connect.X1"
 // and the like, one per glued end, or a style function's reference to its
@@ -68,8 +90,9 @@ class CMVSharedCode {
   // The cells the code reads on `owner`, each once in the order its items
   // name them, paired with `owner` as a binding notes them; false when one
   // is not a lifelong placement cell of `owner`, where the code is not
-  // shared (Share).
-  bool ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads) const;
+  // shared (Share). With `cells`, the cells are looked up there.
+  bool ReadsOn(CMVSIOwner& owner, std::vector<std::pair<CMVProperty*, CMVSIOwner*>>& reads,
+               LifelongCells* cells = nullptr) const;
 
   // Items in identifier form, flags kUnbound and, when written so, kLocked;
   // for code with parameters, bound items with those operands left empty.

@@ -64,8 +64,11 @@ void StoredSharedCodes::Settle(CMVSIOwner& owner, CMVProperty* cell, int number,
   // constant to fold: it reads cells), the owner told unless the formula is
   // guarded, the cells it reads registered unless it is exempt.
   if ((flags & CMVFormula::kGuarded) == 0) (void)owner.FormulaCompiled(cell, number);
-  CMVDependencyGraph* graph = owner.GetDependencyGraph();
-  if (graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) graph->Register(m_reads, cell, &owner);
+  if (&owner != m_graphOf) {
+    m_graphOf = &owner;
+    m_graph = owner.GetDependencyGraph();
+  }
+  if (m_graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) m_graph->Register(m_reads, cell, &owner);
   ++m_taken;
 }
 
@@ -96,9 +99,12 @@ void StoredSharedCodes::BindLikeBefore(CMVSIOwner& owner, CMVProperty* cell, int
   like = shared;
 }
 
+std::uint64_t StoredSharedCodes::ShareKey(const CMVSharedCode& code, std::uint8_t flags) {
+  return code.Serial() << 8 | flags;
+}
+
 bool StoredSharedCodes::Shares(const CMVSharedCode* code, std::uint8_t flags) const {
-  const auto [first, last] = m_shares.equal_range(code);
-  return std::any_of(first, last, [flags](const auto& share) { return share.second == flags; });
+  return m_shares.contains(ShareKey(*code, flags));
 }
 
 const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
@@ -212,7 +218,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
     // code's first binding shared it with those flags.
     const CMVSharedCode* code = link->GetSharedRecord();
     const std::uint8_t flags = link->GetFormulaFlags();
-    if (Shares(code, flags) && code->ReadsOn(owner, m_reads)) {
+    if (Shares(code, flags) && code->ReadsOn(owner, m_reads, &m_cells)) {
       (void)link->SettleCodeAsRead(owner);
       Settle(owner, cell, number, flags);
       ++m_takenAsRead;
@@ -237,7 +243,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
   for (auto it = first; it != last; ++it) {
     const Entry& entry = it->second;
     if (entry.flags != flags || !SameCode(entry.code->Code().Items(), formula->Items())) continue;
-    if (!entry.code->ReadsOn(owner, m_reads)) break;
+    if (!entry.code->ReadsOn(owner, m_reads, &m_cells)) break;
     // The bound code given up for the shared one with the cell's flags.
     link->TakeSharedCode(*entry.code, owner, flags);
     Settle(owner, cell, number, flags);
@@ -252,10 +258,10 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
   const CMVSharedCode* shared = link->GetSharedRecord();
   const auto* bound = compiler->GetLastBoundReferences();
   if (shared != nullptr && shared->ParameterCount() == 0 && SameCode(shared->Code().Items(), m_stored.Items()) &&
-      bound != nullptr && shared->ReadsOn(owner, m_reads) && m_reads == *bound) {
+      bound != nullptr && shared->ReadsOn(owner, m_reads, &m_cells) && m_reads == *bound) {
     CMVSharedCode::AddUse(*shared);
     m_entries.emplace(key, Entry{flags, shared});
-    m_shares.emplace(shared, flags);
+    m_shares.insert(ShareKey(*shared, flags));
   } else {
     m_refused.insert(key);
   }

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "core/mv_formula.h"
+#include "core/shared_formula.h"
 #include "core/stored_forms.h"
 #include "platform/base/byte_stream.h"
 
+class CMVDependencyGraph;
 class CMVProperty;
-class CMVSharedCode;
 class CMVSIOwner;
 
 namespace mv {
@@ -93,10 +94,17 @@ class StoredSharedCodes {
   // Keys whose first binding did not share its code: their cells bind as
   // ever (another code with the same key only misses the shortcut).
   std::unordered_set<std::size_t> m_refused;
-  // The entries' codes with their flags, for cells holding code as read.
-  std::unordered_multimap<const CMVSharedCode*, std::uint8_t> m_shares;
+  // The entries' codes with their flags (ShareKey), for cells holding code
+  // as read: one probe where a code's flags were walked.
+  static std::uint64_t ShareKey(const CMVSharedCode& code, std::uint8_t flags);
+  std::unordered_set<std::uint64_t> m_shares;
   CMVFormula m_stored;                                      // the items of the code being tried
   std::vector<std::pair<CMVProperty*, CMVSIOwner*>> m_reads;  // what the shared code reads on the owner
+  LifelongCells m_cells;  // the owner's cells the codes read, looked up once
+  // The graph of the owner settled last: an object's cells settle one
+  // after another, and asking the owner walks to its document each time.
+  const CMVSIOwner* m_graphOf = nullptr;
+  CMVDependencyGraph* m_graph = nullptr;
   std::size_t m_taken = 0;
   std::size_t m_takenAsRead = 0;
   std::unordered_map<std::uint64_t, std::vector<StoredForm>> m_forms;  // by flag byte and item count

@@ -133,6 +133,29 @@ TEST_F(SharedCodeTest, SharedCodeReadsEachNamedCellOnceOnTheObjectAsked) {
   }
 }
 
+// Reads looked up through a memo of an object's cells are those asked of
+// the object itself, for objects asked in turns; a number the object
+// answers with a cell that is not a lifelong placement cell (its line
+// colour), or with none, is not answered from the memo either.
+TEST_F(SharedCodeTest, ReadsThroughTheCellMemoAreThoseOfTheObjectAsked) {
+  ASSERT_TRUE(Compile(u"Height*2+Width", fx.first->locPinX, *fx.first, 8));
+  const CMVSharedCode* shared = fx.first->locPinX.GetSharedRecord();
+  ASSERT_NE(shared, nullptr);
+  LifelongCells cells;
+  std::vector<std::pair<CMVProperty*, CMVSIOwner*>> reads, alone;
+  for (testing::TestShape* owner : {fx.first, fx.second, fx.second, fx.first, fx.second}) {
+    ASSERT_TRUE(shared->ReadsOn(*owner, alone));
+    ASSERT_TRUE(shared->ReadsOn(*owner, reads, &cells));
+    EXPECT_EQ(reads, alone);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].first, &owner->height);
+    EXPECT_EQ(cells.Find(*owner, 45), nullptr);
+    EXPECT_EQ(cells.Find(*owner, 200), nullptr);
+    EXPECT_EQ(cells.Find(*owner, 0), nullptr);
+    EXPECT_EQ(cells.Find(*owner, 9), &owner->locPinY);
+  }
+}
+
 // Code is found in the table from the cell's bound items: codes that differ
 // in an operator, a constant, the cell read or the leading "=" are kept
 // apart, and each is found again from another object's cells.
