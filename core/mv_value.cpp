@@ -145,7 +145,7 @@ void MVValue::SetUnboundRef(std::int32_t first, std::int32_t second, std::int16_
 // ---------------------------------------------------------------------------
 // Conversion matrix
 
-void MVValue::ChangeType(std::int16_t newTag) {
+void MVValue::ConvertTo(std::int16_t newTag) {
   if (!IsPlain(newTag)) {
     if (m_tag != kEmpty) Clear();
     m_tag = newTag;
@@ -155,10 +155,6 @@ void MVValue::ChangeType(std::int16_t newTag) {
   if (!IsPlain(m_tag)) {
     m_payload.raw = 0;  // tags 0 and 9-28 own nothing
     m_tag = newTag;
-    m_aux = 0;
-    return;
-  }
-  if (m_tag == newTag) {
     m_aux = 0;
     return;
   }
