@@ -99,7 +99,6 @@ void MVValue::Clear() {
   m_aux = 0;
 }
 
-void MVValue::SetObject(CMVSIOwner* owner) { FreeOwned(); m_payload.raw = 0; m_payload.object = owner; m_tag = kObject; m_aux = 0; }
 
 void MVValue::SetString(const std::u16string& text) {
   if (m_tag == kText && m_payload.text) {
@@ -124,14 +123,6 @@ void MVValue::SetColor(const MV_COLOR& color) {
   m_payload.color = NewColor(color.GetCode());
   m_tag = kColor;
   m_aux = 0;
-}
-
-void MVValue::SetCellRef(CMVProperty* cell, std::int16_t tag, std::int32_t aux) {
-  FreeOwned();
-  m_payload.raw = 0;
-  m_payload.cell = cell;
-  m_tag = tag;
-  m_aux = aux;
 }
 
 void MVValue::SetUnboundRef(std::int32_t first, std::int32_t second, std::int16_t tag, std::int32_t aux) {

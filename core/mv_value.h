@@ -78,12 +78,19 @@ class MVValue {
   void SetInt(std::int32_t v) { SetPlain(kInt).i32 = v; }
   void SetFloat(float v) { SetPlain(kFloat).f32 = v; }
   void SetDouble(double v) { SetPlain(kDouble).f64 = v; }
-  void SetObject(CMVSIOwner* owner);
+  void SetObject(CMVSIOwner* owner) {
+    SetPlain(kObject).raw = 0;
+    m_payload.object = owner;
+  }
   void SetString(const std::u16string& text);
   void SetText(std::u16string_view text);
   void SetColor(const MV_COLOR& color);
   // Reference operands of compiled formulas (tags 10-18 and 19-27, 28).
-  void SetCellRef(CMVProperty* cell, std::int16_t tag, std::int32_t aux);
+  void SetCellRef(CMVProperty* cell, std::int16_t tag, std::int32_t aux) {
+    SetPlain(tag).raw = 0;
+    m_payload.cell = cell;
+    m_aux = aux;
+  }
   void SetUnboundRef(std::int32_t first, std::int32_t second, std::int16_t tag, std::int32_t aux);
 
   // A value of the tag asked for, most often a number, stays as it is, in

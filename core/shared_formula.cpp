@@ -316,19 +316,6 @@ CMVSharedCode::CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash,
   for (const Slot& slot : m_slots) m_parameterAt[slot.at] = slot.parameter;
 }
 
-void CMVSharedCode::PutParameter(MVValue& value, std::uint64_t parameter) {
-  const std::int32_t aux = value.GetAux();
-  if (value.GetTag() == MVValue::kInt) {
-    value.SetInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(parameter)));
-    value.SetAux(aux);
-  } else if (value.GetTag() == MVValue::kObject) {
-    value.SetObject(reinterpret_cast<CMVSIOwner*>(static_cast<std::uintptr_t>(parameter)));
-    value.SetAux(aux);
-  } else {
-    value.SetCellRef(reinterpret_cast<CMVProperty*>(static_cast<std::uintptr_t>(parameter)), value.GetTag(), aux);
-  }
-}
-
 const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner& owner) {
   const std::optional<std::size_t> itemsHash = ShareableHash(formula, owner);
   if (!itemsHash) return nullptr;

@@ -86,7 +86,19 @@ class CMVSharedCode {
   const std::uint8_t* ParameterAt() const { return m_parameterAt.empty() ? nullptr : m_parameterAt.data(); }
   // Puts `parameter` into `operand`, a slot's operand of the code, as the
   // cell's bound code holds it.
-  static void PutParameter(MVValue& operand, std::uint64_t parameter);
+  // In line: an evaluation puts one at each read of a slot.
+  static void PutParameter(MVValue& operand, std::uint64_t parameter) {
+    const std::int32_t aux = operand.GetAux();
+    if (operand.GetTag() == MVValue::kInt) {
+      operand.SetInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(parameter)));
+      operand.SetAux(aux);
+    } else if (operand.GetTag() == MVValue::kObject) {
+      operand.SetObject(reinterpret_cast<CMVSIOwner*>(static_cast<std::uintptr_t>(parameter)));
+      operand.SetAux(aux);
+    } else {
+      operand.SetCellRef(reinterpret_cast<CMVProperty*>(static_cast<std::uintptr_t>(parameter)), operand.GetTag(), aux);
+    }
+  }
 
   // An operand of the code that takes a parameter.
   struct Slot {

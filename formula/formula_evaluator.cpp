@@ -19,7 +19,7 @@ namespace mv {
 namespace {
 
 CMVSIOwner* EvaluatedOwner();
-const MVValue* OperandAt(const CMVFormula& f, std::uint32_t pos, MVValue& put);
+[[gnu::always_inline]] inline const MVValue* OperandAt(const CMVFormula& f, std::uint32_t pos, MVValue& put);
 
 // Reads `cell` as a reference of bound tag `tag` reads it.
 void ReadCell(CMVProperty* cell, std::int16_t tag, MVValue& result) {
@@ -178,7 +178,7 @@ CMVSIOwner* EvaluatedOwner() { return t_evaluation != nullptr ? t_evaluation->ow
 // The operand of item `pos` of `f`, the formula a handler runs for, as the
 // cell's bound code holds it: for a parameter's slot, the shared code's
 // operand with the parameter put into `put`.
-const MVValue* OperandAt(const CMVFormula& f, std::uint32_t pos, MVValue& put) {
+inline const MVValue* OperandAt(const CMVFormula& f, std::uint32_t pos, MVValue& put) {
   const MVValue* operand = f.Items()[pos].operand ? &*f.Items()[pos].operand : nullptr;
   const Parameters& parameters = t_evaluation->parameters;
   if (operand == nullptr || parameters.at == nullptr || parameters.at[pos] == CMVSharedCode::kNoParameter)
