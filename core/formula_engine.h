@@ -8,6 +8,7 @@
 
 class CMVFormula;
 class CMVProperty;
+class CMVSharedCode;
 class CMVSIOwner;
 class MVValue;
 
@@ -20,6 +21,11 @@ class IMVFormulaEngine {
   // Computes shared code (identifier form) for a cell of `owner`: its
   // references read `owner`'s cells of their numbers.
   virtual void EvaluateShared(const CMVFormula& code, CMVSIOwner& owner, MVValue& result) = 0;
+  // Computes shared code with parameters for `cell`, which holds
+  // `parameters` and `flags`: the cell's own bound code. By default that
+  // code is put together and evaluated as the cell's formula.
+  virtual void EvaluateWithParameters(const CMVSharedCode& code, const std::uint64_t* parameters, std::uint8_t flags,
+                                      CMVProperty& cell, MVValue& result);
   // Evaluates the item at `position` of `formula` into `result`; afterwards
   // `position` is the first item of that item's run.
   virtual void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) = 0;

@@ -1,5 +1,6 @@
 #include "core/mv_property.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 #include <memory>
@@ -15,46 +16,15 @@
 namespace {
 IMVFormulaEngine* g_engine = nullptr;
 
-// The bound code of a cell sharing code with parameters, put together for
-// one evaluation. An evaluation may bring other such cells up to date, so
-// each level under way has its own; they are kept for the next evaluations,
-// which then allocate nothing, and the next evaluation of the same code at
-// the level (the same end cell of every glued connector) puts only the
-// parameters.
-class ScratchCode {
- public:
-  ScratchCode() : m_level(t_level++) {
-    if (t_codes.size() <= m_level) t_codes.push_back(Level{std::make_unique<CMVFormula>(), 0});
-  }
-  ~ScratchCode() { --t_level; }
-  ScratchCode(const ScratchCode&) = delete;
-  ScratchCode& operator=(const ScratchCode&) = delete;
-  CMVFormula& Code() { return *t_codes[m_level].code; }
-  // The cell's bound code. The items of the code last bound at the level
-  // are kept for the next cell sharing it: an evaluation changes no item.
-  void Bind(const CMVSharedFormula& shared) {
-    Level& level = t_codes[m_level];
-    if (level.boundFrom == shared.code->Serial()) {
-      shared.RebindInto(*level.code);
-      return;
-    }
-    shared.BindInto(*level.code);
-    level.boundFrom = shared.code->Serial();
-  }
-
- private:
-  struct Level {
-    std::unique_ptr<CMVFormula> code;
-    std::uint64_t boundFrom;  // the code's Serial, 0 before the first
-  };
-  static thread_local std::vector<Level> t_codes;
-  static thread_local std::size_t t_level;
-  std::size_t m_level;
-};
-thread_local std::vector<ScratchCode::Level> ScratchCode::t_codes;
-thread_local std::size_t ScratchCode::t_level = 0;
 constexpr char16_t kNoFormula[] = u"No Formula";
 }  // namespace
+
+void IMVFormulaEngine::EvaluateWithParameters(const CMVSharedCode& code, const std::uint64_t* parameters,
+                                              std::uint8_t flags, CMVProperty& cell, MVValue& result) {
+  const std::unique_ptr<CMVFormula> bound = code.Bind(parameters);
+  bound->SetFlags(flags);
+  Evaluate(*bound, cell, result);
+}
 
 IMVFormulaEngine* mv::GetFormulaEngine() { return g_engine; }
 void mv::SetFormulaEngine(IMVFormulaEngine* engine) { g_engine = engine; }
@@ -196,16 +166,17 @@ void CMVLinkProperty::EvaluateShared(CMVSharedFormula& shared) {
   // replace the cell's formula: the code stays until it ends.
   shared.flags |= CMVFormula::kValid;
   const CMVSharedCode* code = shared.code;
-  if (code->ParameterCount() > 0) {
-    // The bound code is put together for the evaluation, which owns it.
-    ScratchCode scratch;
-    scratch.Bind(shared);
-    if (engine) engine->Evaluate(scratch.Code(), *this, result);
-  } else {
-    CMVSharedCode::AddUse(*code);
-    if (engine) engine->EvaluateShared(code->Code(), *shared.owner, result);
-    CMVSharedCode::DropUse(code);
+  CMVSharedCode::AddUse(*code);
+  if (const std::size_t count = code->ParameterCount(); count > 0) {
+    // Evaluated in place, with the parameters copied: the record goes with
+    // the cell's formula.
+    std::uint64_t parameters[CMVSharedCode::kMaxParameters];
+    std::copy(shared.Parameters(), shared.Parameters() + count, parameters);
+    if (engine) engine->EvaluateWithParameters(*code, parameters, shared.flags, *this, result);
+  } else if (engine) {
+    engine->EvaluateShared(code->Code(), *shared.owner, result);
   }
+  CMVSharedCode::DropUse(code);
   if (engine && mv::GetValueError() == 0) AssignValue(result);
 }
 

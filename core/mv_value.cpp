@@ -99,7 +99,6 @@ void MVValue::Clear() {
   m_aux = 0;
 }
 
-void MVValue::SetObject(CMVSIOwner* owner) { FreeOwned(); m_payload.raw = 0; m_payload.object = owner; m_tag = kObject; m_aux = 0; }
 
 void MVValue::SetString(const std::u16string& text) {
   if (m_tag == kText && m_payload.text) {
@@ -126,14 +125,6 @@ void MVValue::SetColor(const MV_COLOR& color) {
   m_aux = 0;
 }
 
-void MVValue::SetCellRef(CMVProperty* cell, std::int16_t tag, std::int32_t aux) {
-  FreeOwned();
-  m_payload.raw = 0;
-  m_payload.cell = cell;
-  m_tag = tag;
-  m_aux = aux;
-}
-
 void MVValue::SetUnboundRef(std::int32_t first, std::int32_t second, std::int16_t tag, std::int32_t aux) {
   FreeOwned();
   m_payload.ids[0] = first;
@@ -145,7 +136,7 @@ void MVValue::SetUnboundRef(std::int32_t first, std::int32_t second, std::int16_
 // ---------------------------------------------------------------------------
 // Conversion matrix
 
-void MVValue::ChangeType(std::int16_t newTag) {
+void MVValue::ConvertTo(std::int16_t newTag) {
   if (!IsPlain(newTag)) {
     if (m_tag != kEmpty) Clear();
     m_tag = newTag;
@@ -155,10 +146,6 @@ void MVValue::ChangeType(std::int16_t newTag) {
   if (!IsPlain(m_tag)) {
     m_payload.raw = 0;  // tags 0 and 9-28 own nothing
     m_tag = newTag;
-    m_aux = 0;
-    return;
-  }
-  if (m_tag == newTag) {
     m_aux = 0;
     return;
   }

@@ -78,15 +78,30 @@ class MVValue {
   void SetInt(std::int32_t v) { SetPlain(kInt).i32 = v; }
   void SetFloat(float v) { SetPlain(kFloat).f32 = v; }
   void SetDouble(double v) { SetPlain(kDouble).f64 = v; }
-  void SetObject(CMVSIOwner* owner);
+  void SetObject(CMVSIOwner* owner) {
+    SetPlain(kObject).raw = 0;
+    m_payload.object = owner;
+  }
   void SetString(const std::u16string& text);
   void SetText(std::u16string_view text);
   void SetColor(const MV_COLOR& color);
   // Reference operands of compiled formulas (tags 10-18 and 19-27, 28).
-  void SetCellRef(CMVProperty* cell, std::int16_t tag, std::int32_t aux);
+  void SetCellRef(CMVProperty* cell, std::int16_t tag, std::int32_t aux) {
+    SetPlain(tag).raw = 0;
+    m_payload.cell = cell;
+    m_aux = aux;
+  }
   void SetUnboundRef(std::int32_t first, std::int32_t second, std::int16_t tag, std::int32_t aux);
 
-  void ChangeType(std::int16_t newTag);
+  // A value of the tag asked for, most often a number, stays as it is, in
+  // line: arithmetic asks for its operands' common tag each time.
+  void ChangeType(std::int16_t newTag) {
+    if (newTag == m_tag && newTag >= kByte && newTag <= kColor) {
+      m_aux = 0;
+      return;
+    }
+    ConvertTo(newTag);
+  }
 
   std::int16_t GetTag() const { return m_tag; }
   std::int32_t GetAux() const { return m_aux; }
@@ -155,6 +170,8 @@ class MVValue {
     m_aux = 0;
     return m_payload;
   }
+  // ChangeType to another tag, or from or to a tag that is not a value's.
+  void ConvertTo(std::int16_t newTag);
   enum class Compare { kLess, kLessEqual, kGreater, kGreaterEqual, kEqual, kNotEqual };
   enum class Logic { kAnd, kOr, kXor, kEqv, kImp };
 

@@ -248,20 +248,8 @@ bool IsParameterFormOf(const CMVSharedCode& kept, std::span<const MVFormulaItem>
 // out; with null, leaves them out (empty operands of their kind).
 void PutParameters(MVFormulaItems& items, const std::vector<CMVSharedCode::Slot>& slots,
                    const std::uint64_t* parameters) {
-  for (const CMVSharedCode::Slot& slot : slots) {
-    MVValue& value = *items[slot.at].operand;
-    const std::uint64_t parameter = parameters != nullptr ? parameters[slot.parameter] : 0;
-    const std::int32_t aux = value.GetAux();
-    if (value.GetTag() == MVValue::kInt) {
-      value.SetInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(parameter)));
-      value.SetAux(aux);
-    } else if (value.GetTag() == MVValue::kObject) {
-      value.SetObject(reinterpret_cast<CMVSIOwner*>(static_cast<std::uintptr_t>(parameter)));
-      value.SetAux(aux);
-    } else {
-      value.SetCellRef(reinterpret_cast<CMVProperty*>(static_cast<std::uintptr_t>(parameter)), value.GetTag(), aux);
-    }
-  }
+  for (const CMVSharedCode::Slot& slot : slots)
+    CMVSharedCode::PutParameter(*items[slot.at].operand, parameters != nullptr ? parameters[slot.parameter] : 0);
 }
 
 // Interned codes by hash. The library index builder reads libraries on a
@@ -329,7 +317,11 @@ CMVSharedCode::CMVSharedCode(std::unique_ptr<CMVFormula> code, std::size_t hash,
       m_slots(std::move(slots)),
       m_parameters(parameters),
       m_readNumbers(ReadNumbers(*m_code)),
-      m_serial(NextSerial()) {}
+      m_serial(NextSerial()) {
+  if (m_slots.empty()) return;
+  m_parameterAt.assign(m_code->Size(), kNoParameter);
+  for (const Slot& slot : m_slots) m_parameterAt[slot.at] = slot.parameter;
+}
 
 const CMVSharedCode* CMVSharedCode::Share(const CMVFormula& formula, CMVSIOwner& owner) {
   const std::optional<std::size_t> itemsHash = ShareableHash(formula, owner);

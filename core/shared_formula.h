@@ -102,6 +102,26 @@ class CMVSharedCode {
   std::size_t ParameterCount() const { return m_parameters; }
   // A cell's own bound code: Code() with `parameters` put back.
   std::unique_ptr<CMVFormula> Bind(const std::uint64_t* parameters) const;
+  // Per item of Code(), the parameter its operand takes, kNoParameter for
+  // none; null for code without parameters. An evaluation reads the
+  // parameters in place through it instead of binding a copy.
+  static constexpr std::uint8_t kNoParameter = 0xFF;
+  const std::uint8_t* ParameterAt() const { return m_parameterAt.empty() ? nullptr : m_parameterAt.data(); }
+  // Puts `parameter` into `operand`, a slot's operand of the code, as the
+  // cell's bound code holds it.
+  // In line: an evaluation puts one at each read of a slot.
+  static void PutParameter(MVValue& operand, std::uint64_t parameter) {
+    const std::int32_t aux = operand.GetAux();
+    if (operand.GetTag() == MVValue::kInt) {
+      operand.SetInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(parameter)));
+      operand.SetAux(aux);
+    } else if (operand.GetTag() == MVValue::kObject) {
+      operand.SetObject(reinterpret_cast<CMVSIOwner*>(static_cast<std::uintptr_t>(parameter)));
+      operand.SetAux(aux);
+    } else {
+      operand.SetCellRef(reinterpret_cast<CMVProperty*>(static_cast<std::uintptr_t>(parameter)), operand.GetTag(), aux);
+    }
+  }
 
   // An operand of the code that takes a parameter.
   struct Slot {
@@ -122,6 +142,7 @@ class CMVSharedCode {
   std::size_t m_hash;
   std::vector<Slot> m_slots;
   std::size_t m_parameters = 0;
+  std::vector<std::uint8_t> m_parameterAt;
   // The numbers the code's references name, each once in item order: what
   // ReadsOn resolves for every cell taking the code, without a pass over
   // the items.

@@ -10,6 +10,7 @@
 #include "core/mv_value.h"
 #include "core/mv_color.h"
 #include "core/mv_opcodes.h"
+#include "core/shared_formula.h"
 #include "core/si_owner.h"
 #include "formula/formula_compiler.h"
 #include "formula/opcode_table.h"
@@ -18,6 +19,7 @@ namespace mv {
 namespace {
 
 CMVSIOwner* EvaluatedOwner();
+[[gnu::always_inline]] inline const MVValue* OperandAt(const CMVFormula& f, std::uint32_t pos, MVValue& put);
 
 // Reads `cell` as a reference of bound tag `tag` reads it.
 void ReadCell(CMVProperty* cell, std::int16_t tag, MVValue& result) {
@@ -42,12 +44,13 @@ void ReadCell(CMVProperty* cell, std::int16_t tag, MVValue& result) {
 void OpEmpty(const CMVFormula&, std::uint32_t&, MVValue& result) { result.Clear(); }
 
 void OpValue(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
-  const MVFormulaItem& item = f.Items()[pos];
-  if (!item.operand) {
+  MVValue put;
+  const MVValue* operand = OperandAt(f, pos, put);
+  if (!operand) {
     result.Clear();
     return;
   }
-  const MVValue& v = *item.operand;
+  const MVValue& v = *operand;
   if (v.GetTag() <= MVValue::kObject) {
     result = v;
     return;
@@ -61,7 +64,11 @@ void OpValue(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
   result.Clear();
 }
 
-std::int32_t IndexOperand(const MVFormulaItem& item) { return item.operand ? item.operand->GetInt() : -1; }
+std::int32_t IndexOperand(const CMVFormula& f, std::uint32_t pos) {
+  MVValue put;
+  const MVValue* operand = OperandAt(f, pos, put);
+  return operand ? operand->GetInt() : -1;
+}
 
 void EvaluateAt(const CMVFormula& f, std::int32_t index, MVValue& result) {
   std::uint32_t at = static_cast<std::uint32_t>(index);
@@ -75,11 +82,11 @@ void OpBranch(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
   result.ChangeType(MVValue::kBool);
   const bool condition = result.GetBool();
   const bool jump = item.opcode == 2 ? condition : !condition;
-  EvaluateAt(f, jump ? IndexOperand(item) : static_cast<std::int32_t>(self + 1), result);
+  EvaluateAt(f, jump ? IndexOperand(f, self) : static_cast<std::int32_t>(self + 1), result);
 }
 
 void OpJump(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
-  const std::int32_t target = IndexOperand(f.Items()[pos]);
+  const std::int32_t target = IndexOperand(f, pos);
   pos = static_cast<std::uint32_t>(target);
   EvaluateItem(f, pos, result);
 }
@@ -87,8 +94,8 @@ void OpJump(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
 void OpPrevious(const CMVFormula& f, std::uint32_t& pos, MVValue& result) { EvaluateOperand(f, pos, result); }
 
 void OpCopyOperand(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
-  const MVFormulaItem& item = f.Items()[pos];
-  if (item.operand) result = *item.operand;
+  MVValue put;
+  if (const MVValue* operand = OperandAt(f, pos, put)) result = *operand;
   else result.Clear();
 }
 
@@ -143,9 +150,17 @@ struct DoneItem {
 
 // The evaluation of one formula running on this thread. A cell read during
 // it evaluates its own formula as an evaluation of its own.
+// The parameters of a cell whose shared code is evaluated in place: per
+// item the parameter its operand takes (CMVSharedCode::ParameterAt).
+struct Parameters {
+  const std::uint8_t* at = nullptr;
+  const std::uint64_t* values = nullptr;
+};
+
 struct Evaluation {
   const CMVFormula* formula = nullptr;
   CMVSIOwner* owner = nullptr;              // shared code's object, else null
+  Parameters parameters;                    // shared code's parameters, else none
   const OperationHandler* table = nullptr;  // fetched once, not per item
   std::uint64_t serial = 0;                 // CurrentEvaluation()
   std::vector<DoneItem>* done = nullptr;  // null: plain recursion
@@ -160,6 +175,19 @@ thread_local std::uint64_t t_lastSerial = 0;
 
 CMVSIOwner* EvaluatedOwner() { return t_evaluation != nullptr ? t_evaluation->owner : nullptr; }
 
+// The operand of item `pos` of `f`, the formula a handler runs for, as the
+// cell's bound code holds it: for a parameter's slot, the shared code's
+// operand with the parameter put into `put`.
+inline const MVValue* OperandAt(const CMVFormula& f, std::uint32_t pos, MVValue& put) {
+  const MVValue* operand = f.Items()[pos].operand ? &*f.Items()[pos].operand : nullptr;
+  const Parameters& parameters = t_evaluation->parameters;
+  if (operand == nullptr || parameters.at == nullptr || parameters.at[pos] == CMVSharedCode::kNoParameter)
+    return operand;
+  put = *operand;
+  CMVSharedCode::PutParameter(put, parameters.values[parameters.at[pos]]);
+  return &put;
+}
+
 bool IsSteppedOver(std::int32_t opcode) { return opcode >= op::kUnit && opcode <= op::kQualifier; }
 
 // The item an evaluation at `position` starts with: prefixes, units and
@@ -168,8 +196,6 @@ std::uint32_t FirstEvaluated(std::span<const MVFormulaItem> items, std::uint32_t
   while (position < items.size() && IsSteppedOver(items[position].opcode)) --position;
   return position;
 }
-
-std::int32_t Target(const MVFormulaItem& item) { return item.operand ? item.operand->GetInt() : -1; }
 
 void Step(Evaluation& e, std::uint32_t& position, MVValue& result) {
   const auto& items = e.formula->Items();
@@ -215,7 +241,7 @@ bool Plan(Evaluation& e, std::uint32_t& position, MVValue& result) {
       continue;
     }
     const MVFormulaItem& item = items[p];
-    if (IsSteppedOver(item.opcode) || (item.opcode == op::kIf && Target(item) > static_cast<std::int32_t>(p))) {
+    if (IsSteppedOver(item.opcode) || (item.opcode == op::kIf && IndexOperand(*e.formula, p) > static_cast<std::int32_t>(p))) {
       ++p;  // evaluated by the item that uses it
       continue;
     }
@@ -223,8 +249,8 @@ bool Plan(Evaluation& e, std::uint32_t& position, MVValue& result) {
       // _IF(c; x; y): c, this branch (to the root of y), a jump to the root of
       // x, the run of x, the run of y, the root jump back to this branch.
       const std::uint32_t condition = p > 0 ? FirstEvaluated(items, p - 1) : static_cast<std::uint32_t>(items.size());
-      const std::int32_t y = Target(item);
-      const std::int32_t x = p + 1 < items.size() && items[p + 1].opcode == op::kIf ? Target(items[p + 1]) : -1;
+      const std::int32_t y = IndexOperand(*e.formula, p);
+      const std::int32_t x = p + 1 < items.size() && items[p + 1].opcode == op::kIf ? IndexOperand(*e.formula, p + 1) : -1;
       if (condition >= items.size() || !done[condition].done || x <= static_cast<std::int32_t>(p + 1) || y <= x ||
           y >= static_cast<std::int32_t>(root)) {
         return false;
@@ -250,11 +276,13 @@ bool Plan(Evaluation& e, std::uint32_t& position, MVValue& result) {
 }
 
 // Evaluates the item at `position` as an evaluation of its own; `owner`
-// for shared code.
-void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& result, CMVSIOwner* owner = nullptr) {
+// for shared code, `parameters` for shared code with parameters.
+void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& result, CMVSIOwner* owner = nullptr,
+                   Parameters parameters = {}) {
   Evaluation e;
   e.formula = &formula;
   e.owner = owner;
+  e.parameters = parameters;
   e.table = Table();
   e.serial = ++t_lastSerial;
   e.outer = t_evaluation;
@@ -293,6 +321,16 @@ class FormulaEngine final : public IMVFormulaEngine {
     }
     std::uint32_t pos = static_cast<std::uint32_t>(code.Items().size() - 1);
     EvaluateFresh(code, pos, result, &owner);
+  }
+  void EvaluateWithParameters(const CMVSharedCode& code, const std::uint64_t* parameters, std::uint8_t,
+                              CMVProperty&, MVValue& result) override {
+    const CMVFormula& items = code.Code();
+    if (items.Items().empty()) {
+      result.Clear();
+      return;
+    }
+    std::uint32_t pos = static_cast<std::uint32_t>(items.Items().size() - 1);
+    EvaluateFresh(items, pos, result, nullptr, Parameters{code.ParameterAt(), parameters});
   }
   void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
     EvaluateFresh(formula, position, result);

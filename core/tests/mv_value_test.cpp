@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -73,6 +74,37 @@ TEST(MVValueTest, ChangeTypeMatrixToNumbers) {
     }
     EXPECT_DOUBLE_EQ(got, c.want);
   }
+}
+
+// To its own tag a value keeps its payload bit for bit and drops its aux;
+// an operand's tag is no value's, and is cleared even to itself.
+TEST(MVValueTest, ChangeTypeToTheSameTag) {
+  MVValue nan = MVValue::Double(std::nan("7"));
+  MVValue negativeZero = MVValue::Double(-0.0);
+  MVValue integer = MVValue::Int(-9);
+  MVValue text = MVValue::Text(u"kept");
+  MVValue cellRef;
+  cellRef.SetCellRef(reinterpret_cast<CMVProperty*>(std::uintptr_t{0x1000}), MVValue::kCellRef + MVValue::kDouble, 4);
+  struct Case {
+    const char* name;
+    MVValue* value;
+    bool keepsPayload;
+  };
+  const Case kCases[] = {
+      {"nan", &nan, true}, {"negative zero", &negativeZero, true}, {"int", &integer, true},
+      {"text", &text, true}, {"cell reference", &cellRef, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    c.value->SetAux(5);
+    const std::int16_t tag = c.value->GetTag();
+    const std::uint64_t raw = c.value->GetRaw();
+    c.value->ChangeType(tag);
+    EXPECT_EQ(c.value->GetTag(), tag);
+    EXPECT_EQ(c.value->GetAux(), 0);
+    EXPECT_EQ(c.value->GetRaw(), c.keepsPayload ? raw : 0u);
+  }
+  EXPECT_EQ(*text.GetTextPtr(), u"kept");
 }
 
 TEST(MVValueTest, ChangeTypeMatrixToBoolTextAndColour) {

@@ -336,9 +336,8 @@ TEST_F(SharedCodeTest, CodeNamingOtherShapesSharesWithItsOperandsAsParameters) {
   EXPECT_DOUBLE_EQ(Value(fx.second->pinX), 400 + 70 * 1.5);
 }
 
-// An evaluation binds a code with parameters where the last one at its
-// level was bound, taking only the new parameters when the code is the
-// same: cells of two such codes, evaluated in turns, one nesting the other,
+// An evaluation reads a code's parameters in place, from the cell it runs
+// for: cells of two such codes, evaluated in turns, one nesting the other,
 // and a code interned after the first ones were freed, each give their own
 // values.
 TEST_F(SharedCodeTest, CellsSharingCodeWithParametersEvaluateInTurnsAndNested) {
@@ -374,6 +373,53 @@ TEST_F(SharedCodeTest, CellsSharingCodeWithParametersEvaluateInTurnsAndNested) {
   ASSERT_TRUE(Compile(u"ShapeID1.Width*3.5+ShapeID1.Width", fx.second->pinX, *fx.second, 4));
   EXPECT_DOUBLE_EQ(Value(fx.second->pinX), 45);
   EXPECT_DOUBLE_EQ(Value(fx.first->pinX), 70);
+}
+
+// A code with parameters nested in its own evaluation for another cell
+// (the first shape's local pin y reads the second's, which reads a
+// third's)
+// reads each cell's parameters, branch targets among them, in short code
+// and in code long enough to be evaluated front to back; each value is the
+// one the cell's own bound code gives.
+TEST_F(SharedCodeTest, CodeWithParametersNestedInItselfReadsEachCellsParameters) {
+  testing::TestShape& third = fx.group.AddMember(59, 4);
+  fx.document.shapes.emplace_back(4, &third);
+  third.locPinY.SetDouble(100);
+  third.width.SetDouble(700);
+  std::u16string padding;
+  for (int i = 0; i < 24; ++i) padding += u"+ShapeID@.Width*0";
+  struct Case {
+    const char* name;
+    std::u16string tail;
+  };
+  const Case kCases[] = {{"short", u""}, {"long", padding}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto text = [&c](char16_t id) {
+      std::u16string t = u"ShapeID@.LocPinY*2.5+_IF(ShapeID@.Width>600.5;1.5;3.5)" + c.tail;
+      std::replace(t.begin(), t.end(), u'@', id);
+      return t;
+    };
+    ASSERT_TRUE(Compile(text(u'2'), fx.first->locPinY, *fx.first, 9));
+    ASSERT_TRUE(Compile(text(u'4'), fx.second->locPinY, *fx.second, 9));
+    ASSERT_NE(fx.first->locPinY.CopySharedBoundCode(), nullptr);
+    ASSERT_EQ(fx.first->locPinY.GetCodeLayout(), fx.second->locPinY.GetCodeLayout());
+    if (!c.tail.empty()) {
+      ASSERT_GT(fx.first->locPinY.GetCodeLayout()->Size(), 64u);
+    }
+
+    fx.second->locPinY.Invalidate();
+    EXPECT_DOUBLE_EQ(Value(fx.first->locPinY), (100 * 2.5 + 1.5) * 2.5 + 3.5);
+    EXPECT_DOUBLE_EQ(fx.second->locPinY.GetDouble(), 100 * 2.5 + 1.5);
+    const double shared[] = {fx.first->locPinY.GetDouble(), fx.second->locPinY.GetDouble()};
+    ASSERT_NE(fx.first->locPinY.GetFormula(), nullptr);
+    ASSERT_NE(fx.second->locPinY.GetFormula(), nullptr);
+    fx.second->locPinY.Invalidate();
+    EXPECT_EQ(Value(fx.first->locPinY), shared[0]);
+    EXPECT_EQ(fx.second->locPinY.GetDouble(), shared[1]);
+    fx.first->locPinY.ReleaseLink();
+    fx.second->locPinY.ReleaseLink();
+  }
 }
 
 // Cells following a style hold one code per function and style name, the
