@@ -102,9 +102,12 @@ class CMVSIOwner : public CMVObject, public CMVLifetime {
   // A coordinate of a glued end for a connection type: `which` 0 begin x,
   // 1 begin y, 2 end x, 3 end y; `begin` and `end` are the glued objects,
   // either may be null. False for objects that are not placed. The glued
-  // objects' placement cells are brought up to date first.
+  // objects' placement cells are brought up to date first. `twin`, when
+  // not null, is the out-of-date cell of the end's other coordinate whose
+  // formula asks the same but for that coordinate: where the coordinate
+  // would have it evaluated, it may be given the value in line.
   virtual bool GetConnectionCoordinate(int /*which*/, CMVSIOwner* /*begin*/, CMVSIOwner* /*end*/, std::int32_t /*type*/,
-                                       double& /*value*/) {
+                                       CMVProperty* /*twin*/, double& /*value*/) {
     return false;
   }
   // The glue position against a service object (may be null).

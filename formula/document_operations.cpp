@@ -19,6 +19,7 @@
 #include "core/util/units.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
+#include "formula/formula_internal.h"
 #include "platform/base/clock.h"
 #include "platform/base/utf16.h"
 
@@ -109,6 +110,7 @@ std::u16string UndoubleQuotes(std::u16string_view text) {
 // names; deferred to the recalculation pass when that cell is the one being
 // evaluated. The byte 1 when put in at once, else 0.
 void SetF(const CMVFormula& f, Pos& pos, MVValue& result) {
+  NoteFormulaSideEffect();
   CMVSIOwner* object = TakeObject(f, pos);
   MVValue formulaText, targetText;
   EvaluateOperand(f, pos, formulaText);
@@ -177,6 +179,7 @@ IScriptProgram* ScriptProgramOf(CMVSIOwner* object) {
 // is error 1 and the cell keeps its value.
 template <int ArgCount>
 void CallThis(const CMVFormula& f, Pos& pos, MVValue& result) {
+  NoteFormulaSideEffect();
   CMVSIOwner* object = TakeObject(f, pos);
   MVValue args[ArgCount > 0 ? ArgCount : 1];
   for (int i = ArgCount - 1; i >= 0; --i) EvaluateOperand(f, pos, args[i]);

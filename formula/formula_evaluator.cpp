@@ -13,6 +13,7 @@
 #include "core/shared_formula.h"
 #include "core/si_owner.h"
 #include "formula/formula_compiler.h"
+#include "formula/formula_internal.h"
 #include "formula/opcode_table.h"
 
 namespace mv {
@@ -369,6 +370,41 @@ void BringCellUpToDate(CMVProperty* cell) {
   const std::int32_t pending = GetValueError();
   cell->Evaluate();
   if (pending != 0 && GetValueError() == 0) SetValueError(pending);
+}
+
+namespace {
+thread_local std::uint64_t t_sideEffects = 0;
+}  // namespace
+
+std::uint64_t FormulaSideEffects() { return t_sideEffects; }
+void NoteFormulaSideEffect() { ++t_sideEffects; }
+
+bool HoldsEvaluatedCodeBut(const CMVProperty& cell, std::int32_t rootOpcode) {
+  const Evaluation* e = t_evaluation;
+  // Identifier-form code reads the cells of the object it is evaluated for,
+  // which is not compared here.
+  if (e == nullptr || e->owner != nullptr) return false;
+  const auto& ours = e->formula->Items();
+  const CMVFormula* code = cell.GetCodeLayout();
+  if (code == nullptr || code == e->formula || ours.empty() || code->Size() != ours.size() ||
+      code->Items().back().opcode != rootOpcode)
+    return false;
+  const std::size_t before = ours.size() - 1;
+  // Only constants and references: evaluating them again reads the same.
+  for (std::size_t i = 0; i < before; ++i)
+    if (ours[i].opcode != op::kOperand && !IsSteppedOver(ours[i].opcode)) return false;
+  if (!SameCode(std::span(code->Items().data(), before), std::span(ours.data(), before))) return false;
+  const CMVSharedCode* shared =
+      cell.IsKindOf(type::kLinkProperty) ? static_cast<const CMVLinkProperty&>(cell).GetSharedRecord() : nullptr;
+  if (e->parameters.at == nullptr) return shared == nullptr;
+  if (shared == nullptr || shared->ParameterAt() == nullptr) return false;
+  const std::uint8_t* at = shared->ParameterAt();
+  const std::uint64_t* values = static_cast<const CMVLinkProperty&>(cell).GetSharedParameters();
+  for (std::size_t i = 0; i < before; ++i) {
+    if (at[i] != e->parameters.at[i]) return false;
+    if (at[i] != CMVSharedCode::kNoParameter && values[at[i]] != e->parameters.values[at[i]]) return false;
+  }
+  return true;
 }
 
 void InstallFormulaEngine() {

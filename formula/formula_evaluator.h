@@ -32,6 +32,16 @@ std::uint64_t CurrentEvaluation();
 // own evaluation starts from a clean value error code; an error already
 // pending in the evaluation that reads it survives.
 void BringCellUpToDate(CMVProperty* cell);
+// How many operations that may change cells behind the graph (setting a
+// formula, calling a script) evaluations on this thread have begun: between
+// two equal counts a valid cell keeps its value.
+std::uint64_t FormulaSideEffects();
+// For a handler at the root of the code being evaluated whose operands are
+// plain operands: whether `cell` holds that code but for its root, whose
+// operation there is `rootOpcode` (the same items before it and, for shared
+// code, the same parameters), so that evaluating it would read the same
+// values. False for code shared in identifier form.
+bool HoldsEvaluatedCodeBut(const CMVProperty& cell, std::int32_t rootOpcode);
 
 // The formula as text (references must be unbound). Empty when an item
 // cannot be printed.

@@ -21,6 +21,9 @@ inline constexpr int kShapeType = 59;
 bool IsPlacedObject(CMVSIOwner* object);
 bool IsPaintedObject(CMVSIOwner* object);
 
+// Counted by the operations FormulaSideEffects counts, as they begin.
+void NoteFormulaSideEffect();
+
 // An integer division's quotient toward zero, held to the 32-bit range (NaN
 // gives 0): a plain cast is undefined past it.
 std::int32_t SaturatedInt32(double quotient);

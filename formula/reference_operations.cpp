@@ -287,13 +287,20 @@ CMVSIOwner* GluedShape(CMVSIOwner* object, const MVValue& id) {
   return object->FindShapeById(static_cast<std::int32_t>(id.GetRaw() & 0xFFFFFFFFu));
 }
 
+constexpr std::int32_t kConnectBeginX = 119;
+constexpr int kBeginXNumber = 10;
+
 // begin; end; type; object: a coordinate of a glued end (0 begin x, 1 begin
 // y, 2 end x, 3 end y). Never an error: objects that are not placed give 0.
 // The object brings the glued objects' placement up to date itself: it
 // reaches their cells directly, where a lookup by number costs a virtual
-// walk per cell.
+// walk per cell. The out-of-date cell of the end's other coordinate that
+// holds this call for that coordinate is handed to it as the twin: its
+// evaluation would ask for the same glue point.
 template <int Which>
 void ConnectionCoordinate(const CMVFormula& f, Pos& pos, MVValue& result) {
+  const bool atRoot = pos + 1 == f.Size();
+  const std::uint64_t sideEffects = FormulaSideEffects();
   MVValue object, type, end;
   EvaluateOperand(f, pos, object);
   EvaluateOperand(f, pos, type);
@@ -304,7 +311,13 @@ void ConnectionCoordinate(const CMVFormula& f, Pos& pos, MVValue& result) {
   if (self != nullptr) {
     CMVSIOwner* beginShape = GluedShape(self, result);
     CMVSIOwner* endShape = GluedShape(self, end);
-    self->GetConnectionCoordinate(Which, beginShape, endShape, ToInt(type), value);
+    // The twin would read its operands again: they must still be what this
+    // call read.
+    CMVProperty* twin =
+        atRoot && FormulaSideEffects() == sideEffects ? self->GetCell(kBeginXNumber + (Which ^ 1), 0, 0) : nullptr;
+    if (twin != nullptr && (twin->IsValid() || !HoldsEvaluatedCodeBut(*twin, kConnectBeginX + (Which ^ 1))))
+      twin = nullptr;
+    self->GetConnectionCoordinate(Which, beginShape, endShape, ToInt(type), twin, value);
   }
   result.SetDouble(value);
 }
@@ -342,10 +355,10 @@ void RegisterReferenceOperations(OperationHandler* table) {
   table[112] = ThirdPoint<false>;
   table[85] = EllipseFunction<true>;
   table[86] = EllipseFunction<false>;
-  table[119] = ConnectionCoordinate<0>;
-  table[120] = ConnectionCoordinate<1>;
-  table[121] = ConnectionCoordinate<2>;
-  table[122] = ConnectionCoordinate<3>;
+  table[kConnectBeginX] = ConnectionCoordinate<0>;
+  table[kConnectBeginX + 1] = ConnectionCoordinate<1>;
+  table[kConnectBeginX + 2] = ConnectionCoordinate<2>;
+  table[kConnectBeginX + 3] = ConnectionCoordinate<3>;
   table[123] = GlueToService;
 }
 

@@ -97,7 +97,7 @@ class TestShape : public TestObject {
     angle = x - y;
     return true;
   }
-  bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
+  bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type, CMVProperty*,
                                double& value) override {
     value = 1000.0 * which + type + (begin ? 100 : 0) + (end ? 10 : 0);
     return true;

@@ -383,7 +383,7 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // coordinates from the end object. The placement cells of both glued
   // objects (and of the painted objects around them) are brought up to
   // date first: the automatic side reads where both ends lie.
-  bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
+  bool GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type, CMVProperty* twin,
                                double& value) override;
   // _GLUETOSERVICE(: the pin coordinate that puts handle `n` on the guide
   // `service` (guide_glue.cpp).
@@ -759,7 +759,20 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   MVDRect m_frame;                // local: (0, 0, Width, Height) here
 
  private:
-  double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX);
+  // The end cell of GetConnectionCoordinate's `twin`, with what its formula
+  // reads besides this call's operands: the glued objects, and the count of
+  // formula side effects when those operands were read.
+  struct GlueTwin {
+    CMVProperty* cell;
+    CMVSIOwner* begin;
+    CMVSIOwner* end;
+    std::uint64_t sideEffects;
+  };
+  // The end cells other than the asked one that are out of date are
+  // evaluated first; `twin`'s in line while no side effect may have changed
+  // its operands: as its formula would, with the glued objects brought up
+  // to date, it asks for this glue point's other coordinate.
+  double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX, const GlueTwin& twin = {});
   // Evaluates the out-of-date placement cells (pin, angle, local pin, flips)
   // of the painted objects around this one, outermost first, then its own.
   void BringPlacementUpToDate();

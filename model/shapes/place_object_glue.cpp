@@ -8,6 +8,7 @@
 #include "core/mv_command.h"
 #include "core/mv_formula.h"
 #include "core/mv_opcodes.h"
+#include "core/mv_value.h"
 #include "core/number_text.h"
 #include "core/pasted_id_map.h"
 #include "core/undo_manager.h"
@@ -159,12 +160,30 @@ int CMVPlaceObject::GetEndAutoSide(std::int32_t id) {
   return table ? table->ChooseEndSide(id) : 4;
 }
 
-double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX) {
+double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX, const GlueTwin& twin) {
   CMVEndPointCells& e = m_placement.EnsureEnds();
   CMVDoubleProp* cells[] = {&e.beginX, &e.beginY, &e.endX, &e.endY};
   const int asked = (begin ? 0 : 2) + (wantX ? 0 : 1);
   for (int i = 0; i < 4; ++i) {
-    if (i != asked && !cells[i]->IsValid()) cells[i]->Evaluate();
+    CMVDoubleProp& cell = *cells[i];
+    if (i == asked || cell.IsValid()) continue;
+    if (&cell != twin.cell || i != (asked ^ 1) || mv::FormulaSideEffects() != twin.sideEffects) {
+      cell.Evaluate();
+      continue;
+    }
+    // The twin's own evaluation, but for reading its operands again, which
+    // are this call's: valid from the start, from a clean value error code,
+    // the value kept only without an error.
+    cell.SetInEvaluation();
+    mv::SetValueError(0);
+    cell.SetValid();
+    for (CMVSIOwner* glued : {twin.begin, twin.end}) {
+      if (CMVPlaceObject* placed = glued ? glued->AsPlaceObject() : nullptr) placed->BringPlacementUpToDate();
+    }
+    MVValue value;
+    value.SetDouble(GlueCoordinate(target, type, begin, !wantX));
+    if (mv::GetValueError() == 0) cell.AssignValue(value);
+    cell.ClearInEvaluation();
   }
   if (target == nullptr) return cells[asked]->GetDouble();
   const double w = target->GetWidth(), h = target->GetHeight();
@@ -212,13 +231,16 @@ void CMVPlaceObject::BringPlacementUpToDate() {
 }
 
 bool CMVPlaceObject::GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
-                                             double& value) {
+                                             CMVProperty* twin, double& value) {
+  // Counted before the placements are brought up to date: their formulas
+  // may set the twin's operands.
+  const GlueTwin pair{twin, begin, end, mv::FormulaSideEffects()};
   for (CMVSIOwner* glued : {begin, end}) {
     if (CMVPlaceObject* placed = glued ? glued->AsPlaceObject() : nullptr) placed->BringPlacementUpToDate();
   }
   const bool atBegin = which < 2;
   CMVSIOwner* glued = atBegin ? begin : end;
-  value = GlueCoordinate(glued ? glued->AsPlaceObject() : nullptr, type, atBegin, which % 2 == 0);
+  value = GlueCoordinate(glued ? glued->AsPlaceObject() : nullptr, type, atBegin, which % 2 == 0, pair);
   return true;
 }
 

@@ -1,12 +1,14 @@
 // Smart connectors in a document: their route edits and routing flags undo
 // and redo through the document, they route and jump with the document's
-// connector settings, and the close of a plain change settles them with
-// their page's nearby-connector index.
+// connector settings, the close of a plain change settles them with their
+// page's nearby-connector index, and their glued ends follow formulas that
+// set other cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,8 +19,13 @@
 #include "model/connectors/tests/watched_connector.h"
 #include "model/document/mv_document.h"
 #include "model/shapes/draw_paint.h"
+#include "platform/base/utf16.h"
 
 namespace {
+
+constexpr int kPinXNumber = 4;
+constexpr int kBeginXNumber = 10;
+constexpr int kBeginYNumber = 11;
 
 std::vector<MVDPoint> Points(const CMVSmartConnector& connector) {
   std::vector<MVDPoint> points;
@@ -180,6 +187,55 @@ TEST_F(ConnectorDocument, PlainChangesSettleConnectorsAsAFullRecalculation) {
   EXPECT_NE(moved, added);
   doc.RecalculateAll();
   EXPECT_EQ(RoutesOf(links), moved);
+}
+
+// An end's other coordinate, given its value in line where it holds the
+// same glue call, reads its operands as its own evaluation would: here after
+// a formula evaluated in between has set one. The begin box's pin formula
+// sets the connectors' begin route type to the top side when it is
+// evaluated: the begin y, out of date behind the begin x, is evaluated after
+// that, with the new type. The reference's ends are never given their values
+// in line (its x's call is not its formula's root).
+TEST_F(ConnectorDocument, TwinReadsTheRouteTypeAFormulaSetOnTheWay) {
+  CMVDrawPaint& from = Box(100, 100);
+  CMVDrawPaint& to = Box(400, 300);
+  CMVSmartConnector& tested = Connect(from, to);
+  CMVSmartConnector& reference = Connect(from, to);
+  CMVEndPointCells& referenceEnds = *reference.GetEndPointCells();
+  doc.BeginChange(false);
+  ASSERT_TRUE(reference.SetCellFormula(nullptr, &referenceEnds.beginX, kBeginXNumber,
+                                       u"ConnectBeginX(ConnectObjBegin;ConnectObjEnd;ConnectTypeBegin)+0", true, false));
+  ASSERT_TRUE(reference.SetCellFormula(nullptr, &referenceEnds.beginY, kBeginYNumber,
+                                       u"ConnectBeginY(ConnectObjBegin;ConnectObjEnd;ConnectTypeBegin)+0", true, false));
+  reference.PropagateCellChange(&referenceEnds.beginX);
+  reference.PropagateCellChange(&referenceEnds.beginY);
+  (void)doc.EndChange(false);
+  const double automaticY = tested.GetEndPointCells()->beginY.GetDouble();
+  ASSERT_EQ(automaticY, referenceEnds.beginY.GetDouble());
+
+  const auto setType = [](const CMVSmartConnector& line) {
+    return "_SETF(\"ShapeID" + std::to_string(line.GetObjectIdValue()) + ".ConnectTypeBegin\";\"2\")";
+  };
+  const std::u16string pinX = mv::Utf8ToUtf16("100+0*" + setType(tested) + "+0*" + setType(reference));
+  doc.BeginChange(false);
+  ASSERT_TRUE(from.SetCellFormula(nullptr, &from.PinXCell(), kPinXNumber, pinX, true, false));
+  (void)doc.EndChange(false);
+
+  double beginY[2] = {};
+  int index = 0;
+  for (CMVSmartConnector* line : {&tested, &reference}) {
+    SCOPED_TRACE(index);
+    CMVEndPointCells& ends = *line->GetEndPointCells();
+    for (CMVSmartConnector* other : {&tested, &reference}) other->GetConnectCells().typeBegin.SetByte(5);
+    from.PinXCell().Invalidate();
+    for (CMVDoubleProp* cell : {&ends.beginX, &ends.beginY, &ends.endX, &ends.endY}) cell->Invalidate();
+    ends.beginX.Evaluate();
+    EXPECT_EQ(line->GetConnectCells().typeBegin.GetByte(), 2) << "the pin formula ran on the way";
+    EXPECT_TRUE(ends.beginY.IsValid());
+    beginY[index++] = ends.beginY.GetDouble();
+  }
+  EXPECT_EQ(beginY[0], beginY[1]);
+  EXPECT_NE(beginY[0], automaticY) << "the top side is not where the automatic side lies";
 }
 
 }  // namespace

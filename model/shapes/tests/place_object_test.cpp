@@ -433,11 +433,11 @@ TEST_F(PlaceObjectTest, GluePointsOnATarget) {
   // What the formula functions ask: begin coordinates of the begin object,
   // end coordinates of the end object.
   double value = -1;
-  ASSERT_TRUE(line.GetConnectionCoordinate(2, nullptr, &target, 3, value));
+  ASSERT_TRUE(line.GetConnectionCoordinate(2, nullptr, &target, 3, nullptr, value));
   EXPECT_DOUBLE_EQ(value, 10);
-  ASSERT_TRUE(line.GetConnectionCoordinate(3, &target, &target, 3, value));
+  ASSERT_TRUE(line.GetConnectionCoordinate(3, &target, &target, 3, nullptr, value));
   EXPECT_DOUBLE_EQ(value, 2);
-  ASSERT_TRUE(line.GetConnectionCoordinate(0, nullptr, &target, 3, value));
+  ASSERT_TRUE(line.GetConnectionCoordinate(0, nullptr, &target, 3, nullptr, value));
   EXPECT_DOUBLE_EQ(value, 0);
 }
 
@@ -461,7 +461,7 @@ TEST_F(PlaceObjectTest, ConnectionCoordinateBringsGluedPlacementsUpToDate) {
   line.SetLine(0, 0, 1, 1);
 
   double value = -1;
-  ASSERT_TRUE(line.GetConnectionCoordinate(2, &begin, &end, 3, value));
+  ASSERT_TRUE(line.GetConnectionCoordinate(2, &begin, &end, 3, nullptr, value));
   EXPECT_DOUBLE_EQ(value, 35);  // pin 30, right side 5 past it
   EXPECT_TRUE(end.PinXCell().IsValid());
   EXPECT_TRUE(begin.PinYCell().IsValid());
