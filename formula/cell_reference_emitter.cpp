@@ -45,17 +45,17 @@ void AddPlacementCells(CMVTableCompiler& c, CMVSIOwner* object) {
 
 void CMVTableCompiler::EmitCell(int number, int section, int row) {
   if (!m_current) return;
-  CMVProperty* cell = LookUpCell(number, section, row);
-  EmitCellRef(cell, mv::GetPropertyInfo(number).valueTag, number);
+  const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
+  CMVProperty* cell = LookUpCell(number, info, section, row);
+  EmitCellRef(cell, info.valueTag, number);
 }
 
-CMVProperty* CMVTableCompiler::LookUpCell(int number, int section, int row) {
+CMVProperty* CMVTableCompiler::LookUpCell(int number, const mv::PropertyInfo& info, int section, int row) {
   if (IsDocumentCell(number)) {
     if (CMVSIOwner* document = m_current->GetDocument()) m_current = document;
   } else if (number == 125) {
     if (CMVSIOwner* page = m_current->GetPage()) m_current = page;
   }
-  const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
   int sectionIndex = 0, rowIndex = 0;
   switch (info.index) {
     case mv::CellIndex::kSectionRow:

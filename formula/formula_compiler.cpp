@@ -306,19 +306,24 @@ class CompilerService final : public IMVFormulaCompiler {
  public:
   bool Compile(std::u16string_view text, CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner,
                std::int32_t number, bool registerDependencies) override {
-    return mv::GetTableCompiler().CompileFormula(text, &cell, formula, &owner, number, registerDependencies, true);
+    return m_compiler.CompileFormula(text, &cell, formula, &owner, number, registerDependencies, true);
   }
-  std::int32_t GetError() const override { return mv::GetTableCompiler().GetError(); }
-  void SetError(std::int32_t code) override { mv::GetTableCompiler().SetError(code); }
-  void ClearIdMap() override { mv::GetTableCompiler().ClearIdMap(); }
+  std::int32_t GetError() const override { return m_compiler.GetError(); }
+  void SetError(std::int32_t code) override { m_compiler.SetError(code); }
+  void ClearIdMap() override { m_compiler.ClearIdMap(); }
   bool BindStored(CMVLinkProperty& cell, CMVFormula& formula, CMVSIOwner& owner, std::int32_t number,
                   bool registerDependencies) override {
-    return mv::GetTableCompiler().BindStoredFormula(&cell, formula, &owner, number, registerDependencies);
+    return m_compiler.BindStoredFormula(&cell, formula, &owner, number, registerDependencies);
   }
   const std::vector<std::pair<CMVProperty*, CMVSIOwner*>>* GetLastBoundReferences() const override {
-    return &mv::GetTableCompiler().GetLastReferences();
+    return &m_compiler.GetLastReferences();
   }
-  void ShareNextLike(const CMVSharedCode* code) override { mv::GetTableCompiler().ShareNextLike(code); }
+  void ShareNextLike(const CMVSharedCode* code) override { m_compiler.ShareNextLike(code); }
+
+ private:
+  // Found once: a file's cells reach the compiler through the service a few
+  // times each, and each asking passed the shared compiler's guard.
+  CMVTableCompiler& m_compiler = mv::GetTableCompiler();
 };
 
 }  // namespace

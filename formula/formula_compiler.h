@@ -16,6 +16,10 @@
 #include "core/pasted_id_map.h"
 #include "formula/formula_scanner.h"
 
+namespace mv {
+struct PropertyInfo;
+}  // namespace mv
+
 class CMVLinkProperty;
 class CMVProperty;
 class CMVSIOwner;
@@ -142,9 +146,10 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // glue formula names its shape several times: the last answer is kept for
   // the compilation.
   CMVSIOwner* Find(std::int32_t step, std::int32_t id);
-  // The cell `number` names from the current object (the document's or
-  // the page's cells from there); the current object becomes their owner.
-  CMVProperty* LookUpCell(int number, int section, int row);
+  // The cell `number` (whose table entry is `info`) names from the current
+  // object (the document's or the page's cells from there); the current
+  // object becomes their owner.
+  CMVProperty* LookUpCell(int number, const mv::PropertyInfo& info, int section, int row);
   // The cells an object function's result follows, the function's item at
   // `at`; false when the object lacks one the function needs.
   bool NoteObjectFunctionReferences(int opcode, CMVSIOwner* object, std::span<const MVFormulaItem> items,

@@ -133,14 +133,15 @@ bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
       if (opcode != mv::op::kOperand && opcode != mv::op::kDependency) return decline();
       // A style reference is bound with its function, which names the style.
       if (number <= 0 || number >= mv::kNumberLimit || mv::IsStyleNumber(number)) return decline();
-      const int kind = mv::GetPropertyInfo(number).valueTag;
+      const mv::PropertyInfo& info = mv::GetPropertyInfo(number);
+      const int kind = info.valueTag;
       const auto boundTag = static_cast<std::int16_t>(kind > 9 ? kind : kind + 10);
       if (tag - 9 != boundTag) return decline();
       // Stored section and row are counted from 1, as the printed text
       // counts them.
       const std::int32_t section = item.operand->GetFirstId(), row = item.operand->GetSecondId();
       if (section < 0 || row < 0) return decline();
-      CMVProperty* cell = LookUpCell(number, section, row);
+      CMVProperty* cell = LookUpCell(number, info, section, row);
       if (cell == nullptr) return decline();
       bindings.push_back({i, cell, nullptr, boundTag});
       AddReference(cell, m_current);

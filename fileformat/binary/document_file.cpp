@@ -56,9 +56,7 @@ constexpr std::uint8_t kTagPageBackground = 146;
 // Every paint object on the page, members included, outermost first.
 std::vector<CMVPaint*> PaintsOnPage(CMVPage& page) {
   std::vector<CMVPaint*> paints;
-  for (int i = 0; i < page.GetPaintCount(); ++i) {
-    for (CMVPaint* paint : PaintTree(*page.GetPaintAt(i))) paints.push_back(paint);
-  }
+  for (int i = 0; i < page.GetPaintCount(); ++i) AppendPaintTree(*page.GetPaintAt(i), paints);
   return paints;
 }
 

@@ -35,16 +35,29 @@ bool HoldsTexture(const CMVProperty& cell) {
 
 }  // namespace
 
-// A paint object and everything inside it, outermost first.
-std::vector<CMVPaint*> PaintTree(CMVPaint& root) {
-  std::vector<CMVPaint*> paints{&root};
-  for (std::size_t k = 0; k < paints.size(); ++k) {
+namespace {
+
+// Appends `root` and everything inside it, outermost first, to `paints`.
+template <class List>
+void AppendTree(CMVPaint& root, List& paints) {
+  const std::size_t first = paints.size();
+  paints.push_back(&root);
+  for (std::size_t k = first; k < paints.size(); ++k) {
     for (std::int32_t i = 0; CMVSIOwner* child = paints[k]->GetChild(i); ++i) {
       if (CMVPaint* paint = child->AsPaint()) paints.push_back(paint);
     }
   }
+}
+
+}  // namespace
+
+std::vector<CMVPaint*> PaintTree(CMVPaint& root) {
+  std::vector<CMVPaint*> paints;
+  AppendTree(root, paints);
   return paints;
 }
+
+void AppendPaintTree(CMVPaint& root, std::vector<CMVPaint*>& paints) { AppendTree(root, paints); }
 
 // The service objects (guides) of a page or group.
 std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container) {
@@ -387,7 +400,9 @@ CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink) {
     WatchedOwner watched(ar, WatchableAlone(paint));
     ar.ReadObject(paint);
   }
-  const std::vector<CMVPaint*> tree = PaintTree(paint);
+  // Most objects are no group: their tree is the object alone, kept in place.
+  SmallVector<CMVPaint*, 1> tree;
+  AppendTree(paint, tree);
   while (ar.OpenChunk(kTagText)) {
     const std::int32_t index = ar.ReadInt32();
     if (index < 0 || static_cast<std::size_t>(index) >= tree.size()) {

@@ -61,6 +61,9 @@ class StoredForm final : public CMVObject {
 
 // A paint object and everything inside it, outermost first.
 std::vector<CMVPaint*> PaintTree(CMVPaint& root);
+// PaintTree(root) appended to `paints`: a page's objects listed into one
+// list make no list of their own each.
+void AppendPaintTree(CMVPaint& root, std::vector<CMVPaint*>& paints);
 // The service objects (guides) of a page or group.
 std::vector<CMVServiceObj*> ServicesOf(CMVMasterGroup& container);
 // The owner's cells that `keep` accepts, with their numbers. Listing a

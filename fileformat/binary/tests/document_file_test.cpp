@@ -19,6 +19,7 @@
 #include "core/object_stream.h"
 #include "fileformat/binary/bin_arch.h"
 #include "fileformat/binary/tests/archive_fixture.h"
+#include "fileformat/binary/native_body_internal.h"
 #include "fileformat/binary/tests/drawing_fixture.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_evaluator.h"
@@ -112,6 +113,21 @@ TEST_F(DocumentFileTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
 
 // The document's own script travels in the document settings; a file
 // written before it (no text after the counter) opens without one.
+// Listing a page's objects appends each tree to one list: a tree appended
+// after others is walked from its own root, members after their group.
+TEST_F(DocumentFileTest, TreesAppendAfterWhatIsListed) {
+  Build();
+  std::vector<CMVPaint*> members;
+  for (std::int32_t i = 0; CMVSIOwner* child = group->GetChild(i); ++i) members.push_back(child->AsPaint());
+  ASSERT_EQ(members.size(), 2u);
+  std::vector<CMVPaint*> listed;
+  mv::AppendPaintTree(*from, listed);
+  mv::AppendPaintTree(*group, listed);
+  mv::AppendPaintTree(*to, listed);
+  EXPECT_EQ(listed, (std::vector<CMVPaint*>{from, group, members[0], members[1], to}));
+  EXPECT_EQ(mv::PaintTree(*group), (std::vector<CMVPaint*>{group, members[0], members[1]}));
+}
+
 TEST_F(DocumentFileTest, TheDocumentScriptIsKept) {
   Build();
   const std::u16string script = u"Sub Main\r\n\tPrint \"caf\u00e9\"\r\nEnd Sub\r\n";

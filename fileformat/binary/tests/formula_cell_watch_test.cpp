@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -207,6 +208,51 @@ TEST_F(FormulaCellWatchTest, TheReaderOffersTheCellsListingFinds) {
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), number), numbers.end()) << number;
   }
   EXPECT_EQ(std::find(numbers.begin(), numbers.end(), 133), numbers.end());
+}
+
+
+// The notes answer for any owner in any order as they were taken: an owner
+// set again after others noted cells is listed instead, one set again with
+// nothing noted in between goes on with its run, one never set has none.
+TEST_F(FormulaCellWatchTest, NotesAnswerInAnyOrder) {
+  Build();
+  const auto link = [](CMVSIOwner& owner, int number) {
+    CMVProperty* cell = owner.GetCell(number, 0, 0);
+    EXPECT_TRUE(cell != nullptr && cell->IsKindOf(mv::type::kLinkProperty)) << number;
+    return static_cast<CMVLinkProperty*>(cell);
+  };
+  CMVSIOwner& a = *from;
+  CMVSIOwner& b = *to;
+  CMVSIOwner& c = *connector;
+  CMVLinkProperty* a1 = link(a, 1);
+  CMVLinkProperty* a2 = link(a, 2);
+  CMVLinkProperty* b1 = link(b, 1);
+  CMVLinkProperty* c1 = link(c, 1);
+  using Cells = std::vector<CMVProperty*>;
+  const auto cells = [](const mv::FormulaNotes& notes, const CMVSIOwner& owner) -> std::optional<Cells> {
+    const auto noted = notes.Of(owner);
+    if (!noted) return std::nullopt;
+    return Cells(noted->begin(), noted->end());
+  };
+  mv::FormulaNotes notes;
+  notes.SetOwner(&a);
+  notes.Formula(a, *a1);
+  notes.SetOwner(nullptr);
+  notes.SetOwner(&b);  // nothing noted: a goes on with its run
+  notes.SetOwner(&a);
+  notes.Formula(a, *a2);
+  notes.SetOwner(&c);
+  notes.Formula(c, *c1);
+  notes.SetOwner(&b);  // c noted cells since: b, set again, is listed
+  notes.Formula(b, *b1);
+  notes.SetOwner(nullptr);
+  const std::vector<std::pair<const CMVSIOwner*, std::optional<Cells>>> expected = {
+      {&a, Cells{a1, a2}}, {&b, std::nullopt}, {&c, Cells{c1}}, {group, std::nullopt}};
+  // Asked for in reading order, backwards, and again out of order.
+  for (const std::vector<std::size_t>& order : {std::vector<std::size_t>{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 0, 2, 0, 3}}) {
+    for (const std::size_t i : order) EXPECT_EQ(cells(notes, *expected[i].first), expected[i].second) << i;
+  }
+  EXPECT_EQ(notes.Count(), 3u);
 }
 
 }  // namespace
