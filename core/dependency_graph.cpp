@@ -216,7 +216,8 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
   // The formula's node is looked up once for all its references; nodes
   // keep their numbers however many are added after it.
   const Id to = MakeNode(dependent, dependentOwner);
-  const bool foreign = OwnerAt(to) != dependentOwner;
+  // The node chained last is mostly this one, just made: its owner is at hand.
+  const bool foreign = (to == m_lastChained ? m_lastOwner : OwnerAt(to)) != dependentOwner;
   if (foreign) {
     std::vector<Id>& readers = m_readingFor[dependentOwner];
     if (std::find(readers.begin(), readers.end(), to) == readers.end()) readers.push_back(to);
