@@ -97,8 +97,8 @@ CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwne
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::FirstOfOwner(const CMVSIOwner* owner) const {
-  const auto it = m_ownerNumber.find(owner);
-  return it == m_ownerNumber.end() ? kNone : m_owners[it->second].first;
+  const auto it = m_chains.find(owner);
+  return it == m_chains.end() ? kNone : it->second.first;
 }
 
 void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
@@ -116,25 +116,25 @@ void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
       return;
     }
   }
-  auto [it, inserted] = m_ownerNumber.try_emplace(owner);
-  if (inserted) it->second = m_owners.Add(OwnerChain{owner, kNone});
-  OwnerChain& chain = m_owners[it->second];
-  n.owner = it->second;
-  n.nextOfOwner = chain.first;
-  chain.first = node;
+  auto [it, inserted] = m_chains.try_emplace(owner);
+  if (inserted) it->second = OwnerChain{m_owners.Add(owner), kNone};
+  n.owner = it->second.number;
+  n.nextOfOwner = it->second.first;
+  it->second.first = node;
   m_lastChained = node;
   m_lastOwner = owner;
 }
 
 void CMVDependencyGraph::UnchainFromOwner(Id node) {
   const Node& n = m_nodes[node];
-  OwnerChain& chain = m_owners[n.owner];
+  const auto it = m_chains.find(m_owners[n.owner]);
+  OwnerChain& chain = it->second;
   if (chain.first == node) {
     chain.first = n.nextOfOwner;
     if (chain.first == kNone) {
-      m_ownerNumber.erase(chain.owner);
-      chain.owner = nullptr;
+      m_owners[n.owner] = nullptr;
       m_owners.Free(n.owner);
+      m_chains.erase(it);
     }
     return;
   }
@@ -577,9 +577,9 @@ void CMVDependencyGraph::QueueAllDependents() {
   // At most every owner of a node queues a cell and becomes pending.
   if (m_ownersChained) {
     m_queueOwnerLink.reserve(m_queue.size() + readers);
-    m_queuedBy.reserve(m_queuedBy.size() + m_ownerNumber.size());
+    m_queuedBy.reserve(m_queuedBy.size() + m_chains.size());
   }
-  m_pendingIndex.reserve(m_pendingIndex.size() + m_ownerNumber.size());
+  m_pendingIndex.reserve(m_pendingIndex.size() + m_chains.size());
   // What the pass knows of a node's cell, so that meeting it again costs no
   // lookup in the queue: queued (by an earlier change), or queued by this
   // pass and its dependents walked then. Queuing each source's dependents
@@ -785,27 +785,25 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
 
 void CMVDependencyGraph::HandOverOwner(CMVSIOwner* leaving, CMVSIOwner* heir) {
   if (m_lastOwner == leaving) m_lastOwner = heir;
-  if (const auto it = m_ownerNumber.find(leaving); it != m_ownerNumber.end()) {
-    const Id number = it->second;
-    m_ownerNumber.erase(it);
-    auto [heirs, inserted] = m_ownerNumber.try_emplace(heir);
+  if (const auto it = m_chains.find(leaving); it != m_chains.end()) {
+    const OwnerChain moving = it->second;
+    m_chains.erase(it);
+    auto [heirs, inserted] = m_chains.try_emplace(heir);
     if (inserted) {
       // The heir takes the chain and its number as they are.
-      heirs->second = number;
-      m_owners[number].owner = heir;
+      heirs->second = moving;
+      m_owners[moving.number] = heir;
     } else {
       // The chain goes ahead of the heir's, as nodes entered for it last do.
-      const Id heirNumber = heirs->second;
-      const Id first = m_owners[number].first;
-      Id last = first;
-      for (Id node = first; node != kNone; node = m_nodes[node].nextOfOwner) {
-        m_nodes[node].owner = heirNumber;
+      Id last = moving.first;
+      for (Id node = moving.first; node != kNone; node = m_nodes[node].nextOfOwner) {
+        m_nodes[node].owner = heirs->second.number;
         last = node;
       }
-      m_nodes[last].nextOfOwner = m_owners[heirNumber].first;
-      m_owners[heirNumber].first = first;
-      m_owners[number].owner = nullptr;
-      m_owners.Free(number);
+      m_nodes[last].nextOfOwner = heirs->second.first;
+      heirs->second.first = moving.first;
+      m_owners[moving.number] = nullptr;
+      m_owners.Free(moving.number);
     }
   }
   m_readingFor.erase(leaving);

@@ -147,6 +147,7 @@ class CMVDependencyGraph {
   // singly linked: 24 bytes a node where a pointer and a link back took 32
   // (2.8 million nodes at 100,000 boxes), and an owner's chain is as short
   // as its cells in the graph, the walk that unchains a node with it.
+  // An owner's number names it in m_owners.
   struct Node {
     CMVProperty* cell;  // null while the node is free
     Id owner;           // the number of its owner in m_owners
@@ -154,9 +155,9 @@ class CMVDependencyGraph {
     Id firstSource;     // links where the cell reads
     Id nextOfOwner;
   };
-  // An owner with nodes, by its number: the first node of its chain.
+  // An owner with nodes: its number and the first node of its chain.
   struct OwnerChain {
-    CMVSIOwner* owner;
+    Id number;
     Id first;
   };
   static_assert(sizeof(Node) == 24, "nodes are the graph's largest table");
@@ -199,7 +200,7 @@ class CMVDependencyGraph {
   Id SourceAt(Id node, const CMVProperty* cell) const;
   // The cell's node, made for `owner` when absent.
   Id MakeNode(CMVProperty* cell, CMVSIOwner* owner);
-  CMVSIOwner* OwnerAt(Id node) const { return m_owners[m_nodes[node].owner].owner; }
+  CMVSIOwner* OwnerAt(Id node) const { return m_owners[m_nodes[node].owner]; }
   // The first node of the owner's chain, kNone when it has none.
   Id FirstOfOwner(const CMVSIOwner* owner) const;
   // Frees a node left without links (a null cell is a node already freed).
@@ -286,8 +287,8 @@ class CMVDependencyGraph {
     none.fill(kNone);
     return none;
   }();
-  mv::ChunkedTable<OwnerChain> m_owners;
-  mv::PointerMap<const CMVSIOwner*, Id> m_ownerNumber;  // of the owners in m_owners
+  mv::ChunkedTable<CMVSIOwner*> m_owners;  // by number
+  mv::PointerMap<const CMVSIOwner*, OwnerChain> m_chains;
   Id m_lastChained = kNone;  // the node ChainToOwner chained last
   const CMVSIOwner* m_lastOwner = nullptr;  // its owner, without a lookup of its number
   // Nodes of other owners' cells that read for the owner: rare, a cell
