@@ -89,47 +89,58 @@ CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwne
   bool made = false;
   const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
     made = true;
-    return m_nodes.Add(Node{cell, owner, kNone, kNone, kNone, kNone});
+    return m_nodes.Add(Node{cell, kNone, kNone, kNone, kNone});
   });
-  if (made) ChainToOwner(node);
+  if (made) ChainToOwner(node, owner);
   recent = node;
   return node;
 }
 
-void CMVDependencyGraph::ChainToOwner(Id node) {
+CMVDependencyGraph::Id CMVDependencyGraph::FirstOfOwner(const CMVSIOwner* owner) const {
+  const auto it = m_chains.find(owner);
+  return it == m_chains.end() ? kNone : it->second.first;
+}
+
+void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
   Node& n = m_nodes[node];
   // Cells are mostly entered owner by owner: a node goes after the node
   // entered last when that still holds a cell of the same owner (a live
   // node is in its owner's chain), without a lookup of the owner.
-  if (m_lastChained != kNone && m_lastChained != node) {
+  if (m_lastChained != kNone && m_lastChained != node && owner == m_lastOwner) {
     Node& last = m_nodes[m_lastChained];
-    if (last.cell != nullptr && last.owner == n.owner) {
-      n.previousOfOwner = m_lastChained;
+    if (last.cell != nullptr) {
+      n.owner = last.owner;
       n.nextOfOwner = last.nextOfOwner;
-      if (n.nextOfOwner != kNone) m_nodes[n.nextOfOwner].previousOfOwner = node;
       last.nextOfOwner = node;
       m_lastChained = node;
       return;
     }
   }
-  n.previousOfOwner = kNone;
-  auto [it, inserted] = m_firstOfOwner.try_emplace(n.owner);
-  n.nextOfOwner = inserted ? kNone : it->second;
-  if (n.nextOfOwner != kNone) m_nodes[n.nextOfOwner].previousOfOwner = node;
-  it->second = node;
+  auto [it, inserted] = m_chains.try_emplace(owner);
+  if (inserted) it->second = OwnerChain{m_owners.Add(owner), kNone};
+  n.owner = it->second.number;
+  n.nextOfOwner = it->second.first;
+  it->second.first = node;
   m_lastChained = node;
+  m_lastOwner = owner;
 }
 
 void CMVDependencyGraph::UnchainFromOwner(Id node) {
   const Node& n = m_nodes[node];
-  if (n.nextOfOwner != kNone) m_nodes[n.nextOfOwner].previousOfOwner = n.previousOfOwner;
-  if (n.previousOfOwner != kNone) {
-    m_nodes[n.previousOfOwner].nextOfOwner = n.nextOfOwner;
-  } else if (n.nextOfOwner != kNone) {
-    m_firstOfOwner[n.owner] = n.nextOfOwner;
-  } else {
-    m_firstOfOwner.erase(n.owner);
+  const auto it = m_chains.find(m_owners[n.owner]);
+  OwnerChain& chain = it->second;
+  if (chain.first == node) {
+    chain.first = n.nextOfOwner;
+    if (chain.first == kNone) {
+      m_owners[n.owner] = nullptr;
+      m_owners.Free(n.owner);
+      m_chains.erase(it);
+    }
+    return;
   }
+  Id before = chain.first;
+  while (m_nodes[before].nextOfOwner != node) before = m_nodes[before].nextOfOwner;
+  m_nodes[before].nextOfOwner = n.nextOfOwner;
 }
 
 void CMVDependencyGraph::ReleaseIfIdle(Id node) {
@@ -205,7 +216,8 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
   // The formula's node is looked up once for all its references; nodes
   // keep their numbers however many are added after it.
   const Id to = MakeNode(dependent, dependentOwner);
-  const bool foreign = m_nodes[to].owner != dependentOwner;
+  // The node chained last is mostly this one, just made: its owner is at hand.
+  const bool foreign = (to == m_lastChained ? m_lastOwner : OwnerAt(to)) != dependentOwner;
   if (foreign) {
     std::vector<Id>& readers = m_readingFor[dependentOwner];
     if (std::find(readers.begin(), readers.end(), to) == readers.end()) readers.push_back(to);
@@ -215,13 +227,13 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
 
 bool CMVDependencyGraph::Relink(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner) {
   const Id node = NodeOf(dependent);
-  if (node == kNone || sources.empty() || m_nodes[node].owner != dependentOwner) return false;
+  if (node == kNone || sources.empty() || OwnerAt(node) != dependentOwner) return false;
   // The same cells both ways, each of them read for the owner through a
   // node the unlinking and registering would leave as it is or make again
   // for the same owner.
   const auto linked = [this, node](const Entry& source) {
     for (Id l = m_nodes[node].firstSource; l != kNone; l = NextSource(l)) {
-      if (m_nodes[m_links[l].source].cell == source.first) return m_nodes[m_links[l].source].owner == source.second;
+      if (m_nodes[m_links[l].source].cell == source.first) return OwnerAt(m_links[l].source) == source.second;
     }
     return false;
   };
@@ -565,9 +577,9 @@ void CMVDependencyGraph::QueueAllDependents() {
   // At most every owner of a node queues a cell and becomes pending.
   if (m_ownersChained) {
     m_queueOwnerLink.reserve(m_queue.size() + readers);
-    m_queuedBy.reserve(m_queuedBy.size() + m_firstOfOwner.size());
+    m_queuedBy.reserve(m_queuedBy.size() + m_chains.size());
   }
-  m_pendingIndex.reserve(m_pendingIndex.size() + m_firstOfOwner.size());
+  m_pendingIndex.reserve(m_pendingIndex.size() + m_chains.size());
   // What the pass knows of a node's cell, so that meeting it again costs no
   // lookup in the queue: queued (by an earlier change), or queued by this
   // pass and its dependents walked then. Queuing each source's dependents
@@ -721,10 +733,8 @@ void CMVDependencyGraph::RemoveSource(CMVProperty* cell, CMVUndoManager* undo) {
 }
 
 std::vector<CMVProperty*> CMVDependencyGraph::OwnSources(const CMVSIOwner* owner) const {
-  const auto it = m_firstOfOwner.find(owner);
-  if (it == m_firstOfOwner.end()) return {};
   std::vector<CMVProperty*> cells;
-  for (Id node = it->second; node != kNone; node = m_nodes[node].nextOfOwner)
+  for (Id node = FirstOfOwner(owner); node != kNone; node = m_nodes[node].nextOfOwner)
     if (m_nodes[node].firstDependent != kNone) cells.push_back(m_nodes[node].cell);
   // Address order, so that formulas are dropped or recompiled in the same
   // order from one run to the next.
@@ -743,10 +753,8 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
   // The owner's formula cells stop reading; a source of another owner that
   // no longer has readers loses its node and flag.
   std::vector<Id> readers;
-  if (const auto it = m_firstOfOwner.find(owner); it != m_firstOfOwner.end()) {
-    for (Id node = it->second; node != kNone; node = m_nodes[node].nextOfOwner)
-      if (m_nodes[node].firstSource != kNone) readers.push_back(node);
-  }
+  for (Id node = FirstOfOwner(owner); node != kNone; node = m_nodes[node].nextOfOwner)
+    if (m_nodes[node].firstSource != kNone) readers.push_back(node);
   if (const auto it = m_readingFor.find(owner); it != m_readingFor.end()) {
     readers.insert(readers.end(), it->second.begin(), it->second.end());
     m_readingFor.erase(it);
@@ -756,7 +764,7 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
       const Edge edge = m_links[link];
       if (OwnerOf(link, reader) == owner) {
         RemoveLink(link);
-        if (m_nodes[edge.source].firstDependent == kNone && m_nodes[edge.source].owner != owner) {
+        if (m_nodes[edge.source].firstDependent == kNone && OwnerAt(edge.source) != owner) {
           EraseSource(edge.source, true, false);
         }
       }
@@ -776,21 +784,27 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
 }
 
 void CMVDependencyGraph::HandOverOwner(CMVSIOwner* leaving, CMVSIOwner* heir) {
-  if (const auto it = m_firstOfOwner.find(leaving); it != m_firstOfOwner.end()) {
-    const Id first = it->second;
-    m_firstOfOwner.erase(it);
-    Id last = first;
-    for (Id node = first; node != kNone; node = m_nodes[node].nextOfOwner) {
-      m_nodes[node].owner = heir;
-      last = node;
+  if (m_lastOwner == leaving) m_lastOwner = heir;
+  if (const auto it = m_chains.find(leaving); it != m_chains.end()) {
+    const OwnerChain moving = it->second;
+    m_chains.erase(it);
+    auto [heirs, inserted] = m_chains.try_emplace(heir);
+    if (inserted) {
+      // The heir takes the chain and its number as they are.
+      heirs->second = moving;
+      m_owners[moving.number] = heir;
+    } else {
+      // The chain goes ahead of the heir's, as nodes entered for it last do.
+      Id last = moving.first;
+      for (Id node = moving.first; node != kNone; node = m_nodes[node].nextOfOwner) {
+        m_nodes[node].owner = heirs->second.number;
+        last = node;
+      }
+      m_nodes[last].nextOfOwner = heirs->second.first;
+      heirs->second.first = moving.first;
+      m_owners[moving.number] = nullptr;
+      m_owners.Free(moving.number);
     }
-    // The chain goes ahead of the heir's, as nodes entered for it last do.
-    auto [heirs, inserted] = m_firstOfOwner.try_emplace(heir);
-    if (!inserted) {
-      m_nodes[last].nextOfOwner = heirs->second;
-      m_nodes[heirs->second].previousOfOwner = last;
-    }
-    heirs->second = first;
   }
   m_readingFor.erase(leaving);
   RemovePending(leaving);

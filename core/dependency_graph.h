@@ -143,15 +143,24 @@ class CMVDependencyGraph {
   // A cell the graph knows: read by formulas (a source), reading others (a
   // reader), or both; one node per cell however many links it has, chained
   // to the nodes of the owner it was first entered for. Its links are two
-  // chains through the link table.
+  // chains through the link table. The owner is a number and its chain
+  // singly linked: 24 bytes a node where a pointer and a link back took 32
+  // (2.8 million nodes at 100,000 boxes), and an owner's chain is as short
+  // as its cells in the graph, the walk that unchains a node with it.
+  // An owner's number names it in m_owners.
   struct Node {
     CMVProperty* cell;  // null while the node is free
-    CMVSIOwner* owner;
+    Id owner;           // the number of its owner in m_owners
     Id firstDependent;  // links where the cell is read
     Id firstSource;     // links where the cell reads
     Id nextOfOwner;
-    Id previousOfOwner;
   };
+  // An owner with nodes: its number and the first node of its chain.
+  struct OwnerChain {
+    Id number;
+    Id first;
+  };
+  static_assert(sizeof(Node) == 24, "nodes are the graph's largest table");
   // One cell reading another, in the source's chain of dependents and the
   // dependent's chain of sources. The chain of dependents is doubly linked,
   // so that dropping a link costs the same however many readers a source
@@ -191,9 +200,13 @@ class CMVDependencyGraph {
   Id SourceAt(Id node, const CMVProperty* cell) const;
   // The cell's node, made for `owner` when absent.
   Id MakeNode(CMVProperty* cell, CMVSIOwner* owner);
+  CMVSIOwner* OwnerAt(Id node) const { return m_owners[m_nodes[node].owner]; }
+  // The first node of the owner's chain, kNone when it has none.
+  Id FirstOfOwner(const CMVSIOwner* owner) const;
   // Frees a node left without links (a null cell is a node already freed).
   void ReleaseIfIdle(Id node);
-  void ChainToOwner(Id node);
+  // Chains the new node `node` to `owner` and gives it the owner's number.
+  void ChainToOwner(Id node, CMVSIOwner* owner);
   void UnchainFromOwner(Id node);
   // Enters the link from the source to the node `to` of a formula cell that
   // reads for `dependentOwner` (`foreign` when that is not the node's owner);
@@ -210,7 +223,7 @@ class CMVDependencyGraph {
   bool IsForeign(Id link) const { return (m_links[link].nextSource & kForeign) != 0; }
   // The owner the dependent, whose node is `dependent`, reads for through this link.
   CMVSIOwner* OwnerOf(Id link, Id dependent) const {
-    return IsForeign(link) ? m_foreignOwners.at(link) : m_nodes[dependent].owner;
+    return IsForeign(link) ? m_foreignOwners.at(link) : OwnerAt(dependent);
   }
   // Drops one link at both ends; the nodes stay, idle or not.
   void RemoveLink(Id link);
@@ -274,8 +287,10 @@ class CMVDependencyGraph {
     none.fill(kNone);
     return none;
   }();
-  mv::PointerMap<const CMVSIOwner*, Id> m_firstOfOwner;
+  mv::ChunkedTable<CMVSIOwner*> m_owners;  // by number
+  mv::PointerMap<const CMVSIOwner*, OwnerChain> m_chains;
   Id m_lastChained = kNone;  // the node ChainToOwner chained last
+  const CMVSIOwner* m_lastOwner = nullptr;  // its owner, without a lookup of its number
   // Nodes of other owners' cells that read for the owner: rare, a cell
   // mostly reads for the owner it belongs to. Entries may be stale.
   mv::PointerMap<const CMVSIOwner*, std::vector<Id>> m_readingFor;

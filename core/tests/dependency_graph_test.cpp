@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -503,6 +504,62 @@ TEST(GraphNodes, CellsEnteredAndLetGoAnswerAsTheirLinks) {
       EXPECT_EQ(found, readers) << "cell " << c;
       EXPECT_EQ(row.cells[c].IsSource(), !readers.empty()) << "cell " << c;
       EXPECT_EQ(graph.HasNode(&row.cells[c]), !readers.empty() || !reads[c].empty()) << "cell " << c;
+      sourceCount += readers.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(graph.GetSourceCount(), sourceCount);
+  }
+}
+
+// Owners whose cells read each other's, entered, let go and removed in a
+// random order, owners coming back after their removal: every cell answers
+// the readers a plain record of the links gives, each with the owner it
+// reads for, and a cell keeps a node exactly while it is linked.
+TEST(GraphNodes, OwnersEnteredAndRemovedAnswerAsTheirLinks) {
+  constexpr int kOwners = 6, kCells = 3;
+  std::array<Owner, kOwners> owners;
+  for (Owner& owner : owners)
+    for (CMVDoubleProp& cell : owner.cells) cell.EnsureLinkState();
+  const auto cellAt = [&owners](int i) { return &owners[static_cast<std::size_t>(i / kCells)].cells[i % kCells]; };
+  constexpr int kAll = kOwners * kCells;
+  CMVDependencyGraph graph;
+  // reads[d]: the cells cell d reads, all for d's own owner.
+  std::vector<std::vector<int>> reads(kAll);
+  std::mt19937 random(11);
+  for (int step = 0; step < 3000; ++step) {
+    const int choice = static_cast<int>(random() % 8);
+    if (choice == 0) {
+      const int owner = static_cast<int>(random() % kOwners);
+      graph.RemoveOwner(&owners[static_cast<std::size_t>(owner)], false, nullptr);
+      for (int d = 0; d < kAll; ++d) {
+        if (d / kCells == owner) reads[d].clear();
+        std::erase_if(reads[d], [owner](int s) { return s / kCells == owner; });
+      }
+    } else if (choice == 1) {
+      const int dependent = static_cast<int>(random() % kAll);
+      graph.Unlink(cellAt(dependent), false);
+      reads[dependent].clear();
+    } else {
+      const int dependent = static_cast<int>(random() % kAll);
+      const int source = static_cast<int>(random() % kAll);
+      if (source == dependent) continue;
+      graph.Register(cellAt(source), &owners[static_cast<std::size_t>(source / kCells)], cellAt(dependent),
+                     &owners[static_cast<std::size_t>(dependent / kCells)]);
+      if (std::find(reads[dependent].begin(), reads[dependent].end(), source) == reads[dependent].end())
+        reads[dependent].push_back(source);
+    }
+    if (step % 50 != 49) continue;
+    SCOPED_TRACE(step);
+    std::size_t sourceCount = 0;
+    for (int c = 0; c < kAll; ++c) {
+      std::vector<CMVDependencyGraph::Entry> readers;
+      for (int d = 0; d < kAll; ++d)
+        if (std::find(reads[d].begin(), reads[d].end(), c) != reads[d].end())
+          readers.emplace_back(cellAt(d), &owners[static_cast<std::size_t>(d / kCells)]);
+      std::sort(readers.begin(), readers.end(), [](const auto& x, const auto& y) {
+        return std::less<const CMVProperty*>()(x.first, y.first);
+      });
+      EXPECT_EQ(graph.GetDependents(cellAt(c)), readers) << "cell " << c;
+      EXPECT_EQ(graph.HasNode(cellAt(c)), !readers.empty() || !reads[c].empty()) << "cell " << c;
       sourceCount += readers.empty() ? 0 : 1;
     }
     EXPECT_EQ(graph.GetSourceCount(), sourceCount);
