@@ -126,6 +126,11 @@ struct Pool {
     return made.release();
   }
 
+  void HoldAgain(Shared<T>* shared) {
+    const std::lock_guard<std::mutex> held(lock);
+    ++shared->holders;
+  }
+
   void Drop(Shared<T>* shared) {
     const std::lock_guard<std::mutex> held(lock);
     if (--shared->holders != 0) return;
@@ -150,6 +155,20 @@ T* FormatSlot<T>::Unshare() const {
   Pool<T>::Get().Drop(shared);
   m_bits = reinterpret_cast<std::uintptr_t>(own.release());
   return reinterpret_cast<T*>(m_bits);
+}
+
+template <class T>
+FormatSlot<T> FormatSlot<T>::Copied() const {
+  FormatSlot copy;
+  if (IsShared()) {
+    Pool<T>::Get().HoldAgain(static_cast<Shared<T>*>(reinterpret_cast<T*>(m_bits & ~kShared)));
+    copy.m_bits = m_bits;
+  } else if (m_bits != 0) {
+    auto own = std::make_unique<T>();
+    own->CopyFrom(Read());
+    copy.m_bits = reinterpret_cast<std::uintptr_t>(own.release());
+  }
+  return copy;
 }
 
 template <class T>

@@ -47,6 +47,9 @@ class FormatSlot {
     return std::unique_ptr<T>(own);
   }
   bool IsShared() const { return (m_bits & kShared) != 0; }
+  // A slot of equal values: the shared record held once more, or a copy of
+  // the own one (T::CopyFrom, formulas included).
+  [[nodiscard]] FormatSlot Copied() const;
   // Trades an own plain record for the shared one of equal values (made on
   // the first such record). Pointers to the own record die with it.
   void Share();

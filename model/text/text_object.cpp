@@ -146,17 +146,9 @@ void CMVText::AssignFrom(const CMVText& other) {
   CopyStateFrom(other);
   m_text.CopyFrom(other.m_text);
   m_runs.clear();
-  for (const auto& run : other.m_runs) {
-    auto copy = std::make_unique<CharFormatSet>();
-    copy->CopyFrom(*run);
-    m_runs.push_back(std::move(copy));
-  }
+  for (const auto& run : other.m_runs) m_runs.push_back(run.Copied());
   m_paragraphs.clear();
-  for (const auto& paragraph : other.m_paragraphs) {
-    auto copy = std::make_unique<CMVParaProps>();
-    copy->CopyFrom(*paragraph);
-    m_paragraphs.push_back(std::move(copy));
-  }
+  for (const auto& paragraph : other.m_paragraphs) m_paragraphs.push_back(paragraph.Copied());
   // Copying defaults makes no group.
   if (other.m_textBlock || m_textBlock) EditTextBlock().CopyFrom(other.TextBlock());
   InvalidateLayout();

@@ -208,6 +208,30 @@ TEST(FormatSlotTest, AWriterGetsAnOwnCopyAndTheOthersKeepTheShared) {
   EXPECT_EQ(Bytes(d.Read()), bytes);
 }
 
+TEST(FormatSlotTest, CopiesHoldTheSharedRecordOrCopyTheOwn) {
+  FormatSlot<CharFormatSet> shared = RunSlot();
+  shared.Share();
+  const auto bytes = Bytes(shared.Read());
+  FormatSlot<CharFormatSet> copy = shared.Copied();
+  EXPECT_TRUE(copy.IsShared());
+  EXPECT_EQ(&copy.Read(), &shared.Read());
+  copy->SetSize(30);
+  EXPECT_TRUE(shared.IsShared());
+  EXPECT_EQ(Bytes(shared.Read()), bytes);
+  // The original outlives its copies' holds, and they its.
+  FormatSlot<CharFormatSet> second = shared.Copied();
+  shared = FormatSlot<CharFormatSet>();
+  EXPECT_EQ(Bytes(second.Read()), bytes);
+
+  FormatSlot<CharFormatSet> own = RunSlot([](CharFormatSet& r) { r.font.SetSource(); });
+  own.Share();
+  FormatSlot<CharFormatSet> ownCopy = own.Copied();
+  EXPECT_FALSE(ownCopy.IsShared());
+  EXPECT_NE(&ownCopy.Read(), &own.Read());
+  EXPECT_EQ(Bytes(ownCopy.Read()), Bytes(own.Read()));
+  EXPECT_FALSE(FormatSlot<CharFormatSet>().Copied());
+}
+
 // Texts read from one stored form share their records; an undoable edit, a
 // formula or a removal on one text leaves the other as it was.
 TEST_F(TextTest, TextsSharingRecordsChangeOneAtATime) {
@@ -240,6 +264,14 @@ TEST_F(TextTest, TextsSharingRecordsChangeOneAtATime) {
   EXPECT_TRUE(first->GetCharacter(0)->size.HasFormula());
   EXPECT_FALSE(second->GetCharacter(0)->size.HasFormula());
   first->RemoveFromGraph(nullptr);
+
+  auto copy = std::make_unique<CMVText>(*paint);
+  copy->CopyFrom(*second);
+  EXPECT_EQ(StoredBytes(*copy), bytes);
+  copy->GetCharacter(0)->SetSize(30);
+  copy->GetParagraph(0)->horizontalAlign.SetByte(CMVParaProps::kRight);
+  EXPECT_EQ(StoredBytes(*second), bytes);
+  copy->RemoveFromGraph(nullptr);
 
   Act([&](CMVUndoManager* u) {
     second->InsertCharacter(1, std::make_unique<CharFormatSet>(), u);
