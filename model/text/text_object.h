@@ -201,7 +201,8 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   CMVEventProp& CharPropEventCell() { return m_charPropEvent; }
 
   // --- Run and paragraph queries ----------------------------------------
-  // Record at a 0-based index; null outside the list.
+  // Record at a 0-based index, made the text's own first (format_slot.h);
+  // null outside the list.
   CharFormatSet* GetCharacter(std::int32_t index) const;
   CMVParaProps* GetParagraph(std::int32_t index) const;
   // Index of the entry holding `position` (the last one at or past the
