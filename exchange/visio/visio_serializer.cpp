@@ -1692,6 +1692,7 @@ void CVisioXmlSerializer::EndText(const char* element) {
   restore(89, runs, text->GetCharacterCount());
   restore(98, paragraphs, text->GetParagraphCount());
   text->NormaliseFormatCounts(nullptr);
+  text->ShareFormats();
   textCell->SetText({});
 }
 

@@ -350,10 +350,10 @@ void CMVText::ForEachCell(bool placement, Visit visit) {
   visit(&m_events.third, 137);
   visit(&m_charPropEvent, kCharPropEvent);
   visit(&m_text, kTheText);
-  for (const auto& run : m_runs) {
+  for (auto& run : m_runs) {
     for (int number : {88, 86, 85, 91, 87, 90, 92, 165, 89, 93}) visit(RunCell(*run, number), number);
   }
-  for (const auto& paragraph : m_paragraphs) {
+  for (auto& paragraph : m_paragraphs) {
     for (int number : {95, 96, 94, 99, 100, 101, 97, 98, mv::kParaBullet, mv::kParaBulletChar, mv::kParaBulletFont,
                        mv::kParaBulletSize, mv::kParaBulletColor}) {
       visit(ParagraphCell(*paragraph, number), number);

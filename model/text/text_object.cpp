@@ -73,8 +73,8 @@ mv::Status SerializeTextBlock(mv::ObjectStream& ar, CMVTextBlockProps& b) {
 CMVText::CMVText(CMVPaint& owner)
     : CMVPlaceObject(&owner, MVDPoint{owner.GetWidth() * 0.5, owner.GetHeight() * 0.5}, owner.GetWidth(),
                      owner.GetHeight()) {
-  m_runs.Lend(reinterpret_cast<std::unique_ptr<CharFormatSet>*>(m_runRoom), 1);
-  m_paragraphs.Lend(reinterpret_cast<std::unique_ptr<CMVParaProps>*>(m_paragraphRoom), 1);
+  m_runs.Lend(reinterpret_cast<FormatSlot<CharFormatSet>*>(m_runRoom), 1);
+  m_paragraphs.Lend(reinterpret_cast<FormatSlot<CMVParaProps>*>(m_paragraphRoom), 1);
 }
 
 CMVText::~CMVText() = default;
@@ -146,17 +146,9 @@ void CMVText::AssignFrom(const CMVText& other) {
   CopyStateFrom(other);
   m_text.CopyFrom(other.m_text);
   m_runs.clear();
-  for (const auto& run : other.m_runs) {
-    auto copy = std::make_unique<CharFormatSet>();
-    copy->CopyFrom(*run);
-    m_runs.push_back(std::move(copy));
-  }
+  for (const auto& run : other.m_runs) m_runs.push_back(run.Copied());
   m_paragraphs.clear();
-  for (const auto& paragraph : other.m_paragraphs) {
-    auto copy = std::make_unique<CMVParaProps>();
-    copy->CopyFrom(*paragraph);
-    m_paragraphs.push_back(std::move(copy));
-  }
+  for (const auto& paragraph : other.m_paragraphs) m_paragraphs.push_back(paragraph.Copied());
   // Copying defaults makes no group.
   if (other.m_textBlock || m_textBlock) EditTextBlock().CopyFrom(other.TextBlock());
   InvalidateLayout();
@@ -182,8 +174,10 @@ mv::Status CMVText::Serialize(mv::ObjectStream& ar) {
   } else {
     ar.Out().I32(runCount);
     mv::ITextDocument* doc = GetTextDocument();
-    for (auto& run : m_runs) {
-      (void)run->Serialize(ar);
+    // Writing changes nothing, though the records' writers take their cells
+    // as changeable: a shared record is written in place.
+    for (const auto& run : m_runs) {
+      (void)const_cast<CharFormatSet&>(*run).Serialize(ar);
       if (doc == nullptr) continue;
       doc->MarkFontUsed(run->GetFont());
       if (run->GetHyperlink() != 0) doc->MarkHyperlinkUsed(run->GetHyperlink());
@@ -204,13 +198,14 @@ mv::Status CMVText::Serialize(mv::ObjectStream& ar) {
     }
   } else {
     ar.Out().I32(paragraphCount);
-    for (auto& paragraph : m_paragraphs) (void)SerializeParagraph(ar, *paragraph);
+    for (const auto& paragraph : m_paragraphs) (void)SerializeParagraph(ar, const_cast<CMVParaProps&>(*paragraph));
   }
 
   if (mv::Status s = m_text.Serialize(ar); !s.ok()) return s;
   if (mv::Status s = SerializeBlock(ar); !s.ok()) return s;
   if (loading) {
     CompleteLists();
+    ShareFormats();
     InvalidateLayout();
     m_textFlags |= kLayoutRefresh;
   }
@@ -225,6 +220,11 @@ mv::Status CMVText::SerializeBlock(mv::ObjectStream& ar) {
   }
   return mv::ReadLazyBlock(m_textBlock, [&ar](CMVTextBlockProps& b) { return SerializeTextBlock(ar, b); },
                            [](const CMVTextBlockProps& b) { return b.IsDefault(); });
+}
+
+void CMVText::ShareFormats() {
+  for (auto& run : m_runs) run.Share();
+  for (auto& paragraph : m_paragraphs) paragraph.Share();
 }
 
 // Every operation relies on at least one run and one paragraph; a file that
@@ -295,7 +295,7 @@ void CMVText::InsertTabStop(std::int32_t index, const CMVTabStop& tabStop, CMVUn
 
 std::unique_ptr<CharFormatSet> CMVText::TakeCharacter(std::int32_t index) {
   if (index < 0 || index >= GetCharacterCount()) return nullptr;
-  std::unique_ptr<CharFormatSet> run = std::move(m_runs[static_cast<std::size_t>(index)]);
+  std::unique_ptr<CharFormatSet> run = m_runs[static_cast<std::size_t>(index)].release();
   m_runs.erase(m_runs.begin() + index);
   TellGraphCellsChanged();
   RunsChanged();
@@ -305,7 +305,7 @@ std::unique_ptr<CharFormatSet> CMVText::TakeCharacter(std::int32_t index) {
 
 std::unique_ptr<CMVParaProps> CMVText::TakeParagraph(std::int32_t index) {
   if (index < 0 || index >= GetParagraphCount()) return nullptr;
-  std::unique_ptr<CMVParaProps> paragraph = std::move(m_paragraphs[static_cast<std::size_t>(index)]);
+  std::unique_ptr<CMVParaProps> paragraph = m_paragraphs[static_cast<std::size_t>(index)].release();
   m_paragraphs.erase(m_paragraphs.begin() + index);
   TellGraphCellsChanged();
   ParagraphsChanged();

@@ -31,6 +31,7 @@
 #include "core/util/tail_vector.h"
 #include "model/shapes/place_object.h"
 #include "model/text/char_format_set.h"
+#include "model/text/format_slot.h"
 #include "model/text/text_format_commands.h"
 #include "model/text/text_line_list.h"
 
@@ -176,6 +177,10 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   void RemoveParagraph(std::int32_t index, CMVUndoManager* undo);
   void RemoveTabStop(std::int32_t index, CMVUndoManager* undo);
 
+  // Trades every plain run and paragraph record for the shared one of equal
+  // values (format_slot.h). Readers call it when a text is complete; records
+  // handed out before are gone.
+  void ShareFormats();
   std::int32_t GetCharacterCount() const { return static_cast<std::int32_t>(m_runs.size()); }
   std::int32_t GetParagraphCount() const { return static_cast<std::int32_t>(m_paragraphs.size()); }
   std::int32_t GetTabStopCount() const { return TextBlock().GetTabStopCount(); }
@@ -196,7 +201,8 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   CMVEventProp& CharPropEventCell() { return m_charPropEvent; }
 
   // --- Run and paragraph queries ----------------------------------------
-  // Record at a 0-based index; null outside the list.
+  // Record at a 0-based index, made the text's own first (format_slot.h);
+  // null outside the list.
   CharFormatSet* GetCharacter(std::int32_t index) const;
   CMVParaProps* GetParagraph(std::int32_t index) const;
   // Index of the entry holding `position` (the last one at or past the
@@ -571,10 +577,10 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // Room for the first run and paragraph, lent to the lists: nearly every
   // text has one of each, and a heap block for the one pointer took 32
   // bytes of each list. Declared first, so that it outlives the lists.
-  alignas(std::unique_ptr<CharFormatSet>) unsigned char m_runRoom[sizeof(std::unique_ptr<CharFormatSet>)];
-  alignas(std::unique_ptr<CMVParaProps>) unsigned char m_paragraphRoom[sizeof(std::unique_ptr<CMVParaProps>)];
-  mv::TailVector<std::unique_ptr<CharFormatSet>> m_runs;        // in text order
-  mv::TailVector<std::unique_ptr<CMVParaProps>> m_paragraphs;  // in text order
+  alignas(FormatSlot<CharFormatSet>) unsigned char m_runRoom[sizeof(FormatSlot<CharFormatSet>)];
+  alignas(FormatSlot<CMVParaProps>) unsigned char m_paragraphRoom[sizeof(FormatSlot<CMVParaProps>)];
+  mv::TailVector<FormatSlot<CharFormatSet>> m_runs;        // in text order
+  mv::TailVector<FormatSlot<CMVParaProps>> m_paragraphs;  // in text order
   // Null while every cell holds its default and there is no tab stop, as in
   // nearly every text.
   std::unique_ptr<CMVTextBlockProps> m_textBlock;

@@ -31,7 +31,7 @@ std::unique_ptr<CMVSITable> CMVText::BuildCharacterSection() {
        {u"CharCount", u"Font", u"Size", u"Color", u"Alpha", u"Style", u"Language", u"Pos", u"Spacing"}) {
     b.Caption(caption);
   }
-  for (const auto& run : m_runs) {
+  for (auto& run : m_runs) {
     b.Row().Caption(mv::DecimalText(run->GetCount()));
     b.Cell(run->font, 85).Cell(run->size, 86).Cell(run->color, 87, Kind::kColor).Cell(run->alpha, 165);
     b.Cell(run->style, 88).Cell(run->language, 91).Cell(run->pos, 90).Cell(run->spacing, 92);
@@ -47,7 +47,7 @@ std::unique_ptr<CMVSITable> CMVText::BuildParagraphSection() {
                                   u"BulletSize", u"BulletColor"}) {
     b.Caption(caption);
   }
-  for (const auto& p : m_paragraphs) {
+  for (auto& p : m_paragraphs) {
     b.Row().Caption(mv::DecimalText(p->charCount.GetLong()));
     b.Cell(p->horizontalAlign, 97).Cell(p->leftIndent, 95).Cell(p->rightIndent, 96).Cell(p->firstIndent, 94);
     b.Cell(p->spaceBefore, 99).Cell(p->spaceAfter, 100).Cell(p->lineSpacing, 101);

@@ -21,6 +21,9 @@ class CMVLifetime {
     if (!m_token) m_token = std::make_shared<char>(0);
     return m_token;
   }
+  // Whether a reference was ever handed out (the object must then keep its
+  // address for as long as it lives).
+  bool HasReferences() const { return m_token != nullptr; }
   // Ends every reference made so far while the object itself lives on (it
   // left the model, kept only by an undo record); new references are fine.
   void ExpireReferences() { m_token.reset(); }

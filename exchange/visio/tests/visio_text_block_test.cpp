@@ -61,6 +61,46 @@ TEST_F(VisioTextBlockTest, DefaultBlockCoversAndCentresTheShape) {
   }
 }
 
+// Texts whose rows hold equal values read alike whatever order the rows
+// and the text come in, and each keeps rows of its own: a write to one
+// shape's character row reaches no other shape.
+TEST_F(VisioTextBlockTest, EqualTextRowsStayEachShapesOwn) {
+  const std::string xform = "<XForm><PinX>1</PinX><PinY>1</PinY><Width>1</Width><Height>1</Height></XForm>";
+  const std::string rows = "<Char IX='0'><Size>0.1111</Size></Char><Para IX='0'><HorzAlign>0</HorzAlign></Para>";
+  const std::string bodies[] = {
+      xform + rows + "<Text>Box 1</Text>",
+      xform + "<Text>Box 2</Text>" + rows,
+      xform + rows + "<Text>Box 3</Text>",
+      xform + "<Char IX='0'><Size>0.2</Size></Char><Text>Box 4</Text>",
+  };
+  std::string shapes;
+  for (int i = 0; i < 4; ++i) {
+    shapes += "<Shape ID='" + std::to_string(i + 1) + "' Type='Shape'>" + bodies[i] + "</Shape>";
+  }
+  CMVDocument doc;
+  Read("<VisioDocument><Pages><Page ID='0'><Shapes>" + shapes + "</Shapes></Page></Pages></VisioDocument>", doc);
+  ASSERT_EQ(doc.GetPageAt(0)->GetPaintCount(), 4);
+  CMVText* texts[4];
+  for (int i = 0; i < 4; ++i) {
+    texts[i] = doc.GetPageAt(0)->GetPaintAt(i)->GetTextBlockIfAny();
+    ASSERT_NE(texts[i], nullptr);
+  }
+  const double size = TextCell(*texts[0], 86);
+  EXPECT_EQ(TextCell(*texts[1], 86), size);
+  EXPECT_EQ(TextCell(*texts[2], 86), size);
+  EXPECT_GT(TextCell(*texts[3], 86), size);
+  EXPECT_EQ(TextCell(*texts[1], 97), TextCell(*texts[0], 97));
+
+  texts[0]->GetCell(86, 0, 0)->SetDouble(size * 2);
+  texts[1]->GetCell(97, 0, 0)->SetByte(2);
+  EXPECT_EQ(TextCell(*texts[0], 86), size * 2);
+  EXPECT_EQ(TextCell(*texts[1], 86), size);
+  EXPECT_EQ(TextCell(*texts[2], 86), size);
+  EXPECT_EQ(TextCell(*texts[1], 97), 2);
+  EXPECT_EQ(TextCell(*texts[0], 97), TextCell(*texts[2], 97));
+  EXPECT_NE(TextCell(*texts[2], 97), 2);
+}
+
 TEST_F(VisioTextBlockTest, ShadowFollowsTheFillStyleOrTheShape) {
   // A style with no shadow: shapes that take their shadow from it cast none.
   const std::string styles =
