@@ -235,25 +235,28 @@ bool CMVShape::OnCellChanged(CMVProperty* cell) {
     m_changeFlags |= kSizeChanged | kBoundsStale;
     return true;
   }
-  const bool handled = CMVArrowDrawPaint::OnCellChanged(cell);
   const bool width = cell == &WidthCell();
   // Other cells, a row's among them, need nothing more here: searching the
   // rows for the cell would cost every move of every shape.
-  if (!width && cell != &HeightCell()) return handled;
-  // Generated geometry formulas follow the frame; user formulas are left to
-  // the dependency graph.
-  for (const auto& section : m_sections) {
-    for (int r = 0; r < section->GetSegmentCount(); ++r) {
-      CMVSegment* row = section->GetSegment(r);
-      const std::array<CMVDoubleProp*, 3> cells =
-          width ? std::array<CMVDoubleProp*, 3>{row->GetXCell(), row->GetACell(), row->GetCCell()}
-                : std::array<CMVDoubleProp*, 3>{row->GetYCell(), row->GetBCell(), row->GetDCell()};
-      for (CMVDoubleProp* c : cells) {
-        if (c != nullptr && c->HasFormula() && c->IsGuarded()) PropagateCellChange(c);
+  if (!width && cell != &HeightCell()) return CMVArrowDrawPaint::OnCellChanged(cell);
+  const auto sized = [this, cell, width]() __attribute__((noinline)) {
+    (void)CMVArrowDrawPaint::OnCellChanged(cell);
+    // Generated geometry formulas follow the frame; user formulas are left to
+    // the dependency graph.
+    for (const auto& section : m_sections) {
+      for (int r = 0; r < section->GetSegmentCount(); ++r) {
+        CMVSegment* row = section->GetSegment(r);
+        const std::array<CMVDoubleProp*, 3> cells =
+            width ? std::array<CMVDoubleProp*, 3>{row->GetXCell(), row->GetACell(), row->GetCCell()}
+                  : std::array<CMVDoubleProp*, 3>{row->GetYCell(), row->GetBCell(), row->GetDCell()};
+        for (CMVDoubleProp* c : cells) {
+          if (c != nullptr && c->HasFormula() && c->IsGuarded()) PropagateCellChange(c);
+        }
       }
     }
-  }
-  return true;
+    return true;
+  };
+  return sized();
 }
 
 void CMVShape::RecompileFormulas(const mv::IPastedIdMap* ids) {

@@ -171,10 +171,12 @@ void CMVDrawPaint::DropDeviceCaches(const CMVProperty* cell) {
 }
 
 bool CMVDrawPaint::OnCellChanged(CMVProperty* cell) {
+  // The placement cells the base takes are no look cells: a moved shape's
+  // pins skip the look tests.
+  if (CMVPaint::OnCellChanged(cell)) return true;
   // A formula may have changed a look value behind the group's back: the
   // device pen or brush made from the old value must go.
   DropDeviceCaches(cell);
-  if (CMVPaint::OnCellChanged(cell)) return true;
   const bool look = cell == &m_line.lineColor || cell == &m_line.lineWeight || cell == &m_line.linePattern ||
                     cell == &m_fill.patColor || cell == &m_fill.fillColor || cell == &m_fill.pattern ||
                     (m_shadow && (cell == &m_shadow->patColor || cell == &m_shadow->fillColor ||

@@ -439,9 +439,12 @@ void CMVPaint::PropagatePaintCells(CMVProgressInterface* progress) {
 }
 
 bool CMVPaint::OnCellChanged(CMVProperty* cell) {
-  const bool placed = CMVPlaceObject::OnCellChanged(cell);
   const bool width = cell == &WidthCell();
-  if (width || cell == &HeightCell()) {
+  // Every cell of every moved shape comes here: the others go straight on,
+  // without the registers the size's followers take.
+  if (!width && cell != &HeightCell()) return CMVPlaceObject::OnCellChanged(cell);
+  const auto sized = [this, cell, width]() __attribute__((noinline)) {
+    (void)CMVPlaceObject::OnCellChanged(cell);
     // Guarded formulas of the rows register no references, so the owner
     // re-decides them itself when the size they follow changes.
     for (auto& r : m_connections) {
@@ -460,8 +463,8 @@ bool CMVPaint::OnCellChanged(CMVProperty* cell) {
         if (c->IsGuarded()) m_text->PropagateCellChange(c);
     }
     return true;
-  }
-  return placed;
+  };
+  return sized();
 }
 
 // The placed object's version ends with the virtual RecompileEventFormulas,
