@@ -140,14 +140,6 @@ mv::Status CMVPropBrush::Serialize(CMVSIOwner& owner, mv::ObjectStream& ar) {
   return s;
 }
 
-CMVLinkProperty* CMVPropBrush::CellAmong(int number, const std::array<int, 5>& numbers) {
-  CMVLinkProperty* const cells[] = {&pattern, &patColor, &fillColor, &patAlpha, &fillAlpha};
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (numbers[i] == number) return cells[i];
-  }
-  return nullptr;
-}
-
 bool CMVPropBrush::HoldsValuesOf(const CMVPropBrush& brush, const CMVPropBrush& d) {
   // Through the final cell classes: the reader asks this of every object.
   const auto plain = [](const auto& cell) { return !cell.HasFormula() && cell.GetLinkFlags() == 0; };
@@ -166,7 +158,7 @@ const CMVPropFill& CMVPropFill::Defaults() {
   return defaults;
 }
 
-CMVLinkProperty* CMVPropFill::Cell(int number) { return CellAmong(number, {49, 50, 51, 160, 161}); }
+CMVLinkProperty* CMVPropFill::Cell(int number) { return CellAmong(number, 49, 160); }
 
 // ---------------------------------------------------------------------------
 // CMVPropShadow
@@ -176,4 +168,4 @@ const CMVPropShadow& CMVPropShadow::Defaults() {
   return defaults;
 }
 
-CMVLinkProperty* CMVPropShadow::Cell(int number) { return CellAmong(number, {52, 53, 54, 162, 163}); }
+CMVLinkProperty* CMVPropShadow::Cell(int number) { return CellAmong(number, 52, 162); }

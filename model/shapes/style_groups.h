@@ -8,7 +8,6 @@
 // "second" of the brush are the pattern colour and the fill colour.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "core/dc/pens.h"
@@ -108,10 +107,17 @@ class CMVPropBrush : public CMVBaseBrush {
   static bool HoldsValuesOf(const CMVPropBrush& brush, const CMVPropBrush& defaults);
 
  protected:
-  // The cell of `number` among the group's numbers, given in the order
-  // pattern, pattern colour, fill colour, pattern alpha, fill alpha; null
-  // when it is none of them.
-  CMVLinkProperty* CellAmong(int number, const std::array<int, 5>& numbers);
+  // The cell of `number` in a group numbered pattern, pattern colour, fill
+  // colour from `first` on and pattern alpha, fill alpha from `firstAlpha`
+  // on; null when it is none of them. Every look-up of a look cell asks.
+  CMVLinkProperty* CellAmong(int number, int first, int firstAlpha) {
+    if (number == first) return &pattern;
+    if (number == first + 1) return &patColor;
+    if (number == first + 2) return &fillColor;
+    if (number == firstAlpha) return &patAlpha;
+    if (number == firstAlpha + 1) return &fillAlpha;
+    return nullptr;
+  }
 
  public:
   CMVColorProp patColor;  // 50 FillPatColor / 53 ShadowPatColor
