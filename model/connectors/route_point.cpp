@@ -54,10 +54,33 @@ std::vector<MVDPoint> ForwardShape(bool vertical, std::int32_t style, double cx,
 
 }  // namespace
 
+CMVRoutePoint& CMVRoutePoint::operator=(const CMVRoutePoint& other) {
+  if (this == &other) return *this;
+  x = other.x;
+  y = other.y;
+  flags = other.flags;
+  CopyJumpsOf(other);
+  return *this;
+}
+
+void CMVRoutePoint::CopyJumpsOf(const CMVRoutePoint& other) {
+  m_jumps = other.m_jumps ? std::make_unique<JumpLists>(*other.m_jumps) : nullptr;
+}
+
+CMVRoutePoint::JumpLists& CMVRoutePoint::EditJumpLists() {
+  if (!m_jumps) m_jumps = std::make_unique<JumpLists>();
+  return *m_jumps;
+}
+
+void CMVRoutePoint::ClearJumpShapes() {
+  if (m_jumps) m_jumps->shapes.clear();
+}
+
 bool CMVRoutePoint::AddCrossing(double cx, double cy, std::int32_t id, const CMVRoutePoint&) {
   flags |= kHasJumps;
   const bool vertical = IsVertical();
   const auto same = [&](const CMVLineJump& j) { return j.x == cx && j.y == cy && j.id == id; };
+  std::vector<CMVLineJump>& jumps = EditJumps();
   if (std::any_of(jumps.begin(), jumps.end(), same)) return false;
   // Farther from this point means nearer the segment's start.
   const double end = Along(vertical, x, y);
@@ -74,8 +97,10 @@ bool CMVRoutePoint::AddCrossing(double cx, double cy, std::int32_t id, const CMV
 
 void CMVRoutePoint::MergeJumps(double size) {
   const bool vertical = IsVertical();
-  jumpShapes.clear();
-  for (const CMVLineJump& j : jumps) jumpShapes.push_back(CMVJumpShape{j.x, j.y, 2 * size, {}});
+  ClearJumpShapes();
+  if (Jumps().empty()) return;
+  std::vector<CMVJumpShape>& jumpShapes = m_jumps->shapes;
+  for (const CMVLineJump& j : m_jumps->jumps) jumpShapes.push_back(CMVJumpShape{j.x, j.y, 2 * size, {}});
   for (bool merged = true; merged;) {
     merged = false;
     for (std::size_t q = 0; q < jumpShapes.size(); ++q) {
@@ -102,7 +127,8 @@ void CMVRoutePoint::MergeJumps(double size) {
 void CMVRoutePoint::BuildJumpShapes(const CMVRoutePoint& previous, std::int32_t style, double size) {
   const bool vertical = IsVertical();
   const bool forward = vertical ? previous.y <= y : previous.x <= x;
-  for (CMVJumpShape& jump : jumpShapes) {
+  if (!m_jumps) return;
+  for (CMVJumpShape& jump : m_jumps->shapes) {
     jump.points = ForwardShape(vertical, style, jump.x, jump.y, jump.width / 2, size);
     if (!forward) std::reverse(jump.points.begin(), jump.points.end());
   }

@@ -74,7 +74,7 @@ void CMVSmartConnector::NoteJumpsHeld() {
   if (!HasCrossings()) return;
   std::vector<std::int32_t> against;
   for (const CMVRoutePoint& p : m_route)
-    for (const CMVLineJump& j : p.jumps) against.push_back(j.id);
+    for (const CMVLineJump& j : p.Jumps()) against.push_back(j.id);
   std::sort(against.begin(), against.end());
   against.erase(std::unique(against.begin(), against.end()), against.end());
   mv::LineJumpHolders::Note(*this, m_owner ? m_owner->GetDocument() : nullptr, against);
@@ -188,8 +188,7 @@ int CMVSmartConnector::CopySmartConnectorFrom(const CMVSmartConnector& other) {
   ClearLineJumps();
   m_route = other.m_route;
   for (CMVRoutePoint& p : m_route) {
-    p.jumps.clear();
-    p.jumpShapes.clear();
+    p.ClearJumps();
     p.flags &= ~CMVRoutePoint::kHasJumps;
   }
   return result;
@@ -214,14 +213,14 @@ mv::Status CMVSmartConnector::Serialize(mv::ObjectStream& ar) {
       out.F64(p.x);
       out.F64(p.y);
       out.I32(p.flags);
-      out.I32(static_cast<std::int32_t>(p.jumps.size()));
-      for (const CMVLineJump& j : p.jumps) {
+      out.I32(static_cast<std::int32_t>(p.Jumps().size()));
+      for (const CMVLineJump& j : p.Jumps()) {
         out.F64(j.x);
         out.F64(j.y);
         out.I32(j.id);
       }
-      out.I32(static_cast<std::int32_t>(p.jumpShapes.size()));
-      for (const CMVJumpShape& s : p.jumpShapes) {
+      out.I32(static_cast<std::int32_t>(p.JumpShapes().size()));
+      for (const CMVJumpShape& s : p.JumpShapes()) {
         out.F64(s.x);
         out.F64(s.y);
         out.F64(s.width);
@@ -256,7 +255,7 @@ mv::Status CMVSmartConnector::Serialize(mv::ObjectStream& ar) {
       jump.x = in.F64();
       jump.y = in.F64();
       jump.id = in.I32();
-      p.jumps.push_back(jump);
+      p.EditJumps().push_back(jump);
     }
     const std::int32_t shapes = in.I32();
     if (!in.Ok()) return ar.Check();
@@ -266,7 +265,7 @@ mv::Status CMVSmartConnector::Serialize(mv::ObjectStream& ar) {
       shape.x = in.F64();
       shape.y = in.F64();
       shape.width = in.F64();
-      p.jumpShapes.push_back(std::move(shape));
+      p.EditJumpShapes().push_back(std::move(shape));
     }
     route.push_back(std::move(p));
   }
@@ -459,7 +458,7 @@ void CMVSmartConnector::GetRoutePolyline(std::vector<MVDPoint>& points) {
   for (std::size_t i = 1; i < m_route.size(); ++i) {
     const CMVRoutePoint& p = m_route[i];
     if (p.flags & CMVRoutePoint::kHasJumps) {
-      for (const CMVJumpShape& s : p.jumpShapes) points.insert(points.end(), s.points.begin(), s.points.end());
+      for (const CMVJumpShape& s : p.JumpShapes()) points.insert(points.end(), s.points.begin(), s.points.end());
     }
     points.push_back({p.x, p.y});
   }
@@ -582,12 +581,13 @@ bool CMVSmartConnector::ScaleBy(double factor, bool honourLocks) {
     p.y *= factor;
     // The crossings scale with the route: a later merge builds the jumps'
     // shapes from them.
-    for (CMVLineJump& j : p.jumps) {
+    if (p.Jumps().empty() && p.JumpShapes().empty()) continue;
+    for (CMVLineJump& j : p.EditJumps()) {
       j.x *= factor;
       j.y *= factor;
     }
     if (!(p.flags & CMVRoutePoint::kHasJumps)) continue;
-    for (CMVJumpShape& s : p.jumpShapes) {
+    for (CMVJumpShape& s : p.EditJumpShapes()) {
       for (MVDPoint& q : s.points) {
         q.x *= factor;
         q.y *= factor;
@@ -772,24 +772,24 @@ void CMVSmartConnector::AdaptManualRoute() {
   const MVDPoint end = PageToParent(EndPointOnPage(false));
   if (m_route.size() < 2) {
     m_route.clear();
-    m_route.push_back(CMVRoutePoint{end.x, end.y, 0, {}, {}});
-    m_route.push_back(CMVRoutePoint{begin.x, begin.y, 0, {}, {}});
+    m_route.push_back(CMVRoutePoint{end.x, end.y, 0});
+    m_route.push_back(CMVRoutePoint{begin.x, begin.y, 0});
     RecomputeOrientation();
   }
   if (m_route.size() == 2) {
     if (Near(begin.x, end.x) || Near(begin.y, end.y)) {
       const std::int32_t orientation = Near(begin.x, end.x) ? CMVRoutePoint::kVertical : CMVRoutePoint::kHorizontal;
-      m_route[0] = CMVRoutePoint{end.x, end.y, orientation, {}, {}};
-      m_route[1] = CMVRoutePoint{begin.x, begin.y, orientation, {}, {}};
+      m_route[0] = CMVRoutePoint{end.x, end.y, orientation};
+      m_route[1] = CMVRoutePoint{begin.x, begin.y, orientation};
       return;
     }
     CMVRoutePoint a, b;
     if (m_route[0].y == m_route[1].y) {
-      a = CMVRoutePoint{(end.x + begin.x) / 2, begin.y, CMVRoutePoint::kHorizontal, {}, {}};
-      b = CMVRoutePoint{a.x, a.y, CMVRoutePoint::kVertical, {}, {}};
+      a = CMVRoutePoint{(end.x + begin.x) / 2, begin.y, CMVRoutePoint::kHorizontal};
+      b = CMVRoutePoint{a.x, a.y, CMVRoutePoint::kVertical};
     } else {
-      a = CMVRoutePoint{begin.x, (end.y + begin.y) / 2, CMVRoutePoint::kVertical, {}, {}};
-      b = CMVRoutePoint{a.x, a.y, CMVRoutePoint::kHorizontal, {}, {}};
+      a = CMVRoutePoint{begin.x, (end.y + begin.y) / 2, CMVRoutePoint::kVertical};
+      b = CMVRoutePoint{a.x, a.y, CMVRoutePoint::kHorizontal};
     }
     m_route.insert(m_route.begin() + 1, {a, b});
   }
@@ -877,7 +877,7 @@ void CMVSmartConnector::AdjustEdge(bool atBegin) {
   if (last.x == rp.right && before.x == rp.right) found = true, inserted = {p.x + c4, last.y}, vertical = false;
   if (!found) return;
   const MVDPoint local = PageToParent(inserted);
-  const CMVRoutePoint point{local.x, local.y, vertical ? CMVRoutePoint::kVertical : CMVRoutePoint::kHorizontal, {}, {}};
+  const CMVRoutePoint point{local.x, local.y, vertical ? CMVRoutePoint::kVertical : CMVRoutePoint::kHorizontal};
   const std::size_t position = atBegin ? n - 1 : 1;
   m_route.insert(m_route.begin() + static_cast<std::ptrdiff_t>(position), point);
   RecomputeOrientation();
@@ -921,7 +921,7 @@ void CMVSmartConnector::BeginRoutePointDrag(CMVUndoManager* undo, mv::HandleHit&
     handle.kind |= kHandleLastInner;
   }
   const auto mid = [&](std::size_t a, std::size_t b) {
-    return CMVRoutePoint{(m_route[a].x + m_route[b].x) / 2, (m_route[a].y + m_route[b].y) / 2, 0, {}, {}};
+    return CMVRoutePoint{(m_route[a].x + m_route[b].x) / 2, (m_route[a].y + m_route[b].y) / 2, 0};
   };
   const auto orient = [&](std::size_t k, bool vertical) {
     constexpr std::int32_t kBoth = CMVRoutePoint::kVertical | CMVRoutePoint::kHorizontal;

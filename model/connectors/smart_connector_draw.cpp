@@ -67,8 +67,7 @@ class PooledCrossingLists {
 
 void CMVSmartConnector::ClearLineJumps() {
   for (CMVRoutePoint& p : m_route) {
-    p.jumps.clear();
-    p.jumpShapes.clear();
+    p.ClearJumps();
     p.flags &= ~CMVRoutePoint::kHasJumps;
   }
   mv::LineJumpHolders::Forget(*this);
@@ -93,7 +92,7 @@ void CMVSmartConnector::ClearLineJumps() {
   // connector stays filed under the id.
   std::erase_if(holders, [own](const CMVSmartConnector* other) {
     return std::any_of(other->m_route.begin(), other->m_route.end(), [own](const CMVRoutePoint& p) {
-      return std::any_of(p.jumps.begin(), p.jumps.end(), [own](const CMVLineJump& j) { return j.id == own; });
+      return std::any_of(p.Jumps().begin(), p.Jumps().end(), [own](const CMVLineJump& j) { return j.id == own; });
     });
   });
   mv::LineJumpHolders::Dropped(document, own, holders);
@@ -103,14 +102,17 @@ void CMVSmartConnector::DropJumpsOf(std::int32_t connectorId) {
   bool removed = false;
   for (CMVRoutePoint& p : m_route) {
     if (!(p.flags & CMVRoutePoint::kHasJumps)) continue;
-    const auto before = p.jumps.size();
-    p.jumps.erase(std::remove_if(p.jumps.begin(), p.jumps.end(),
-                                 [connectorId](const CMVLineJump& j) { return j.id == connectorId; }),
-                  p.jumps.end());
-    if (p.jumps.size() == before) continue;
+    if (p.Jumps().empty()) continue;
+    std::vector<CMVLineJump>& jumps = p.EditJumps();
+    const auto before = jumps.size();
+    std::erase_if(jumps, [connectorId](const CMVLineJump& j) { return j.id == connectorId; });
+    if (jumps.size() == before) continue;
     removed = true;
-    p.jumpShapes.clear();
-    if (p.jumps.empty()) p.flags &= ~CMVRoutePoint::kHasJumps;
+    p.ClearJumpShapes();
+    if (jumps.empty()) {
+      p.ClearJumps();
+      p.flags &= ~CMVRoutePoint::kHasJumps;
+    }
   }
   if (!removed) return;
   (void)RefreshJumps();
@@ -252,7 +254,7 @@ bool CMVSmartConnector::PaintText(CMVTool& tool, int flags) {
     for (std::size_t i = 1; i < m_route.size(); ++i) {
       const CMVRoutePoint& p = m_route[i];
       if (p.flags & CMVRoutePoint::kHasJumps) {
-        for (const CMVJumpShape& s : p.jumpShapes) {
+        for (const CMVJumpShape& s : p.JumpShapes()) {
           if (s.points.size() < 2) continue;
           parts.back().push_back(toDevice(s.points[0]));
           parts.emplace_back();

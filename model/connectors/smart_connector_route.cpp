@@ -334,7 +334,7 @@ void CMVSmartConnector::StoreRoute(const std::vector<MVDPoint>& pagePoints) {
   m_route.reserve(pagePoints.size());
   for (const MVDPoint& page : pagePoints) {
     const MVDPoint p = PageToParent(page);
-    CMVRoutePoint point{p.x, p.y, 0, {}, {}};
+    CMVRoutePoint point{p.x, p.y, 0};
     if (!m_route.empty()) {
       point.flags = p.x != m_route.back().x ? CMVRoutePoint::kHorizontal : CMVRoutePoint::kVertical;
     }

@@ -379,7 +379,7 @@ void CMVShape::RecalcBounds() {
 
 void CMVShape::ReleaseDeviceCaches() {
   m_line.SetAttachment(nullptr);
-  m_fill.SetAttachment(nullptr);
+  if (m_fill) m_fill->SetAttachment(nullptr);
   if (m_shadow) m_shadow->SetAttachment(nullptr);
 }
 
@@ -458,7 +458,7 @@ void CMVShape::DrawShadow(CMVTool& tool) {
 
 void CMVShape::FillShadow(CMVTool& tool) {
   // A shadow to draw is not the defaults': the object made its own.
-  if (!IsShadowVisible() || m_fill.IsEmpty() || !AnySectionFilled()) return;
+  if (!IsShadowVisible() || !IsFillVisible() || !AnySectionFilled()) return;
   CMVPropShadow& shadow = *m_shadow;
   CMVPortDC& dc = *tool.GetDC();
   const POINT saved = ShiftOriginByShadow(tool);
@@ -481,7 +481,7 @@ void CMVShape::FillShadow(CMVTool& tool) {
 
 void CMVShape::DrawLineShadow(CMVTool& tool) {
   const CMVPropShadow& shadow = ShadowGroup();
-  if (shadow.IsEmpty() || m_line.IsEmpty() || m_fill.pattern.GetLong() == 0) return;
+  if (shadow.IsEmpty() || m_line.IsEmpty() || FillGroup().pattern.GetLong() == 0) return;
   CMVPortDC& dc = *tool.GetDC();
   const MV_COLOR_STORAGE* palette = dc.Palette();
   CMVPen pen(m_line.linePattern.GetLong(), m_line.lineWeight.GetLong(), shadow.GetSecondRGB(palette), 0);
@@ -497,12 +497,15 @@ void CMVShape::DrawLineShadow(CMVTool& tool) {
 }
 
 bool CMVShape::FillPaths(CMVTool& tool) {
-  if (m_drawMode == kDrawShadowOnly || m_fill.IsEmpty() || !AnySectionFilled()) return false;
+  if (m_drawMode == kDrawShadowOnly || !IsFillVisible() || !AnySectionFilled()) return false;
   CMVPortDC& dc = *tool.GetDC();
   CMVPen pen(0, 1, m_line.GetRGB(dc.Palette()), 0);
   CMVBasePen* previous = dc.SelectPen(&pen);
-  const bool texture = (m_fill.fillColor.GetValue().GetCode() & kTextureFlag) != 0;
-  if (m_fill.pattern.GetLong() > 1 || texture) {
+  // The device brush is cached in the group drawn: a shape filled with the
+  // defaults makes its own group here.
+  CMVPropFill& fill = EditFill();
+  const bool texture = (fill.fillColor.GetValue().GetCode() & kTextureFlag) != 0;
+  if (fill.pattern.GetLong() > 1 || texture) {
     POINT origin = tool.DocToDevice(LocalToWorld(MVDPoint{0, 0}), true);
     if (!texture) {
       origin.x &= 7;
@@ -510,11 +513,11 @@ bool CMVShape::FillPaths(CMVTool& tool) {
     }
     dc.SetTextureAngle(AngleToWorld(0) - tool.m_rotation);
     if (origin.x != 0 || origin.y != 0)
-      dc.SelectBrushAt(&m_fill, origin.x, origin.y);
+      dc.SelectBrushAt(&fill, origin.x, origin.y);
     else
-      dc.SelectBrush(&m_fill);
+      dc.SelectBrush(&fill);
   } else {
-    dc.SelectBrush(&m_fill);
+    dc.SelectBrush(&fill);
   }
   dc.BeginPath();
   TraceFilledSections(tool, false);

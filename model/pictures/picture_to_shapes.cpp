@@ -218,9 +218,9 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertGeometryRun(CMVPaintOwner& target, 
   shape->LineGroup().linePattern.SetLong(style.penPattern);
   shape->LineGroup().lineWeight.SetLong(style.penWeight);
   shape->LineGroup().lineColor.SetColor(style.penColor);
-  shape->FillGroup().pattern.SetLong(style.brushPattern);
-  shape->FillGroup().patColor.SetColor(style.brushFore);
-  shape->FillGroup().fillColor.SetColor(style.brushBack);
+  shape->EditFill().pattern.SetLong(style.brushPattern);
+  shape->EditFill().patColor.SetColor(style.brushFore);
+  shape->EditFill().fillColor.SetColor(style.brushBack);
   shape->FitToGeometryNoUndo();
   return shape;
 }
@@ -276,7 +276,7 @@ std::unique_ptr<CMVPaint> CMVPicture::ConvertTextRun(CMVPaintOwner& target, std:
   shape->AngleCell().SetDouble(angle);
   shape->MoveLocPin(shape->GetWidth() / 2, shape->GetHeight() / 2, nullptr);
   shape->LineGroup().linePattern.SetLong(0);
-  shape->FillGroup().pattern.SetLong(0);
+  shape->EditFill().pattern.SetLong(0);
   // The block's frame as its default formulas give it: the shape's own box.
   // Exports write the shapes without a recalculation, and a block left
   // without width wrapped its text a letter to a line.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "core/object_stream.h"
 #include "core/util/uuid.h"
@@ -372,7 +373,14 @@ mv::Status CMVResourceTable::Serialize(mv::ObjectStream& ar, bool flaggedOnly) {
     m_entries.clear();
     return in.GetError();
   }
-  // A damaged counter must not hand out an index that is already taken.
-  for (const auto& e : m_entries) m_nextIndex = std::max(m_nextIndex, e->m_index + 1);
+  // A damaged counter must not hand out an index that is already taken; an
+  // entry at the largest index leaves none to hand out.
+  for (const auto& e : m_entries) {
+    if (e->m_index == std::numeric_limits<std::int32_t>::max()) {
+      m_entries.clear();
+      return mv::Error{"picture resource index leaves no next index"};
+    }
+    m_nextIndex = std::max(m_nextIndex, e->m_index + 1);
+  }
   return mv::Status::Ok();
 }

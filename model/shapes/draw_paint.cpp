@@ -58,9 +58,15 @@ void CMVDrawPaint::CopyDocumentLook() {
   mv::IPaintDocument* document = GetPaintDocument();
   if (document == nullptr) return;
   if (const CMVPropPen* line = document->GetCurrentLine()) m_line.CopyFrom(*line);
-  if (const CMVPropBrush* fill = document->GetCurrentFill()) m_fill.CopyFrom(*fill);
+  const CMVPropBrush* fill = document->GetCurrentFill();
+  if (fill != nullptr && !CMVPropFill::IsDefault(*fill)) EditFill().CopyFrom(*fill);
   const CMVPropBrush* shadow = document->GetCurrentShadow();
   if (shadow != nullptr && !CMVPropShadow::IsDefault(*shadow)) EditShadow().CopyFrom(*shadow);
+}
+
+CMVPropFill& CMVDrawPaint::EditFill() {
+  if (!m_fill) m_fill = std::make_unique<CMVPropFill>();
+  return *m_fill;
 }
 
 CMVPropShadow& CMVDrawPaint::EditShadow() {
@@ -69,6 +75,9 @@ CMVPropShadow& CMVDrawPaint::EditShadow() {
 }
 
 const CMVProperty* CMVDrawPaint::UnmadeCell(int number) {
+  if (!m_fill) {
+    if (const CMVProperty* cell = const_cast<CMVPropFill&>(CMVPropFill::Defaults()).Cell(number)) return cell;
+  }
   if (!m_shadow) {
     if (const CMVProperty* cell = const_cast<CMVPropShadow&>(CMVPropShadow::Defaults()).Cell(number)) return cell;
   }
@@ -76,33 +85,40 @@ const CMVProperty* CMVDrawPaint::UnmadeCell(int number) {
 }
 
 void CMVDrawPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  if (!m_fill) {
+    for (int number : {49, 50, 51, 160, 161}) numbers.set(static_cast<std::size_t>(number));
+  }
   if (!m_shadow) {
     for (int number : {52, 53, 54, 162, 163}) numbers.set(static_cast<std::size_t>(number));
   }
   CMVPaint::AddUnmadeNumbers(numbers);
 }
 
-template <class Unchanged>
-CMVLinkProperty* CMVDrawPaint::ShadowCellToSet(int number, Unchanged unchanged) {
-  if (!m_shadow && unchanged(*const_cast<CMVPropShadow&>(CMVPropShadow::Defaults()).Cell(number))) return nullptr;
-  return EditShadow().Cell(number);
+template <class Group, class Unchanged>
+CMVLinkProperty* CMVDrawPaint::CellToSet(std::unique_ptr<Group>& group, int number, Unchanged unchanged) {
+  if (!group) {
+    if (unchanged(*const_cast<Group&>(Group::Defaults()).Cell(number))) return nullptr;
+    group = std::make_unique<Group>();
+  }
+  return group->Cell(number);
 }
 
 mv::Status CMVDrawPaint::Serialize(mv::ObjectStream& ar) {
   if (mv::Status s = CMVPaint::Serialize(ar); !s.ok()) return s;
   if (mv::Status s = m_line.Serialize(*this, ar); !s.ok()) return s;
-  if (mv::Status s = m_fill.Serialize(*this, ar); !s.ok()) return s;
-  return SerializeShadow(ar);
+  if (mv::Status s = SerializeLazyGroup(m_fill, ar); !s.ok()) return s;
+  return SerializeLazyGroup(m_shadow, ar);
 }
 
-mv::Status CMVDrawPaint::SerializeShadow(mv::ObjectStream& ar) {
+template <class Group>
+mv::Status CMVDrawPaint::SerializeLazyGroup(std::unique_ptr<Group>& group, mv::ObjectStream& ar) {
   if (!ar.IsLoading()) {
     // Writing changes nothing, though the group's writer takes its cells as
     // changeable.
-    return (m_shadow ? *m_shadow : const_cast<CMVPropShadow&>(CMVPropShadow::Defaults())).Serialize(*this, ar);
+    return (group ? *group : const_cast<Group&>(Group::Defaults())).Serialize(*this, ar);
   }
-  return mv::ReadLazyBlock(m_shadow, [&](CMVPropShadow& shadow) { return shadow.Serialize(*this, ar); },
-                           [](const CMVPropShadow& shadow) { return CMVPropShadow::IsDefault(shadow); });
+  return mv::ReadLazyBlock(group, [&](Group& read) { return read.Serialize(*this, ar); },
+                           [](const Group& read) { return Group::IsDefault(read); });
 }
 
 CMVProperty* CMVDrawPaint::GetSingleCell(int number) {
@@ -111,12 +127,12 @@ CMVProperty* CMVDrawPaint::GetSingleCell(int number) {
     case 44: return &m_line.lineWeight;
     case 45: return &m_line.lineColor;
     case 159: return &m_line.lineAlpha;
-    case 49: return &m_fill.pattern;
-    case 50: return &m_fill.patColor;
-    case 51: return &m_fill.fillColor;
-    case 160: return &m_fill.patAlpha;
-    case 161: return &m_fill.fillAlpha;
     // Asked for by number, a cell is made: a formula reading it links it.
+    case 49:
+    case 50:
+    case 51:
+    case 160:
+    case 161: return EditFill().Cell(number);
     case 52:
     case 53:
     case 54:
@@ -131,12 +147,19 @@ CMVProperty* CMVDrawPaint::GetSingleCell(int number) {
 
 void CMVDrawPaint::PropagatePaintCells(CMVProgressInterface* progress) {
   CMVPaint::PropagatePaintCells(progress);
-  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{
-           &m_line.linePattern, &m_line.lineWeight, &m_line.lineColor, &m_line.lineAlpha, &m_fill.patColor,
-           &m_fill.fillColor, &m_fill.pattern, &m_fill.fillAlpha, &m_fill.patAlpha}) {
+  for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_line.linePattern, &m_line.lineWeight,
+                                                                &m_line.lineColor, &m_line.lineAlpha}) {
     PropagateCellChange(cell);
   }
-  // Shadow cells not made yet hold their defaults, which nothing reads.
+  // Fill and shadow cells not made yet hold their defaults, which nothing
+  // reads.
+  if (m_fill) {
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_fill->patColor, &m_fill->fillColor,
+                                                                  &m_fill->pattern, &m_fill->fillAlpha,
+                                                                  &m_fill->patAlpha}) {
+      PropagateCellChange(cell);
+    }
+  }
   if (!m_shadow) return;
   for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_shadow->patColor, &m_shadow->fillColor,
                                                                 &m_shadow->pattern, &m_shadow->fillAlpha,
@@ -166,7 +189,7 @@ void CMVDrawPaint::DropDeviceCaches(const CMVProperty* cell) {
     return cell == &brush.patColor || cell == &brush.fillColor || cell == &brush.pattern ||
            cell == &brush.patAlpha || cell == &brush.fillAlpha;
   };
-  if (InGroup(cell, m_fill) && brushCell(m_fill)) m_fill.SetAttachment(nullptr);
+  if (m_fill && InGroup(cell, *m_fill) && brushCell(*m_fill)) m_fill->SetAttachment(nullptr);
   if (m_shadow && InGroup(cell, *m_shadow) && brushCell(*m_shadow)) m_shadow->SetAttachment(nullptr);
 }
 
@@ -178,7 +201,7 @@ bool CMVDrawPaint::OnCellChanged(CMVProperty* cell) {
   // device pen or brush made from the old value must go.
   DropDeviceCaches(cell);
   const bool look = cell == &m_line.lineColor || cell == &m_line.lineWeight || cell == &m_line.linePattern ||
-                    cell == &m_fill.patColor || cell == &m_fill.fillColor || cell == &m_fill.pattern ||
+                    (m_fill && (cell == &m_fill->patColor || cell == &m_fill->fillColor || cell == &m_fill->pattern)) ||
                     (m_shadow && (cell == &m_shadow->patColor || cell == &m_shadow->fillColor ||
                                   cell == &m_shadow->pattern));
   if (!look) return false;
@@ -192,8 +215,11 @@ void CMVDrawPaint::RecompileFormulas(const mv::IPastedIdMap* ids) { CMVPaint::Re
 
 void CMVDrawPaint::RecompileEventFormulas() {
   CMVPaint::RecompileEventFormulas();
-  for (int number : {43, 44, 45, 159, 50, 51, 49, 161, 160}) RecompileFormula(nullptr, GetSingleCell(number), number);
+  for (int number : {43, 44, 45, 159}) RecompileFormula(nullptr, GetSingleCell(number), number);
   // Cells not made yet have no formula.
+  if (m_fill) {
+    for (int number : {50, 51, 49, 161, 160}) RecompileFormula(nullptr, m_fill->Cell(number), number);
+  }
   if (m_shadow) {
     for (int number : {53, 54, 52, 163, 162}) RecompileFormula(nullptr, m_shadow->Cell(number), number);
   }
@@ -264,16 +290,17 @@ bool CMVDrawPaint::TextFillsFrame() { return CMVPaint::TextFillsFrame() && !IsLi
 
 const mv::AppliedStyle* CMVDrawPaint::ApplyStyle(const mv::AppliedStyle* style, CMVUndoManager* undo) {
   CMVPaint::ApplyStyle(style, undo);
-  // Shadow cells not made yet hold no formula to drop; a style with the
-  // shadow group makes them.
+  // Fill and shadow cells not made yet hold no formula to drop; a style
+  // with the group makes them.
+  CMVPropFill* fill = style != nullptr && (style->includes & 4) != 0 ? &EditFill() : m_fill.get();
   CMVPropShadow* shadow = style != nullptr && (style->includes & 8) != 0 ? &EditShadow() : m_shadow.get();
   const StyledCell cells[] = {
       {&m_line.lineColor, 45, "_STYLED_LINECOLOR"},
       {&m_line.lineWeight, 44, "_STYLED_LINEWEIGHT"},
       {&m_line.linePattern, 43, "_STYLED_LINEPATTERN"},
-      {&m_fill.patColor, 50, "_STYLED_FILLPATCOLOR"},
-      {&m_fill.fillColor, 51, "_STYLED_FILLCOLOR"},
-      {&m_fill.pattern, 49, "_STYLED_FILLPATTERN"},
+      {fill ? &fill->patColor : nullptr, 50, "_STYLED_FILLPATCOLOR"},
+      {fill ? &fill->fillColor : nullptr, 51, "_STYLED_FILLCOLOR"},
+      {fill ? &fill->pattern : nullptr, 49, "_STYLED_FILLPATTERN"},
       {shadow ? &shadow->patColor : nullptr, 53, "_STYLED_SHADOWPATCOLOR"},
       {shadow ? &shadow->fillColor : nullptr, 54, "_STYLED_SHADOWCOLOR"},
       {shadow ? &shadow->pattern : nullptr, 52, "_STYLED_SHADOWPATTERN"},
@@ -304,24 +331,24 @@ void CMVDrawPaint::CopyLineFormat(CMVUndoManager* undo, const CMVPropPen& line) 
 }
 
 void CMVDrawPaint::CopyFillFormat(CMVUndoManager* undo, const CMVPropBrush& fill) {
-  SetLookLong(m_fill.pattern, 49, fill.pattern.GetLong(), undo, kCmdFillPattern);
-  SetLookColor(m_fill.patColor, 50, fill.patColor.GetValue(), undo, kCmdFillPatColor);
-  SetLookColor(m_fill.fillColor, 51, fill.fillColor.GetValue(), undo, kCmdFillColor);
-  SetLookByte(m_fill.patAlpha, 160, fill.patAlpha.GetByte(), undo, kCmdCopyFillPatAlpha);
-  SetLookByte(m_fill.fillAlpha, 161, fill.fillAlpha.GetByte(), undo, kCmdCopyFillAlpha);
+  SetGroupLong(m_fill, undo, 49, fill.pattern.GetLong(), kCmdFillPattern);
+  SetGroupColor(m_fill, undo, 50, fill.patColor.GetValue(), kCmdFillPatColor);
+  SetGroupColor(m_fill, undo, 51, fill.fillColor.GetValue(), kCmdFillColor);
+  SetGroupByte(m_fill, undo, 160, fill.patAlpha.GetByte(), kCmdCopyFillPatAlpha);
+  SetGroupByte(m_fill, undo, 161, fill.fillAlpha.GetByte(), kCmdCopyFillAlpha);
 }
 
 void CMVDrawPaint::CopyShadowFormat(CMVUndoManager* undo, const CMVPropBrush& shadow) {
   SetShadowPattern(undo, shadow.pattern.GetLong());
   SetShadowPatColor(undo, shadow.patColor.GetValue());
   SetShadowColor(undo, shadow.fillColor.GetValue());
-  SetShadowByte(undo, 162, shadow.patAlpha.GetByte(), kCmdCopyShadowPatAlpha);
-  SetShadowByte(undo, 163, shadow.fillAlpha.GetByte(), kCmdCopyShadowAlpha);
+  SetGroupByte(m_shadow, undo, 162, shadow.patAlpha.GetByte(), kCmdCopyShadowPatAlpha);
+  SetGroupByte(m_shadow, undo, 163, shadow.fillAlpha.GetByte(), kCmdCopyShadowAlpha);
 }
 
 void CMVDrawPaint::CopyGroupsFrom(const CMVDrawPaint& source) {
   m_line.CopyFrom(source.m_line);
-  m_fill.CopyFrom(source.m_fill);
+  if (source.m_fill || m_fill) EditFill().CopyFrom(source.FillGroup());
   if (source.m_shadow || m_shadow) EditShadow().CopyFrom(source.ShadowGroup());
 }
 
@@ -370,68 +397,78 @@ void CMVDrawPaint::SetLineAlpha(CMVUndoManager* undo, std::uint8_t value) {
   SetLookByte(m_line.lineAlpha, 159, value, undo, kCmdAlpha);
 }
 void CMVDrawPaint::SetFillPattern(CMVUndoManager* undo, std::int32_t value) {
-  SetLookLong(m_fill.pattern, 49, value, undo, kCmdFillPattern);
+  SetGroupLong(m_fill, undo, 49, value, kCmdFillPattern);
 }
 void CMVDrawPaint::SetFillPatRGB(CMVUndoManager* undo, COLORREF value) {
-  SetLookColor(m_fill.patColor, 50, ColorFromRGB(value), undo, kCmdFillPatColor);
+  SetGroupColor(m_fill, undo, 50, ColorFromRGB(value), kCmdFillPatColor);
 }
 void CMVDrawPaint::SetFillRGB(CMVUndoManager* undo, COLORREF value) {
-  SetLookColor(m_fill.fillColor, 51, ColorFromRGB(value), undo, kCmdFillColor);
+  SetGroupColor(m_fill, undo, 51, ColorFromRGB(value), kCmdFillColor);
 }
 void CMVDrawPaint::SetFillPatColorCode(CMVUndoManager* undo, std::int32_t value) {
-  SetLookColor(m_fill.patColor, 50, ColorFromCode(value), undo, kCmdFillPatColor);
+  SetGroupColor(m_fill, undo, 50, ColorFromCode(value), kCmdFillPatColor);
 }
 void CMVDrawPaint::SetFillColorCode(CMVUndoManager* undo, std::int32_t value) {
-  SetLookColor(m_fill.fillColor, 51, ColorFromCode(value), undo, kCmdFillColor);
+  SetGroupColor(m_fill, undo, 51, ColorFromCode(value), kCmdFillColor);
 }
 void CMVDrawPaint::SetFillPatColor(CMVUndoManager* undo, const MV_COLOR& value) {
-  SetLookColor(m_fill.patColor, 50, value, undo, kCmdFillPatColor);
+  SetGroupColor(m_fill, undo, 50, value, kCmdFillPatColor);
 }
 void CMVDrawPaint::SetFillColor(CMVUndoManager* undo, const MV_COLOR& value) {
-  SetLookColor(m_fill.fillColor, 51, value, undo, kCmdFillColor);
+  SetGroupColor(m_fill, undo, 51, value, kCmdFillColor);
 }
 void CMVDrawPaint::SetFillPatAlpha(CMVUndoManager* undo, std::uint8_t value) {
-  SetLookByte(m_fill.patAlpha, 160, value, undo, kCmdAlpha);
+  SetGroupByte(m_fill, undo, 160, value, kCmdAlpha);
 }
 void CMVDrawPaint::SetFillAlpha(CMVUndoManager* undo, std::uint8_t value) {
-  SetLookByte(m_fill.fillAlpha, 161, value, undo, kCmdAlpha);
+  SetGroupByte(m_fill, undo, 161, value, kCmdAlpha);
 }
-// A shadow value equal to the default of a cell not made yet makes none.
-void CMVDrawPaint::SetShadowColorCell(CMVUndoManager* undo, int number, const MV_COLOR& value, int type) {
+// A fill or shadow value equal to the default of a cell not made yet makes
+// none.
+template <class Group>
+void CMVDrawPaint::SetGroupColor(std::unique_ptr<Group>& group, CMVUndoManager* undo, int number,
+                                 const MV_COLOR& value, int type) {
   const auto same = [&value](const CMVProperty& cell) { return cell.GetColor().GetCode() == value.GetCode(); };
-  if (CMVLinkProperty* cell = ShadowCellToSet(number, same)) SetLookColor(*cell, number, value, undo, type);
+  if (CMVLinkProperty* cell = CellToSet(group, number, same)) SetLookColor(*cell, number, value, undo, type);
 }
-void CMVDrawPaint::SetShadowByte(CMVUndoManager* undo, int number, std::uint8_t value, int type) {
+template <class Group>
+void CMVDrawPaint::SetGroupLong(std::unique_ptr<Group>& group, CMVUndoManager* undo, int number, std::int32_t value,
+                                int type) {
+  const auto same = [value](const CMVProperty& cell) { return cell.GetLong() == value; };
+  if (CMVLinkProperty* cell = CellToSet(group, number, same)) SetLookLong(*cell, number, value, undo, type);
+}
+template <class Group>
+void CMVDrawPaint::SetGroupByte(std::unique_ptr<Group>& group, CMVUndoManager* undo, int number, std::uint8_t value,
+                                int type) {
   const auto same = [value](const CMVProperty& cell) { return cell.GetByte() == value; };
-  if (CMVLinkProperty* cell = ShadowCellToSet(number, same)) SetLookByte(*cell, number, value, undo, type);
+  if (CMVLinkProperty* cell = CellToSet(group, number, same)) SetLookByte(*cell, number, value, undo, type);
 }
 void CMVDrawPaint::SetShadowPattern(CMVUndoManager* undo, std::int32_t value) {
-  const auto same = [value](const CMVProperty& cell) { return cell.GetLong() == value; };
-  if (CMVLinkProperty* cell = ShadowCellToSet(52, same)) SetLookLong(*cell, 52, value, undo, kCmdShadowPattern);
+  SetGroupLong(m_shadow, undo, 52, value, kCmdShadowPattern);
 }
 void CMVDrawPaint::SetShadowPatRGB(CMVUndoManager* undo, COLORREF value) {
-  SetShadowColorCell(undo, 53, ColorFromRGB(value), kCmdShadowPatColor);
+  SetGroupColor(m_shadow, undo, 53, ColorFromRGB(value), kCmdShadowPatColor);
 }
 void CMVDrawPaint::SetShadowRGB(CMVUndoManager* undo, COLORREF value) {
-  SetShadowColorCell(undo, 54, ColorFromRGB(value), kCmdShadowColor);
+  SetGroupColor(m_shadow, undo, 54, ColorFromRGB(value), kCmdShadowColor);
 }
 void CMVDrawPaint::SetShadowPatColorCode(CMVUndoManager* undo, std::int32_t value) {
-  SetShadowColorCell(undo, 53, ColorFromCode(value), kCmdShadowPatColor);
+  SetGroupColor(m_shadow, undo, 53, ColorFromCode(value), kCmdShadowPatColor);
 }
 void CMVDrawPaint::SetShadowColorCode(CMVUndoManager* undo, std::int32_t value) {
-  SetShadowColorCell(undo, 54, ColorFromCode(value), kCmdShadowColor);
+  SetGroupColor(m_shadow, undo, 54, ColorFromCode(value), kCmdShadowColor);
 }
 void CMVDrawPaint::SetShadowPatColor(CMVUndoManager* undo, const MV_COLOR& value) {
-  SetShadowColorCell(undo, 53, value, kCmdShadowPatColor);
+  SetGroupColor(m_shadow, undo, 53, value, kCmdShadowPatColor);
 }
 void CMVDrawPaint::SetShadowColor(CMVUndoManager* undo, const MV_COLOR& value) {
-  SetShadowColorCell(undo, 54, value, kCmdShadowColor);
+  SetGroupColor(m_shadow, undo, 54, value, kCmdShadowColor);
 }
 void CMVDrawPaint::SetShadowPatAlpha(CMVUndoManager* undo, std::uint8_t value) {
-  SetShadowByte(undo, 162, value, kCmdAlpha);
+  SetGroupByte(m_shadow, undo, 162, value, kCmdAlpha);
 }
 void CMVDrawPaint::SetShadowAlpha(CMVUndoManager* undo, std::uint8_t value) {
-  SetShadowByte(undo, 163, value, kCmdAlpha);
+  SetGroupByte(m_shadow, undo, 163, value, kCmdAlpha);
 }
 
 // ---------------------------------------------------------------------------

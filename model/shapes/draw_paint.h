@@ -3,8 +3,9 @@
 // operations from the groups, binds the cells to named styles through styled
 // formulas, and widens its drawing bounds by half the line width and by the
 // shadow. Geometry belongs to the shapes derived from it. Nearly every object
-// keeps the shadow cells at their defaults (no shadow): it makes its shadow
-// group on the first write, and until then reads answer the shared defaults.
+// keeps the shadow cells at their defaults (no shadow), and every connector
+// the fill cells: it makes its shadow and fill groups on the first write,
+// and until then reads answer the shared defaults.
 #pragma once
 
 #include <cstdint>
@@ -51,18 +52,19 @@ class CMVDrawPaint : public CMVPaint {
   mv::Status Serialize(mv::ObjectStream& ar) override;
 
   CMVPropPen& LineGroup() { return m_line; }
-  CMVPropBrush& FillGroup() { return m_fill; }
   const CMVPropPen& LineGroup() const { return m_line; }
-  const CMVPropBrush& FillGroup() const { return m_fill; }
-  // The shadow as read: the shared defaults while the object has made no
-  // group of its own. EditShadow makes it.
+  // The fill and the shadow as read: the shared defaults while the object
+  // has made no group of its own. EditFill and EditShadow make them.
+  const CMVPropBrush& FillGroup() const { return m_fill ? *m_fill : CMVPropFill::Defaults(); }
+  CMVPropFill& EditFill();
+  bool HasFillCells() const { return m_fill != nullptr; }
   const CMVPropShadow& ShadowGroup() const { return m_shadow ? *m_shadow : CMVPropShadow::Defaults(); }
   CMVPropShadow& EditShadow();
   bool HasShadowCells() const { return m_shadow != nullptr; }
 
   // Visible: the group's own test allows drawing it.
   bool IsLineVisible() const { return !m_line.IsEmpty(); }
-  bool IsFillVisible() const { return !m_fill.IsEmpty(); }
+  bool IsFillVisible() const { return !FillGroup().IsEmpty(); }
   bool IsShadowVisible() const { return !ShadowGroup().IsEmpty(); }
 
   // --- Change protocol --------------------------------------------------
@@ -107,11 +109,12 @@ class CMVDrawPaint : public CMVPaint {
   void CopyLineFormat(CMVUndoManager* undo, const CMVPropPen& line);
   void CopyFillFormat(CMVUndoManager* undo, const CMVPropBrush& fill);
   void CopyShadowFormat(CMVUndoManager* undo, const CMVPropBrush& shadow);
-  // The groups by their own copy (values and formulas, no undo); no shadow
-  // group is made for defaults.
+  // The groups by their own copy (values and formulas, no undo); no fill
+  // or shadow group is made for defaults.
   void CopyGroupsFrom(const CMVDrawPaint& source);
-  // The default shadow cell (52-54, 162, 163) while the object has made no
-  // shadow group, else the paint object's answer.
+  // The default fill cell (49-51, 160, 161) or shadow cell (52-54, 162,
+  // 163) while the object has made no such group, else the paint object's
+  // answer.
   const CMVProperty* UnmadeCell(int number) override;
   void AddUnmadeNumbers(mv::NumberSet& numbers) override;
 
@@ -128,13 +131,13 @@ class CMVDrawPaint : public CMVPaint {
   COLORREF GetLineRGB(const MV_COLOR_STORAGE* palette) const override { return m_line.GetRGB(palette); }
   std::int32_t GetLineWeight() const override { return m_line.lineWeight.GetLong(); }
   std::uint8_t GetLineAlpha() const override { return m_line.lineAlpha.GetByte(); }
-  std::int32_t GetFillPattern() const override { return m_fill.pattern.GetLong(); }
-  const MV_COLOR* GetFillPatColor() const override { return &m_fill.patColor.GetValue(); }
-  COLORREF GetFillPatRGB(const MV_COLOR_STORAGE* palette) const override { return m_fill.GetFirstRGB(palette); }
-  const MV_COLOR* GetFillColor() const override { return &m_fill.fillColor.GetValue(); }
-  COLORREF GetFillRGB(const MV_COLOR_STORAGE* palette) const override { return m_fill.GetSecondRGB(palette); }
-  std::uint8_t GetFillPatAlpha() const override { return m_fill.patAlpha.GetByte(); }
-  std::uint8_t GetFillAlpha() const override { return m_fill.fillAlpha.GetByte(); }
+  std::int32_t GetFillPattern() const override { return FillGroup().pattern.GetLong(); }
+  const MV_COLOR* GetFillPatColor() const override { return &FillGroup().patColor.GetValue(); }
+  COLORREF GetFillPatRGB(const MV_COLOR_STORAGE* palette) const override { return FillGroup().GetFirstRGB(palette); }
+  const MV_COLOR* GetFillColor() const override { return &FillGroup().fillColor.GetValue(); }
+  COLORREF GetFillRGB(const MV_COLOR_STORAGE* palette) const override { return FillGroup().GetSecondRGB(palette); }
+  std::uint8_t GetFillPatAlpha() const override { return FillGroup().patAlpha.GetByte(); }
+  std::uint8_t GetFillAlpha() const override { return FillGroup().fillAlpha.GetByte(); }
   std::int32_t GetShadowPattern() const override { return ShadowGroup().pattern.GetLong(); }
   const MV_COLOR* GetShadowPatColor() const override { return &ShadowGroup().patColor.GetValue(); }
   COLORREF GetShadowPatRGB(const MV_COLOR_STORAGE* palette) const override {
@@ -191,19 +194,27 @@ class CMVDrawPaint : public CMVPaint {
   void DropDeviceCaches(const CMVProperty* cell);
 
   CMVPropPen m_line;
-  CMVPropBrush m_fill;
+  std::unique_ptr<CMVPropFill> m_fill;      // null while every fill cell is at its default
   std::unique_ptr<CMVPropShadow> m_shadow;  // null while every shadow cell is at its default
 
  private:
   void CopyDocumentLook();
-  // The shadow cell of a number (52-54, 162, 163) to write, made for it;
+  // The cell of a number of a fill or shadow group to write, made for it;
   // null when the object has no group and `unchanged` says the value to
   // write is the default's (nothing to make for it).
-  template <class Unchanged>
-  CMVLinkProperty* ShadowCellToSet(int number, Unchanged unchanged);
-  void SetShadowColorCell(CMVUndoManager* undo, int number, const MV_COLOR& value, int type);
-  void SetShadowByte(CMVUndoManager* undo, int number, std::uint8_t value, int type);
-  mv::Status SerializeShadow(mv::ObjectStream& ar);
+  template <class Group, class Unchanged>
+  CMVLinkProperty* CellToSet(std::unique_ptr<Group>& group, int number, Unchanged unchanged);
+  // The look setters on such a group's cell.
+  template <class Group>
+  void SetGroupColor(std::unique_ptr<Group>& group, CMVUndoManager* undo, int number, const MV_COLOR& value, int type);
+  template <class Group>
+  void SetGroupLong(std::unique_ptr<Group>& group, CMVUndoManager* undo, int number, std::int32_t value, int type);
+  template <class Group>
+  void SetGroupByte(std::unique_ptr<Group>& group, CMVUndoManager* undo, int number, std::uint8_t value, int type);
+  // Writes the group or its defaults; reads into it, keeping it only when
+  // the stored cells are not the defaults.
+  template <class Group>
+  mv::Status SerializeLazyGroup(std::unique_ptr<Group>& group, mv::ObjectStream& ar);
 };
 
 #pragma GCC diagnostic pop

@@ -25,9 +25,9 @@ std::unique_ptr<CMVSITable> CMVDrawPaint::BuildLinePropertiesTable() {
 std::unique_ptr<CMVSITable> CMVDrawPaint::BuildFillFormatTable() {
   constexpr int kPlain = PropertyTableBuilder::kPlain;
   constexpr int kColor = PropertyTableBuilder::kColor;
-  CMVPropBrush& f = m_fill;
-  // The shared defaults while the object has made no shadow cells: showing
-  // the table makes none.
+  // The shared defaults while the object has made no fill or shadow cells:
+  // showing the table makes none.
+  auto& f = const_cast<CMVPropBrush&>(FillGroup());
   auto& s = const_cast<CMVPropShadow&>(ShadowGroup());
   PropertyTableBuilder b(*AsSIOwner(), kTableFill, u"Fill Format");
   b.Row().Pair(u"FillPattern", f.pattern, 49, kPlain).Pair(u"ShadowPattern", s.pattern, 52, kPlain);

@@ -140,6 +140,26 @@ mv::Status CMVPropBrush::Serialize(CMVSIOwner& owner, mv::ObjectStream& ar) {
   return s;
 }
 
+bool CMVPropBrush::HoldsValuesOf(const CMVPropBrush& brush, const CMVPropBrush& d) {
+  // Through the final cell classes: the reader asks this of every object.
+  const auto plain = [](const auto& cell) { return !cell.HasFormula() && cell.GetLinkFlags() == 0; };
+  return plain(brush.pattern) && plain(brush.patColor) && plain(brush.fillColor) && plain(brush.patAlpha) &&
+         plain(brush.fillAlpha) && brush.pattern.GetLong() == d.pattern.GetLong() &&
+         brush.patColor.GetValue().GetCode() == d.patColor.GetValue().GetCode() &&
+         brush.fillColor.GetValue().GetCode() == d.fillColor.GetValue().GetCode() &&
+         brush.patAlpha.GetByte() == d.patAlpha.GetByte() && brush.fillAlpha.GetByte() == d.fillAlpha.GetByte();
+}
+
+// ---------------------------------------------------------------------------
+// CMVPropFill
+
+const CMVPropFill& CMVPropFill::Defaults() {
+  static const CMVPropFill defaults;
+  return defaults;
+}
+
+CMVLinkProperty* CMVPropFill::Cell(int number) { return CellAmong(number, 49, 160); }
+
 // ---------------------------------------------------------------------------
 // CMVPropShadow
 
@@ -148,24 +168,4 @@ const CMVPropShadow& CMVPropShadow::Defaults() {
   return defaults;
 }
 
-CMVLinkProperty* CMVPropShadow::Cell(int number) {
-  switch (number) {
-    case 52: return &pattern;
-    case 53: return &patColor;
-    case 54: return &fillColor;
-    case 162: return &patAlpha;
-    case 163: return &fillAlpha;
-    default: return nullptr;
-  }
-}
-
-bool CMVPropShadow::IsDefault(const CMVPropBrush& brush) {
-  // Through the final cell classes: the reader asks this of every object.
-  const auto plain = [](const auto& cell) { return !cell.HasFormula() && cell.GetLinkFlags() == 0; };
-  const CMVPropShadow& d = Defaults();
-  return plain(brush.pattern) && plain(brush.patColor) && plain(brush.fillColor) && plain(brush.patAlpha) &&
-         plain(brush.fillAlpha) && brush.pattern.GetLong() == d.pattern.GetLong() &&
-         brush.patColor.GetValue().GetCode() == d.patColor.GetValue().GetCode() &&
-         brush.fillColor.GetValue().GetCode() == d.fillColor.GetValue().GetCode() &&
-         brush.patAlpha.GetByte() == d.patAlpha.GetByte() && brush.fillAlpha.GetByte() == d.fillAlpha.GetByte();
-}
+CMVLinkProperty* CMVPropShadow::Cell(int number) { return CellAmong(number, 52, 162); }

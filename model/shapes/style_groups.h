@@ -102,7 +102,24 @@ class CMVPropBrush : public CMVBaseBrush {
   // The cells in stored order (pattern colour, fill colour, pattern, pattern
   // alpha, fill alpha), with the alpha rule of the line group.
   [[nodiscard]] mv::Status Serialize(CMVSIOwner& owner, mv::ObjectStream& ar);
+  // Every cell of `brush` without a formula or flag, holding the value of
+  // the cell of `defaults`.
+  static bool HoldsValuesOf(const CMVPropBrush& brush, const CMVPropBrush& defaults);
 
+ protected:
+  // The cell of `number` in a group numbered pattern, pattern colour, fill
+  // colour from `first` on and pattern alpha, fill alpha from `firstAlpha`
+  // on; null when it is none of them. Every look-up of a look cell asks.
+  CMVLinkProperty* CellAmong(int number, int first, int firstAlpha) {
+    if (number == first) return &pattern;
+    if (number == first + 1) return &patColor;
+    if (number == first + 2) return &fillColor;
+    if (number == firstAlpha) return &patAlpha;
+    if (number == firstAlpha + 1) return &fillAlpha;
+    return nullptr;
+  }
+
+ public:
   CMVColorProp patColor;  // 50 FillPatColor / 53 ShadowPatColor
   CMVColorProp fillColor; // 51 FillColor / 54 ShadowColor; may hold a texture
   CMVLongProp pattern;    // 49 FillPattern / 52 ShadowPattern: 0 no fill
@@ -111,6 +128,22 @@ class CMVPropBrush : public CMVBaseBrush {
 
  private:
   void Changed() { m_attachment.reset(); }
+};
+
+// The fill of a drawn object (49 FillPattern, 50 FillPatColor, 51
+// FillColor, 160, 161). A connector never fills, and most shapes of a file
+// state their fill or take the defaults: the object makes its group on the
+// first write.
+class CMVPropFill : public CMVPropBrush {
+ public:
+  // The defaults every drawn object without a fill group of its own
+  // answers; the painting of a fill makes the object's group (a device
+  // brush is cached in the group it draws).
+  static const CMVPropFill& Defaults();
+  // The cell of a number (49-51, 160, 161); null for others.
+  CMVLinkProperty* Cell(int number);
+  // HoldsValuesOf the defaults.
+  static bool IsDefault(const CMVPropBrush& brush) { return HoldsValuesOf(brush, Defaults()); }
 };
 
 // The shadow of a drawn object: a fill group whose cells are the shadow
@@ -128,7 +161,6 @@ class CMVPropShadow : public CMVPropBrush {
   static const CMVPropShadow& Defaults();
   // The cell of a number (52-54, 162, 163); null for others.
   CMVLinkProperty* Cell(int number);
-  // Every cell of `brush` without a formula or flag, holding the value of
-  // the defaults' cell.
-  static bool IsDefault(const CMVPropBrush& brush);
+  // HoldsValuesOf the defaults.
+  static bool IsDefault(const CMVPropBrush& brush) { return HoldsValuesOf(brush, Defaults()); }
 };

@@ -244,13 +244,22 @@ void RegisterLook(ClassBuilder& c) {
   struct Colour {
     const char* name;
     const MV_COLOR* (P::*get)() const;
+    // The script changes the colour in place: a drawn object makes the
+    // group first, or the change would reach the defaults every object
+    // without a group of its own reads.
+    void (*make)(CMVDrawPaint&);
   };
-  static const Colour kColours[] = {{"PENCOLOR", &P::GetLineColor},         {"FILLCOLOR", &P::GetFillColor},
-                                    {"FILLPATCOLOR", &P::GetFillPatColor},   {"SHADOWCOLOR", &P::GetShadowColor},
-                                    {"SHADOWPATCOLOR", &P::GetShadowPatColor}};
+  const auto fill = [](CMVDrawPaint& d) { (void)d.EditFill(); };
+  const auto shadow = [](CMVDrawPaint& d) { (void)d.EditShadow(); };
+  static const Colour kColours[] = {{"PENCOLOR", &P::GetLineColor, nullptr},
+                                    {"FILLCOLOR", &P::GetFillColor, fill},
+                                    {"FILLPATCOLOR", &P::GetFillPatColor, fill},
+                                    {"SHADOWCOLOR", &P::GetShadowColor, shadow},
+                                    {"SHADOWPATCOLOR", &P::GetShadowPatColor, shadow}};
   for (const Colour& k : kColours) {
     const Colour* m = &k;
     c.Property(k.name, "COLOR", On<P>([m](P& p, Args, CBValue& r) {
+                 if (CMVDrawPaint* drawn = m->make != nullptr ? p.AsDrawPaint() : nullptr) m->make(*drawn);
                  const MV_COLOR* colour = (p.*m->get)();
                  if (colour == nullptr) return StoreObject(r, nullptr);
                  StoreObject(r, colour, p.LifetimeToken());

@@ -56,7 +56,7 @@ CMVDrawPaint* FormatOwner(CMVCommonObj* object) {
 
 std::vector<FormatCell> FormatCells(CMVDrawPaint& paint, bool fill) {
   if (fill) {
-    CMVPropBrush& f = paint.FillGroup();
+    CMVPropBrush& f = paint.EditFill();
     return {{&f.pattern, 49}, {&f.patColor, 50}, {&f.fillColor, 51}, {&f.patAlpha, 160}, {&f.fillAlpha, 161}};
   }
   CMVPropPen& l = paint.LineGroup();

@@ -543,8 +543,8 @@ TEST_F(DocumentExport, TextureImagesKeepTheKindOfTheirFile) {
     texture->SetEncoded(c.kind == kPdfImageJpeg ? jpeg : std::vector<std::uint8_t>{1, 2, 3}, c.format);
     (void)doc.GetIndexDecoder().AddTexture(std::move(texture));
     CMVShape& filled = Rectangle(page, x, 100, x + 300, 400);
-    filled.FillGroup().pattern.SetLong(1);
-    filled.FillGroup().fillColor.SetColor(MV_COLOR(kColorTexture | static_cast<std::uint32_t>(c.id)));
+    filled.EditFill().pattern.SetLong(1);
+    filled.EditFill().fillColor.SetColor(MV_COLOR(kColorTexture | static_cast<std::uint32_t>(c.id)));
     x += 400;
   }
   (void)doc.EndChange(false);

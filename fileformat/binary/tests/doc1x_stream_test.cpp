@@ -89,7 +89,7 @@ class EarlierGenerationTest : public mv::test::DrawingFixture {
     doc.BeginChange(false);
     ASSERT_TRUE(doc.SetFormula(nullptr, &accent.fill.fillColor, 218, u"_STYLED_FILLCOLOR(\"Normal\")", true, false));
     (void)doc.EndChange(false);
-    SetFormula(doc, *from, from->FillGroup().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
+    SetFormula(doc, *from, from->EditFill().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
 
     const auto guideId = static_cast<std::uint32_t>(doc.NewObjectId());
     (void)doc.AddServiceObject(CMVGuide::CreateGuide(&plan, guideId, 0, 300, 0), plan, -1);

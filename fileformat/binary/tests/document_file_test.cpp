@@ -295,7 +295,7 @@ TEST_F(DocumentFileTest, TablesGuidesAndTheIdentifierCounterAreKept) {
   const std::vector<std::uint32_t> pixels{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
   (void)tables.AddTexture(CMVTextureEntry::Make(0x55, 2, 2, pixels, true));
   (void)tables.AddTexture(CMVTextureEntry::Make(0x66, 2, 2, pixels, false));
-  from->FillGroup().SetTexture(0x55);
+  from->EditFill().SetTexture(0x55);
 
   // A level guide on the first page, a shape whose bottom edge is glued to
   // it and a shape whose pin follows the guide's cell.
@@ -423,7 +423,7 @@ TEST_F(DocumentFileTest, StyledFormulasFollowTheirStylesAfterOpening) {
   doc.BeginChange(false);
   ASSERT_TRUE(doc.SetFormula(nullptr, &accent.fill.fillColor, 218, u"_STYLED_FILLCOLOR(\"Normal\")", true, false));
   (void)doc.EndChange(false);
-  SetFormula(doc, *from, from->FillGroup().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
+  SetFormula(doc, *from, from->EditFill().fillColor, 51, u"_STYLED_FILLCOLOR(\"Accent\")");
   ASSERT_EQ(from->GetFillColor()->GetCode(), 0x10336699u);
 
   std::unique_ptr<CMVDocument> back = RoundTrip(doc);

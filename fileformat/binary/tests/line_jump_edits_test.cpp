@@ -70,7 +70,7 @@ class CrossingDrawing {
       std::vector<double>& route = all.emplace_back(1, static_cast<double>(c.GetObjectIdValue()));
       for (const CMVRoutePoint& p : c.GetRoute()) {
         route.insert(route.end(), {p.x, p.y, static_cast<double>(p.flags)});
-        for (const CMVLineJump& j : p.jumps) route.insert(route.end(), {j.x, j.y, static_cast<double>(j.id)});
+        for (const CMVLineJump& j : p.Jumps()) route.insert(route.end(), {j.x, j.y, static_cast<double>(j.id)});
       }
     });
     return all;
@@ -79,7 +79,7 @@ class CrossingDrawing {
   std::size_t Jumps() const {
     std::size_t n = 0;
     mv::ForEachSmartConnector(*page, [&](CMVSmartConnector& c) {
-      for (const CMVRoutePoint& p : c.GetRoute()) n += p.jumps.size();
+      for (const CMVRoutePoint& p : c.GetRoute()) n += p.Jumps().size();
     });
     return n;
   }
@@ -185,7 +185,7 @@ TEST(LineJumpEdits, HoldersByIdDropWhatAskingThePageDrops) {
     // Each jump is found by asking for the holders of its connector's id.
     mv::ForEachSmartConnector(*drawing.page, [&](CMVSmartConnector& c) {
       for (const CMVRoutePoint& p : c.GetRoute())
-        for (const CMVLineJump& j : p.jumps) {
+        for (const CMVLineJump& j : p.Jumps()) {
           ASSERT_TRUE(mv::LineJumpHolders::Of(drawing.doc.get(), j.id, holders));
           EXPECT_NE(std::find(holders.begin(), holders.end(), &c), holders.end())
               << edit.name << ": " << c.GetObjectIdValue() << " against " << j.id;
@@ -196,8 +196,9 @@ TEST(LineJumpEdits, HoldersByIdDropWhatAskingThePageDrops) {
 
   // A holder filed under no document: every connector now asks its page.
   auto unfiled = CMVSmartConnector::Create(nullptr, 1);
-  unfiled->SetRoute({CMVRoutePoint{0, 100, CMVRoutePoint::kVertical | CMVRoutePoint::kHasJumps, {CMVLineJump{0, 50, 7}}, {}},
-                     CMVRoutePoint{0, 0, CMVRoutePoint::kVertical, {}, {}}});
+  CMVRoutePoint holding{0, 100, CMVRoutePoint::kVertical | CMVRoutePoint::kHasJumps};
+  holding.EditJumps().push_back(CMVLineJump{0, 50, 7});
+  unfiled->SetRoute({holding, CMVRoutePoint{0, 0, CMVRoutePoint::kVertical}});
   ASSERT_FALSE(mv::LineJumpHolders::Of(nullptr, 7, holders)) << "the reference must walk the page";
 
   CrossingDrawing reference;

@@ -192,7 +192,7 @@ class EveryKindRoundTripTest : public ::testing::Test {
     const std::vector<std::uint32_t> texels{0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
     (void)doc.GetIndexDecoder().AddTexture(CMVTextureEntry::Make(0x55, 2, 2, texels, true));
     (void)doc.GetIndexDecoder().AddTexture(CMVTextureEntry::Make(0x66, 2, 2, texels, false));
-    to.FillGroup().SetTexture(0x55);
+    to.EditFill().SetTexture(0x55);
     (void)doc.GetIndexDecoder().AddArrow(CMVArrow());
     CMVDocProps& props = doc.GetDocProps();
     props.UsePlacing = 1;

@@ -186,8 +186,8 @@ std::vector<double> JumpsRecorded(SmartScene& scene) {
     const MVDRect r = c->GetPageBounds();
     out.insert(out.end(), {-1.0, r.left, r.top, r.right, r.bottom});
     for (const CMVRoutePoint& p : c->GetRoute()) {
-      for (const CMVLineJump& j : p.jumps) out.insert(out.end(), {j.x, j.y, static_cast<double>(j.id)});
-      for (const CMVJumpShape& s : p.jumpShapes) out.insert(out.end(), {s.x, s.y, s.width});
+      for (const CMVLineJump& j : p.Jumps()) out.insert(out.end(), {j.x, j.y, static_cast<double>(j.id)});
+      for (const CMVJumpShape& s : p.JumpShapes()) out.insert(out.end(), {s.x, s.y, s.width});
     }
   }
   return out;
@@ -196,7 +196,7 @@ std::vector<double> JumpsRecorded(SmartScene& scene) {
 std::size_t JumpCount(const SmartScene& scene) {
   std::size_t count = 0;
   for (const auto& c : scene.connectors)
-    for (const CMVRoutePoint& p : c->GetRoute()) count += p.jumps.size();
+    for (const CMVRoutePoint& p : c->GetRoute()) count += p.Jumps().size();
   return count;
 }
 

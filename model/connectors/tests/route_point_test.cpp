@@ -36,14 +36,14 @@ TEST(RoutePoint, CrossingsStayInOrderFromTheSegmentStartAndOnce) {
   EXPECT_TRUE(end.AddCrossing(150, 50, 10, start)) << "another connector at the same place";
   EXPECT_NE(end.flags & CMVRoutePoint::kHasJumps, 0);
   std::vector<std::int32_t> ids;
-  for (const CMVLineJump& j : end.jumps) ids.push_back(j.id);
+  for (const CMVLineJump& j : end.Jumps()) ids.push_back(j.id);
   EXPECT_EQ(ids, (std::vector<std::int32_t>{8, 9, 10, 7}));
 
   // Along y for a vertical segment running down to (0, 300).
   CMVRoutePoint down = Point(0, 300, CMVRoutePoint::kVertical);
   EXPECT_TRUE(down.AddCrossing(0, 200, 1, Point(0, 0, 0)));
   EXPECT_TRUE(down.AddCrossing(0, 100, 2, Point(0, 0, 0)));
-  EXPECT_EQ(down.jumps.front().id, 2);
+  EXPECT_EQ(down.Jumps().front().id, 2);
 }
 
 TEST(RoutePoint, OverlappingJumpsMerge) {
@@ -64,11 +64,11 @@ TEST(RoutePoint, OverlappingJumpsMerge) {
     CMVRoutePoint p = Point(400, 50, CMVRoutePoint::kHorizontal);
     for (double x : c.crossings) (void)p.AddCrossing(x, 50, static_cast<std::int32_t>(x), Point(0, 50, 0));
     p.MergeJumps(20);
-    ASSERT_EQ(p.jumpShapes.size(), c.centres.size());
+    ASSERT_EQ(p.JumpShapes().size(), c.centres.size());
     for (std::size_t i = 0; i < c.centres.size(); ++i) {
-      EXPECT_DOUBLE_EQ(p.jumpShapes[i].x, c.centres[i]);
-      EXPECT_DOUBLE_EQ(p.jumpShapes[i].y, 50);
-      EXPECT_DOUBLE_EQ(p.jumpShapes[i].width, c.widths[i]);
+      EXPECT_DOUBLE_EQ(p.JumpShapes()[i].x, c.centres[i]);
+      EXPECT_DOUBLE_EQ(p.JumpShapes()[i].y, 50);
+      EXPECT_DOUBLE_EQ(p.JumpShapes()[i].width, c.widths[i]);
     }
   }
 }
@@ -104,7 +104,7 @@ TEST(RoutePoint, JumpShapesByStyleAndDirection) {
       p.BuildJumpShapes(before, c.style, h);
       std::vector<MVDPoint> want = c.forward;
       if (!forward) want.assign(c.forward.rbegin(), c.forward.rend());
-      ExpectPoints(p.jumpShapes.front().points, want);
+      ExpectPoints(p.JumpShapes().front().points, want);
     }
   }
 }
@@ -117,7 +117,7 @@ TEST(RoutePoint, ArcIsAHalfCircleBulgingUpOrLeft) {
     (void)p.AddCrossing(100, 100, 5, before);
     p.MergeJumps(20);
     p.BuildJumpShapes(before, mvJumpArc, 20);
-    const std::vector<MVDPoint>& arc = p.jumpShapes.front().points;
+    const std::vector<MVDPoint>& arc = p.JumpShapes().front().points;
     ASSERT_EQ(arc.size(), 11u);
     for (const MVDPoint& q : arc) EXPECT_NEAR(std::hypot(q.x - 100, q.y - 100), 20, 1e-6);
     const MVDPoint apex = vertical ? MVDPoint{80, 100} : MVDPoint{100, 80};
@@ -128,3 +128,67 @@ TEST(RoutePoint, ArcIsAHalfCircleBulgingUpOrLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// x, y, id of each crossing, then x, y, width and point count of each jump.
+std::vector<double> JumpState(const CMVRoutePoint& p) {
+  std::vector<double> out;
+  for (const CMVLineJump& j : p.Jumps()) out.insert(out.end(), {j.x, j.y, static_cast<double>(j.id)});
+  for (const CMVJumpShape& s : p.JumpShapes())
+    out.insert(out.end(), {s.x, s.y, s.width, static_cast<double>(s.points.size())});
+  return out;
+}
+
+}  // namespace
+
+// The lists live outside the point until its first crossing: a copy must
+// still own lists of its own, and a point without crossings answers empty
+// ones whatever was cleared.
+TEST(RoutePoint, CopiesOwnTheirCrossingsAndJumps) {
+  const CMVRoutePoint start = Point(0, 50, 0);
+  CMVRoutePoint crossed = Point(300, 50, CMVRoutePoint::kHorizontal);
+  ASSERT_TRUE(crossed.AddCrossing(100, 50, 7, start));
+  ASSERT_TRUE(crossed.AddCrossing(200, 50, 8, start));
+  crossed.MergeJumps(20);
+  crossed.BuildJumpShapes(start, mvJump2sides, 20);
+  const std::vector<double> before = JumpState(crossed);
+  ASSERT_FALSE(before.empty());
+
+  struct Case {
+    const char* name;
+    CMVRoutePoint (*copy)(const CMVRoutePoint&);
+  };
+  const Case cases[] = {
+      {"copy made", [](const CMVRoutePoint& p) { return CMVRoutePoint(p); }},
+      {"copy assigned over a point with crossings",
+       [](const CMVRoutePoint& p) {
+         CMVRoutePoint q = Point(5, 5, 0);
+         (void)q.AddCrossing(1, 5, 99, Point(0, 5, 0));
+         q = p;
+         return q;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVRoutePoint copy = c.copy(crossed);
+    EXPECT_EQ(JumpState(copy), before);
+    EXPECT_EQ(copy.flags, crossed.flags);
+    copy.EditJumps().clear();
+    copy.ClearJumpShapes();
+    (void)copy.AddCrossing(150, 50, 9, start);
+    EXPECT_EQ(JumpState(crossed), before) << "the original kept its lists";
+  }
+
+  CMVRoutePoint cleared = crossed;
+  cleared.ClearJumpShapes();
+  EXPECT_EQ(cleared.Jumps().size(), 2u) << "the crossings stay";
+  EXPECT_TRUE(cleared.JumpShapes().empty());
+  cleared.ClearJumps();
+  EXPECT_TRUE(JumpState(cleared).empty());
+  cleared.MergeJumps(20);
+  cleared.BuildJumpShapes(start, mvJump2sides, 20);
+  EXPECT_TRUE(JumpState(cleared).empty()) << "no crossings, no jumps";
+  const CMVRoutePoint moved = std::move(crossed);
+  EXPECT_EQ(JumpState(moved), before);
+}

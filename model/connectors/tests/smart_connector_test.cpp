@@ -231,14 +231,14 @@ TEST(SmartConnector, CopyKeepsTheRouteWithoutJumpsAndRoutesAutomatically) {
   SmartScene scene;
   CMVSmartConnector& c = scene.AddFree(5, 0, 0, 100, 300);
   std::vector<CMVRoutePoint> route = MakeRoute({{100, 300}, {50, 300}, {50, 0}, {0, 0}});
-  route[2].jumps.push_back({50, 100, 9});
+  route[2].EditJumps().push_back({50, 100, 9});
   route[2].flags |= CMVRoutePoint::kHasJumps;
   c.SetRoute(route);
   c.SetNoAutoRoute(nullptr, true);
   auto copy = c.DuplicateSmart(&scene.page, 6);
   ExpectRoute(*copy, RoutePoints(c));
   EXPECT_FALSE(copy->HasCrossings());
-  EXPECT_TRUE(copy->GetRoute()[2].jumps.empty());
+  EXPECT_TRUE(copy->GetRoute()[2].Jumps().empty());
   EXPECT_FALSE(copy->IsNoAutoRoute());
   copy->DetachFromGraph();
 }
@@ -258,16 +258,16 @@ TEST(SmartConnector, CrossingsJumpOnTheSegmentTheDocumentChoosesAndGoWithTheConn
     ASSERT_TRUE(jumping.HasCrossings());
     EXPECT_FALSE(crossed.HasCrossings());
     const CMVRoutePoint& p = jumping.GetRoute()[1];
-    ASSERT_EQ(p.jumps.size(), 1u);
-    EXPECT_EQ(p.jumps[0].id, static_cast<std::int32_t>(crossed.GetObjectIdValue()));
-    EXPECT_DOUBLE_EQ(p.jumps[0].x, 200);
-    EXPECT_DOUBLE_EQ(p.jumps[0].y, 100);
-    ASSERT_EQ(p.jumpShapes.size(), 1u);
-    EXPECT_EQ(p.jumpShapes[0].points.size(), 3u) << "two-sided jump by default";
+    ASSERT_EQ(p.Jumps().size(), 1u);
+    EXPECT_EQ(p.Jumps()[0].id, static_cast<std::int32_t>(crossed.GetObjectIdValue()));
+    EXPECT_DOUBLE_EQ(p.Jumps()[0].x, 200);
+    EXPECT_DOUBLE_EQ(p.Jumps()[0].y, 100);
+    ASSERT_EQ(p.JumpShapes().size(), 1u);
+    EXPECT_EQ(p.JumpShapes()[0].points.size(), 3u) << "two-sided jump by default";
 
     // The same crossing found again is not recorded twice.
     h.UpdateLineJumps();
-    EXPECT_EQ(jumping.GetRoute()[1].jumps.size(), 1u);
+    EXPECT_EQ(jumping.GetRoute()[1].Jumps().size(), 1u);
 
     // The polyline runs through the jump.
     std::vector<MVDPoint> outline;

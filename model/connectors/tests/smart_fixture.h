@@ -122,7 +122,7 @@ inline std::vector<MVDPoint> RoutePoints(const CMVSmartConnector& c) {
 // A route point list built from coordinates, orientation recomputed.
 inline std::vector<CMVRoutePoint> MakeRoute(std::initializer_list<MVDPoint> points) {
   std::vector<CMVRoutePoint> route;
-  for (const MVDPoint& p : points) route.push_back(CMVRoutePoint{p.x, p.y, 0, {}, {}});
+  for (const MVDPoint& p : points) route.push_back(CMVRoutePoint{p.x, p.y, 0});
   return route;
 }
 

@@ -30,7 +30,7 @@ inline std::vector<std::vector<double>> RoutesOf(const std::vector<WatchedConnec
     std::vector<double>& route = all.emplace_back();
     for (const CMVRoutePoint& p : c->GetRoute()) {
       route.insert(route.end(), {p.x, p.y, static_cast<double>(p.flags)});
-      for (const CMVLineJump& j : p.jumps) route.insert(route.end(), {j.x, j.y, static_cast<double>(j.id)});
+      for (const CMVLineJump& j : p.Jumps()) route.insert(route.end(), {j.x, j.y, static_cast<double>(j.id)});
     }
   }
   return all;

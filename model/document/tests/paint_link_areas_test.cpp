@@ -103,7 +103,7 @@ TEST_F(PaintLinkAreasTest, ShapeAreasFollowTheSectionOutlines) {
 
   // Neither line nor fill: no outline, but the text's frame stands in.
   triangle.LineGroup().linePattern.SetLong(0);
-  triangle.FillGroup().pattern.SetLong(0);
+  triangle.EditFill().pattern.SetLong(0);
   areas.clear();
   EXPECT_EQ(triangle.CollectHyperlinkAreas(areas, nullptr), 0);
   CMVText& text = *static_cast<CMVText*>(triangle.EnsureTextBlock());

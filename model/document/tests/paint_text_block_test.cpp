@@ -200,14 +200,14 @@ TEST_F(PaintTextBlockTest, TextFillsFrameOnlyForAnUnpaintedCoveredObject) {
   };
   cover();
   box.LineGroup().linePattern.SetLong(0);
-  box.FillGroup().pattern.SetLong(0);
+  box.EditFill().pattern.SetLong(0);
   EXPECT_TRUE(box.TextFillsFrame());
   box.LineGroup().linePattern.SetLong(1);
   EXPECT_FALSE(box.TextFillsFrame()) << "a visible line";
   box.LineGroup().linePattern.SetLong(0);
-  box.FillGroup().pattern.SetLong(1);
+  box.EditFill().pattern.SetLong(1);
   EXPECT_FALSE(box.TextFillsFrame()) << "a visible fill";
-  box.FillGroup().pattern.SetLong(0);
+  box.EditFill().pattern.SetLong(0);
   text.WidthCell().SetDouble(40);
   EXPECT_FALSE(box.TextFillsFrame()) << "a smaller text block";
   cover();
@@ -228,7 +228,7 @@ TEST_F(PaintTextBlockTest, UnfilledObjectCastsItsTextAsShadow) {
   text.SetTextString(u"WWW", -1);
   text.GetCharacter(0)->SetSize(28);
   text.GetCharacter(0)->SetColor(MV_COLOR(mv::RgbColorCode(RGB(0, 0, 0))));
-  label.FillGroup().pattern.SetLong(0);
+  label.EditFill().pattern.SetLong(0);
   label.EditShadow().pattern.SetLong(2);
   label.EditShadow().fillColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(220, 0, 0))));
   ASSERT_TRUE(doc.SetShadowOffset(MVDPoint{20, 30}, nullptr));
@@ -266,10 +266,10 @@ TEST_F(PaintTextBlockTest, UnfilledObjectCastsItsTextAsShadow) {
   EXPECT_NEAR(shadow.bottom, glyphs.bottom + 30, 1);
   EXPECT_GT(draw([&](CMVTool& tool) { label.DrawShadow(tool); }, dark).left, kW) << "no glyph keeps its colour";
 
-  label.FillGroup().pattern.SetLong(1);
+  label.EditFill().pattern.SetLong(1);
   EXPECT_GT(draw([&](CMVTool& tool) { label.DrawShadow(tool); }, [&](COLORREF p) { return !white(p); }).left, kW)
       << "a filled object's geometry casts its shadow";
-  label.FillGroup().pattern.SetLong(0);
+  label.EditFill().pattern.SetLong(0);
   label.EditShadow().pattern.SetLong(0);
   EXPECT_GT(draw([&](CMVTool& tool) { label.DrawShadow(tool); }, [&](COLORREF p) { return !white(p); }).left, kW)
       << "no shadow";

@@ -31,7 +31,7 @@ class ShapeToPicture : public ::testing::Test {
     shape->AddRectangleGeometry(150, 75, 250, 125);
     shape->LineGroup().lineColor.SetColor(MV_COLOR(mv::RgbColorCode(RGB(0, 0, 0))));
     shape->LineGroup().linePattern.SetLong(1);
-    shape->FillGroup().pattern.SetLong(0);
+    shape->EditFill().pattern.SetLong(0);
     shape->EditShadow().pattern.SetLong(0);
     return shape;
   }
@@ -83,7 +83,7 @@ TEST_F(ShapeToPicture, UnfilledRectangleIsOneStrokedFigure) {
 
 TEST_F(ShapeToPicture, ShadowComesFirstAndTextOnce) {
   auto shape = Rectangle();
-  shape->FillGroup().pattern.SetLong(1);
+  shape->EditFill().pattern.SetLong(1);
   shape->EditShadow().pattern.SetLong(1);
   document.shadowOffset = {10, 10};
   CMVResDataVF data;
@@ -125,7 +125,7 @@ TEST_F(ShapeToPicture, PictureTakesTheShapesUprightBox) {
 // A shape recorded into a picture and broken up again comes back in place.
 TEST_F(ShapeToPicture, PictureBreaksUpIntoShapesInPlace) {
   auto rectangle = Rectangle();
-  rectangle->FillGroup().pattern.SetLong(1);
+  rectangle->EditFill().pattern.SetLong(1);
   auto line = CMVShape::CreateAtPoint(&page, 3, 0, 0);
   line->MakeArcThrough({300, 300}, {350, 250}, {400, 300});
   line->EditShadow().pattern.SetLong(0);  // a shadow would be a record shape of its own

@@ -73,8 +73,8 @@ TEST_F(DrawPaintTest, LookCellsAnswerTheirNumbers) {
   };
   const Case cases[] = {
       {43, &o->LineGroup().linePattern}, {44, &o->LineGroup().lineWeight}, {45, &o->LineGroup().lineColor},
-      {159, &o->LineGroup().lineAlpha},  {49, &o->FillGroup().pattern},    {50, &o->FillGroup().patColor},
-      {51, &o->FillGroup().fillColor},   {160, &o->FillGroup().patAlpha},  {161, &o->FillGroup().fillAlpha},
+      {159, &o->LineGroup().lineAlpha},  {49, &o->EditFill().pattern},    {50, &o->EditFill().patColor},
+      {51, &o->EditFill().fillColor},   {160, &o->EditFill().patAlpha},  {161, &o->EditFill().fillAlpha},
       {52, &o->EditShadow().pattern},   {53, &o->EditShadow().patColor}, {54, &o->EditShadow().fillColor},
       {162, &o->EditShadow().patAlpha}, {163, &o->EditShadow().fillAlpha},
   };
@@ -130,7 +130,7 @@ TEST_F(DrawPaintTest, StylesBindThroughFormulasAndFollowTheStyle) {
   document.styleFill.fillColor.SetColor(MV_COLOR(4));
   auto o = Make();
   // An ordinary formula on a fill cell and a locked one on the shadow.
-  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->FillGroup().pattern, 49, u"Width/50", true, false));
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->EditFill().pattern, 49, u"Width/50", true, false));
   ASSERT_TRUE(o->SetCellFormula(nullptr, &o->EditShadow().pattern, 52, u"=2", true, false));
   o->LineGroup().SetAttachment(std::make_unique<DummyPen>());
 
@@ -162,7 +162,7 @@ TEST_F(DrawPaintTest, StylesBindThroughFormulasAndFollowTheStyle) {
   EXPECT_EQ(o->GetCellFormulaText(o->ShadowGroup().pattern).find(u"_STYLED"), std::u16string::npos);
 
   // Taking the style away removes styled formulas only, values kept.
-  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->FillGroup().pattern, 49, u"Width/50", true, false));
+  ASSERT_TRUE(o->SetCellFormula(nullptr, &o->EditFill().pattern, 49, u"Width/50", true, false));
   (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(nullptr, undo); });
   EXPECT_FALSE(o->LineGroup().lineWeight.HasFormula());
   EXPECT_EQ(o->GetLineWeight(), 11);
@@ -192,7 +192,7 @@ TEST_F(DrawPaintTest, CopyFormatGoesThroughTheSettersCellByCell) {
 TEST_F(DrawPaintTest, LookCellChangesMarkTheBoundsStale) {
   auto o = Make();
   o->ClearChanged();
-  EXPECT_FALSE(o->OnCellChanged(&o->FillGroup().fillAlpha));
+  EXPECT_FALSE(o->OnCellChanged(&o->EditFill().fillAlpha));
   EXPECT_EQ(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
   EXPECT_TRUE(o->OnCellChanged(&o->EditShadow().fillColor));
   EXPECT_NE(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
@@ -212,9 +212,9 @@ TEST_F(DrawPaintTest, ChangedCellDropsOnlyItsGroupsDeviceObject) {
   const Case cases[] = {
       {"line pattern", &o->LineGroup().linePattern, kLine}, {"line weight", &o->LineGroup().lineWeight, kLine},
       {"line colour", &o->LineGroup().lineColor, kLine},    {"line alpha", &o->LineGroup().lineAlpha, kLine},
-      {"fill pattern", &o->FillGroup().pattern, kFill},     {"fill pattern colour", &o->FillGroup().patColor, kFill},
-      {"fill colour", &o->FillGroup().fillColor, kFill},    {"fill pattern alpha", &o->FillGroup().patAlpha, kFill},
-      {"fill alpha", &o->FillGroup().fillAlpha, kFill},     {"shadow pattern", &o->EditShadow().pattern, kShadow},
+      {"fill pattern", &o->EditFill().pattern, kFill},     {"fill pattern colour", &o->EditFill().patColor, kFill},
+      {"fill colour", &o->EditFill().fillColor, kFill},    {"fill pattern alpha", &o->EditFill().patAlpha, kFill},
+      {"fill alpha", &o->EditFill().fillAlpha, kFill},     {"shadow pattern", &o->EditShadow().pattern, kShadow},
       {"shadow colour", &o->EditShadow().fillColor, kShadow}, {"shadow alpha", &o->EditShadow().fillAlpha, kShadow},
       {"pin x", &o->PinXCell(), kNone},                     {"pin y", &o->PinYCell(), kNone},
       {"width", &o->WidthCell(), kNone},                    {"angle", &o->AngleCell(), kNone},
@@ -222,7 +222,7 @@ TEST_F(DrawPaintTest, ChangedCellDropsOnlyItsGroupsDeviceObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     o->LineGroup().SetAttachment(std::make_unique<DummyPen>());
-    o->FillGroup().SetAttachment(std::make_unique<DummyBrush>());
+    o->EditFill().SetAttachment(std::make_unique<DummyBrush>());
     o->EditShadow().SetAttachment(std::make_unique<DummyBrush>());
     (void)o->OnCellChanged(c.cell);
     EXPECT_EQ(o->LineGroup().GetAttachment() == nullptr, c.group == kLine);
@@ -290,86 +290,139 @@ TEST_F(DrawPaintTest, CopyFromTakesTheGroupsWithTheirFormulas) {
   EXPECT_EQ(copy->GetFillColor()->GetCode(), 9u);
 }
 
-// The shadow cells: reads of every kind answer the shared defaults without
-// making the object's own group; setting a default, copying and a style
-// without the shadow make none; the first real write or a cell asked for
-// by number makes it, and the stored form, copies and undo keep it.
-TEST_F(DrawPaintTest, ShadowCellsAreMadeOnTheFirstWriteOnly) {
+// The fill and the shadow cells: reads of every kind answer the shared
+// defaults without making the object's own group; setting a default,
+// copying and a style without the group make none; the first real write or
+// a cell asked for by number makes it, and the stored form, copies and undo
+// keep it.
+TEST_F(DrawPaintTest, FillAndShadowCellsAreMadeOnTheFirstWriteOnly) {
   const auto stored = [](CMVDrawPaint& object) {
     mv::LeWriter out;
     mv::ObjectStream writer(out, 1008);
     EXPECT_TRUE(object.Serialize(writer).ok());
     return out.Data();
   };
-  const CMVPropShadow& defaults = CMVPropShadow::Defaults();
-  auto o = Make();
-  EXPECT_EQ(o->GetShadowPattern(), 0);
-  EXPECT_FALSE(o->IsShadowVisible());
-  EXPECT_EQ(o->GetLongByNumber(52), 0);
-  EXPECT_EQ(o->GetColorByNumber(54)->GetCode(), 15u);
-  EXPECT_TRUE(o->HasNoFormulaByNumber(163));
-  EXPECT_EQ(o->ReadCell(53, 0, 0), &defaults.patColor);
-  for (const auto& [cell, number] : o->ListCells())
-    EXPECT_FALSE((number >= 52 && number <= 54) || number == 162 || number == 163) << number;
-  o->PropagateAllCells();
-  o->RecompileEventFormulas();
-  o->RecalcBounds();
-  o->SetShadowPattern(nullptr, 0);
-  o->SetShadowColorCode(nullptr, 15);
-  o->CopyShadowFormat(nullptr, CMVPropShadow());
-  const mv::AppliedStyle fillOnly{u"Accent", 4};
-  (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(&fillOnly, undo); });
-  (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(nullptr, undo); });
-  auto copy = std::make_unique<CMVDrawPaint>(&page, 2);
-  copy->CopyFrom(*o);
-  EXPECT_FALSE(o->HasShadowCells());
-  EXPECT_FALSE(copy->HasShadowCells());
-  const std::vector<std::uint8_t> before = stored(*o);
+  struct Group {
+    const char* name;
+    const CMVPropBrush& defaults;
+    std::int32_t defaultPattern;
+    bool visibleByDefault;
+    int pattern, patColor, color, patAlpha, alpha;  // the cells' numbers
+    bool (*made)(const CMVDrawPaint&);
+    const CMVPropBrush& (*cells)(const CMVDrawPaint&);
+    std::int32_t (*getPattern)(const CMVDrawPaint&);
+    bool (*visible)(const CMVDrawPaint&);
+    void (*setPattern)(CMVDrawPaint&, CMVUndoManager*, std::int32_t);
+    void (*setColorCode)(CMVDrawPaint&, CMVUndoManager*, std::int32_t);
+    void (*copyFormat)(CMVDrawPaint&, CMVUndoManager*);
+    std::uint8_t otherGroups;  // style group bits without this group
+    const char16_t* styledPattern;
+  };
+  const Group groups[] = {
+      {"fill", CMVPropFill::Defaults(), 1, true, 49, 50, 51, 160, 161,
+       [](const CMVDrawPaint& o) { return o.HasFillCells(); },
+       [](const CMVDrawPaint& o) -> const CMVPropBrush& { return o.FillGroup(); },
+       [](const CMVDrawPaint& o) { return o.GetFillPattern(); }, [](const CMVDrawPaint& o) { return o.IsFillVisible(); },
+       [](CMVDrawPaint& o, CMVUndoManager* u, std::int32_t v) { o.SetFillPattern(u, v); },
+       [](CMVDrawPaint& o, CMVUndoManager* u, std::int32_t v) { o.SetFillColorCode(u, v); },
+       [](CMVDrawPaint& o, CMVUndoManager* u) { o.CopyFillFormat(u, CMVPropFill()); }, 0x0B,
+       u"_STYLED_FILLPATTERN(\"Accent\")"},
+      {"shadow", CMVPropShadow::Defaults(), 0, false, 52, 53, 54, 162, 163,
+       [](const CMVDrawPaint& o) { return o.HasShadowCells(); },
+       [](const CMVDrawPaint& o) -> const CMVPropBrush& { return o.ShadowGroup(); },
+       [](const CMVDrawPaint& o) { return o.GetShadowPattern(); },
+       [](const CMVDrawPaint& o) { return o.IsShadowVisible(); },
+       [](CMVDrawPaint& o, CMVUndoManager* u, std::int32_t v) { o.SetShadowPattern(u, v); },
+       [](CMVDrawPaint& o, CMVUndoManager* u, std::int32_t v) { o.SetShadowColorCode(u, v); },
+       [](CMVDrawPaint& o, CMVUndoManager* u) { o.CopyShadowFormat(u, CMVPropShadow()); }, 0x07,
+       u"_STYLED_SHADOWPATTERN(\"Accent\")"},
+  };
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.name);
+    const auto ofGroup = [&g](int number) {
+      return number == g.pattern || number == g.patColor || number == g.color || number == g.patAlpha ||
+             number == g.alpha;
+    };
+    auto o = Make();
+    EXPECT_EQ(g.getPattern(*o), g.defaultPattern);
+    EXPECT_EQ(g.visible(*o), g.visibleByDefault);
+    EXPECT_EQ(o->GetLongByNumber(g.pattern), g.defaultPattern);
+    EXPECT_EQ(o->GetColorByNumber(g.color)->GetCode(), 15u);
+    EXPECT_TRUE(o->HasNoFormulaByNumber(g.alpha));
+    EXPECT_EQ(o->ReadCell(g.patColor, 0, 0), &g.defaults.patColor);
+    for (const auto& [cell, number] : o->ListCells()) EXPECT_FALSE(ofGroup(number)) << number;
+    o->PropagateAllCells();
+    o->RecompileEventFormulas();
+    o->RecalcBounds();
+    g.setPattern(*o, nullptr, g.defaultPattern);
+    g.setColorCode(*o, nullptr, 15);
+    g.copyFormat(*o, nullptr);
+    const mv::AppliedStyle others{u"Accent", g.otherGroups};
+    (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(&others, undo); });
+    (void)Recorded([&](CMVUndoManager* undo) { o->ApplyStyle(nullptr, undo); });
+    auto copy = std::make_unique<CMVDrawPaint>(&page, 2);
+    copy->CopyFrom(*o);
+    EXPECT_FALSE(g.made(*o));
+    EXPECT_FALSE(g.made(*copy));
+    const std::vector<std::uint8_t> before = stored(*o);
 
-  // The first real change makes them; its undo record holds the made cell.
-  MVUndoGroup group = Recorded([&](CMVUndoManager* undo) { o->SetShadowPattern(undo, 2); });
-  ASSERT_TRUE(o->HasShadowCells());
-  EXPECT_TRUE(o->IsShadowVisible());
-  EXPECT_EQ(defaults.pattern.GetLong(), 0);
-  EXPECT_EQ(o->GetCell(52, 0, 0), &o->ShadowGroup().pattern);
-  bool listed = false;
-  for (const auto& [cell, number] : o->ListCells()) listed |= number == 52 && cell == &o->ShadowGroup().pattern;
-  EXPECT_TRUE(listed);
-  copy->CopyFrom(*o);
-  ASSERT_TRUE(copy->HasShadowCells());
-  EXPECT_EQ(copy->GetShadowPattern(), 2);
-  ASSERT_EQ(group.size(), 1u);
-  auto* saved = dynamic_cast<MVValueRecord<std::int32_t>*>(group[0]->GetSaved());
-  ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(saved->cell, &o->ShadowGroup().pattern);
-  saved->cell->SetLong(saved->old);
-  EXPECT_EQ(o->GetShadowPattern(), 0);
+    // The first real change makes them; its undo record holds the made cell.
+    MVUndoGroup group = Recorded([&](CMVUndoManager* undo) { g.setPattern(*o, undo, 2); });
+    ASSERT_TRUE(g.made(*o));
+    EXPECT_TRUE(g.visible(*o));
+    EXPECT_EQ(g.defaults.pattern.GetLong(), g.defaultPattern);
+    EXPECT_EQ(o->GetCell(g.pattern, 0, 0), &g.cells(*o).pattern);
+    bool listed = false;
+    for (const auto& [cell, number] : o->ListCells()) listed |= number == g.pattern && cell == &g.cells(*o).pattern;
+    EXPECT_TRUE(listed);
+    copy->CopyFrom(*o);
+    ASSERT_TRUE(g.made(*copy));
+    EXPECT_EQ(g.getPattern(*copy), 2);
+    ASSERT_EQ(group.size(), 1u);
+    auto* saved = dynamic_cast<MVValueRecord<std::int32_t>*>(group[0]->GetSaved());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->cell, &g.cells(*o).pattern);
+    saved->cell->SetLong(saved->old);
+    EXPECT_EQ(g.getPattern(*o), g.defaultPattern);
 
-  // The stored form is the same with or without the group; an object read
-  // back with defaults only makes none, in turns with one that makes it.
-  EXPECT_EQ(stored(*o), before) << "made cells back at their defaults store as none";
-  const std::vector<std::uint8_t> shadowed = stored(*copy);
-  for (const auto& [data, made] : {std::pair{before, false}, std::pair{shadowed, true}, std::pair{before, false},
-                                   std::pair{shadowed, true}}) {
-    CMVDrawPaint read(nullptr, 0);
-    mv::LeReader in(data);
-    mv::ObjectStream reader(in, 1008);
-    ASSERT_TRUE(read.Serialize(reader).ok());
-    EXPECT_EQ(read.HasShadowCells(), made);
-    EXPECT_EQ(read.GetShadowPattern(), made ? 2 : 0);
+    // The stored form is the same with or without the group; an object read
+    // back with defaults only makes none, in turns with one that makes it.
+    EXPECT_EQ(stored(*o), before) << "made cells back at their defaults store as none";
+    const std::vector<std::uint8_t> changed = stored(*copy);
+    for (const auto& [data, made] : {std::pair{before, false}, std::pair{changed, true}, std::pair{before, false},
+                                     std::pair{changed, true}}) {
+      CMVDrawPaint read(nullptr, 0);
+      mv::LeReader in(data);
+      mv::ObjectStream reader(in, 1008);
+      ASSERT_TRUE(read.Serialize(reader).ok());
+      EXPECT_EQ(g.made(read), made);
+      EXPECT_EQ(g.getPattern(read), made ? 2 : g.defaultPattern);
+    }
+
+    // A cell asked for by number is made (a formula reading it links it), and
+    // a style with the group makes the group for its formulas.
+    auto asked = Make();
+    const CMVProperty* made = asked->GetCell(g.alpha, 0, 0);
+    EXPECT_TRUE(g.made(*asked));
+    EXPECT_EQ(made, &g.cells(*asked).fillAlpha);
+    auto styled = Make();
+    const mv::AppliedStyle all{u"Accent", 0x0F};
+    (void)Recorded([&](CMVUndoManager* undo) { styled->ApplyStyle(&all, undo); });
+    ASSERT_TRUE(g.made(*styled));
+    EXPECT_EQ(styled->GetCellFormulaText(g.cells(*styled).pattern), g.styledPattern);
   }
+}
 
-  // A cell asked for by number is made (a formula reading it links it), and
-  // a style with the shadow group makes the group for its formulas.
-  auto asked = Make();
-  const CMVProperty* made = asked->GetCell(163, 0, 0);
-  EXPECT_TRUE(asked->HasShadowCells());
-  EXPECT_EQ(made, &asked->ShadowGroup().fillAlpha);
-  auto styled = Make();
-  const mv::AppliedStyle all{u"Accent", 0x0F};
-  (void)Recorded([&](CMVUndoManager* undo) { styled->ApplyStyle(&all, undo); });
-  ASSERT_TRUE(styled->HasShadowCells());
-  EXPECT_EQ(styled->GetCellFormulaText(styled->ShadowGroup().pattern), u"_STYLED_SHADOWPATTERN(\"Accent\")");
+// A document's current fill other than the defaults is every new object's
+// own; the defaults make no group.
+TEST_F(DrawPaintTest, NewObjectMakesAFillGroupOnlyForADocumentFillOfItsOwn) {
+  CMVPropBrush current;
+  document.currentFill = &current;
+  EXPECT_FALSE(Make()->HasFillCells()) << "the document's fill is the defaults";
+  current.fillColor.SetColor(MV_COLOR(4));
+  auto o = Make();
+  ASSERT_TRUE(o->HasFillCells());
+  EXPECT_EQ(o->GetFillColor()->GetCode(), 4u);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class PaintDocument : public TestDocument, public mv::IPaintDocument {
   double GetDrawingScale() const override { return docScale.GetDouble(); }
   MVDPoint GetShadowOffset() const override { return shadowOffset; }
   const CMVPropPen* GetCurrentLine() const override { return currentLine; }
+  const CMVPropBrush* GetCurrentFill() const override { return currentFill; }
   CMVHyperlinkBook* GetHyperlinkBook() override { return &book; }
 
   std::int32_t activeLayer = 1;
@@ -48,6 +49,7 @@ class PaintDocument : public TestDocument, public mv::IPaintDocument {
   bool showConnections = false;
   MVDPoint shadowOffset{0, 0};
   const CMVPropPen* currentLine = nullptr;  // not owned
+  const CMVPropBrush* currentFill = nullptr;  // not owned
   CMVHyperlinkBook book;
   CMVRefDoubleProp docScale;  // 124 DocScale, which formulas read
 

@@ -67,6 +67,13 @@ TEST(ShapeAttributeTest, EachPropertyReadsAndTakesAValue) {
        "Dim c As COLOR\nSet c = s.FILLCOLOR\nCall c.SETRGB(10, 20, 30)\n"
        "Print s.FILLCOLOR.GREEN; s.COLORPROPERTY(MVPT_FILLCOLOR).BLUE; s.PENCOLOR.ISRGB; g.PENCOLOR Is Nothing\n",
        "2030FALSETRUE\n"},
+      // Neither shape has a shadow group of its own: the first one's change
+      // must not reach the second.
+      {"colours of groups not made yet",
+       "Set l = p.DRAWRECT(0, 200, 100, 300)\nCall s.SHADOWCOLOR.SETRGB(10, 20, 30)\n"
+       "Call s.FILLPATCOLOR.SETRGB(40, 50, 60)\n"
+       "Print s.SHADOWCOLOR.GREEN; s.FILLPATCOLOR.BLUE; l.SHADOWCOLOR.ISRGB; l.FILLPATCOLOR.ISRGB\n",
+       "2060FALSEFALSE\n"},
       {"text block placement",
        "Print s.TEXTWIDTH\ns.TEXTWIDTH = 80\ns.TEXTGPINX = 30\ns.TEXTLPINY = 10\ns.TEXTFLIPY = True\n"
        "Print s.TEXTWIDTH; s.TEXTHEIGHT; s.TEXTGPINX; s.TEXTGPINY; s.TEXTLPINX; s.TEXTLPINY; s.TEXTFLIPX; s.TEXTFLIPY\n",

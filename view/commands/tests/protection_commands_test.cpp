@@ -85,7 +85,7 @@ TEST_F(ProtectionCommands, FormatLocksLockEveryCellOfTheGroupAndKeepTheValues) {
   ASSERT_TRUE(Run(mv::cmd::kUndo));
   EXPECT_FALSE(box.FillGroup().pattern.IsLocked());
 
-  box.FillGroup().SetTexture(1);
+  box.EditFill().SetTexture(1);
   Select({&box});
   EXPECT_FALSE(Update(mv::cmd::kLockFill).enabled) << "a texture fill cannot be locked";
   EXPECT_TRUE(Update(mv::cmd::kLockLine).enabled);
