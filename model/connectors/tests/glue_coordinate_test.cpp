@@ -27,14 +27,14 @@ std::array<CMVDoubleProp*, 4> EndCells(CMVConnector& c) {
 
 std::u16string GlueText(int which) { return mv::ShapeGlueFormula(which % 2 == 0, which < 2, true); }
 
-struct Case {
+struct GlueCase {
   const char* name;
   // Per end cell (begin x, begin y, end x, end y) its formula; null for the
   // glue's own.
   const char16_t* formulas[4];
 };
 
-const Case kCases[] = {
+const GlueCase kGlueCases[] = {
     {"every end as glued", {nullptr, nullptr, nullptr, nullptr}},
     {"begin y reads the ends the other way round",
      {nullptr, u"ConnectBeginY(ConnectObjEnd;ConnectObjBegin;ConnectTypeBegin)", nullptr, nullptr}},
@@ -55,7 +55,7 @@ class GlueCoordinateTest : public ::testing::Test {
   // A connector glued from the begin box to the end box, its end cells then
   // given `c`'s formulas, each followed by `tail` (with a tail, the glue's
   // own too); with `ownCode` each cell's code is then its own, not shared.
-  CMVConnector& Glued(std::int32_t id, const Case& c, const std::u16string& tail, bool ownCode = false) {
+  CMVConnector& Glued(std::int32_t id, const GlueCase& c, const std::u16string& tail, bool ownCode = false) {
     CMVConnector& line = scene.AddConnector(id);
     scene.Recalc([&] {
       line.PlaceAndGlueBegin(0, 0, 50, 50, CMVGlueTarget{});
@@ -92,7 +92,7 @@ class GlueCoordinateTest : public ::testing::Test {
   void ForEachCase(std::int32_t firstId, Check check) {
     std::int32_t id = firstId;
     for (const bool ownCode : {false, true}) {
-      for (const Case& c : kCases) {
+      for (const GlueCase& c : kGlueCases) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(ownCode ? "own code" : "shared code");
         CMVConnector& tested = Glued(id++, c, u"", ownCode);
