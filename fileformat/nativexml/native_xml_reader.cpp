@@ -237,6 +237,7 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     (void)m_doc.EndChange(false);
     // Every object read was listed as changed by the read's bracket.
     m_doc.GetDependencyGraph()->ReleasePendingRoom();
+    ShareTextFormats();
     return true;
   }
 
@@ -1843,6 +1844,15 @@ class NativeXmlReader : private XmlSaxStream::Handler {
     DropFormulaUnless(cell, f.has_value());
     if (f) {
       AddFormula(m_formulas, &shape, cell, number, *f, Line(node), FormulaFlagsOf(node));
+    }
+  }
+
+  // Texts alike hold one run and paragraph record (format_slot.h). Only
+  // once the read is over: until then pending formulas and late font
+  // numbers point at the records' cells.
+  void ShareTextFormats() {
+    for (CMVPaint* paint : m_paints) {
+      if (CMVText* text = paint->GetTextBlockIfAny()) text->ShareFormats();
     }
   }
 

@@ -749,6 +749,66 @@ TEST_F(MVXmlArchTest, FormulasRepeatedFromShapeToShapeComeBackAsWritten) {
 
 namespace {
 
+// Texts whose runs and paragraphs hold equal values read back alike and
+// each keeps rows of its own: a write to one shape's row reaches no other,
+// and a row with a formula still follows what it reads.
+TEST_F(MVXmlArchTest, EqualTextRowsStayEachShapesOwn) {
+  CMVPage& page = doc.AddPage(u"Texts");
+  doc.BeginChange(false);
+  for (int i = 0; i < 3; ++i) {
+    CMVShape& box = Box(page, 100.0 * i, 100, 40, 30);
+    auto text = CMVText::CreateForPaint(box);
+    const std::u16string label = u"Box " + mv::Utf8ToUtf16(std::to_string(i));
+    text->SetTextString(label.c_str(), static_cast<std::int32_t>(label.size()));
+    text->NormaliseFormatCounts(nullptr);
+    box.SetTextBlock(std::move(text));
+  }
+  (void)doc.EndChange(false);
+  // The middle text's size follows its shape's height.
+  std::string xml = Write(doc);
+  const std::string plain = "<Char.Size1>10</Char.Size1>";
+  const std::size_t middle = xml.find(plain, xml.find("Box 1"));
+  ASSERT_NE(middle, std::string::npos);
+  xml.replace(middle, plain.size(), "<Char.Size1 F='Height*0.5'>15</Char.Size1>");
+  CMVXmlArch arch;
+  auto back = Read(xml, arch);
+  ASSERT_NE(back, nullptr) << arch.GetError();
+  EXPECT_EQ(arch.GetWarnings(), "");
+  CMVPage& read = *back->GetPageAt(0);
+  ASSERT_EQ(read.GetPaintCount(), 3);
+  const std::string written = Write(*back);
+  EXPECT_NE(written.find("F='Height*0.5'"), std::string::npos);
+  CMVText* texts[3];
+  for (int i = 0; i < 3; ++i) {
+    texts[i] = read.GetPaintAt(i)->GetTextBlockIfAny();
+    ASSERT_NE(texts[i], nullptr);
+  }
+  const auto cell = [](CMVText& text, int number) { return text.GetCell(number, 0, 0)->GetDouble(); };
+  const double size = cell(*texts[0], MVPT_CHAR_SIZE);
+  EXPECT_EQ(cell(*texts[2], MVPT_CHAR_SIZE), size);
+  const double following = cell(*texts[1], MVPT_CHAR_SIZE);
+  EXPECT_NE(following, size);
+
+  back->BeginChange(false);
+  texts[0]->GetCell(MVPT_CHAR_SIZE, 0, 0)->SetDouble(size * 2);
+  texts[2]->GetCell(MVPT_PARA_HALIGN, 0, 0)->SetByte(2);
+  CMVProperty& height = *read.GetPaintAt(1)->GetCell(MVPT_HEIGHT, 0, 0);
+  height.SetDouble(60);
+  read.GetPaintAt(1)->NotifyCellSet(&height);
+  (void)back->EndChange(false);
+  EXPECT_EQ(cell(*texts[0], MVPT_CHAR_SIZE), size * 2);
+  EXPECT_EQ(cell(*texts[2], MVPT_CHAR_SIZE), size);
+  EXPECT_EQ(cell(*texts[1], MVPT_CHAR_SIZE), following * 2);
+  EXPECT_EQ(texts[2]->GetCell(MVPT_PARA_HALIGN, 0, 0)->GetInt(), 2);
+  EXPECT_NE(texts[0]->GetCell(MVPT_PARA_HALIGN, 0, 0)->GetInt(), 2);
+  EXPECT_NE(texts[1]->GetCell(MVPT_PARA_HALIGN, 0, 0)->GetInt(), 2);
+  // Shared rows write as own rows do.
+  CMVXmlArch again;
+  auto second = Read(xml, again);
+  ASSERT_NE(second, nullptr) << again.GetError();
+  EXPECT_EQ(Write(*second), written);
+}
+
 // Geometry rows in the orders a section may hold them: a spline may start
 // after a start or a line; a start only begins a section.
 TEST_F(MVXmlArchTest, GeometryRowsReadInEveryOrderASectionHolds) {
