@@ -340,6 +340,12 @@ std::int32_t BufStreamRead(BufStream* s, void* destination, std::int32_t count) 
   return static_cast<std::int32_t>(done);
 }
 
+const std::uint8_t* BufStreamPeek(const BufStream* s, std::int32_t count) {
+  if (s == nullptr || count <= 0 || s->error != 0 || (s->mode & kBufStreamModeRead) == 0) return nullptr;
+  if ((s->state & (kStateReading | kStateWriting)) != kStateReading || s->room < count) return nullptr;
+  return RoomBeforeLimit(s) < count ? nullptr : s->cursor;
+}
+
 std::int32_t BufStreamWrite(BufStream* s, const void* source, std::int32_t count) {
   if (s == nullptr || count <= 0 || s->error != 0) return 0;
   if ((s->mode & (kBufStreamModeWrite | kBufStreamModeAppend)) == 0) return 0;

@@ -61,6 +61,10 @@ BufStream* BufStreamOpenReadOnlyMemory(const std::uint8_t* data, std::int32_t le
 // at the limit or on an error (which then shows in the error bits).
 std::int32_t BufStreamRead(BufStream* stream, void* destination, std::int32_t count);
 std::int32_t BufStreamWrite(BufStream* stream, const void* source, std::int32_t count);
+// The next `count` bytes in place when the read-ahead holds them all and
+// reading them would succeed; null otherwise. Nothing is consumed, and the
+// bytes stay valid until the stream is next read, written, moved or closed.
+const std::uint8_t* BufStreamPeek(const BufStream* stream, std::int32_t count);
 // 0 on success (also with nothing pending or in read state); -1 when pending
 // output cannot be written (not writable, in error, or a short back-end
 // write, which sets kBufStreamFailed).
