@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -176,6 +177,13 @@ const std::uint8_t* CMVBinArch::PeekRaw(std::int64_t count) {
 void CMVBinArch::ReadRaw(void* destination, std::int64_t count) {
   assert(IsOpen() && m_loading && "read from an archive that is not loading");
   if (count <= 0) return;
+  // Chunk headers and counts come a few bytes at a time, nearly all from
+  // the read-ahead: taken there without the stream's general read.
+  if (const std::uint8_t* next = PeekRaw(count)) {
+    std::memcpy(destination, next, static_cast<std::size_t>(count));
+    BufStreamSkipPeeked(m_stream.get(), static_cast<std::int32_t>(count));
+    return;
+  }
   CheckChunkRoom(count);
   const std::int64_t at = GetPosition();
   if (count > INT32_MAX) Fail(Describe("record larger than 2 GB", at));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -347,6 +348,12 @@ const std::uint8_t* BufStreamPeek(const BufStream* s, std::int32_t count) {
   if (s == nullptr || count <= 0 || s->error != 0 || (s->mode & kBufStreamModeRead) == 0) return nullptr;
   if ((s->state & (kStateReading | kStateWriting)) != kStateReading || s->room < count) return nullptr;
   return RoomBeforeLimit(s) < count ? nullptr : s->cursor;
+}
+
+void BufStreamSkipPeeked(BufStream* s, std::int32_t count) {
+  assert(BufStreamPeek(s, count) != nullptr && "only bytes a peek answered are skipped");
+  s->cursor += count;
+  s->room -= count;
 }
 
 BufStreamMapping::~BufStreamMapping() {

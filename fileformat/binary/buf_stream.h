@@ -66,6 +66,8 @@ std::int32_t BufStreamWrite(BufStream* stream, const void* source, std::int32_t 
 // reading them would succeed; null otherwise. Nothing is consumed, and the
 // bytes stay valid until the stream is next read, written, moved or closed.
 const std::uint8_t* BufStreamPeek(const BufStream* stream, std::int32_t count);
+// Moves past `count` bytes BufStreamPeek answered, as reading them would.
+void BufStreamSkipPeeked(BufStream* stream, std::int32_t count);
 
 // Bytes of a file mapped read-only, unmapped with the mapping.
 class BufStreamMapping {
