@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -162,9 +163,27 @@ std::int64_t CMVBinArch::GetLength() {
 
 std::int64_t CMVBinArch::ReadBound() { return m_chunks.empty() ? m_length : m_chunks.back().end; }
 
+bool CMVBinArch::PassesReadChecks(std::int64_t count) {
+  assert(IsOpen() && m_loading && "read from an archive that is not loading");
+  const std::int64_t at = GetPosition();
+  if (count <= 0 || count > INT32_MAX || count > m_length - at) return false;
+  return m_chunks.empty() || at + count <= m_chunks.back().end;
+}
+
+const std::uint8_t* CMVBinArch::PeekRaw(std::int64_t count) {
+  return PassesReadChecks(count) ? BufStreamPeek(m_stream.get(), static_cast<std::int32_t>(count)) : nullptr;
+}
+
 void CMVBinArch::ReadRaw(void* destination, std::int64_t count) {
   assert(IsOpen() && m_loading && "read from an archive that is not loading");
   if (count <= 0) return;
+  // Chunk headers and counts come a few bytes at a time, nearly all from
+  // the read-ahead: taken there without the stream's general read.
+  if (const std::uint8_t* next = PeekRaw(count)) {
+    std::memcpy(destination, next, static_cast<std::size_t>(count));
+    BufStreamSkipPeeked(m_stream.get(), static_cast<std::int32_t>(count));
+    return;
+  }
   CheckChunkRoom(count);
   const std::int64_t at = GetPosition();
   if (count > INT32_MAX) Fail(Describe("record larger than 2 GB", at));
@@ -383,14 +402,30 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   const std::int64_t available = ReadBound() - at;
   if (available > INT32_MAX) Fail(Describe("record larger than 2 GB", at));
   const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(available, 0));
-  std::unique_ptr<std::uint8_t[]> bytes = std::move(m_readBytes);
-  std::size_t room = std::exchange(m_readRoom, 0);
-  if (room < size) {
-    room = std::max(size, room * 2);
-    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+  // Most records lie whole in the read-ahead: read there, sparing a copy of
+  // every object's bytes. The object reads only its record, so the stream
+  // stands still until the seek past it.
+  const std::uint8_t* data = PeekRaw(static_cast<std::int64_t>(size));
+  // A record larger than a kept buffer is mapped from the file, not copied:
+  // a page's takes all its contents, of which it reads a few hundred bytes.
+  BufStreamMapping mapped;
+  if (data == nullptr && size > kKeptObjectBuffer && PassesReadChecks(static_cast<std::int64_t>(size))) {
+    mapped = BufStreamMap(m_stream.get(), static_cast<std::int64_t>(size));
+    data = mapped.Data();
   }
-  ReadRaw(bytes.get(), static_cast<std::int64_t>(size));
-  mv::LeReader in(std::span<const std::uint8_t>(bytes.get(), size));
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t room = 0;
+  if (data == nullptr) {
+    bytes = std::move(m_readBytes);
+    room = std::exchange(m_readRoom, 0);
+    if (room < size) {
+      room = std::max(size, room * 2);
+      bytes = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    }
+    ReadRaw(bytes.get(), static_cast<std::int64_t>(size));
+    data = bytes.get();
+  }
+  mv::LeReader in(std::span<const std::uint8_t>(data, size));
   mv::ObjectStream ar(in, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
   ar.SetFormulaWatch(m_formulaWatch);
@@ -398,7 +433,7 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   const mv::Status status = object.Serialize(ar);
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));
-  if (room <= kKeptObjectBuffer) {
+  if (bytes != nullptr && room <= kKeptObjectBuffer) {
     m_readBytes = std::move(bytes);
     m_readRoom = room;
   }

@@ -74,8 +74,8 @@ void StoredSharedCodes::Settle(CMVSIOwner& owner, CMVProperty* cell, int number,
 
 StoredSharedCodes::~StoredSharedCodes() {
   for (const auto& [key, entry] : m_entries) CMVSharedCode::DropUse(entry.code);
-  for (const auto& [head, forms] : m_forms) {
-    for (const StoredForm& form : forms) CMVSharedCode::DropUse(form.code);
+  for (const auto& [key, head] : m_forms) {
+    for (const StoredForm& form : head.forms) CMVSharedCode::DropUse(form.code);
   }
   for (const CMVSharedCode* code : m_likeByNumber) CMVSharedCode::DropUse(code);
 }
@@ -107,6 +107,20 @@ bool StoredSharedCodes::Shares(const CMVSharedCode* code, std::uint8_t flags) co
   return m_shares.contains(ShareKey(*code, flags));
 }
 
+template <class Form, class Matches>
+Form* StoredSharedCodes::FirstMatch(HeadForms<Form>& head, Matches matches) {
+  const std::size_t count = head.forms.size();
+  if (count == 0) return nullptr;
+  std::size_t i = head.last < count ? head.forms[head.last].next : 0;
+  for (std::size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+    if (!matches(head.forms[i])) continue;
+    head.forms[head.last].next = i;
+    head.last = i;
+    return &head.forms[i];
+  }
+  return nullptr;
+}
+
 const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
                                                      std::int32_t count) {
   m_formMet = false;
@@ -114,62 +128,60 @@ const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t 
   if (version != m_formsVersion) return nullptr;
   const auto found = m_forms.find(HeadKey(flags, count));
   if (found == m_forms.end()) return nullptr;
-  for (StoredForm& form : found->second) {
-    const std::size_t at = in.Offset();
-    if (form.bytes.size() > in.Remaining()) continue;
+  const std::size_t at = in.Offset();
+  StoredForm* met = FirstMatch(found->second, [&in, at](const StoredForm& form) {
+    if (form.bytes.size() > in.Remaining()) return false;
     const std::span<const std::uint8_t> next = in.Bytes(form.bytes.size());
-    if (!std::equal(next.begin(), next.end(), form.bytes.begin())) {
-      in.Seek(at);
-      continue;
-    }
-    // The same bytes read into the same items: those of the first.
-    m_formMet = true;
-    if (form.items != nullptr) {
-      form.code = CMVSharedCode::ShareStored(*form.items);
-      form.items.reset();
-    }
-    if (form.code == nullptr) {
-      in.Seek(at);
-      return nullptr;
-    }
-    CMVSharedCode::AddUse(*form.code);
-    return form.code;
+    if (std::equal(next.begin(), next.end(), form.bytes.begin())) return true;
+    in.Seek(at);
+    return false;
+  });
+  if (met == nullptr) return nullptr;
+  // The same bytes read into the same items: those of the first.
+  m_formMet = true;
+  if (met->items != nullptr) {
+    met->code = CMVSharedCode::ShareStored(*met->items);
+    met->items.reset();
   }
-  return nullptr;
+  if (met->code == nullptr) {
+    in.Seek(at);
+    return nullptr;
+  }
+  CMVSharedCode::AddUse(*met->code);
+  return met->code;
 }
-
 
 bool StoredSharedCodes::RepeatedItems(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count,
                                       CMVFormula& formula) {
   if (version != m_formsVersion) return false;
   const auto found = m_itemsForms.find(HeadKey(flags, count));
   if (found == m_itemsForms.end()) return false;
-  for (const ItemsForm& form : found->second) {
-    if (form.bytes.size() > in.Remaining()) continue;
-    const std::size_t at = in.Offset();
-    const std::span<const std::uint8_t> next = in.Bytes(form.bytes.size());
-    if (!SameButFields(next, form.bytes, form.fields)) {
-      in.Seek(at);
-      continue;
+  const std::size_t at = in.Offset();
+  std::span<const std::uint8_t> next;
+  const ItemsForm* met = FirstMatch(found->second, [&](const ItemsForm& form) {
+    if (form.bytes.size() > in.Remaining()) return false;
+    next = in.Bytes(form.bytes.size());
+    if (SameButFields(next, form.bytes, form.fields)) return true;
+    in.Seek(at);
+    return false;
+  });
+  if (met == nullptr) return false;
+  MVFormulaItems& items = formula.Items();
+  items = met->items.Items();
+  for (const StoredIntField& field : met->fields) {
+    MVValue& value = *items[field.item].operand;
+    const std::int32_t stored = LeInt32(next, field.offset);
+    const std::int32_t aux = value.GetAux();
+    if (field.objectId) {
+      value.SetUnboundRef(value.GetFirstId(), stored, value.GetTag(), aux);
+    } else {
+      value.SetInt(stored);
+      value.SetAux(aux);
     }
-    MVFormulaItems& items = formula.Items();
-    items = form.items.Items();
-    for (const StoredIntField& field : form.fields) {
-      MVValue& value = *items[field.item].operand;
-      const std::int32_t stored = LeInt32(next, field.offset);
-      const std::int32_t aux = value.GetAux();
-      if (field.objectId) {
-        value.SetUnboundRef(value.GetFirstId(), stored, value.GetTag(), aux);
-      } else {
-        value.SetInt(stored);
-        value.SetAux(aux);
-      }
-    }
-    formula.SetFlags(flags);
-    ++m_repeatedItems;
-    return true;
   }
-  return false;
+  formula.SetFlags(flags);
+  ++m_repeatedItems;
+  return true;
 }
 
 void StoredSharedCodes::CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
@@ -180,18 +192,18 @@ void StoredSharedCodes::CodeRead(LeReader& in, std::int32_t version, std::size_t
       !MayShareOwnCode(formula.Items())) {
     return;
   }
-  std::vector<StoredForm>& forms = m_forms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))];
+  std::vector<StoredForm>& forms = m_forms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))].forms;
   if (forms.size() >= kFormsPerHead) return;
   const std::size_t end = in.Offset();
   in.Seek(from);
   const std::span<const std::uint8_t> bytes = in.Bytes(end - from);
   std::unique_ptr<CMVFormula> items = CMVFormula::MakeCopy(formula);
   items->SetFlags(flags);
-  forms.push_back(StoredForm{{bytes.begin(), bytes.end()}, std::move(items), nullptr});
+  forms.push_back(StoredForm{{bytes.begin(), bytes.end()}, std::move(items), nullptr, 0});
 }
 
 void StoredSharedCodes::KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula) {
-  std::vector<ItemsForm>& forms = m_itemsForms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))];
+  std::vector<ItemsForm>& forms = m_itemsForms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))].forms;
   if (forms.size() >= kFormsPerHead) return;
   std::vector<StoredIntField> fields;
   const std::size_t end = in.Offset();

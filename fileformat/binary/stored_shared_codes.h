@@ -85,7 +85,21 @@ class StoredSharedCodes {
     std::vector<std::uint8_t> bytes;
     std::unique_ptr<CMVFormula> items;
     const CMVSharedCode* code = nullptr;  // one use held; null once refused
+    std::size_t next = 0;                 // the form of its head met right after it last
   };
+  // The forms of one head with the one met last: an object's formulas of
+  // one head come in the same order object after object, so the form met
+  // after that one last time is tried first.
+  template <class Form>
+  struct HeadForms {
+    std::vector<Form> forms;
+    std::size_t last = 0;
+  };
+  // Tries `head`'s forms with `matches` in that order, wrapping round, to
+  // the first it accepts, which is returned (null for none). At most one
+  // form matches a formula's bytes, so the order changes the tries only.
+  template <class Form, class Matches>
+  static Form* FirstMatch(HeadForms<Form>& head, Matches matches);
   // A few forms a stored flag byte and item count: the bytes a formula
   // holding them is compared with.
   static constexpr std::size_t kFormsPerHead = 8;
@@ -107,7 +121,7 @@ class StoredSharedCodes {
   CMVDependencyGraph* m_graph = nullptr;
   std::size_t m_taken = 0;
   std::size_t m_takenAsRead = 0;
-  std::unordered_map<std::uint64_t, std::vector<StoredForm>> m_forms;  // by flag byte and item count
+  std::unordered_map<std::uint64_t, HeadForms<StoredForm>> m_forms;  // by flag byte and item count
   // The bytes of a formula read first, its items and where its integer
   // fields lie; the same few codes with other shapes named make most of a
   // drawing's formulas that do not share.
@@ -115,8 +129,9 @@ class StoredSharedCodes {
     std::vector<std::uint8_t> bytes;
     std::vector<StoredIntField> fields;
     CMVFormula items;
+    std::size_t next = 0;  // as StoredForm::next
   };
-  std::unordered_map<std::uint64_t, std::vector<ItemsForm>> m_itemsForms;  // by flag byte and item count
+  std::unordered_map<std::uint64_t, HeadForms<ItemsForm>> m_itemsForms;  // by flag byte and item count
   std::size_t m_repeatedItems = 0;
   // By property number, the code with parameters the last cell of that
   // number bound to (one use held): a connector's glue cells take the same

@@ -167,6 +167,76 @@ TEST(BinArchTest, ObjectsReadTheirStoredForm) {
   EXPECT_THROW(bad.ReadRefString(lost), mv::ArchiveError);
 }
 
+TEST(BinArchTest, ObjectsReadAcrossTheReadAheadOfASmallBuffer) {
+  // Records of many lengths through a buffer a few records long: some lie
+  // whole in the read-ahead, others run past it into the next refill.
+  ScratchFolder folder;
+  const std::string path = folder.File("objects.mvd");
+  constexpr int kObjects = 60;
+  const auto textOf = [](int i) { return std::u16string(static_cast<std::size_t>(i * 7 % 53), u'a' + i % 26); };
+  {
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite));
+    for (int i = 0; i < kObjects; ++i) {
+      CMVRefStringProp text;
+      text.SetText(textOf(i));
+      ar.OpenChunk(150);
+      ar.WriteObject(text);
+      ar.CloseChunk();
+      ar.WriteInt32(i);  // read by the archive between objects
+    }
+    ASSERT_TRUE(ar.Close().ok());
+  }
+  CMVBinArch ar;
+  ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, nullptr, 256));
+  for (int i = 0; i < kObjects; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(ar.OpenChunk(150));
+    CMVRefStringProp back;
+    ar.ReadObject(back);
+    EXPECT_EQ(back.GetText(), textOf(i));
+    ar.CloseChunk();
+    EXPECT_EQ(ar.ReadInt32(), i);
+  }
+}
+
+TEST(BinArchTest, AnObjectWhoseRecordOutrunsTheReadAheadReadsFromTheFile) {
+  // An object's record is the rest of its chunk: here far more than the
+  // read-ahead, most of it what the archive reads after the object.
+  ScratchFolder folder;
+  const std::string path = folder.File("large.mvd");
+  Bytes tail(3 * kBufStreamLargeBuffer);
+  for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<std::uint8_t>(i * 5 + i / 509);
+  CMVRefIntProp number;
+  number.SetInt(42);
+  {
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite));
+    ar.WriteInt32(7);
+    ar.OpenChunk(150);
+    ar.WriteObject(number);
+    ar.WriteBlock(tail);
+    ar.CloseChunk();
+    ar.WriteInt32(-3);
+    ASSERT_TRUE(ar.Close().ok());
+  }
+  for (const std::int32_t buffer : {kBufStreamSmallBuffer, kBufStreamLargeBuffer}) {
+    SCOPED_TRACE(buffer);
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, nullptr, buffer));
+    EXPECT_EQ(ar.ReadInt32(), 7);
+    ASSERT_TRUE(ar.OpenChunk(150));
+    CMVRefIntProp back;
+    ar.ReadObject(back);
+    EXPECT_EQ(back.GetInt(), 42);
+    Bytes tailBack(tail.size());
+    ar.ReadBlock(tailBack.data(), static_cast<std::int32_t>(tailBack.size()));
+    EXPECT_EQ(tailBack, tail);
+    ar.CloseChunk();
+    EXPECT_EQ(ar.ReadInt32(), -3);
+  }
+}
+
 TEST(BinArchTest, FileWritesReplaceTheTargetOnlyWhenComplete) {
   ScratchFolder folder;
   const std::string path = folder.File("doc.mvd");

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "archive_fixture.h"
@@ -202,6 +204,99 @@ TEST(BufStreamTest, SeeksInsideTheReadAheadStayInTheBuffer) {
   rw.reset();
   bytes[40] = 'Z';
   EXPECT_EQ(mv::test::ReadAll(path), bytes);
+}
+
+TEST(BufStreamTest, PeekAnswersOnlyBytesAReadWouldTakeFromTheReadAhead) {
+  std::vector<std::uint8_t> data(3 * kBufStreamSmallBuffer);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + i / 241);
+  const auto bytes = [&](std::int64_t from, std::int32_t count) {
+    return std::vector<std::uint8_t>(data.begin() + from, data.begin() + from + count);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(BufStream*)> before;  // brings the stream to where it peeks
+    std::int64_t at;                          // where it then stands
+    std::int32_t count;
+    bool answered;
+  };
+  std::uint8_t sink[16] = {};
+  const Case kCases[] = {
+      {"nothing read yet: no read-ahead", [](BufStream*) {}, 0, 4, false},
+      {"inside the read-ahead", [&](BufStream* s) { BufStreamRead(s, sink, 10); }, 10, 100, true},
+      {"the whole rest of the read-ahead", [&](BufStream* s) { BufStreamRead(s, sink, 10); }, 10,
+       kBufStreamSmallBuffer - 10, true},
+      {"one byte past the read-ahead", [&](BufStream* s) { BufStreamRead(s, sink, 10); }, 10,
+       kBufStreamSmallBuffer - 9, false},
+      {"after a seek back inside it",
+       [&](BufStream* s) {
+         BufStreamRead(s, sink, 10);
+         BufStreamSeek(s, 3, SEEK_SET);
+       },
+       3, 50, true},
+      {"up to the limit", [&](BufStream* s) { BufStreamRead(s, sink, 10); BufStreamSetLimit(s, 30); }, 10, 20, true},
+      {"past the limit", [&](BufStream* s) { BufStreamRead(s, sink, 10); BufStreamSetLimit(s, 30); }, 10, 21, false},
+      {"no bytes", [&](BufStream* s) { BufStreamRead(s, sink, 10); }, 10, 0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    mv::BufStreamPtr s(BufStreamOpenReadOnlyMemory(data.data(), static_cast<std::int32_t>(data.size())));
+    c.before(s.get());
+    const std::uint8_t* peeked = BufStreamPeek(s.get(), c.count);
+    ASSERT_EQ(peeked != nullptr, c.answered);
+    EXPECT_EQ(BufStreamTell(s.get()), c.at);  // nothing consumed
+    if (!c.answered) continue;
+    EXPECT_EQ(std::vector<std::uint8_t>(peeked, peeked + c.count), bytes(c.at, c.count));
+    std::vector<std::uint8_t> read(static_cast<std::size_t>(c.count));
+    EXPECT_EQ(BufStreamRead(s.get(), read.data(), c.count), c.count);
+    EXPECT_EQ(read, bytes(c.at, c.count));
+  }
+  // A stream that writes has nothing to peek at.
+  mv::BufStreamPtr w(BufStreamOpenMemory(nullptr, 0));
+  ASSERT_EQ(BufStreamWrite(w.get(), data.data(), 8), 8);
+  EXPECT_EQ(BufStreamPeek(w.get(), 1), nullptr);
+}
+
+TEST(BufStreamTest, MapsOnlyFileBytesAReadWouldFind) {
+  ScratchFolder folder;
+  const std::string path = folder.File("map.bin");
+  std::vector<std::uint8_t> data(5 * 4096 + 123);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 11 + i / 4093);
+  mv::test::WriteAll(path, data);
+  const auto size = static_cast<std::int64_t>(data.size());
+  struct Case {
+    const char* name;
+    std::int64_t at;     // where the stream stands
+    std::int64_t limit;  // -1: none
+    std::int64_t count;
+    bool mapped;
+  };
+  const Case kCases[] = {
+      {"from the start", 0, -1, 100, true},
+      {"off a page boundary, across pages", 4096 + 77, -1, 3 * 4096, true},
+      {"to the file's last byte", 200, -1, size - 200, true},
+      {"one byte past the file's end", 200, -1, size - 199, false},
+      {"up to the limit", 10, 60, 50, true},
+      {"past the limit", 10, 60, 51, false},
+      {"no bytes", 10, -1, 0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    mv::BufStreamPtr s(BufStreamOpenFile(path, "rb", kBufStreamSmallBuffer));
+    ASSERT_TRUE(s);
+    ASSERT_EQ(BufStreamSeek(s.get(), c.at, SEEK_SET), c.at);
+    BufStreamSetLimit(s.get(), c.limit);
+    const BufStreamMapping mapping = BufStreamMap(s.get(), c.count);
+    ASSERT_EQ(mapping.Data() != nullptr, c.mapped);
+    EXPECT_EQ(BufStreamTell(s.get()), c.at);  // nothing consumed
+    if (!c.mapped) continue;
+    EXPECT_TRUE(std::equal(mapping.Data(), mapping.Data() + c.count, data.begin() + c.at));
+  }
+  // Memory and writing streams map nothing.
+  mv::BufStreamPtr memory(BufStreamOpenReadOnlyMemory(data.data(), static_cast<std::int32_t>(data.size())));
+  EXPECT_EQ(BufStreamMap(memory.get(), 10).Data(), nullptr);
+  mv::BufStreamPtr writing(BufStreamOpenFile(path, "r+b", kBufStreamSmallBuffer));
+  ASSERT_EQ(BufStreamWrite(writing.get(), data.data(), 8), 8);
+  EXPECT_EQ(BufStreamMap(writing.get(), 10).Data(), nullptr);
 }
 
 TEST(BufStreamTest, PatchingPendingOutput) {
