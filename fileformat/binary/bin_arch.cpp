@@ -163,15 +163,13 @@ std::int64_t CMVBinArch::GetLength() {
 
 std::int64_t CMVBinArch::ReadBound() { return m_chunks.empty() ? m_length : m_chunks.back().end; }
 
-bool CMVBinArch::PassesReadChecks(std::int64_t count) {
-  assert(IsOpen() && m_loading && "read from an archive that is not loading");
-  const std::int64_t at = GetPosition();
-  if (count <= 0 || count > INT32_MAX || count > m_length - at) return false;
-  return m_chunks.empty() || at + count <= m_chunks.back().end;
-}
-
 const std::uint8_t* CMVBinArch::PeekRaw(std::int64_t count) {
-  return PassesReadChecks(count) ? BufStreamPeek(m_stream.get(), static_cast<std::int32_t>(count)) : nullptr;
+  assert(IsOpen() && m_loading && "read from an archive that is not loading");
+  // Whatever ReadRaw would refuse, it refuses itself.
+  const std::int64_t at = GetPosition();
+  if (count <= 0 || count > INT32_MAX || count > m_length - at) return nullptr;
+  if (!m_chunks.empty() && at + count > m_chunks.back().end) return nullptr;
+  return BufStreamPeek(m_stream.get(), static_cast<std::int32_t>(count));
 }
 
 void CMVBinArch::ReadRaw(void* destination, std::int64_t count) {
@@ -406,13 +404,6 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   // every object's bytes. The object reads only its record, so the stream
   // stands still until the seek past it.
   const std::uint8_t* data = PeekRaw(static_cast<std::int64_t>(size));
-  // A record larger than a kept buffer is mapped from the file, not copied:
-  // a page's takes all its contents, of which it reads a few hundred bytes.
-  BufStreamMapping mapped;
-  if (data == nullptr && size > kKeptObjectBuffer && PassesReadChecks(static_cast<std::int64_t>(size))) {
-    mapped = BufStreamMap(m_stream.get(), static_cast<std::int64_t>(size));
-    data = mapped.Data();
-  }
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t room = 0;
   if (data == nullptr) {

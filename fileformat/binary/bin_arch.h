@@ -228,9 +228,6 @@ class CMVBinArch {
 
   bool Open(mv::BufStreamPtr stream, bool loading, CMVDocument* document);
   void ReadRaw(void* destination, std::int64_t count);
-  // Whether ReadRaw(count) would pass the archive's own checks (the chunk,
-  // the data's length); the stream may still fail.
-  bool PassesReadChecks(std::int64_t count);
   // The next `count` bytes in the stream's read-ahead when ReadRaw would
   // read them all without a refill; null otherwise (then ReadRaw copies).
   const std::uint8_t* PeekRaw(std::int64_t count);

@@ -1,8 +1,6 @@
 #include "fileformat/binary/buf_stream.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "platform/base/utf16.h"
 
@@ -354,41 +351,6 @@ void BufStreamSkipPeeked(BufStream* s, std::int32_t count) {
   assert(BufStreamPeek(s, count) != nullptr && "only bytes a peek answered are skipped");
   s->cursor += count;
   s->room -= count;
-}
-
-BufStreamMapping::~BufStreamMapping() {
-  if (m_base != nullptr) ::munmap(m_base, m_length);
-}
-
-BufStreamMapping::BufStreamMapping(BufStreamMapping&& other) noexcept
-    : m_base(std::exchange(other.m_base, nullptr)), m_length(other.m_length), m_skip(other.m_skip) {}
-
-BufStreamMapping& BufStreamMapping::operator=(BufStreamMapping&& other) noexcept {
-  if (this != &other) {
-    if (m_base != nullptr) ::munmap(m_base, m_length);
-    m_base = std::exchange(other.m_base, nullptr);
-    m_length = other.m_length;
-    m_skip = other.m_skip;
-  }
-  return *this;
-}
-
-BufStreamMapping BufStreamMap(BufStream* s, std::int64_t count) {
-  if (s == nullptr || count <= 0 || s->error != 0 || (s->mode & kBufStreamModeRead) == 0) return {};
-  if (s->ops != &kFileBackEnd || (s->state & kStateWriting) || RoomBeforeLimit(s) < count) return {};
-  const int fd = static_cast<FileContext*>(s->ctx)->fd;
-  const std::int64_t at = BufStreamTell(s);
-  // Bytes past the file's end would fault when touched: the file must hold
-  // them all now, as a read would find.
-  struct stat info {};
-  if (at < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size - at < count) return {};
-  const auto page = static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
-  if (page <= 0) return {};
-  const std::int64_t from = at / page * page;
-  const auto length = static_cast<std::size_t>(count + (at - from));
-  void* base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(from));
-  if (base == MAP_FAILED) return {};
-  return BufStreamMapping(base, length, static_cast<std::size_t>(at - from));
 }
 
 std::int32_t BufStreamWrite(BufStream* s, const void* source, std::int32_t count) {

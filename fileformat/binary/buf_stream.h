@@ -8,7 +8,6 @@
 // writes at that logical position and sets kBufStreamLimitReached.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,31 +67,6 @@ std::int32_t BufStreamWrite(BufStream* stream, const void* source, std::int32_t 
 const std::uint8_t* BufStreamPeek(const BufStream* stream, std::int32_t count);
 // Moves past `count` bytes BufStreamPeek answered, as reading them would.
 void BufStreamSkipPeeked(BufStream* stream, std::int32_t count);
-
-// Bytes of a file mapped read-only, unmapped with the mapping.
-class BufStreamMapping {
- public:
-  BufStreamMapping() = default;
-  BufStreamMapping(void* base, std::size_t length, std::size_t skip) : m_base(base), m_length(length), m_skip(skip) {}
-  ~BufStreamMapping();
-  BufStreamMapping(BufStreamMapping&& other) noexcept;
-  BufStreamMapping& operator=(BufStreamMapping&& other) noexcept;
-  BufStreamMapping(const BufStreamMapping&) = delete;
-  BufStreamMapping& operator=(const BufStreamMapping&) = delete;
-
-  // Null when nothing is mapped.
-  const std::uint8_t* Data() const { return m_base ? static_cast<const std::uint8_t*>(m_base) + m_skip : nullptr; }
-
- private:
-  void* m_base = nullptr;   // page-aligned start of the mapping
-  std::size_t m_length = 0;  // bytes mapped from m_base
-  std::size_t m_skip = 0;    // bytes before the first one asked for
-};
-// The next `count` bytes of a stream reading a file, mapped in place of
-// reading them, when the file holds them all and reading them would
-// succeed; nothing mapped otherwise (a memory stream, an error, a limit
-// before them, a failed mapping). Nothing is consumed.
-BufStreamMapping BufStreamMap(BufStream* stream, std::int64_t count);
 // 0 on success (also with nothing pending or in read state); -1 when pending
 // output cannot be written (not writable, in error, or a short back-end
 // write, which sets kBufStreamFailed).

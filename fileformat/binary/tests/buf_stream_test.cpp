@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -254,49 +253,6 @@ TEST(BufStreamTest, PeekAnswersOnlyBytesAReadWouldTakeFromTheReadAhead) {
   mv::BufStreamPtr w(BufStreamOpenMemory(nullptr, 0));
   ASSERT_EQ(BufStreamWrite(w.get(), data.data(), 8), 8);
   EXPECT_EQ(BufStreamPeek(w.get(), 1), nullptr);
-}
-
-TEST(BufStreamTest, MapsOnlyFileBytesAReadWouldFind) {
-  ScratchFolder folder;
-  const std::string path = folder.File("map.bin");
-  std::vector<std::uint8_t> data(5 * 4096 + 123);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 11 + i / 4093);
-  mv::test::WriteAll(path, data);
-  const auto size = static_cast<std::int64_t>(data.size());
-  struct Case {
-    const char* name;
-    std::int64_t at;     // where the stream stands
-    std::int64_t limit;  // -1: none
-    std::int64_t count;
-    bool mapped;
-  };
-  const Case kCases[] = {
-      {"from the start", 0, -1, 100, true},
-      {"off a page boundary, across pages", 4096 + 77, -1, 3 * 4096, true},
-      {"to the file's last byte", 200, -1, size - 200, true},
-      {"one byte past the file's end", 200, -1, size - 199, false},
-      {"up to the limit", 10, 60, 50, true},
-      {"past the limit", 10, 60, 51, false},
-      {"no bytes", 10, -1, 0, false},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    mv::BufStreamPtr s(BufStreamOpenFile(path, "rb", kBufStreamSmallBuffer));
-    ASSERT_TRUE(s);
-    ASSERT_EQ(BufStreamSeek(s.get(), c.at, SEEK_SET), c.at);
-    BufStreamSetLimit(s.get(), c.limit);
-    const BufStreamMapping mapping = BufStreamMap(s.get(), c.count);
-    ASSERT_EQ(mapping.Data() != nullptr, c.mapped);
-    EXPECT_EQ(BufStreamTell(s.get()), c.at);  // nothing consumed
-    if (!c.mapped) continue;
-    EXPECT_TRUE(std::equal(mapping.Data(), mapping.Data() + c.count, data.begin() + c.at));
-  }
-  // Memory and writing streams map nothing.
-  mv::BufStreamPtr memory(BufStreamOpenReadOnlyMemory(data.data(), static_cast<std::int32_t>(data.size())));
-  EXPECT_EQ(BufStreamMap(memory.get(), 10).Data(), nullptr);
-  mv::BufStreamPtr writing(BufStreamOpenFile(path, "r+b", kBufStreamSmallBuffer));
-  ASSERT_EQ(BufStreamWrite(writing.get(), data.data(), 8), 8);
-  EXPECT_EQ(BufStreamMap(writing.get(), 10).Data(), nullptr);
 }
 
 TEST(BufStreamTest, PatchingPendingOutput) {
