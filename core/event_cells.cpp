@@ -1,7 +1,14 @@
 #include "core/event_cells.h"
 
-void ReleaseEventCells(mv::EventCellTriple& cells, int keep) {
-  cells.third.Release(keep);
-  cells.first.Release(keep);
-  cells.second.Release(keep);
+bool mv::RareEventCells::IsDefault() const {
+  for (const CMVEventProp* cell : {&resize, &dblClick}) {
+    if (cell->HasFormula() || cell->IsSource() || cell->IsAuxiliary()) return false;
+  }
+  return true;
+}
+
+void ReleaseEventCells(mv::EventCells& cells, int keep) {
+  if (cells.rare) cells.rare->dblClick.Release(keep);
+  cells.move.Release(keep);
+  if (cells.rare) cells.rare->resize.Release(keep);
 }

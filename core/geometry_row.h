@@ -1,19 +1,21 @@
 // A geometry row as the drawing contexts and the formula functions read it.
 // The rows themselves belong to the geometry model above the core; they
 // implement this interface so that drawing can walk them without knowing
-// their classes.
+// their classes. It is an object itself, so that a row, one heap block of
+// a drawing's hundreds of thousands, carries one table pointer, not two.
 #pragma once
 
 #include <span>
 
 #include "core/geometry.h"
+#include "core/mv_object.h"
 
 class CMVDoubleProp;
 class CMVTool;
 
 namespace mv {
 
-class IGeometryRow {
+class IGeometryRow : public CMVObject {
  public:
   // Row kinds the drawing contexts tell apart (the low six bits of the
   // row's kind byte).
@@ -24,7 +26,7 @@ class IGeometryRow {
   static constexpr int kSpline = 16;
   static constexpr int kSplineStart = 32;
 
-  virtual ~IGeometryRow() = default;
+  ~IGeometryRow() override = default;
 
   // The low six bits of the kind byte.
   virtual int GetRowKind() const = 0;

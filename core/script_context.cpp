@@ -135,79 +135,89 @@ void CMVScriptLevel::Notify(std::int32_t code) {
   g_applicationLevel->Notify(code);
 }
 
+CMVScriptLevel::State& CMVScriptLevel::EditState() {
+  if (!m_state) m_state = std::make_unique<State>();
+  return *m_state;
+}
+
 bool CMVScriptLevel::CreateProgram(mv::IScriptProgram* outer, std::uint16_t functionTableSize,
                                    std::uint16_t symbolTableSize) {
   // A program that is running cannot be replaced under its own feet.
-  if (m_program && m_program->IsExecuting()) return false;
+  if (const mv::IScriptProgram* program = GetProgram(); program && program->IsExecuting()) return false;
   mv::IScriptEngine* engine = mv::GetScriptEngine();
-  m_outer = outer;
-  m_program = engine ? engine->CreateProgram(*this, outer, functionTableSize, symbolTableSize) : nullptr;
-  if (!m_program) return false;
-  if (m_source) m_program->SetSourceText(std::move(*std::exchange(m_source, nullptr)));
+  State& state = EditState();
+  state.outer = outer;
+  state.program = engine ? engine->CreateProgram(*this, outer, functionTableSize, symbolTableSize) : nullptr;
+  if (!state.program) return false;
+  if (!state.source.empty()) state.program->SetSourceText(std::exchange(state.source, std::u16string()));
   RegisterNames();
   return true;
 }
 
 void CMVScriptLevel::DeleteProgram() {
-  if (m_program && m_program->IsExecuting()) return;
-  m_program.reset();
+  if (const mv::IScriptProgram* program = GetProgram(); program && !program->IsExecuting()) m_state->program.reset();
 }
 
 std::u16string CMVScriptLevel::GetScriptSource() const {
-  if (m_program) return m_program->GetSourceText();
-  return m_source ? *m_source : std::u16string();
+  if (!m_state) return {};
+  if (m_state->program) return m_state->program->GetSourceText();
+  return m_state->source;
 }
 
 void CMVScriptLevel::SetScriptSource(std::u16string text) {
-  if (m_program) {
-    m_program->SetSourceText(text);
-    m_program->SetCompiled(false);
-  } else {
-    m_source = text.empty() ? nullptr : std::make_unique<std::u16string>(std::move(text));
+  if (mv::IScriptProgram* program = GetProgram()) {
+    program->SetSourceText(text);
+    program->SetCompiled(false);
+  } else if (m_state || !text.empty()) {
+    EditState().source = std::move(text);
   }
 }
 
 void CMVScriptLevel::CopyFrom(const CMVScriptLevel& other) {
   // A copy of an object whose script waits for its program keeps the text.
-  if (!other.m_program && other.m_source) {
-    if (m_program && m_program->IsRunning()) Stop();
-    SetScriptSource(*other.m_source);
+  if (!other.GetProgram() && other.m_state && !other.m_state->source.empty()) {
+    if (mv::IScriptProgram* program = GetProgram(); program && program->IsRunning()) Stop();
+    SetScriptSource(other.m_state->source);
   }
-  if (const mv::IScriptProgram* source = other.m_program.get()) {
-    if (m_program) {
-      if (m_program->IsRunning()) Stop();
-      m_program->Clear();
+  if (const mv::IScriptProgram* source = other.GetProgram()) {
+    if (mv::IScriptProgram* program = GetProgram()) {
+      if (program->IsRunning()) Stop();
+      program->Clear();
       // The names published at creation stay unpublished: the copy is
       // a script's text waiting to be compiled.
-      m_program->ResetTables(source->FunctionTableSize(), source->SymbolTableSize());
+      program->ResetTables(source->FunctionTableSize(), source->SymbolTableSize());
     } else if (!CreateProgram(other.GetOuterProgram(), source->FunctionTableSize(), source->SymbolTableSize())) {
       SetScriptSource(source->GetSourceText());  // no program: kept as the waiting text
       m_level = other.m_level;
       return;
     }
-    m_program->CopySourceFrom(*source);
+    GetProgram()->CopySourceFrom(*source);
   }
   m_level = other.m_level;
 }
 
 bool CMVScriptLevel::HasCode() const {
-  if (!m_program) return m_source != nullptr;
-  return m_program->InstructionCount() >= 2 || !m_program->GetSourceText().empty();
+  if (!m_state) return false;
+  if (!m_state->program) return !m_state->source.empty();
+  return m_state->program->InstructionCount() >= 2 || !m_state->program->GetSourceText().empty();
 }
 
 bool CMVScriptLevel::DefineObjectVariable(std::string_view name, void* object, std::string_view className,
                                           bool asConstant) {
-  if (!m_program) return false;
-  if (m_program->IsNameKnown(name)) return true;
-  return m_program->AddObject(name, object, className, asConstant);
+  mv::IScriptProgram* program = GetProgram();
+  if (!program) return false;
+  if (program->IsNameKnown(name)) return true;
+  return program->AddObject(name, object, className, asConstant);
 }
 
 bool CMVScriptLevel::DefineOwnObjectVariable(std::string_view name, void* object, std::string_view className) {
-  return m_program && m_program->AddOwnObject(name, object, className);
+  mv::IScriptProgram* program = GetProgram();
+  return program && program->AddOwnObject(name, object, className);
 }
 
 bool CMVScriptLevel::DefineInteger(std::string_view name, int type, std::int32_t value, bool asConstant) {
-  return m_program && m_program->AddInteger(name, type, value, asConstant);
+  mv::IScriptProgram* program = GetProgram();
+  return program && program->AddInteger(name, type, value, asConstant);
 }
 
 bool CMVScriptLevel::DefineByteConstant(std::string_view name, std::uint8_t value, bool asConstant) {
@@ -223,52 +233,62 @@ bool CMVScriptLevel::DefineLongConstant(std::string_view name, std::int32_t valu
 }
 
 int CMVScriptLevel::Run() {
-  if (!m_program || !ScriptsAllowed()) return 0;
-  if (m_program->IsRunning()) return 1;
-  if (!m_program->IsCompiled()) return 0;
-  return m_program->RunMain();
+  mv::IScriptProgram* program = GetProgram();
+  if (!program || !ScriptsAllowed()) return 0;
+  if (program->IsRunning()) return 1;
+  if (!program->IsCompiled()) return 0;
+  return program->RunMain();
 }
 
 void CMVScriptLevel::Stop() {
-  if (!m_program) return;
-  m_program->SetRunning(false);
+  mv::IScriptProgram* program = GetProgram();
+  if (!program) return;
+  program->SetRunning(false);
   CloseScriptFiles();
 }
 
 int CMVScriptLevel::Compile(const mv::ScriptErrorCallback& onError) {
-  return m_program ? m_program->Compile(onError) : 0;
+  mv::IScriptProgram* program = GetProgram();
+  return program ? program->Compile(onError) : 0;
 }
 
 bool CMVScriptLevel::CompileAndRun(const mv::ScriptErrorCallback& onError) {
   // A refused level leaves its program exactly as it was: not compiled
   // again, not run, a running program not stopped.
-  if (!m_program || !ScriptsAllowed()) return false;
+  mv::IScriptProgram* program = GetProgram();
+  if (!program || !ScriptsAllowed()) return false;
   std::lock_guard<std::recursive_mutex> lock(mv::ScriptMutex());
-  if (m_program->IsRunning()) Stop();
+  if (program->IsRunning()) Stop();
   const int code = Compile(onError);
   if (code != mv::kScriptCompiled && code != mv::kScriptNoSource) return false;
   Run();
   return true;
 }
 
-bool CMVScriptLevel::IsRunning() const { return m_program && m_program->IsExecuting(); }
+bool CMVScriptLevel::IsRunning() const {
+  mv::IScriptProgram* program = GetProgram();
+  return program && program->IsExecuting();
+}
 
 void CMVScriptLevel::StopAndInvalidate() {
-  if (!m_program) return;
+  mv::IScriptProgram* program = GetProgram();
+  if (!program) return;
   Stop();
-  m_program->SetCompiled(false);
+  program->SetCompiled(false);
 }
 
 bool CMVScriptLevel::Clear() {
-  m_source.reset();
-  if (!m_program) return false;
-  m_program->Clear();
+  if (!m_state) return false;
+  m_state->source.clear();
+  if (!m_state->program) return false;
+  m_state->program->Clear();
   return true;
 }
 
 void CMVScriptLevel::Reset(std::uint16_t functionTableSize, std::uint16_t symbolTableSize) {
-  if (!m_program || m_program->IsRunning()) return;
-  m_program->ResetTables(functionTableSize, symbolTableSize);
+  mv::IScriptProgram* program = GetProgram();
+  if (!program || program->IsRunning()) return;
+  program->ResetTables(functionTableSize, symbolTableSize);
   RegisterNames();
 }
 

@@ -65,15 +65,18 @@ class CMVScriptLevel {
   bool DefineIntegerConstant(std::string_view name, std::int16_t value, bool asConstant);
   bool DefineLongConstant(std::string_view name, std::int32_t value, bool asConstant);
 
-  mv::IScriptProgram* GetProgram() const { return m_program.get(); }
+  mv::IScriptProgram* GetProgram() const { return m_state ? m_state->program.get() : nullptr; }
   // The program whose names this level's program sees next: the one given
   // at creation. Pages and painted objects answer from their containers at
   // each call, so that a moved object or a closed document never leaves a
   // program pointing at a program that went away.
-  virtual mv::IScriptProgram* GetOuterProgram() const { return m_outer; }
+  virtual mv::IScriptProgram* GetOuterProgram() const { return m_state ? m_state->outer : nullptr; }
   // The program that runs this object's procedures: its own when it has one,
   // else the enclosing level's.
-  mv::IScriptProgram* GetScriptContext() const { return m_program ? m_program.get() : GetOuterProgram(); }
+  mv::IScriptProgram* GetScriptContext() const {
+    mv::IScriptProgram* program = GetProgram();
+    return program ? program : GetOuterProgram();
+  }
   std::int32_t GetLevel() const { return m_level; }
 
   // The level's script text: its program's, or, while it has none (no
@@ -129,12 +132,17 @@ class CMVScriptLevel {
  private:
   bool DefineInteger(std::string_view name, int type, std::int32_t value, bool asConstant);
 
-  std::unique_ptr<mv::IScriptProgram> m_program;  // may be null
-  mv::IScriptProgram* m_outer = nullptr;          // the enclosing level's program, not owned
-  // The text while there is no program; null when there is none, as in
-  // nearly every painted object, which held an empty string for it.
-  std::unique_ptr<std::u16string> m_source;
-  std::int32_t m_level;                           // kApplication .. kPaintedObject
+  struct State {
+    std::unique_ptr<mv::IScriptProgram> program;  // may be null
+    mv::IScriptProgram* outer = nullptr;          // the enclosing level's program, not owned
+    std::u16string source;                        // the text while there is no program
+  };
+  State& EditState();
+
+  // Null until a program or a script text comes: nearly every painted
+  // object has neither, and the three members took 24 bytes of each.
+  std::unique_ptr<State> m_state;
+  std::int32_t m_level;  // kApplication .. kPaintedObject
 };
 
 // Finds a file that a script of a document names: an absolute path when it

@@ -58,16 +58,25 @@ TEST(ExtraDigitWidthTest, SixPixelsPerExtraDigit) {
 }
 
 TEST(EventCellsTest, ReleaseDropsAllThreeFormulas) {
-  mv::EventCellTriple cells;
-  for (CMVEventProp* cell : {&cells.first, &cells.second, &cells.third}) {
+  mv::EventCells cells;
+  mv::RareEventCells& rare = cells.EditRare();
+  for (CMVEventProp* cell : {&cells.move, &rare.resize, &rare.dblClick}) {
     cell->EnsureLinkState().Items().emplace_back(mv::op::kOperand, MVValue::Int(1));
     cell->SetSource();
   }
   ReleaseEventCells(cells, 0);
-  for (CMVEventProp* cell : {&cells.first, &cells.second, &cells.third}) {
+  for (CMVEventProp* cell : {&cells.move, &rare.resize, &rare.dblClick}) {
     EXPECT_FALSE(cell->HasFormula());
     EXPECT_TRUE(cell->IsSource()) << "the small flags survive";
   }
+  EXPECT_FALSE(rare.IsDefault()) << "a cell formulas read is not a default one";
+  rare.resize.ClearSource();
+  rare.dblClick.ClearSource();
+  EXPECT_TRUE(rare.IsDefault());
+
+  mv::EventCells none;
+  ReleaseEventCells(none, 0);
+  EXPECT_EQ(none.rare, nullptr) << "releasing makes no block";
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ class TestShape : public TestObject {
     CMVDoubleProp x, y, a, b, c, d;
     int kind = kLine;
 
+    // Formulas never store a row.
+    mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
     int GetRowKind() const override { return kind; }
     IGeometryRow* GetPreviousRow() const override { return nullptr; }
     CMVDoubleProp* GetXCell() override { return &x; }

@@ -81,7 +81,7 @@ struct MVGeometryDrag {
   std::vector<CMVSegment*> rows;  // not owned
 };
 
-class CMVSegment : public CMVObject, public mv::IGeometryRow {
+class CMVSegment : public mv::IGeometryRow {
  public:
   static constexpr std::uint8_t kKindMask = 0x3F;
   static constexpr std::uint8_t kFlagMask = 0xC0;  // owned by the shape's editing and drawing code

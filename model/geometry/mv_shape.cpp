@@ -390,18 +390,16 @@ bool CMVShape::AnySectionFilled() const {
 bool CMVShape::PaintText(CMVTool& tool, int flags) {
   CMVPortDC* dc = tool.GetDC();
   if (dc == nullptr || !IsVisibleInTool(tool, 1)) return false;
-  m_drawMode = flags;
   ReleaseDeviceCaches();
   {
     const mv::LayerLineColor layerColor(*this, dc->Palette());
     CMVBasePen* previous = dc->SelectPen(&m_line);
-    DrawShadow(tool);
-    DrawLines(tool, FillPaths(tool));
+    DrawShadowInMode(tool, flags);
+    DrawLines(tool, FillPaths(tool, flags), flags);
     dc->SelectPen(previous);
   }
   CMVArrowDrawPaint::PaintText(tool, flags);
   ReleaseDeviceCaches();
-  m_drawMode = kDrawAll;
   return true;
 }
 
@@ -450,8 +448,8 @@ void CMVShape::TraceFilledSections(CMVTool& tool, bool plain) {
   }
 }
 
-void CMVShape::DrawShadow(CMVTool& tool) {
-  if (m_drawMode != kDrawAll && m_drawMode != kDrawShadowOnly) return;
+void CMVShape::DrawShadowInMode(CMVTool& tool, int mode) {
+  if (mode != kDrawAll && mode != kDrawShadowOnly) return;
   FillShadow(tool);
   DrawLineShadow(tool);
 }
@@ -496,8 +494,8 @@ void CMVShape::DrawLineShadow(CMVTool& tool) {
   dc.SelectPen(previous);
 }
 
-bool CMVShape::FillPaths(CMVTool& tool) {
-  if (m_drawMode == kDrawShadowOnly || !IsFillVisible() || !AnySectionFilled()) return false;
+bool CMVShape::FillPaths(CMVTool& tool, int mode) {
+  if (mode == kDrawShadowOnly || !IsFillVisible() || !AnySectionFilled()) return false;
   CMVPortDC& dc = *tool.GetDC();
   CMVPen pen(0, 1, m_line.GetRGB(dc.Palette()), 0);
   CMVBasePen* previous = dc.SelectPen(&pen);
@@ -531,8 +529,8 @@ bool CMVShape::FillPaths(CMVTool& tool) {
          !only->GetSegment(0)->GetPoints().empty();
 }
 
-void CMVShape::DrawLines(CMVTool& tool, bool outlineFilled) {
-  if ((m_drawMode != kDrawAll && m_drawMode != kDrawNoShadow) || m_line.IsEmpty()) return;
+void CMVShape::DrawLines(CMVTool& tool, bool outlineFilled, int mode) {
+  if ((mode != kDrawAll && mode != kDrawNoShadow) || m_line.IsEmpty()) return;
   // The outline just filled strokes as it is, without being traced again.
   if (outlineFilled && tool.GetDC()->StrokeFilledPath()) return;
   const bool withArrows = GetLineBegin() != 0 || GetLineEnd() != 0;

@@ -457,13 +457,15 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Shadow, fill, lines with arrowheads, then the text; `flags` is the
   // drawing mode. False when the object is not drawn for this tool.
   bool PaintText(CMVTool& tool, int flags) override;
-  void DrawShadow(CMVTool& tool) override;
+  void DrawShadow(CMVTool& tool) override { DrawShadowInMode(tool, kDrawAll); }
   void FillShadow(CMVTool& tool);
   void DrawLineShadow(CMVTool& tool);
+  // Each draws what the drawing mode (PaintText's flags) asks for.
+  void DrawShadowInMode(CMVTool& tool, int mode);
   // True when the fill traced the shape's one section just as DrawLines
   // traces its outline: the context may still hold that path for the lines.
-  bool FillPaths(CMVTool& tool);
-  void DrawLines(CMVTool& tool, bool outlineFilled);
+  bool FillPaths(CMVTool& tool, int mode = kDrawAll);
+  void DrawLines(CMVTool& tool, bool outlineFilled, int mode = kDrawAll);
   void DrawSectionLine(CMVTool& tool, const CMVGeometrySection& section, bool withArrowheads);
 
   // Drag feedback (shape_feedback.cpp): the rows being edited for the
@@ -560,7 +562,6 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // bytes. Declared first, so that it outlives the list.
   alignas(std::unique_ptr<CMVGeometrySection>) unsigned char m_sectionRoom[sizeof(std::unique_ptr<CMVGeometrySection>)];
   mv::TailVector<std::unique_ptr<CMVGeometrySection>> m_sections;
-  int m_drawMode = kDrawAll;  // of the PaintText running
   // Made by the first vertex selection or drag: most shapes are never
   // edited, and this would add a sixth to each of them.
   std::unique_ptr<ShapeDragState> m_drag;

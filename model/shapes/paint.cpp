@@ -374,11 +374,12 @@ CMVProperty* CMVPaint::GetRowCell(int number, int row) {
 
 const CMVProperty* CMVPaint::UnmadeCell(int number) {
   if (number == kDescriptionNumber) return m_description ? nullptr : &NoDescription();
-  if (m_settings || !CMVSettingCells::Holds(number)) return nullptr;
+  if (m_settings || !CMVSettingCells::Holds(number)) return CMVPlaceObject::UnmadeCell(number);
   return const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()).Cell(number);
 }
 
 void CMVPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  CMVPlaceObject::AddUnmadeNumbers(numbers);
   if (!m_description) numbers.set(kDescriptionNumber);
   if (m_settings) return;
   for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number) numbers.set(number);

@@ -12,6 +12,7 @@
 #include "core/mv_command.h"
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
+#include "model/shapes/paint_internal.h"
 #include "model/shapes/paint_owner.h"
 #include "model/shapes/place_object_internal.h"
 
@@ -69,15 +70,27 @@ CMVProperty* CMVPlaceObject::GetSingleCell(int number) {
     case 11: return p.ends ? &p.ends->beginY : nullptr;
     case 12: return p.ends ? &p.ends->endX : nullptr;
     case 13: return p.ends ? &p.ends->endY : nullptr;
-    case kEventMove: return &m_events.first;
-    case kEventResize: return &m_events.second;
-    case kEventDblClick: return &m_events.third;
+    case kEventMove: return &m_events.move;
+    case kEventResize: return &EventResizeCell();
+    case kEventDblClick: return &EventDblClickCell();
     case 129: return &GetConnectCells().objBegin;
     case 130: return &GetConnectCells().objEnd;
     case 131: return &GetConnectCells().typeBegin;
     case 132: return &GetConnectCells().typeEnd;
     default: return CMVCommonObj::GetSingleCell(number);
   }
+}
+
+const CMVProperty* CMVPlaceObject::UnmadeCell(int number) {
+  if (m_events.rare) return nullptr;
+  if (number == kEventResize) return &kNoRareEvents.resize;
+  return number == kEventDblClick ? &kNoRareEvents.dblClick : nullptr;
+}
+
+void CMVPlaceObject::AddUnmadeNumbers(mv::NumberSet& numbers) {
+  if (m_events.rare) return;
+  numbers.set(kEventResize);
+  numbers.set(kEventDblClick);
 }
 
 CMVConnectCells& CMVPlaceObject::GetConnectCells() {
@@ -89,7 +102,6 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
   CMVPlacement& p = m_placement;
   CMVProperty* placement[] = {&p.width, &p.height, &p.angle, &p.pinX, &p.pinY,
                               &p.flipX, &p.flipY, &p.locPinX, &p.locPinY};
-  CMVProperty* events[] = {&m_events.first, &m_events.second, &m_events.third};
   const bool loading = ar.IsLoading();
   // A stored cell without formula has none: the defaults the object took
   // when it was made or joined its group go before the stored ones come in.
@@ -107,8 +119,23 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
   for (CMVProperty* cell : placement) {
     if (mv::Status s = read(cell); !s.ok()) return s;
   }
-  for (CMVProperty* cell : events) {
-    if (mv::Status s = read(cell); !s.ok()) return s;
+  if (mv::Status s = read(&m_events.move); !s.ok()) return s;
+  if (!loading) {
+    // Writing changes nothing, though the cells' writer takes them as
+    // changeable.
+    auto& rare = m_events.rare ? *m_events.rare : const_cast<mv::RareEventCells&>(kNoRareEvents);
+    if (mv::Status s = rare.resize.Serialize(ar); !s.ok()) return s;
+    if (mv::Status s = rare.dblClick.Serialize(ar); !s.ok()) return s;
+  } else {
+    const auto readRare = [&](mv::RareEventCells& rare) {
+      if (mv::Status s = read(&rare.resize); !s.ok()) return s;
+      return read(&rare.dblClick);
+    };
+    if (mv::Status s = mv::ReadLazyBlock(m_events.rare, readRare,
+                                         [](const mv::RareEventCells& rare) { return rare.IsDefault(); });
+        !s.ok()) {
+      return s;
+    }
   }
   // A presence byte before each optional block.
   bool hasEnds = p.ends != nullptr;
@@ -170,18 +197,18 @@ bool CMVPlaceObject::OnCellChanged(CMVProperty* cell) {
   if (cell == &p.width || cell == &p.height) {
     CMVDoubleProp& locPin = cell == &p.width ? p.locPinX : p.locPinY;
     if (locPin.IsGuarded()) PropagateCellChange(&locPin);
-    event(m_events.second);
-    event(m_events.first);
+    if (m_events.rare) event(m_events.rare->resize);
+    event(m_events.move);
     m_changeFlags |= kSizeChanged | kBoundsStale;
     return true;
   }
   if (cell == &p.pinX || cell == &p.pinY || cell == &p.locPinX || cell == &p.locPinY) {
-    if ((m_flags & kMoveEventHeld) == 0) event(m_events.first);
+    if ((m_flags & kMoveEventHeld) == 0) event(m_events.move);
     return true;
   }
   if (cell == &p.angle) {
     m_changeFlags |= kChanged | kBoundsStale;
-    event(m_events.first);
+    event(m_events.move);
     return true;
   }
   if (cell == &p.flipX || cell == &p.flipY) {
@@ -197,9 +224,11 @@ bool CMVPlaceObject::AfterRecalc() {
 }
 
 void CMVPlaceObject::RecompileEventFormulas() {
-  RecompileFormula(nullptr, &m_events.first, kEventMove);
-  RecompileFormula(nullptr, &m_events.second, kEventResize);
-  RecompileFormula(nullptr, &m_events.third, kEventDblClick);
+  RecompileFormula(nullptr, &m_events.move, kEventMove);
+  // Cells not made yet have no formula.
+  if (!m_events.rare) return;
+  RecompileFormula(nullptr, &m_events.rare->resize, kEventResize);
+  RecompileFormula(nullptr, &m_events.rare->dblClick, kEventDblClick);
 }
 
 // ---------------------------------------------------------------------------

@@ -233,6 +233,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // nine placement cells.
   virtual void PropagateAllCells();
   bool OnCellChanged(CMVProperty* cell) override;
+  // EventResize and EventDblClick while their block is not made.
+  const CMVProperty* UnmadeCell(int number) override;
+  void AddUnmadeNumbers(mv::NumberSet& numbers) override;
   // Recompiles the event, connection, end and placement formulas after the
   // identifiers they name changed; with `ids`, a connection id written as
   // "%d;ShapeID%d.EventMove" is translated through it.
@@ -268,9 +271,11 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   CMVDoubleProp& LocPinXCell() { return m_placement.locPinX; }
   CMVDoubleProp& LocPinYCell() { return m_placement.locPinY; }
   CMVEndPointCells* GetEndPointCells() { return m_placement.ends.get(); }
-  CMVEventProp& EventMoveCell() { return m_events.first; }
-  CMVEventProp& EventResizeCell() { return m_events.second; }
-  CMVEventProp& EventDblClickCell() { return m_events.third; }
+  CMVEventProp& EventMoveCell() { return m_events.move; }
+  // EventResize and EventDblClick, made on first use.
+  CMVEventProp& EventResizeCell() { return m_events.EditRare().resize; }
+  CMVEventProp& EventDblClickCell() { return m_events.EditRare().dblClick; }
+  bool HasRareEventCells() const { return m_events.rare != nullptr; }
   CMVConnectCells* GetConnectCellsIfAny() { return m_connect.get(); }
   // The connection cells, created on first use.
   CMVConnectCells& GetConnectCells();
@@ -752,7 +757,8 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   std::unique_ptr<mv::DragState> m_drag;  // null until the first move or resize
   std::int32_t m_dragKind = -1;   // -1: no drag
   std::uint8_t m_flags = 0;       // bit 0: one-dimensional
-  mv::EventCellTriple m_events;   // EventMove 126, EventResize 127, EventDblClick 128
+  static inline const mv::RareEventCells kNoRareEvents{};
+  mv::EventCells m_events;        // EventMove 126, EventResize 127, EventDblClick 128
   std::unique_ptr<CMVConnectCells> m_connect;
   CMVPlacement m_placement;
   MVDRect m_extent;               // local: the area the object covers when drawn

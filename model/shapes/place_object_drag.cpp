@@ -368,7 +368,7 @@ void CMVPlaceObject::FlipAbout(bool vertical, double axis, CMVUndoManager* undo)
   CMVPlacement& p = m_placement;
   CMVBoolProp& flip = vertical ? p.flipY : p.flipX;
   if (IsLocked(vertical ? kLockFlipY : kLockFlipX) || flip.IsLocked()) return;
-  NotifyCellSet(&m_events.first);
+  NotifyCellSet(&m_events.move);
   (void)DropUnguardedFormula(undo, &flip, vertical ? 7 : 6);
   NotifyCellSet(&flip);
   CMVEndPointCells* e = p.ends.get();

@@ -313,7 +313,7 @@ int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
   m_flags |= kMoveEventHeld;
   RestorePinCells(undo, true);
   m_flags &= static_cast<std::uint8_t>(~kMoveEventHeld);
-  PassOnEvent(m_events.first);
+  PassOnEvent(m_events.move);
   // The pin's record first: the group's menu text is the move's.
   if (undo) {
     RecordPinOfMove(*undo);
@@ -678,7 +678,7 @@ bool CMVPlaceObject::RotateToAround(double angle, const MVDPoint& centre) {
 void CMVPlaceObject::FlipHorizontal(CMVUndoManager* undo, bool alsoAngle) {
   CMVPlacement& p = m_placement;
   if (IsLocked(kLockFlipX) || p.flipX.IsLocked()) return;
-  NotifyCellSet(&m_events.first);
+  NotifyCellSet(&m_events.move);
   (void)DropUnguardedFormula(undo, &p.flipX, 6);
   NotifyCellSet(&p.flipX);
   if (!IsOneDimensional() && alsoAngle && !p.angle.IsLocked()) {
@@ -694,7 +694,7 @@ void CMVPlaceObject::FlipHorizontal(CMVUndoManager* undo, bool alsoAngle) {
 void CMVPlaceObject::FlipVertical(CMVUndoManager* undo, bool alsoAngle) {
   CMVPlacement& p = m_placement;
   if (IsLocked(kLockFlipY) || p.flipY.IsLocked()) return;
-  NotifyCellSet(&m_events.first);
+  NotifyCellSet(&m_events.move);
   (void)DropUnguardedFormula(undo, &p.flipY, 7);
   NotifyCellSet(&p.flipY);
   if (!IsOneDimensional() && alsoAngle && !p.angle.IsLocked()) {

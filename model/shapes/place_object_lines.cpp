@@ -55,7 +55,7 @@ void CMVPlaceObject::Init() {
     m_owner->SetChildDefaultFormula(this, &m_placement.pinY, 5, false, nullptr);
     m_owner->SetChildDefaultFormula(this, &m_placement.width, 1, false, nullptr);
     m_owner->SetChildDefaultFormula(this, &m_placement.height, 2, false, nullptr);
-    m_owner->SetChildDefaultFormula(this, &m_events.first, kEventMove, false, nullptr);
+    m_owner->SetChildDefaultFormula(this, &m_events.move, kEventMove, false, nullptr);
   }
   RecalcBounds();
 }
@@ -390,9 +390,15 @@ void CMVPlaceObject::CopyStateFrom(const CMVPlaceObject& other) {
   m_flags = other.m_flags;
   if (IsOneDimensional()) (void)m_placement.EnsureEnds();
   m_dragKind = other.m_dragKind;
-  m_events.first.CopyFrom(other.m_events.first);
-  m_events.second.CopyFrom(other.m_events.second);
-  m_events.third.CopyFrom(other.m_events.third);
+  m_events.move.CopyFrom(other.m_events.move);
+  if (other.m_events.rare) {
+    mv::RareEventCells& rare = m_events.EditRare();
+    rare.resize.CopyFrom(other.m_events.rare->resize);
+    rare.dblClick.CopyFrom(other.m_events.rare->dblClick);
+  } else if (m_events.rare) {
+    m_events.rare->resize.CopyFrom(kNoRareEvents.resize);
+    m_events.rare->dblClick.CopyFrom(kNoRareEvents.dblClick);
+  }
 }
 
 void CMVPlaceObject::CopyConnectCellsFrom(const CMVConnectCells& cells) {
@@ -495,7 +501,7 @@ bool CMVPlaceObject::SetOwner(CMVPaintOwner* owner) {
   const bool paint = IsKindOf(kPaintTypeCode);
   const auto free = [](const CMVLinkProperty& cell) { return !cell.HasActiveFormula() && !cell.IsLocked(); };
   if (owner == m_owner) {
-    if (m_owner) m_owner->SetChildDefaultFormula(this, &m_events.first, kEventMove, false, nullptr);
+    if (m_owner) m_owner->SetChildDefaultFormula(this, &m_events.move, kEventMove, false, nullptr);
     if (IsOneDimensional() && p.ends) {
       const std::pair<CMVDoubleProp*, int> ends[] = {
           {&p.ends->beginX, 10}, {&p.ends->beginY, 11}, {&p.ends->endX, 12}, {&p.ends->endY, 13}};
@@ -515,8 +521,8 @@ bool CMVPlaceObject::SetOwner(CMVPaintOwner* owner) {
 
   CMVPaintOwner* old = m_owner;
   (void)CMVCommonObj::SetOwner(owner);
-  m_events.first.ReleaseLink();
-  if (m_owner) m_owner->SetChildDefaultFormula(this, &m_events.first, kEventMove, false, nullptr);
+  m_events.move.ReleaseLink();
+  if (m_owner) m_owner->SetChildDefaultFormula(this, &m_events.move, kEventMove, false, nullptr);
   // Points in the old owner's space, through the page, into the new one's.
   const auto remap = [&](double x, double y) {
     MVDPoint q{x, y};

@@ -114,9 +114,11 @@ CMVProperty* CMVText::SingleCell(int number, bool* forwarded) {
       // asked only whether the number is the text's own, none is.
       return forwarded != nullptr ? nullptr : EditTextBlock().Cell(number);
     case kTheText: return &m_text;
-    case 135: return &m_events.first;
-    case 136: return &m_events.second;
-    case 137: return &m_events.third;
+    case 135: return &m_events.move;
+    // As the text block's cells: made when asked for, not when asked only
+    // whether they are the text's own.
+    case 136: return forwarded != nullptr ? nullptr : &EventResizeCell();
+    case 137: return forwarded != nullptr ? nullptr : &EventDblClickCell();
     case kCharPropEvent: return &m_charPropEvent;
     case 129:
     case 130:
@@ -200,6 +202,10 @@ void CMVText::AddNumbersAnsweredByOthers(mv::NumberSet& numbers) {
 const CMVProperty* CMVText::UnmadeCell(int number) {
   if ((number >= 33 && number <= 39) || number == 164)
     return m_textBlock ? nullptr : const_cast<CMVTextBlockProps&>(CMVTextBlockProps::Defaults()).Cell(number);
+  if (number == 136 || number == 137) {
+    if (m_events.rare) return nullptr;
+    return number == 136 ? &kNoRareEvents.resize : &kNoRareEvents.dblClick;
+  }
   // The shape's answer first: it is null for nearly every number, and
   // cheaper than asking whether the number is the shape's.
   CMVSIOwner* shape = Shape();
@@ -212,6 +218,10 @@ void CMVText::AddUnmadeNumbers(mv::NumberSet& numbers) {
   for (int number = 33; number <= 39; ++number) block.set(static_cast<std::size_t>(number));
   block.set(164);
   if (!m_textBlock) numbers |= block;
+  if (!m_events.rare) {
+    numbers.set(136);
+    numbers.set(137);
+  }
   CMVSIOwner* shape = Shape();
   if (shape == nullptr) return;
   // The shape's unmade cells of numbers the text answers with the shape's.
@@ -345,9 +355,12 @@ void CMVText::ForEachCell(bool placement, Visit visit) {
     visit(&p.flipX, 133);
     visit(&p.flipY, 134);
   }
-  visit(&m_events.first, 135);
-  visit(&m_events.second, 136);
-  visit(&m_events.third, 137);
+  visit(&m_events.move, 135);
+  // Cells not made yet have no formula.
+  if (m_events.rare) {
+    visit(&m_events.rare->resize, 136);
+    visit(&m_events.rare->dblClick, 137);
+  }
   visit(&m_charPropEvent, kCharPropEvent);
   visit(&m_text, kTheText);
   for (auto& run : m_runs) {

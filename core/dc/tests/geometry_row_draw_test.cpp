@@ -26,6 +26,8 @@ class TestRow : public mv::IGeometryRow {
  public:
   TestRow(int kind, TestRow* previous) : m_kind(kind), m_previous(previous) {}
 
+  // The drawing contexts never store a row.
+  mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
   int GetRowKind() const override { return m_kind; }
   IGeometryRow* GetPreviousRow() const override { return m_previous; }
   CMVDoubleProp* GetXCell() override { return &m_x; }

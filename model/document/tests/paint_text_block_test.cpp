@@ -215,6 +215,65 @@ TEST_F(PaintTextBlockTest, TextFillsFrameOnlyForAnUnpaintedCoveredObject) {
   EXPECT_FALSE(box.TextFillsFrame()) << "no text block";
 }
 
+// A shape draws what the drawing mode asks for: everything, all but the
+// shadow, the shadow alone, the fill alone.
+TEST_F(PaintTextBlockTest, ShapeDrawsWhatTheDrawingModeAsksFor) {
+  constexpr int kW = 240, kH = 140;
+  CMVShape& box = Box(100, 60, u"");
+  const auto rgb = [](int r, int g, int b) { return MV_COLOR(mv::RgbColorCode(RGB(r, g, b))); };
+  box.LineGroup().linePattern.SetLong(1);
+  box.LineGroup().lineColor.SetColor(rgb(0, 0, 0));
+  box.EditFill().pattern.SetLong(1);
+  box.EditFill().fillColor.SetColor(rgb(0, 0, 220));
+  box.EditFill().patColor.SetColor(rgb(0, 0, 220));
+  box.EditShadow().pattern.SetLong(1);
+  box.EditShadow().fillColor.SetColor(rgb(220, 0, 0));
+  box.EditShadow().patColor.SetColor(rgb(220, 0, 0));
+  ASSERT_TRUE(doc.SetShadowOffset(MVDPoint{20, 30}, nullptr));
+
+  CIndexDecoder tables;
+  struct Inks {
+    bool fill, shadow, line;
+  };
+  const auto draw = [&](int mode) {
+    dctest::BitmapDevice device(kW, kH);
+    CMVPortDC dc(&tables, device.dc());
+    CMVTool tool(254, 254, &dc);
+    tool.SetVisibleRect(RECT{0, 0, kW, kH}, false);
+    tool.InvalidateVisibleArea();
+    EXPECT_TRUE(box.PaintText(tool, mode));
+    Inks inks{false, false, false};
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const COLORREF p = device.Pixel(x, y);
+        const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+        inks.fill = inks.fill || (b > 150 && r < 100 && g < 100);
+        inks.shadow = inks.shadow || (r > 150 && g < 100 && b < 100);
+        inks.line = inks.line || (r < 100 && g < 100 && b < 100);
+      }
+    }
+    return inks;
+  };
+  struct Case {
+    const char* name;
+    int mode;
+    Inks want;
+  };
+  const Case kCases[] = {
+      {"everything", CMVShape::kDrawAll, {true, true, true}},
+      {"no shadow", CMVShape::kDrawNoShadow, {true, false, true}},
+      {"shadow only", CMVShape::kDrawShadowOnly, {false, true, false}},
+      {"fill only", CMVShape::kDrawFillOnly, {true, false, false}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Inks got = draw(c.mode);
+    EXPECT_EQ(got.fill, c.want.fill);
+    EXPECT_EQ(got.shadow, c.want.shadow);
+    EXPECT_EQ(got.line, c.want.line);
+  }
+}
+
 // The shadow of an unfilled object is its text in the shadow colour, moved
 // by the document's shadow offset; filled objects and objects without text
 // cast none here.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/object_stream.h"
 #include "model/shapes/tests/placement_fixture.h"
@@ -601,6 +603,55 @@ TEST_F(PlaceObjectTest, StoredFormReadsBackTheLineAndItsGlue) {
   mv::ObjectStream shortReader(shortIn, mv::kFormatVersionCurrent);
   TestPlaced broken(&page);
   EXPECT_FALSE(broken.Serialize(shortReader).ok());
+}
+
+// EventResize and EventDblClick live in a block made on first use: asked for
+// by number, a cell is made; its formula survives the stored form and a
+// copy; a copy of an object without the block clears the cells; an object
+// stored without formulas there reads back without the block, also after
+// one read with it.
+TEST_F(PlaceObjectTest, RareEventCellsAreMadeOnFirstUseAndKeptByTheStoredFormAndCopies) {
+  const auto stored = [](TestPlaced& object) {
+    mv::LeWriter out;
+    mv::ObjectStream writer(out, mv::kFormatVersionCurrent);
+    EXPECT_TRUE(object.Serialize(writer).ok());
+    return out.Data();
+  };
+  TestPlaced plain(&page);
+  const std::vector<std::uint8_t> before = stored(plain);
+  EXPECT_FALSE(plain.HasRareEventCells()) << "storing makes none";
+  for (const auto& [cell, number] : plain.ListCells()) EXPECT_TRUE(number != 127 && number != 128) << number;
+  EXPECT_FALSE(plain.HasRareEventCells()) << "listing makes none";
+  ASSERT_NE(plain.UnmadeCell(128), nullptr);
+  EXPECT_FALSE(plain.UnmadeCell(128)->HasFormula());
+
+  TestPlaced evented(&page);
+  CMVProperty* dblClick = evented.GetCell(128, 0, 0);
+  ASSERT_EQ(dblClick, &evented.EventDblClickCell());
+  EXPECT_TRUE(evented.HasRareEventCells());
+  EXPECT_EQ(evented.UnmadeCell(128), nullptr);
+  EXPECT_EQ(stored(evented), before) << "made cells at their defaults store as none";
+  ASSERT_TRUE(evented.SetFormula(nullptr, dblClick, 128, u"Width*2", false, false));
+  const std::vector<std::uint8_t> changed = stored(evented);
+  EXPECT_NE(changed, before);
+
+  for (const auto& [bytes, made] : {std::pair{before, false}, std::pair{changed, true}, std::pair{before, false},
+                                    std::pair{changed, true}}) {
+    TestPlaced back(&page);
+    mv::LeReader in(bytes);
+    mv::ObjectStream reader(in, mv::kFormatVersionCurrent);
+    ASSERT_TRUE(back.Serialize(reader).ok());
+    EXPECT_EQ(back.HasRareEventCells(), made);
+    EXPECT_EQ(stored(back), bytes) << "read back, the object stores the same";
+    EXPECT_EQ(back.EventDblClickCell().HasFormula(), made);
+    EXPECT_FALSE(back.EventResizeCell().HasFormula());
+  }
+
+  TestPlaced copy(&page);
+  copy.CopyStateFrom(evented);
+  EXPECT_EQ(copy.GetCellFormulaText(copy.EventDblClickCell()), u"Width*2");
+  copy.CopyStateFrom(plain);
+  EXPECT_FALSE(copy.EventDblClickCell().HasFormula()) << "a copy of an object without the cells clears them";
 }
 
 }  // namespace
