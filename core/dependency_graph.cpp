@@ -311,11 +311,13 @@ void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
 }
 
 std::ptrdiff_t CMVDependencyGraph::QueuePosition(const CMVProperty* cell) const {
+  UnpackQueue();
   const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
   return position == kNone ? -1 : static_cast<std::ptrdiff_t>(position);
 }
 
 void CMVDependencyGraph::Dequeue(CMVProperty* cell) {
+  UnpackQueue();
   const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
   if (position == kNone) return;
   m_queueIndex.Erase(cell, CellAtPosition{this});
@@ -331,13 +333,44 @@ void CMVDependencyGraph::CompactQueue() {
   if (m_queueDead < kCompactFrom || m_queueDead * 2 < m_queue.size()) return;
   std::erase_if(m_queue, [](const Entry& e) { return e.first == nullptr; });
   m_queueDead = 0;
-  m_queueIndex.clear();
-  m_queueIndex.reserve(m_queue.size());
-  for (Id i = 0; i < m_queue.size(); ++i) m_queueIndex.Insert(m_queue[i].first, i);
+  IndexQueue();
   if (m_ownersChained) {
     m_ownersChained = false;
     ChainQueuedOwners();
   }
+}
+
+void CMVDependencyGraph::IndexQueue() const {
+  m_queueIndex.clear();
+  m_queueIndex.reserve(m_queue.size() - m_queueDead);
+  for (Id i = 0; i < m_queue.size(); ++i)
+    if (m_queue[i].first) m_queueIndex.Insert(m_queue[i].first, i);
+}
+
+void CMVDependencyGraph::PackQueue() {
+  for (const Entry& e : m_queue) {
+    m_packedCells.push_back(AddressOf(e.first));
+    m_packedOwners.push_back(reinterpret_cast<std::uintptr_t>(e.second));
+  }
+  // Dequeued entries stay as nulls: the queue comes back position for position.
+  std::vector<Entry>().swap(m_queue);
+  m_queueIndex.clear();
+  m_queuedBy.clear();
+  std::vector<Id>().swap(m_queueOwnerLink);
+  m_ownersChained = false;
+  m_queuePacked = true;
+}
+
+void CMVDependencyGraph::UnpackQueue() const {
+  if (!m_queuePacked) return;
+  m_queuePacked = false;
+  m_queue.reserve(m_packedCells.size());
+  mv::PackedNumbers::Reader cells(m_packedCells), owners(m_packedOwners);
+  for (std::size_t i = 0; i < m_packedCells.size(); ++i)
+    m_queue.emplace_back(reinterpret_cast<CMVProperty*>(cells.Next()), reinterpret_cast<CMVSIOwner*>(owners.Next()));
+  m_packedCells.clear();
+  m_packedOwners.clear();
+  IndexQueue();
 }
 
 void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, Id position) {
@@ -354,6 +387,7 @@ void CMVDependencyGraph::ChainQueuedOwners() {
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
+  UnpackQueue();
   std::vector<Entry> live;
   live.reserve(m_queue.size() - m_queueDead);
   for (const Entry& e : m_queue)
@@ -395,6 +429,7 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
     m_pending[index] = nullptr;
     ++m_pendingDead;
   }
+  UnpackQueue();
   ChainQueuedOwners();
   Id position = m_queuedBy.Find(owner, OwnerAtPosition{this});
   if (position == kNoPosition) return;
@@ -411,6 +446,7 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
 
 bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
   if (cell->HasFormula()) {
+    UnpackQueue();
     // One probe finds the cell queued or enters it.
     const auto position = static_cast<Id>(m_queue.size());
     if (m_queueIndex.FindOrInsert(cell, CellAtPosition{this}, [&] {
@@ -523,6 +559,8 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
+  UnpackQueue();
+  m_passQueued = true;
   // The sources' nodes, and the number of reading cells, the queue's room.
   std::vector<std::uint64_t> sources;
   sources.reserve(m_sourceCount);
@@ -617,6 +655,9 @@ void CMVDependencyGraph::ReleaseQueueRoom() {
   m_queuedBy.clear();
   std::vector<Id>().swap(m_queueOwnerLink);
   m_ownersChained = false;
+  m_packedCells.clear();
+  m_packedOwners.clear();
+  m_queuePacked = false;
 }
 
 void CMVDependencyGraph::ReleasePendingRoom() {
@@ -639,6 +680,7 @@ void CMVDependencyGraph::RunDeferred() {
 }
 
 void CMVDependencyGraph::Recalculate() {
+  UnpackQueue();
   int sweeps = 0;
   std::size_t evaluations = 0;
   while (sweeps < kMaxSweeps) {
@@ -672,6 +714,10 @@ void CMVDependencyGraph::Begin() {
   }
   m_queue.clear();
   m_queueDead = 0;
+  m_packedCells.clear();
+  m_packedOwners.clear();
+  m_queuePacked = false;
+  m_passQueued = false;
   // Each edit fills these afresh: a large one keeps its room for the next.
   m_queueIndex.Recycle();
   m_queuedBy.Recycle();
@@ -690,6 +736,7 @@ bool CMVDependencyGraph::End() {
   m_ending = true;
   ClearRouting();
   Recalculate();
+  if (m_passQueued) PackQueue();
   // ApplyChanges may make further owners pending; they are applied too.
   for (std::size_t i = 0; i < m_pending.size(); ++i)
     if (m_pending[i]) m_pending[i]->ApplyChanges();
