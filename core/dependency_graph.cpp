@@ -348,10 +348,8 @@ void CMVDependencyGraph::IndexQueue() const {
 }
 
 void CMVDependencyGraph::PackQueue() {
-  for (const Entry& e : m_queue) {
-    m_packedCells.push_back(AddressOf(e.first));
-    m_packedOwners.push_back(reinterpret_cast<std::uintptr_t>(e.second));
-  }
+  m_packedCells.Assign(m_queue, [](const Entry& e) { return AddressOf(e.first); });
+  m_packedOwners.Assign(m_queue, [](const Entry& e) { return std::uint64_t{reinterpret_cast<std::uintptr_t>(e.second)}; });
   // Dequeued entries stay as nulls: the queue comes back position for position.
   std::vector<Entry>().swap(m_queue);
   m_queueIndex.clear();
@@ -596,6 +594,9 @@ void CMVDependencyGraph::QueueAllDependents() {
   // Cells spread over more of the address space than a number holds beside
   // their nodes are sorted as pairs.
   std::vector<std::pair<const CMVProperty*, Id>> pairs;
+  // The sorted sources as numbers, cells and nodes apart: a few bytes a
+  // source where the keys took eight, freed before the queue takes its room.
+  mv::PackedNumbers sortedCells, sortedNodes;
   if (packed) {
     for (std::uint64_t& source : sources) {
       const std::uint64_t own = (AddressOf(m_nodes[source].cell) >> shift) & addressMask;
@@ -604,6 +605,9 @@ void CMVDependencyGraph::QueueAllDependents() {
     constexpr std::size_t kRadixFrom = 256;
     if (sources.size() < kRadixFrom) std::sort(sources.begin(), sources.end());
     else RadixSort(sources, [](std::uint64_t key) { return key; }, nodeBits);
+    sortedCells.Assign(sources, [&](std::uint64_t key) { return sharedBits | (key >> nodeBits) << shift; });
+    sortedNodes.Assign(sources, [&](std::uint64_t key) { return key & nodeMask; });
+    std::vector<std::uint64_t>().swap(sources);
   } else {
     pairs.reserve(sources.size());
     for (const std::uint64_t node : sources) pairs.emplace_back(m_nodes[node].cell, static_cast<Id>(node));
@@ -637,12 +641,11 @@ void CMVDependencyGraph::QueueAllDependents() {
     }
     return child;
   };
-  const std::size_t count = packed ? sources.size() : pairs.size();
+  const std::size_t count = packed ? sortedCells.size() : pairs.size();
+  mv::PackedNumbers::Reader cells(sortedCells), nodes(sortedNodes);
   for (std::size_t i = 0; i < count; ++i) {
     const auto [cell, node] =
-        packed ? std::pair(reinterpret_cast<const CMVProperty*>(sharedBits | (sources[i] >> nodeBits) << shift),
-                           static_cast<Id>(sources[i] & nodeMask))
-               : pairs[i];
+        packed ? std::pair(reinterpret_cast<const CMVProperty*>(cells.Next()), static_cast<Id>(nodes.Next())) : pairs[i];
     if (state(node, cell) != kWalked) WalkDependents(node, visit);
   }
 }

@@ -23,11 +23,22 @@ TEST(PackedNumbers, ReadBackAsWritten) {
       {0x5555555555555555, 0xAAAAAAAAAAAAAAAA, 0x5555555555555555},
   };
   for (const auto& numbers : sequences) {
-    mv::PackedNumbers packed;
-    for (const std::uint64_t n : numbers) packed.push_back(n);
-    ASSERT_EQ(packed.size(), numbers.size());
-    mv::PackedNumbers::Reader reader(packed);
-    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(reader.Next(), numbers[i]) << i;
+    // Pushed one by one, and assigned at once over an earlier sequence.
+    mv::PackedNumbers pushed, assigned;
+    for (const std::uint64_t n : numbers) pushed.push_back(n);
+    assigned.push_back(kTop / 3);
+    assigned.Assign(numbers, [](std::uint64_t n) { return n; });
+    for (const mv::PackedNumbers* packed : {&pushed, &assigned}) {
+      ASSERT_EQ(packed->size(), numbers.size());
+      EXPECT_EQ(packed->GetBytes(), pushed.GetBytes());
+      mv::PackedNumbers::Reader reader(*packed);
+      for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(reader.Next(), numbers[i]) << i;
+    }
+    // A number pushed after an assignment follows on from its last.
+    assigned.push_back(7);
+    mv::PackedNumbers::Reader reader(assigned);
+    for (std::size_t i = 0; i < numbers.size(); ++i) reader.Next();
+    EXPECT_EQ(reader.Next(), 7u);
   }
 }
 
