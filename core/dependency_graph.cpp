@@ -311,11 +311,13 @@ void CMVDependencyGraph::Unlink(CMVProperty* cell, bool removeFromQueue) {
 }
 
 std::ptrdiff_t CMVDependencyGraph::QueuePosition(const CMVProperty* cell) const {
+  UnpackQueue();
   const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
   return position == kNone ? -1 : static_cast<std::ptrdiff_t>(position);
 }
 
 void CMVDependencyGraph::Dequeue(CMVProperty* cell) {
+  UnpackQueue();
   const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
   if (position == kNone) return;
   m_queueIndex.Erase(cell, CellAtPosition{this});
@@ -331,13 +333,42 @@ void CMVDependencyGraph::CompactQueue() {
   if (m_queueDead < kCompactFrom || m_queueDead * 2 < m_queue.size()) return;
   std::erase_if(m_queue, [](const Entry& e) { return e.first == nullptr; });
   m_queueDead = 0;
-  m_queueIndex.clear();
-  m_queueIndex.reserve(m_queue.size());
-  for (Id i = 0; i < m_queue.size(); ++i) m_queueIndex.Insert(m_queue[i].first, i);
+  IndexQueue();
   if (m_ownersChained) {
     m_ownersChained = false;
     ChainQueuedOwners();
   }
+}
+
+void CMVDependencyGraph::IndexQueue() const {
+  m_queueIndex.clear();
+  m_queueIndex.reserve(m_queue.size() - m_queueDead);
+  for (Id i = 0; i < m_queue.size(); ++i)
+    if (m_queue[i].first) m_queueIndex.Insert(m_queue[i].first, i);
+}
+
+void CMVDependencyGraph::PackQueue() {
+  m_packedCells.Assign(m_queue, [](const Entry& e) { return AddressOf(e.first); });
+  m_packedOwners.Assign(m_queue, [](const Entry& e) { return std::uint64_t{reinterpret_cast<std::uintptr_t>(e.second)}; });
+  // Dequeued entries stay as nulls: the queue comes back position for position.
+  std::vector<Entry>().swap(m_queue);
+  m_queueIndex.clear();
+  m_queuedBy.clear();
+  std::vector<Id>().swap(m_queueOwnerLink);
+  m_ownersChained = false;
+  m_queuePacked = true;
+}
+
+void CMVDependencyGraph::UnpackQueue() const {
+  if (!m_queuePacked) return;
+  m_queuePacked = false;
+  m_queue.reserve(m_packedCells.size());
+  mv::PackedNumbers::Reader cells(m_packedCells), owners(m_packedOwners);
+  for (std::size_t i = 0; i < m_packedCells.size(); ++i)
+    m_queue.emplace_back(reinterpret_cast<CMVProperty*>(cells.Next()), reinterpret_cast<CMVSIOwner*>(owners.Next()));
+  m_packedCells.clear();
+  m_packedOwners.clear();
+  IndexQueue();
 }
 
 void CMVDependencyGraph::LinkQueuedOwner(const CMVSIOwner* owner, Id position) {
@@ -354,6 +385,7 @@ void CMVDependencyGraph::ChainQueuedOwners() {
 }
 
 std::vector<CMVDependencyGraph::Entry> CMVDependencyGraph::GetQueue() const {
+  UnpackQueue();
   std::vector<Entry> live;
   live.reserve(m_queue.size() - m_queueDead);
   for (const Entry& e : m_queue)
@@ -395,6 +427,7 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
     m_pending[index] = nullptr;
     ++m_pendingDead;
   }
+  UnpackQueue();
   ChainQueuedOwners();
   Id position = m_queuedBy.Find(owner, OwnerAtPosition{this});
   if (position == kNoPosition) return;
@@ -411,6 +444,7 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
 
 bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
   if (cell->HasFormula()) {
+    UnpackQueue();
     // One probe finds the cell queued or enters it.
     const auto position = static_cast<Id>(m_queue.size());
     if (m_queueIndex.FindOrInsert(cell, CellAtPosition{this}, [&] {
@@ -523,6 +557,8 @@ void CMVDependencyGraph::DeferFormula(CMVSIOwner* owner, CMVProperty* cell, std:
 }
 
 void CMVDependencyGraph::QueueAllDependents() {
+  UnpackQueue();
+  m_passQueued = true;
   // The sources' nodes, and the number of reading cells, the queue's room.
   std::vector<std::uint64_t> sources;
   sources.reserve(m_sourceCount);
@@ -558,6 +594,9 @@ void CMVDependencyGraph::QueueAllDependents() {
   // Cells spread over more of the address space than a number holds beside
   // their nodes are sorted as pairs.
   std::vector<std::pair<const CMVProperty*, Id>> pairs;
+  // The sorted sources as numbers, cells and nodes apart: a few bytes a
+  // source where the keys took eight, freed before the queue takes its room.
+  mv::PackedNumbers sortedCells, sortedNodes;
   if (packed) {
     for (std::uint64_t& source : sources) {
       const std::uint64_t own = (AddressOf(m_nodes[source].cell) >> shift) & addressMask;
@@ -566,6 +605,9 @@ void CMVDependencyGraph::QueueAllDependents() {
     constexpr std::size_t kRadixFrom = 256;
     if (sources.size() < kRadixFrom) std::sort(sources.begin(), sources.end());
     else RadixSort(sources, [](std::uint64_t key) { return key; }, nodeBits);
+    sortedCells.Assign(sources, [&](std::uint64_t key) { return sharedBits | (key >> nodeBits) << shift; });
+    sortedNodes.Assign(sources, [&](std::uint64_t key) { return key & nodeMask; });
+    std::vector<std::uint64_t>().swap(sources);
   } else {
     pairs.reserve(sources.size());
     for (const std::uint64_t node : sources) pairs.emplace_back(m_nodes[node].cell, static_cast<Id>(node));
@@ -599,12 +641,11 @@ void CMVDependencyGraph::QueueAllDependents() {
     }
     return child;
   };
-  const std::size_t count = packed ? sources.size() : pairs.size();
+  const std::size_t count = packed ? sortedCells.size() : pairs.size();
+  mv::PackedNumbers::Reader cells(sortedCells), nodes(sortedNodes);
   for (std::size_t i = 0; i < count; ++i) {
     const auto [cell, node] =
-        packed ? std::pair(reinterpret_cast<const CMVProperty*>(sharedBits | (sources[i] >> nodeBits) << shift),
-                           static_cast<Id>(sources[i] & nodeMask))
-               : pairs[i];
+        packed ? std::pair(reinterpret_cast<const CMVProperty*>(cells.Next()), static_cast<Id>(nodes.Next())) : pairs[i];
     if (state(node, cell) != kWalked) WalkDependents(node, visit);
   }
 }
@@ -617,6 +658,9 @@ void CMVDependencyGraph::ReleaseQueueRoom() {
   m_queuedBy.clear();
   std::vector<Id>().swap(m_queueOwnerLink);
   m_ownersChained = false;
+  m_packedCells.clear();
+  m_packedOwners.clear();
+  m_queuePacked = false;
 }
 
 void CMVDependencyGraph::ReleasePendingRoom() {
@@ -639,6 +683,7 @@ void CMVDependencyGraph::RunDeferred() {
 }
 
 void CMVDependencyGraph::Recalculate() {
+  UnpackQueue();
   int sweeps = 0;
   std::size_t evaluations = 0;
   while (sweeps < kMaxSweeps) {
@@ -672,6 +717,10 @@ void CMVDependencyGraph::Begin() {
   }
   m_queue.clear();
   m_queueDead = 0;
+  m_packedCells.clear();
+  m_packedOwners.clear();
+  m_queuePacked = false;
+  m_passQueued = false;
   // Each edit fills these afresh: a large one keeps its room for the next.
   m_queueIndex.Recycle();
   m_queuedBy.Recycle();
@@ -690,6 +739,7 @@ bool CMVDependencyGraph::End() {
   m_ending = true;
   ClearRouting();
   Recalculate();
+  if (m_passQueued) PackQueue();
   // ApplyChanges may make further owners pending; they are applied too.
   for (std::size_t i = 0; i < m_pending.size(); ++i)
     if (m_pending[i]) m_pending[i]->ApplyChanges();

@@ -23,6 +23,7 @@
 
 #include "core/util/chunked_table.h"
 #include "core/util/keyed_id_index.h"
+#include "core/util/packed_numbers.h"
 #include "core/util/pointer_map.h"
 
 class CMVProperty;
@@ -119,7 +120,10 @@ class CMVDependencyGraph {
   // The same without a copy, for a look that changes nothing: the entry of
   // a dequeued cell has a null cell (its owner may stay). Valid until the
   // queue next changes.
-  std::span<const Entry> QueueSlots() const { return m_queue; }
+  std::span<const Entry> QueueSlots() const {
+    UnpackQueue();
+    return m_queue;
+  }
   bool IsQueued(const CMVProperty* cell) const { return QueuePosition(cell) >= 0; }
   // Whether the cell has a node: it reads or is read by a cell, or a cell
   // that stood at its address did and is still linked.
@@ -242,6 +246,14 @@ class CMVDependencyGraph {
   // queued now, and the node to walk on from (kNone for none).
   std::pair<bool, Id> QueueDependent(const Entry& dependent, Id node);
   std::ptrdiff_t QueuePosition(const CMVProperty* cell) const;
+  // The queue of a pass over every cell as numbers while the owners apply
+  // its changes (they make the connectors' routes, tens of megabytes at
+  // 100,000 boxes): the queue's tables, as large, are freed for them, and
+  // made again as they were at the first look into the queue.
+  void PackQueue();
+  void UnpackQueue() const;
+  // Enters every queued cell in the queue's index, made afresh.
+  void IndexQueue() const;
   void Dequeue(CMVProperty* cell);
   void CompactQueue();
   // Adds `position`, just queued, to the owner's chain.
@@ -298,8 +310,10 @@ class CMVDependencyGraph {
   std::size_t m_sourceCount = 0;  // nodes with dependents
   // Removed entries of the queue and of the pending list are left as nulls
   // and squeezed out later, so that removing one costs no shift of the rest.
-  std::vector<Entry> m_queue;
-  std::size_t m_queueDead = 0;
+  // The queue's tables are mutable for UnpackQueue: a look into a packed
+  // queue makes them again.
+  mutable std::vector<Entry> m_queue;
+  mutable std::size_t m_queueDead = 0;
   // The position of each queued cell, found through the cell the queue
   // holds there: eight bytes a slot, where (cell, position) pairs took
   // sixteen and a pass over every cell queues millions. Queuing asks for
@@ -309,7 +323,7 @@ class CMVDependencyGraph {
     const CMVDependencyGraph* graph;
     const CMVProperty* operator()(Id position) const { return graph->m_queue[position].first; }
   };
-  mv::KeyedIdIndex<const CMVProperty*, 6> m_queueIndex;
+  mutable mv::KeyedIdIndex<const CMVProperty*, 6> m_queueIndex;
   // The queue positions of each owner as a chain through the queue: the
   // owner's last position, and beside each position the owner's one before
   // it (kNoPosition ends the chain), so that queuing a cell allocates nothing.
@@ -324,6 +338,12 @@ class CMVDependencyGraph {
   mv::KeyedIdIndex<const CMVSIOwner*, 6> m_queuedBy;
   std::vector<Id> m_queueOwnerLink;
   bool m_ownersChained = false;  // the chains cover the queue and follow it
+  bool m_passQueued = false;  // QueueAllDependents ran in this transaction
+  // The packed queue's cells and owners; the owners' chains are made again
+  // at the next removal of an owner, as in an edit that removed none yet.
+  mutable mv::PackedNumbers m_packedCells;
+  mutable mv::PackedNumbers m_packedOwners;
+  mutable bool m_queuePacked = false;
   mutable std::vector<CMVSIOwner*> m_pending;
   mutable std::size_t m_pendingDead = 0;
   // The place of each owner in the list, found through the owner the list

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/mv_property.h"
@@ -131,6 +132,92 @@ TEST_F(Graph, RemovingAnOwnerDequeuesItsCellsWhateverWasDroppedBefore) {
     EXPECT_TRUE(g.GetQueue().empty());
     EXPECT_EQ(std::count(g.GetPending().begin(), g.GetPending().end(), &b), 0);
     EXPECT_TRUE(g.End());
+  }
+}
+
+// An owner that runs `onApply` once when it applies its changes.
+class ApplyingOwner final : public CMVSIOwner {
+ public:
+  mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
+  bool ApplyChanges() override {
+    if (onApply) std::exchange(onApply, nullptr)();
+    return true;
+  }
+  std::function<void()> onApply;
+  CMVDoubleProp cells[3];
+};
+
+// After a pass over every cell the owners apply their changes, and what
+// they do to the queue meets it as the pass left it: cells the pass queued
+// are found and not queued again, and dropping cells or owners or queuing
+// new ones changes the queue as in any transaction.
+TEST(GraphPass, OwnersApplyingChangesMeetTheQueueThePassLeft) {
+  using Queue = std::vector<CMVDependencyGraph::Entry>;
+  struct Case {
+    const char* name;
+    // What b's ApplyChanges does, and the queue it leaves from the pass's `q`.
+    std::function<void(CMVDependencyGraph&, ApplyingOwner& a, ApplyingOwner& c, ApplyingOwner& d)> act;
+    std::function<Queue(const Queue& q, ApplyingOwner& c, ApplyingOwner& d)> expect;
+  };
+  const Case cases[] = {
+      {"a change to the cells the pass read",
+       [](CMVDependencyGraph& g, ApplyingOwner& a, ApplyingOwner&, ApplyingOwner&) { g.QueueRecalc(&a.cells[0], &a); },
+       [](const Queue& q, ApplyingOwner&, ApplyingOwner&) { return q; }},
+      {"a queued cell dropped",
+       [](CMVDependencyGraph& g, ApplyingOwner&, ApplyingOwner& c, ApplyingOwner&) { g.Unlink(&c.cells[0], true); },
+       [](const Queue& q, ApplyingOwner& c, ApplyingOwner&) {
+         Queue left;
+         for (const auto& e : q)
+           if (e.first != &c.cells[0]) left.push_back(e);
+         return left;
+       }},
+      {"an owner removed",
+       [](CMVDependencyGraph& g, ApplyingOwner&, ApplyingOwner& c, ApplyingOwner&) { g.RemoveOwner(&c, false, nullptr); },
+       [](const Queue& q, ApplyingOwner& c, ApplyingOwner&) {
+         Queue left;
+         for (const auto& e : q)
+           if (e.second != &c) left.push_back(e);
+         return left;
+       }},
+      {"a new cell queued",
+       [](CMVDependencyGraph& g, ApplyingOwner&, ApplyingOwner&, ApplyingOwner& d) { g.QueueRecalc(&d.cells[0], &d); },
+       [](const Queue& q, ApplyingOwner&, ApplyingOwner& d) {
+         Queue more = q;
+         more.emplace_back(&d.cells[0], &d);
+         return more;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ApplyingOwner a, b, other, d;
+    for (ApplyingOwner* o : {&b, &other, &d})
+      for (CMVDoubleProp& cell : o->cells) cell.EnsureLinkState();
+    CMVDependencyGraph g;
+    // b's cells and other's first two read a0; other's last reads b0.
+    for (int k = 0; k < 3; ++k) g.Register(&a.cells[0], &a, &b.cells[k], &b);
+    g.Register(&a.cells[0], &a, &other.cells[0], &other);
+    g.Register(&a.cells[0], &a, &other.cells[1], &other);
+    g.Register(&b.cells[0], &b, &other.cells[2], &other);
+    g.Begin();
+    g.QueueAllDependents();
+    const Queue passed = g.GetQueue();
+    ASSERT_EQ(passed.size(), 6u);
+    bool applied = false;
+    b.onApply = [&] {
+      applied = true;
+      // A queued cell found again is left as it is.
+      b.cells[1].SetValid();
+      c.act(g, a, other, d);
+      EXPECT_TRUE(b.cells[1].IsValid());
+      const Queue expected = c.expect(passed, other, d);
+      EXPECT_EQ(g.GetQueue(), expected);
+      for (const auto& e : expected) EXPECT_TRUE(g.IsQueued(e.first));
+    };
+    EXPECT_TRUE(g.End());
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(g.GetQueue(), c.expect(passed, other, d)) << "kept for the next transaction";
+    g.ReleaseQueueRoom();
+    EXPECT_TRUE(g.GetQueue().empty());
   }
 }
 
