@@ -257,7 +257,12 @@ void PutParameters(MVFormulaItems& items, const std::vector<CMVSharedCode::Slot>
 struct Table {
   std::mutex lock;
   std::unordered_multimap<std::size_t, CMVSharedCode*> codes;
+  std::vector<std::uint16_t> freeLinkIndices;  // given up by freed codes
+  std::uint16_t nextLinkIndex = 1;
 };
+
+// The codes by link index; read without the lock by cells holding a use.
+constinit std::array<std::atomic<const CMVSharedCode*>, CMVSharedCode::kLinkIndices> g_linked{};
 
 Table& Codes() {
   static Table* table = new Table();  // never destroyed: cells may outlive static destruction
@@ -436,18 +441,22 @@ std::unique_ptr<CMVFormula> CMVSharedCode::Bind(const std::uint64_t* parameters)
   return bound;
 }
 
-CMVSharedFormula* CMVSharedFormula::Make(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+CMVSharedFormula* CMVSharedFormula::Make(const CMVSharedCode& code, CMVSIOwner& owner,
                                          const std::uint64_t* parameters) {
   const std::size_t count = code.ParameterCount();
-  void* block = ::operator new(sizeof(CMVSharedFormula) + count * sizeof(std::uint64_t));
-  auto* record = new (block) CMVSharedFormula{&code, &owner, flags};
-  std::copy(parameters, parameters + count, reinterpret_cast<std::uint64_t*>(record + 1));
+  void* block = ::operator new(sizeof(CMVSharedFormula) + std::max<std::size_t>(count, 1) * sizeof(std::uint64_t));
+  auto* record = new (block) CMVSharedFormula{&code};
+  if (count == 0) {
+    *reinterpret_cast<CMVSIOwner**>(record + 1) = &owner;
+  } else {
+    std::copy(parameters, parameters + count, reinterpret_cast<std::uint64_t*>(record + 1));
+  }
   return record;
 }
 
 CMVSharedFormula* CMVSharedFormula::MakeCopy(const CMVSharedFormula& record) {
   CMVSharedCode::AddUse(*record.code);
-  return Make(*record.code, *record.owner, record.flags, record.Parameters());
+  return Make(*record.code, *record.Owner(), record.Parameters());
 }
 
 void CMVSharedFormula::Free(CMVSharedFormula* record) {
@@ -457,17 +466,17 @@ void CMVSharedFormula::Free(CMVSharedFormula* record) {
   ::operator delete(record);
 }
 
-void CMVSharedFormula::BindInto(CMVFormula& into) const {
+void CMVSharedFormula::BindInto(CMVFormula& into, std::uint8_t flags) const {
   into.Items() = code->Code().Items();
-  RebindInto(into);
+  RebindInto(into, flags);
 }
 
-void CMVSharedFormula::RebindInto(CMVFormula& into) const {
+void CMVSharedFormula::RebindInto(CMVFormula& into, std::uint8_t flags) const {
   PutParameters(into.Items(), code->Slots(), Parameters());
   into.SetFlags(flags);
 }
 
-std::unique_ptr<CMVFormula> CMVSharedFormula::BoundCode() const {
+std::unique_ptr<CMVFormula> CMVSharedFormula::BoundCode(std::uint8_t flags) const {
   std::unique_ptr<CMVFormula> bound = code->Bind(Parameters());
   bound->SetFlags(flags);
   return bound;
@@ -496,7 +505,35 @@ void CMVSharedCode::DropUse(const CMVSharedCode* code) {
       break;
     }
   }
+  if (const std::uint16_t index = shared->m_linkIndex.load(std::memory_order_relaxed); index != 0) {
+    g_linked[index].store(nullptr, std::memory_order_relaxed);
+    table.freeLinkIndices.push_back(index);
+  }
   delete shared;
+}
+
+std::uint16_t CMVSharedCode::LinkIndex(const CMVSharedCode& code) {
+  if (const std::uint16_t index = code.m_linkIndex.load(std::memory_order_acquire); index != 0) return index;
+  Table& table = Codes();
+  std::lock_guard<std::mutex> hold(table.lock);
+  auto& kept = const_cast<CMVSharedCode&>(code).m_linkIndex;
+  if (const std::uint16_t index = kept.load(std::memory_order_relaxed); index != 0) return index;
+  std::uint16_t index = 0;
+  if (!table.freeLinkIndices.empty()) {
+    index = table.freeLinkIndices.back();
+    table.freeLinkIndices.pop_back();
+  } else if (table.nextLinkIndex < kLinkIndices) {
+    index = table.nextLinkIndex++;
+  } else {
+    return 0;
+  }
+  g_linked[index].store(&code, std::memory_order_release);
+  kept.store(index, std::memory_order_release);
+  return index;
+}
+
+const CMVSharedCode& CMVSharedCode::AtLinkIndex(std::uint16_t index) {
+  return *g_linked[index].load(std::memory_order_acquire);
 }
 
 CMVProperty* LifelongCells::Find(CMVSIOwner& owner, std::int32_t number) {
