@@ -109,6 +109,14 @@ void CMVLinkProperty::ShareFormula(CMVSIOwner& owner, const CMVSharedCode* like)
   SetLink(SharedLink(*code, owner, formula->GetFlags(), parameters), 0);
 }
 
+void CMVLinkProperty::ShareEndsFormula(CMVSIOwner& owner) {
+  const CMVFormula* formula = Formula();
+  if (formula == nullptr || IsInEvaluation()) return;
+  std::uint64_t parameters[CMVSharedCode::kMaxParameters];
+  if (const CMVSharedCode* code = CMVSharedCode::ShareWithParameters(*formula, parameters, true))
+    SetLink(SharedLink(*code, owner, formula->GetFlags(), parameters), 0);
+}
+
 void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
                                      const std::uint64_t* parameters) {
   assert((parameters != nullptr || code.ParameterCount() == 0) && "code with parameters needs their values");

@@ -206,6 +206,9 @@ class CMVLinkProperty : public CMVProperty {
   // caller holds a use of (what a cell of the same kind took before), is
   // tried before the table of interned codes (CMVSharedCode::ShareLike).
   void ShareFormula(CMVSIOwner& owner, const CMVSharedCode* like = nullptr);
+  // ShareFormula for a cell whose code may read end points, which then
+  // become parameters too (CMVSharedCode::ShareWithParameters).
+  void ShareEndsFormula(CMVSIOwner& owner);
   // The shared code of a cell that shares it, else null.
   const CMVSharedCode* GetSharedRecord() const { return SharedCode(); }
   // Shares `code` (taking a use of it) on `owner`, the object its references

@@ -164,16 +164,20 @@ struct ParameterForm {
   std::vector<CMVSharedCode::Slot> slots;
 };
 
-// Whether bound `items` name another object than their own: a path step,
+bool IsEndPointNumber(std::int32_t number) { return number >= 10 && number <= 13; }
+
+// Whether bound `items` name another object than their own (a path step,
 // an object operand or a style function, which reads its style sheet's
-// cell (the reference after it; the style's name stays in the shared code).
+// cell: the reference after it; the style's name stays in the shared code)
+// or, with `endPoints`, read an end point (cells no owner holds for life).
 // Told before the parameter form is read: most code that is not shared
-// without parameters names none, and is not shared at all.
-bool NamesObject(std::span<const MVFormulaItem> items) {
+// without parameters does neither, and is not shared at all.
+bool NamesObject(std::span<const MVFormulaItem> items, bool endPoints) {
   for (const MVFormulaItem& item : items) {
     if ((item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) || item.opcode == mv::op::kParent ||
         (item.opcode >= mv::op::kFirstStyled && item.opcode <= mv::op::kLastStyled) ||
-        (item.operand && item.operand->GetTag() == MVValue::kObject)) {
+        (item.operand && (item.operand->GetTag() == MVValue::kObject ||
+                          (endPoints && IsBoundRef(*item.operand) && IsEndPointNumber(item.operand->GetAux()))))) {
       return true;
     }
   }
@@ -181,11 +185,13 @@ bool NamesObject(std::span<const MVFormulaItem> items) {
 }
 
 // Reads the parameter form of `formula`; false for code that names no
-// other object, holds too many parameters or cannot be shared.
-bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form) {
+// other object (nor, with `endPoints`, reads an end point), holds too many
+// parameters or cannot be shared.
+bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form, bool endPoints) {
   const MVFormulaItems& items = formula.Items();
   if (items.empty() || items.size() > UINT16_MAX ||
-      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0 || !NamesObject(items)) {
+      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0 ||
+      !NamesObject(items, endPoints)) {
     return false;
   }
   std::size_t hash = items.size() ^ 0x5BD1E995u;
@@ -375,9 +381,10 @@ const CMVSharedCode* CMVSharedCode::ShareStored(const CMVFormula& stored) {
       });
 }
 
-const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters) {
+const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters,
+                                                        bool endPoints) {
   thread_local ParameterForm form;
-  if (!ReadParameterForm(formula, form)) return nullptr;
+  if (!ReadParameterForm(formula, form, endPoints)) return nullptr;
   std::copy(form.values, form.values + form.count, parameters);
   const auto flags = static_cast<std::uint8_t>(formula.GetFlags() & CMVFormula::kLocked);
   const std::size_t hash = form.hash ^ flags;

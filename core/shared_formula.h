@@ -66,8 +66,12 @@ class CMVSharedCode {
   // object than its own (a path step, an object operand or a style
   // function's style sheet), with its operands as parameters, their values
   // into `parameters` (room for kMaxParameters); null when it has none or
-  // too many.
-  static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters);
+  // too many. With `endPoints`, code reading a 1-D object's end points
+  // (a connector's pin and size follow its ends) takes them as parameters
+  // too: a builder that keeps the code for the next cell of its kind asks
+  // so, where a code looked up for every cell would cost more than it saves.
+  static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters,
+                                                  bool endPoints = false);
   // `like`, interned code with parameters the caller holds a use of, with
   // one use more and the parameters of `formula` into `parameters`, when it
   // is the code ShareWithParameters gives for `formula`; null otherwise. A
