@@ -64,11 +64,38 @@ void CMVLinkProperty::ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFla
 }
 
 void CMVLinkProperty::SetLink(std::uintptr_t target, std::uintptr_t linkFlags) {
-  CMVFormula* old = Formula();
-  CMVSharedFormula* oldShared = Shared();
+  const std::uintptr_t old = m_link;
   m_link = target | (m_link & kInEvaluation) | linkFlags;
-  CMVSharedFormula::Free(oldShared);
-  delete old;
+  FreeLink(old);
+}
+
+void CMVLinkProperty::FreeLink(std::uintptr_t link) {
+  if ((link & kSharedLink) == 0) {
+    delete reinterpret_cast<CMVFormula*>(link & ~kTagBits);
+  } else if (const std::uintptr_t index = link & kIndexBits) {
+    CMVSharedCode::DropUse(&CMVSharedCode::AtLinkIndex(static_cast<std::uint16_t>(index >> kIndexShift)));
+  } else {
+    CMVSharedFormula::Free(reinterpret_cast<CMVSharedFormula*>(link & kAddressBits));
+  }
+}
+
+std::uintptr_t CMVLinkProperty::SharedLink(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+                                           const std::uint64_t* parameters) {
+  const auto address = reinterpret_cast<std::uintptr_t>(&owner);
+  const std::uintptr_t tail = kSharedLink | std::uintptr_t{flags} << kFlagShift;
+  if (code.ParameterCount() == 0 && (address & ~kAddressBits) == 0) {
+    if (const std::uint16_t index = CMVSharedCode::LinkIndex(code); index != 0)
+      return address | std::uintptr_t{index} << kIndexShift | tail;
+  }
+  const auto record = reinterpret_cast<std::uintptr_t>(CMVSharedFormula::Make(code, owner, parameters));
+  assert((record & ~kAddressBits) == 0 && "heap addresses fit the link word");
+  return record | tail;
+}
+
+CMVSIOwner* CMVLinkProperty::SharedOwner() const {
+  if (m_link & kIndexBits) return reinterpret_cast<CMVSIOwner*>(m_link & kAddressBits);
+  const CMVSharedFormula* record = SharedRecord();
+  return record->code->ParameterCount() == 0 ? record->Owner() : nullptr;
 }
 
 void CMVLinkProperty::ShareFormula(CMVSIOwner& owner, const CMVSharedCode* like) {
@@ -79,39 +106,43 @@ void CMVLinkProperty::ShareFormula(CMVSIOwner& owner, const CMVSharedCode* like)
   if (code == nullptr && like != nullptr) code = CMVSharedCode::ShareLike(*like, *formula, parameters);
   if (code == nullptr) code = CMVSharedCode::ShareWithParameters(*formula, parameters);
   if (code == nullptr) return;
-  CMVSharedFormula* shared = CMVSharedFormula::Make(*code, owner, formula->GetFlags(), parameters);
-  SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
+  SetLink(SharedLink(*code, owner, formula->GetFlags(), parameters), 0);
+}
+
+void CMVLinkProperty::ShareEndsFormula(CMVSIOwner& owner) {
+  const CMVFormula* formula = Formula();
+  if (formula == nullptr || IsInEvaluation()) return;
+  std::uint64_t parameters[CMVSharedCode::kMaxParameters];
+  if (const CMVSharedCode* code = CMVSharedCode::ShareWithParameters(*formula, parameters, true))
+    SetLink(SharedLink(*code, owner, formula->GetFlags(), parameters), 0);
 }
 
 void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
                                      const std::uint64_t* parameters) {
   assert((parameters != nullptr || code.ParameterCount() == 0) && "code with parameters needs their values");
   CMVSharedCode::AddUse(code);
-  auto* shared =
-      CMVSharedFormula::Make(code, owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound), parameters);
-  SetLink(reinterpret_cast<std::uintptr_t>(shared) | kSharedLink, 0);
+  SetLink(SharedLink(code, owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound), parameters), 0);
 }
 
 bool CMVLinkProperty::SettleCodeAsRead(const CMVSIOwner& owner) {
   if (!HoldsCodeAsRead(owner)) return false;
-  CMVSharedFormula* shared = Shared();
-  shared->flags = static_cast<std::uint8_t>(shared->flags & ~CMVFormula::kUnbound);
+  SetSharedFlags(static_cast<std::uint8_t>(SharedFlags() & ~CMVFormula::kUnbound));
   return true;
 }
 
 void CMVLinkProperty::Unshare() const {
-  const CMVSharedFormula* shared = Shared();
-  if (shared == nullptr) return;
+  if (!IsShared()) return;
+  const std::uint8_t flags = SharedFlags();
   std::unique_ptr<CMVFormula> own = CopySharedBoundCode();
-  if (own == nullptr && (shared->flags & CMVFormula::kUnbound) != 0) {
+  if (own == nullptr && (flags & CMVFormula::kUnbound) != 0) {
     // Code taken as read, not bound yet: the formula the cell's stored
     // items read into.
-    own = CMVFormula::MakeCopy(shared->code->Code());
-    own->SetFlags(shared->flags);
+    own = CMVFormula::MakeCopy(SharedCode()->Code());
+    own->SetFlags(flags);
   } else if (own == nullptr) {
-    own = CMVFormula::MakeCopy(shared->code->Code());
-    own->SetFlags(shared->flags | CMVFormula::kUnbound);
-    shared->owner->BindReferences(own.get());
+    own = CMVFormula::MakeCopy(SharedCode()->Code());
+    own->SetFlags(flags | CMVFormula::kUnbound);
+    SharedOwner()->BindReferences(own.get());
   }
   const_cast<CMVLinkProperty*>(this)->ReplaceFormula(own.release(), 0);
 }
@@ -137,8 +168,8 @@ void CMVLinkProperty::FitFormula() {
 
 void CMVLinkProperty::Evaluate() {
   SetInEvaluation();
-  if (CMVSharedFormula* shared = Shared()) {
-    EvaluateShared(*shared);
+  if (IsShared()) {
+    EvaluateShared();
     ClearInEvaluation();
     return;
   }
@@ -156,25 +187,27 @@ void CMVLinkProperty::Evaluate() {
   ClearInEvaluation();
 }
 
-void CMVLinkProperty::EvaluateShared(CMVSharedFormula& shared) {
-  if (shared.flags & CMVFormula::kValid) return;
+void CMVLinkProperty::EvaluateShared() {
+  if (SharedFlags() & CMVFormula::kValid) return;
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
   mv::SetValueError(0);
   MVValue result;
   // Valid from the start, as an own formula is: a cycle back into the
   // cell reads its value instead of evaluating it again. The evaluation may
   // replace the cell's formula: the code stays until it ends.
-  shared.flags |= CMVFormula::kValid;
-  const CMVSharedCode* code = shared.code;
+  const auto flags = static_cast<std::uint8_t>(SharedFlags() | CMVFormula::kValid);
+  SetSharedFlags(flags);
+  const CMVSharedCode* code = SharedCode();
   CMVSharedCode::AddUse(*code);
   if (const std::size_t count = code->ParameterCount(); count > 0) {
     // Evaluated in place, with the parameters copied: the record goes with
     // the cell's formula.
     std::uint64_t parameters[CMVSharedCode::kMaxParameters];
-    std::copy(shared.Parameters(), shared.Parameters() + count, parameters);
-    if (engine) engine->EvaluateWithParameters(*code, parameters, shared.flags, *this, result);
+    const std::uint64_t* held = SharedRecord()->Parameters();
+    std::copy(held, held + count, parameters);
+    if (engine) engine->EvaluateWithParameters(*code, parameters, flags, *this, result);
   } else if (engine) {
-    engine->EvaluateShared(code->Code(), *shared.owner, result);
+    engine->EvaluateShared(code->Code(), *SharedOwner(), result);
   }
   CMVSharedCode::DropUse(code);
   if (engine && mv::GetValueError() == 0) AssignValue(result);
@@ -196,12 +229,12 @@ CMVFormula& CMVLinkProperty::EnsureLinkState() {
 
 CMVFormula& CMVLinkProperty::EnsureLinkState(std::size_t room) {
   if (!HasFormula()) return StartFormula(room);
-  if (const CMVSharedFormula* shared = Shared()) {
+  if (IsShared()) {
     // The caller sets the items: shared code is not made the cell's own
     // only to be written over. An evaluation of it holds the code, not
     // the cell's record.
     std::unique_ptr<CMVFormula> made = CMVFormula::Make(room);
-    made->SetFlags(shared->flags);
+    made->SetFlags(SharedFlags());
     ReplaceFormula(made.release(), 0);
   }
   CMVFormula& formula = EnsureLinkState();
@@ -246,9 +279,17 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
   if (this == &source) return;
   if (const CMVFormula* formula = source.Formula()) {
     ReplaceFormula(CMVFormula::MakeCopy(*formula).release(), 0);
-  } else if (const CMVSharedFormula* shared = source.Shared()) {
+  } else if (source.IsShared()) {
     // The copy reads the source object's cells, as a copy of bound code does.
-    SetLink(reinterpret_cast<std::uintptr_t>(CMVSharedFormula::MakeCopy(*shared)) | kSharedLink, 0);
+    const std::uintptr_t link = source.m_link & ~kInEvaluation;
+    if (link & kIndexBits) {
+      CMVSharedCode::AddUse(*source.SharedCode());
+      SetLink(link, 0);
+    } else {
+      SetLink(reinterpret_cast<std::uintptr_t>(CMVSharedFormula::MakeCopy(*source.SharedRecord())) |
+                  (link & ~kAddressBits),
+              0);
+    }
   } else {
     ReplaceFormula(nullptr, source.GetLinkFlags());
   }
@@ -262,21 +303,24 @@ mv::Status CMVLinkProperty::WriteStoredFormula(mv::ObjectStream& ar) {
   // in identifier form, put together from the bound code as it stands.
   CMVSIOwner* owner = ar.WatchedOwner();
   if (owner != nullptr && !ar.WritesUnboundFor(*owner)) owner = nullptr;
-  const CMVSharedFormula* shared = Shared();
-  if (owner != nullptr && shared != nullptr && shared->owner == owner) {
-    const auto flags = static_cast<std::uint8_t>(shared->flags | CMVFormula::kUnbound);
-    if (shared->code->ParameterCount() == 0) {
-      mv::WriteSharedCode(ar, *shared->code, flags);
+  if (owner != nullptr && IsShared()) {
+    const std::uint8_t cellFlags = SharedFlags();
+    const auto flags = static_cast<std::uint8_t>(cellFlags | CMVFormula::kUnbound);
+    const CMVSharedCode& code = *SharedCode();
+    if (code.ParameterCount() == 0 && SharedOwner() == owner) {
+      mv::WriteSharedCode(ar, code, flags);
       return mv::Status::Ok();
     }
     // Code with parameters is written as the cell's own would be, from its
-    // bound code: the watch keeps each code's bound items, for a cell to put
-    // only its parameters into (a connector's four ends take turns).
-    if (CMVFormula* bound = ar.KeptBoundCode(*shared->code)) {
+    // bound code, whatever object it was shared on: the watch keeps each
+    // code's bound items, for a cell to put only its parameters into (a
+    // connector's four ends take turns).
+    CMVFormula* bound = code.ParameterCount() > 0 ? ar.KeptBoundCode(code) : nullptr;
+    if (bound != nullptr) {
       if (bound->Size() == 0) {
-        shared->BindInto(*bound);
+        SharedRecord()->BindInto(*bound, cellFlags);
       } else {
-        shared->RebindInto(*bound);
+        SharedRecord()->RebindInto(*bound, cellFlags);
       }
       if (mv::WriteUnboundFormula(ar, *owner, *bound, flags)) return mv::Status::Ok();
     }
@@ -303,7 +347,7 @@ mv::Status CMVLinkProperty::ReadStoredFormula(mv::ObjectStream& ar) {
   // own would be made only to be given up when binding shares it.
   CMVSIOwner* owner = ar.WatchedOwner();
   if (const CMVSharedCode* code = owner != nullptr ? ar.RepeatedCode(head.flags, head.count) : nullptr) {
-    SetLink(reinterpret_cast<std::uintptr_t>(CMVSharedFormula::Make(*code, *owner, head.flags, nullptr)) | kSharedLink, 0);
+    SetLink(SharedLink(*code, *owner, head.flags, nullptr), 0);
     if (auxiliary) SetAuxiliary();
     ar.NoteFormula(*this);
     return ar.Check();

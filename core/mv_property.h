@@ -145,21 +145,21 @@ class CMVLinkProperty : public CMVProperty {
   bool IsLocked() const override { return HasFormulaFlag(CMVFormula::kLocked); }
   CMVFormula* GetFormula() const override;
   const CMVFormula* GetSharedCode() const override {
-    const CMVSharedFormula* shared = Shared();
-    return shared && shared->code->ParameterCount() == 0 ? &shared->code->Code() : nullptr;
+    const CMVSharedCode* code = SharedCode();
+    return code && code->ParameterCount() == 0 ? &code->Code() : nullptr;
   }
   std::unique_ptr<CMVFormula> CopySharedBoundCode() const override {
-    const CMVSharedFormula* shared = Shared();
-    return shared && shared->code->ParameterCount() > 0 ? shared->BoundCode() : nullptr;
+    const CMVSharedCode* code = SharedCode();
+    return code && code->ParameterCount() > 0 ? SharedRecord()->BoundCode(SharedFlags()) : nullptr;
   }
   const CMVFormula* GetCodeLayout() const override {
-    const CMVSharedFormula* shared = Shared();
-    return shared ? &shared->code->Code() : Formula();
+    const CMVSharedCode* code = SharedCode();
+    return code ? &code->Code() : Formula();
   }
   std::uint8_t GetFormulaFlags() const override { return FormulaFlags(); }
   void SetFormulaFlags(std::uint8_t flags) override {
     if (CMVFormula* formula = Formula()) formula->SetFlags(flags);
-    else if (CMVSharedFormula* shared = Shared()) shared->flags = flags;
+    else if (IsShared()) SetSharedFlags(flags);
   }
   bool IsSource() const override { return TestFlag(CMVFormula::kSource, kLinkSource); }
   void SetSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, true); }
@@ -206,11 +206,11 @@ class CMVLinkProperty : public CMVProperty {
   // caller holds a use of (what a cell of the same kind took before), is
   // tried before the table of interned codes (CMVSharedCode::ShareLike).
   void ShareFormula(CMVSIOwner& owner, const CMVSharedCode* like = nullptr);
+  // ShareFormula for a cell whose code may read end points, which then
+  // become parameters too (CMVSharedCode::ShareWithParameters).
+  void ShareEndsFormula(CMVSIOwner& owner);
   // The shared code of a cell that shares it, else null.
-  const CMVSharedCode* GetSharedRecord() const {
-    const CMVSharedFormula* shared = Shared();
-    return shared ? shared->code : nullptr;
-  }
+  const CMVSharedCode* GetSharedRecord() const { return SharedCode(); }
   // Shares `code` (taking a use of it) on `owner`, the object its references
   // resolve on, with the formula flags `flags`, in place of the cell's
   // formula: what ShareFormula leaves after code compiled and bound there.
@@ -218,16 +218,15 @@ class CMVLinkProperty : public CMVProperty {
   void TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
                       const std::uint64_t* parameters = nullptr);
   // The parameters of the shared code the cell holds (as many as its
-  // ParameterCount()), else null.
+  // ParameterCount()), else null (also for code without parameters).
   const std::uint64_t* GetSharedParameters() const {
-    const CMVSharedFormula* shared = Shared();
-    return shared ? shared->Parameters() : nullptr;
+    const CMVSharedCode* code = SharedCode();
+    return code && code->ParameterCount() > 0 ? SharedRecord()->Parameters() : nullptr;
   }
   // Whether the cell holds code taken as read on `owner` (Serialize), not
   // bound yet.
   bool HoldsCodeAsRead(const CMVSIOwner& owner) const {
-    const CMVSharedFormula* shared = Shared();
-    return shared != nullptr && (shared->flags & CMVFormula::kUnbound) != 0 && shared->owner == &owner;
+    return IsShared() && (SharedFlags() & CMVFormula::kUnbound) != 0 && SharedOwner() == &owner;
   }
   // Code taken as read on `owner` becomes the cell's bound shared code, its
   // flags otherwise kept; false, nothing changed, for any other formula.
@@ -245,13 +244,23 @@ class CMVLinkProperty : public CMVProperty {
 
  private:
   // The low bits of m_link: the two small flags of a cell without a formula
-  // and the evaluation mark; the rest is the owned formula's address. With
-  // an address, bit 0 marks it a CMVSharedFormula's.
+  // and the evaluation mark; then the owned formula's address. With an
+  // address, bit 0 marks shared code: the formula flags are then in the top
+  // byte, and the bits between hold the code's link index with the owner's
+  // address, or 0 with a CMVSharedFormula's. Most shared code takes no
+  // parameters, and a record of its own would double a cell's size.
   static constexpr std::uintptr_t kLinkSource = 0x01;
   static constexpr std::uintptr_t kLinkAuxiliary = 0x02;
   static constexpr std::uintptr_t kInEvaluation = 0x04;
   static constexpr std::uintptr_t kTagBits = 0x07;
   static constexpr std::uintptr_t kSharedLink = 0x01;
+  // User addresses are below 2^47.
+  static constexpr std::uintptr_t kAddressBits = ((std::uintptr_t{1} << 47) - 1) & ~kTagBits;
+  static constexpr int kIndexShift = 47;
+  static constexpr std::uintptr_t kIndexBits = std::uintptr_t{0x1FF} << kIndexShift;
+  static constexpr int kFlagShift = 56;
+  static_assert(sizeof(std::uintptr_t) == 8 && CMVSharedCode::kLinkIndices == (kIndexBits >> kIndexShift) + 1,
+                "the link word holds an address, a link index and the flags");
   static_assert(alignof(CMVFormula) > kTagBits && alignof(CMVSharedFormula) > kTagBits,
                 "formula addresses must leave the tag bits free");
 
@@ -263,15 +272,34 @@ class CMVLinkProperty : public CMVProperty {
   CMVFormula* Formula() const {
     return (m_link & kSharedLink) ? nullptr : reinterpret_cast<CMVFormula*>(m_link & ~kTagBits);
   }
-  CMVSharedFormula* Shared() const {
-    return (m_link & kSharedLink) && (m_link & ~kTagBits) ? reinterpret_cast<CMVSharedFormula*>(m_link & ~kTagBits)
-                                                          : nullptr;
+  bool IsShared() const { return (m_link & kSharedLink) && (m_link & kAddressBits); }
+  // For a sharing cell (IsShared): its flags, its code, the object the
+  // code resolves on (null for code with parameters) and its record (null
+  // for code named in place).
+  std::uint8_t SharedFlags() const { return static_cast<std::uint8_t>(m_link >> kFlagShift); }
+  void SetSharedFlags(std::uint8_t flags) {
+    m_link = (m_link & ~(std::uintptr_t{0xFF} << kFlagShift)) | std::uintptr_t{flags} << kFlagShift;
   }
+  CMVSharedFormula* SharedRecord() const {
+    return (m_link & kIndexBits) ? nullptr : reinterpret_cast<CMVSharedFormula*>(m_link & kAddressBits);
+  }
+  const CMVSharedCode* SharedCode() const {
+    if (!IsShared()) return nullptr;
+    if (const std::uintptr_t index = m_link & kIndexBits)
+      return &CMVSharedCode::AtLinkIndex(static_cast<std::uint16_t>(index >> kIndexShift));
+    return SharedRecord()->code;
+  }
+  CMVSIOwner* SharedOwner() const;
   std::uint8_t FormulaFlags() const {
     if (const CMVFormula* formula = Formula()) return formula->GetFlags();
-    const CMVSharedFormula* shared = Shared();
-    return shared ? shared->flags : 0;
+    return IsShared() ? SharedFlags() : 0;
   }
+  // The link word of shared `code` (whose use it holds) on `owner` with
+  // `flags` and, for code that takes them, `parameters`.
+  static std::uintptr_t SharedLink(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+                                   const std::uint64_t* parameters);
+  // Frees what `link`, a former link word, owns.
+  static void FreeLink(std::uintptr_t link);
   bool HasFormulaFlag(std::uint8_t bit) const { return (FormulaFlags() & bit) != 0; }
   // Gives a sharing cell code of its own again, bound on its object.
   void Unshare() const;
@@ -281,7 +309,7 @@ class CMVLinkProperty : public CMVProperty {
   // Makes `target` (an own formula's address, or a shared one's with
   // kSharedLink) the cell's link, freeing the previous one.
   void SetLink(std::uintptr_t target, std::uintptr_t linkFlags);
-  void EvaluateShared(CMVSharedFormula& shared);
+  void EvaluateShared();
   // A new empty formula with room for `room` items carrying the cell's
   // source and auxiliary flags.
   CMVFormula& StartFormula(std::size_t room = 0);

@@ -164,16 +164,20 @@ struct ParameterForm {
   std::vector<CMVSharedCode::Slot> slots;
 };
 
-// Whether bound `items` name another object than their own: a path step,
+bool IsEndPointNumber(std::int32_t number) { return number >= 10 && number <= 13; }
+
+// Whether bound `items` name another object than their own (a path step,
 // an object operand or a style function, which reads its style sheet's
-// cell (the reference after it; the style's name stays in the shared code).
+// cell: the reference after it; the style's name stays in the shared code)
+// or, with `endPoints`, read an end point (cells no owner holds for life).
 // Told before the parameter form is read: most code that is not shared
-// without parameters names none, and is not shared at all.
-bool NamesObject(std::span<const MVFormulaItem> items) {
+// without parameters does neither, and is not shared at all.
+bool NamesObject(std::span<const MVFormulaItem> items, bool endPoints) {
   for (const MVFormulaItem& item : items) {
     if ((item.opcode >= mv::op::kChild && item.opcode <= mv::op::kObjId) || item.opcode == mv::op::kParent ||
         (item.opcode >= mv::op::kFirstStyled && item.opcode <= mv::op::kLastStyled) ||
-        (item.operand && item.operand->GetTag() == MVValue::kObject)) {
+        (item.operand && (item.operand->GetTag() == MVValue::kObject ||
+                          (endPoints && IsBoundRef(*item.operand) && IsEndPointNumber(item.operand->GetAux()))))) {
       return true;
     }
   }
@@ -181,11 +185,13 @@ bool NamesObject(std::span<const MVFormulaItem> items) {
 }
 
 // Reads the parameter form of `formula`; false for code that names no
-// other object, holds too many parameters or cannot be shared.
-bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form) {
+// other object (nor, with `endPoints`, reads an end point), holds too many
+// parameters or cannot be shared.
+bool ReadParameterForm(const CMVFormula& formula, ParameterForm& form, bool endPoints) {
   const MVFormulaItems& items = formula.Items();
   if (items.empty() || items.size() > UINT16_MAX ||
-      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0 || !NamesObject(items)) {
+      (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0 ||
+      !NamesObject(items, endPoints)) {
     return false;
   }
   std::size_t hash = items.size() ^ 0x5BD1E995u;
@@ -257,7 +263,12 @@ void PutParameters(MVFormulaItems& items, const std::vector<CMVSharedCode::Slot>
 struct Table {
   std::mutex lock;
   std::unordered_multimap<std::size_t, CMVSharedCode*> codes;
+  std::vector<std::uint16_t> freeLinkIndices;  // given up by freed codes
+  std::uint16_t nextLinkIndex = 1;
 };
+
+// The codes by link index; read without the lock by cells holding a use.
+constinit std::array<std::atomic<const CMVSharedCode*>, CMVSharedCode::kLinkIndices> g_linked{};
 
 Table& Codes() {
   static Table* table = new Table();  // never destroyed: cells may outlive static destruction
@@ -370,9 +381,10 @@ const CMVSharedCode* CMVSharedCode::ShareStored(const CMVFormula& stored) {
       });
 }
 
-const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters) {
+const CMVSharedCode* CMVSharedCode::ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters,
+                                                        bool endPoints) {
   thread_local ParameterForm form;
-  if (!ReadParameterForm(formula, form)) return nullptr;
+  if (!ReadParameterForm(formula, form, endPoints)) return nullptr;
   std::copy(form.values, form.values + form.count, parameters);
   const auto flags = static_cast<std::uint8_t>(formula.GetFlags() & CMVFormula::kLocked);
   const std::size_t hash = form.hash ^ flags;
@@ -436,18 +448,22 @@ std::unique_ptr<CMVFormula> CMVSharedCode::Bind(const std::uint64_t* parameters)
   return bound;
 }
 
-CMVSharedFormula* CMVSharedFormula::Make(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
+CMVSharedFormula* CMVSharedFormula::Make(const CMVSharedCode& code, CMVSIOwner& owner,
                                          const std::uint64_t* parameters) {
   const std::size_t count = code.ParameterCount();
-  void* block = ::operator new(sizeof(CMVSharedFormula) + count * sizeof(std::uint64_t));
-  auto* record = new (block) CMVSharedFormula{&code, &owner, flags};
-  std::copy(parameters, parameters + count, reinterpret_cast<std::uint64_t*>(record + 1));
+  void* block = ::operator new(sizeof(CMVSharedFormula) + std::max<std::size_t>(count, 1) * sizeof(std::uint64_t));
+  auto* record = new (block) CMVSharedFormula{&code};
+  if (count == 0) {
+    *reinterpret_cast<CMVSIOwner**>(record + 1) = &owner;
+  } else {
+    std::copy(parameters, parameters + count, reinterpret_cast<std::uint64_t*>(record + 1));
+  }
   return record;
 }
 
 CMVSharedFormula* CMVSharedFormula::MakeCopy(const CMVSharedFormula& record) {
   CMVSharedCode::AddUse(*record.code);
-  return Make(*record.code, *record.owner, record.flags, record.Parameters());
+  return Make(*record.code, *record.Owner(), record.Parameters());
 }
 
 void CMVSharedFormula::Free(CMVSharedFormula* record) {
@@ -457,17 +473,17 @@ void CMVSharedFormula::Free(CMVSharedFormula* record) {
   ::operator delete(record);
 }
 
-void CMVSharedFormula::BindInto(CMVFormula& into) const {
+void CMVSharedFormula::BindInto(CMVFormula& into, std::uint8_t flags) const {
   into.Items() = code->Code().Items();
-  RebindInto(into);
+  RebindInto(into, flags);
 }
 
-void CMVSharedFormula::RebindInto(CMVFormula& into) const {
+void CMVSharedFormula::RebindInto(CMVFormula& into, std::uint8_t flags) const {
   PutParameters(into.Items(), code->Slots(), Parameters());
   into.SetFlags(flags);
 }
 
-std::unique_ptr<CMVFormula> CMVSharedFormula::BoundCode() const {
+std::unique_ptr<CMVFormula> CMVSharedFormula::BoundCode(std::uint8_t flags) const {
   std::unique_ptr<CMVFormula> bound = code->Bind(Parameters());
   bound->SetFlags(flags);
   return bound;
@@ -496,7 +512,35 @@ void CMVSharedCode::DropUse(const CMVSharedCode* code) {
       break;
     }
   }
+  if (const std::uint16_t index = shared->m_linkIndex.load(std::memory_order_relaxed); index != 0) {
+    g_linked[index].store(nullptr, std::memory_order_relaxed);
+    table.freeLinkIndices.push_back(index);
+  }
   delete shared;
+}
+
+std::uint16_t CMVSharedCode::LinkIndex(const CMVSharedCode& code) {
+  if (const std::uint16_t index = code.m_linkIndex.load(std::memory_order_acquire); index != 0) return index;
+  Table& table = Codes();
+  std::lock_guard<std::mutex> hold(table.lock);
+  auto& kept = const_cast<CMVSharedCode&>(code).m_linkIndex;
+  if (const std::uint16_t index = kept.load(std::memory_order_relaxed); index != 0) return index;
+  std::uint16_t index = 0;
+  if (!table.freeLinkIndices.empty()) {
+    index = table.freeLinkIndices.back();
+    table.freeLinkIndices.pop_back();
+  } else if (table.nextLinkIndex < kLinkIndices) {
+    index = table.nextLinkIndex++;
+  } else {
+    return 0;
+  }
+  g_linked[index].store(&code, std::memory_order_release);
+  kept.store(index, std::memory_order_release);
+  return index;
+}
+
+const CMVSharedCode& CMVSharedCode::AtLinkIndex(std::uint16_t index) {
+  return *g_linked[index].load(std::memory_order_acquire);
 }
 
 CMVProperty* LifelongCells::Find(CMVSIOwner& owner, std::int32_t number) {

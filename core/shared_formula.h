@@ -66,8 +66,12 @@ class CMVSharedCode {
   // object than its own (a path step, an object operand or a style
   // function's style sheet), with its operands as parameters, their values
   // into `parameters` (room for kMaxParameters); null when it has none or
-  // too many.
-  static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters);
+  // too many. With `endPoints`, code reading a 1-D object's end points
+  // (a connector's pin and size follow its ends) takes them as parameters
+  // too: a builder that keeps the code for the next cell of its kind asks
+  // so, where a code looked up for every cell would cost more than it saves.
+  static const CMVSharedCode* ShareWithParameters(const CMVFormula& formula, std::uint64_t* parameters,
+                                                  bool endPoints = false);
   // `like`, interned code with parameters the caller holds a use of, with
   // one use more and the parameters of `formula` into `parameters`, when it
   // is the code ShareWithParameters gives for `formula`; null otherwise. A
@@ -85,6 +89,13 @@ class CMVSharedCode {
   static void AddUse(const CMVSharedCode& code);
   // Drops one use; the last frees the code.
   static void DropUse(const CMVSharedCode* code);
+  // A cell's link word names code without parameters by a small number
+  // in place of a record, held while the code lives: from 1, below
+  // kLinkIndices; 0 when every number is taken.
+  static constexpr std::size_t kLinkIndices = 512;
+  static std::uint16_t LinkIndex(const CMVSharedCode& code);
+  // The code of a number LinkIndex gave, while a use of it is held.
+  static const CMVSharedCode& AtLinkIndex(std::uint16_t index);
   // Codes interned now (for tests and benchmarks).
   static std::size_t InternedCount();
   // The cells the code reads on `owner`, each once in the order its items
@@ -153,34 +164,35 @@ class CMVSharedCode {
   // is given up under it, as Share takes its uses, so that a code found in
   // the table is never one being freed.
   std::atomic<std::uint32_t> m_uses = 1;
+  std::atomic<std::uint16_t> m_linkIndex = 0;  // see LinkIndex; set once, under the table's lock
   std::uint64_t m_serial;
 };
 
-// A cell's formula whose code is shared: 24 bytes, and 8 a parameter,
-// where a formula of its own takes 16 an item.
+// A cell's formula whose code is shared, where the cell's link word cannot
+// name the code in place (CMVLinkProperty): the code, then the object its
+// references resolve on for code without parameters, else the parameters.
+// The cell's flags stay in its link word.
 struct CMVSharedFormula {
   const CMVSharedCode* code;
-  CMVSIOwner* owner;   // the object the references resolve on, as compiled
-  // The cell's CMVFormula flags; kUnbound only for code a reader took as
-  // read (see CMVLinkProperty::Serialize), which binding has yet to settle.
-  std::uint8_t flags;
 
-  // A record in one block with code.ParameterCount() `parameters` after it;
-  // it holds the use the caller took of `code`.
-  static CMVSharedFormula* Make(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
-                                const std::uint64_t* parameters);
+  // A record in one block with `owner` or code.ParameterCount()
+  // `parameters` after it; it holds the use the caller took of `code`.
+  static CMVSharedFormula* Make(const CMVSharedCode& code, CMVSIOwner& owner, const std::uint64_t* parameters);
   // A copy taking a use of its own.
   static CMVSharedFormula* MakeCopy(const CMVSharedFormula& record);
   // Gives up the record's use and frees it.
   static void Free(CMVSharedFormula* record);
+  // The object the references resolve on, as compiled; for code without
+  // parameters only.
+  CMVSIOwner* Owner() const { return *reinterpret_cast<CMVSIOwner* const*>(this + 1); }
   const std::uint64_t* Parameters() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
-  // The cell's own bound code with its flags, for code with parameters;
-  // BindInto puts it into `into`, whose room is reused. RebindInto puts
-  // only the parameters and flags into an `into` that BindInto or
-  // RebindInto bound from the same code and nothing changed since: they
-  // write every part of an operand that a binding sets.
-  std::unique_ptr<CMVFormula> BoundCode() const;
-  void BindInto(CMVFormula& into) const;
-  void RebindInto(CMVFormula& into) const;
+  // The cell's own bound code with the cell's `flags`, for code with
+  // parameters; BindInto puts it into `into`, whose room is reused.
+  // RebindInto puts only the parameters and flags into an `into` that
+  // BindInto or RebindInto bound from the same code and nothing changed
+  // since: they write every part of an operand that a binding sets.
+  std::unique_ptr<CMVFormula> BoundCode(std::uint8_t flags) const;
+  void BindInto(CMVFormula& into, std::uint8_t flags) const;
+  void RebindInto(CMVFormula& into, std::uint8_t flags) const;
 };
 static_assert(sizeof(CMVSharedFormula) % alignof(std::uint64_t) == 0, "parameters follow the record");

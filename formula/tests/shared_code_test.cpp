@@ -229,6 +229,51 @@ TEST_F(SharedCodeTest, UsesOnTwoThreadsFreeTheCodeWithTheLastOnly) {
   }
 }
 
+// More codes alive than cells can name in their link word: the cells past
+// those keep a record, and either kind evaluates, prints, keeps its flags,
+// copies and unshares alike. Numbers freed with their codes serve again.
+TEST_F(SharedCodeTest, CodesPastTheLinkIndicesShareThroughRecords) {
+  const std::size_t before = CMVSharedCode::InternedCount();
+  const int count = static_cast<int>(CMVSharedCode::kLinkIndices) + 40;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<CMVProperty>> cells;
+    for (int k = 1; k <= count; ++k) {
+      const std::string digits = std::to_string(k);
+      const std::u16string text = (k % 2 ? u"=Width*" : u"Width*") + std::u16string(digits.begin(), digits.end());
+      ASSERT_TRUE(Compile(text, fx.first->pinX, *fx.first, 4));
+      ASSERT_NE(fx.first->pinX.GetSharedCode(), nullptr) << k;
+      cells.push_back(fx.first->pinX.Clone());
+    }
+    fx.first->pinX.ReleaseLink();
+    ASSERT_EQ(CMVSharedCode::InternedCount(), before + static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+      SCOPED_TRACE(k);
+      auto& cell = static_cast<CMVDoubleProp&>(*cells[static_cast<std::size_t>(k - 1)]);
+      ASSERT_NE(cell.GetSharedCode(), nullptr);
+      EXPECT_EQ(cell.IsLocked(), k % 2 == 1);
+      EXPECT_DOUBLE_EQ(Value(cell), 400.0 * k);
+      cell.SetSource();
+      cell.SetAuxiliary();
+      std::unique_ptr<CMVProperty> copy = cell.Clone();
+      EXPECT_EQ(copy->GetSharedCode(), cell.GetSharedCode());
+      EXPECT_TRUE(copy->IsSource() && copy->IsAuxiliary());
+      EXPECT_EQ(copy->GetFormulaText(), cell.GetFormulaText());
+      cell.ClearSource();
+      EXPECT_FALSE(cell.IsSource());
+      EXPECT_TRUE(copy->IsSource());
+      const CMVFormula* own = copy->GetFormula();
+      ASSERT_NE(own, nullptr);
+      EXPECT_EQ(own->Items()[0].operand->GetCellRef(), &fx.first->width);
+      EXPECT_EQ(own->HasFlag(CMVFormula::kLocked), k % 2 == 1);
+      EXPECT_TRUE(own->HasFlag(CMVFormula::kSource) && own->HasFlag(CMVFormula::kAuxiliary));
+      EXPECT_DOUBLE_EQ(Value(static_cast<CMVDoubleProp&>(*copy)), 400.0 * k);
+    }
+    cells.clear();
+    EXPECT_EQ(CMVSharedCode::InternedCount(), before);
+  }
+}
+
 // A formula about to be set over shared code (a file's formula read into a
 // shape's default one) starts empty with the cell's flags, and the cell's
 // use of the code is given back.

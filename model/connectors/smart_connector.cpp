@@ -21,6 +21,7 @@
 #include "model/connectors/line_jump_holders.h"
 #include "model/connectors/nearby_connectors.h"
 #include "model/geometry/mv_shape.h"
+#include "model/shapes/kept_shared_codes.h"
 #include "model/shapes/master_group.h"
 #include "model/shapes/paint_document.h"
 
@@ -124,8 +125,32 @@ struct EndsFormula {
   bool pin;  // the middle of the two, else the distance
 };
 
+// The codes the ends formulas shared last, by their form. Every new
+// connector takes the same few: a cell without formula takes the code the
+// last formula of its form shared, the end cells as its parameters, as
+// installing the built code would find it.
+KeptSharedCodes& KeptEndsCodes() {
+  thread_local KeptSharedCodes kept;
+  return kept;
+}
+
 void InstallEndsFormulas(CMVSmartConnector& connector, std::initializer_list<EndsFormula> formulas) {
+  KeptSharedCodes& kept = KeptEndsCodes();
   for (const EndsFormula& f : formulas) {
+    KeptSharedCodes::Form form;
+    form.Add(static_cast<std::uint64_t>(f.number));
+    form.Add(static_cast<std::uint64_t>(f.firstNumber));
+    form.Add(static_cast<std::uint64_t>(f.secondNumber));
+    form.Add(static_cast<std::uint64_t>(f.pin));
+    const bool fresh = !f.cell->HasFormula();
+    std::uint8_t flags = 0;
+    if (const CMVSharedCode* shared = fresh ? kept.Find(form, flags) : nullptr) {
+      // The constant of a pin's code is in its form.
+      mv::FormulaCode noted(0, 2, true);
+      noted.Cell(mv::op::kOperand, f.first, f.firstNumber, &connector);
+      noted.Cell(mv::op::kOperand, f.second, f.secondNumber, &connector);
+      if (noted.InstallShared(connector, f.cell, f.number, *shared)) continue;
+    }
     mv::FormulaCode code(f.pin ? 6 : 4, 2);
     code.Cell(mv::op::kOperand, f.first, f.firstNumber, &connector);
     code.Cell(mv::op::kOperand, f.second, f.secondNumber, &connector);
@@ -138,7 +163,11 @@ void InstallEndsFormulas(CMVSmartConnector& connector, std::initializer_list<End
       code.Op(mv::op::kSubtract);
       code.Op(kAbsOpcode);
     }
-    (void)code.Install(connector, nullptr, f.cell, f.number);
+    if (!code.Install(connector, nullptr, f.cell, f.number) || !fresh) continue;
+    auto& link = static_cast<CMVLinkProperty&>(*f.cell);
+    link.ShareEndsFormula(connector);
+    const CMVSharedCode* made = link.GetSharedRecord();
+    if (made != nullptr && made->ParameterCount() > 0) kept.Keep(form, *made, link.GetFormulaFlags());
   }
 }
 

@@ -102,6 +102,60 @@ TEST(SmartConnector, CreatedAsABoxBetweenItsEndsWithTheDocumentsRoutingDefault) 
   EXPECT_EQ(made->GetTypeCode(), 63);
 }
 
+// Connectors made one after another share the code of their pin and size
+// formulas, each holding its own end cells as the parameters, and
+// evaluate, print and unshare as code of their own does.
+TEST(SmartConnector, PinAndSizeFormulasShareTheirCodeWithTheEndsAsParameters) {
+  SmartScene scene;
+  CMVSmartConnector& first = scene.AddFree(5, 0, 0, 100, 300);
+  CMVSmartConnector& second = scene.AddFree(6, 40, 20, 240, 120);
+  // A free connector's pin is worked out at the next recalculation.
+  MoveBegin(scene, first, 0, 0);
+  MoveBegin(scene, second, 0, 0);
+  struct Case {
+    const char* name;
+    CMVProperty& (*cell)(CMVSmartConnector&);
+    const char16_t* text;
+    double first, second;  // the values: ends (0,0)-(100,300) and (0,0)-(240,120)
+  };
+  const Case cases[] = {
+      {"PinX", [](CMVSmartConnector& c) -> CMVProperty& { return c.PinXCell(); }, u"(BeginX+EndX)*0.5", 50, 120},
+      {"PinY", [](CMVSmartConnector& c) -> CMVProperty& { return c.PinYCell(); }, u"(BeginY+EndY)*0.5", 150, 60},
+      {"Width", [](CMVSmartConnector& c) -> CMVProperty& { return c.WidthCell(); }, u"ABS(EndX-BeginX)", 100, 240},
+      {"Height", [](CMVSmartConnector& c) -> CMVProperty& { return c.HeightCell(); }, u"ABS(EndY-BeginY)", 300, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVProperty& a = c.cell(first);
+    CMVProperty& b = c.cell(second);
+    ASSERT_EQ(a.GetSharedCode(), nullptr);
+    ASSERT_NE(a.CopySharedBoundCode(), nullptr);
+    EXPECT_EQ(a.GetCodeLayout(), b.GetCodeLayout());
+    EXPECT_NE(first.GetCellFormulaText(a).find(c.text), std::u16string::npos);
+    EXPECT_EQ(first.GetCellFormulaText(a), second.GetCellFormulaText(b));
+    EXPECT_DOUBLE_EQ(a.GetDouble(), c.first);
+    EXPECT_DOUBLE_EQ(b.GetDouble(), c.second);
+    // Its own code again reads the second connector's own ends.
+    const CMVFormula* own = b.GetFormula();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(b.GetSharedCode(), nullptr);
+    EXPECT_EQ(b.CopySharedBoundCode(), nullptr);
+    CMVEndPointCells& ends = *second.GetEndPointCells();
+    for (const MVFormulaItem& item : own->Items()) {
+      if (!item.operand || item.operand->GetTag() < MVValue::kCellRef) continue;
+      const CMVProperty* read = item.operand->GetCellRef();
+      EXPECT_TRUE(read == &ends.beginX || read == &ends.beginY || read == &ends.endX || read == &ends.endY);
+    }
+    EXPECT_EQ(first.GetCellFormulaText(a), second.GetCellFormulaText(b));
+  }
+  MoveBegin(scene, second, 40, 20);
+  EXPECT_DOUBLE_EQ(second.PinXCell().GetDouble(), 140);
+  EXPECT_DOUBLE_EQ(second.HeightCell().GetDouble(), 100);
+  MoveBegin(scene, first, 20, 100);
+  EXPECT_DOUBLE_EQ(first.PinYCell().GetDouble(), 200);
+  EXPECT_DOUBLE_EQ(first.WidthCell().GetDouble(), 80);
+}
+
 TEST(SmartConnector, FreeEndsRouteAsAStepAndFollowTheirEnds) {
   SmartScene scene;
   CMVSmartConnector& c = scene.AddFree(5, 0, 0, 100, 300);
