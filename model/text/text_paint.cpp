@@ -14,16 +14,40 @@
 #include "core/dc/port_dc.h"
 #include "core/dc/render_dc.h"
 #include "model/shapes/paint.h"
+#include "model/shapes/paint_owner.h"
 #include "model/text/text_font_cache.h"
 #include "model/text/text_run_cursor.h"
 
 namespace {
 
-POINT ToDevice(const CMVText& text, const CMVTool& tool, MVDPoint local) {
-  MVDPoint p = text.LocalToWorld(local, &tool);
-  tool.DocToDevicePrecise(p, true);
-  return POINT{mv::RoundDevice(p.x), mv::RoundDevice(p.y)};
-}
+// Text-local points to device pixels by the very steps of LocalToWorld and
+// DocToDevicePrecise. The block's mirroring asks every owner for its flips,
+// so it is worked out once a text instead of once a glyph.
+class DeviceMapping {
+ public:
+  DeviceMapping(const CMVText& text, const CMVTool& tool)
+      : m_text(text), m_tool(tool), m_owner(text.GetOwner()), m_width(text.GetWidth()), m_height(text.GetHeight()) {
+    if (m_owner) m_owner->FlipsToWorld(m_mirrorX, m_mirrorY);
+    m_mirrorX = m_mirrorX != tool.m_flipX;
+    m_mirrorY = m_mirrorY != tool.m_flipY;
+  }
+
+  POINT operator()(MVDPoint p) const {
+    if (m_mirrorX) p.x = m_width - p.x;
+    if (m_mirrorY) p.y = m_height - p.y;
+    m_text.CMVPlaceObject::LocalToParentPt(p, &m_tool);
+    if (m_owner) m_owner->LocalToWorldPt(p, &m_tool);
+    m_tool.DocToDevicePrecise(p, true);
+    return POINT{mv::RoundDevice(p.x), mv::RoundDevice(p.y)};
+  }
+
+ private:
+  const CMVText& m_text;
+  const CMVTool& m_tool;
+  const CMVPaintOwner* m_owner;
+  double m_width, m_height;
+  bool m_mirrorX = false, m_mirrorY = false;
+};
 
 }  // namespace
 
@@ -85,6 +109,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
   mv::TextRunCursor cursor(*this, length);
   std::int32_t decoratedFrom = -1;  // first character of the current run drawn on this line
   CMVRenderDC& measuring = CMVRenderDC::Shared();
+  const DeviceMapping toDevice(*this, tool);
   // Consecutive glyphs of the current run waiting to be drawn, from
   // `pendingFirst` (an index into the run), over line ends too: a narrow
   // block sets one character a line.
@@ -139,7 +164,7 @@ bool CMVText::DrawText(CMVTool& tool, const MV_COLOR* overrideColor, const MVDRe
       const char16_t c = text[static_cast<std::size_t>(i)];
       if (!skipped && !run->GetColor().IsNone() && c != u'\t' && c != u'\n') {
         if (pending.empty()) pendingFirst = i - runStart;
-        pending.push_back(ToDevice(*this, tool, {x, top}));
+        pending.push_back(toDevice({x, top}));
       } else {
         drawPending();
       }
@@ -159,8 +184,9 @@ void CMVText::FillBackground(CMVTool& tool, const MV_COLOR* overrideColor) {
   CMVPortDC* dc = tool.GetDC();
   if (dc == nullptr || Lines().GetCount() == 0) return;
   const MVDRect& b = GetTextBounds();
-  const POINT corners[4] = {ToDevice(*this, tool, {b.left, b.top}), ToDevice(*this, tool, {b.right, b.top}),
-                            ToDevice(*this, tool, {b.right, b.bottom}), ToDevice(*this, tool, {b.left, b.bottom})};
+  const DeviceMapping toDevice(*this, tool);
+  const POINT corners[4] = {toDevice({b.left, b.top}), toDevice({b.right, b.top}), toDevice({b.right, b.bottom}),
+                            toDevice({b.left, b.bottom})};
   const MV_COLOR color = overrideColor ? *overrideColor : TextBlock().background.GetColor();
   const COLORREF rgb = color.GetRGB(dc->Palette());
   CMVBrush brush(1, rgb, rgb, TextBlock().backgroundAlpha.GetByte(), TextBlock().backgroundAlpha.GetByte());
@@ -194,8 +220,9 @@ void CMVText::DrawDecorations(CMVTool& tool, std::int32_t line, std::int32_t fir
 void CMVText::DrawDecorationLine(CMVTool& tool, MVDPoint start, MVDPoint end, double thickness, COLORREF color) {
   CMVPortDC* dc = tool.GetDC();
   if (dc == nullptr) return;
+  const DeviceMapping toDevice(*this, tool);
   if (thickness <= tool.DeviceToDocY(1.0)) {
-    const POINT a = ToDevice(*this, tool, start), b = ToDevice(*this, tool, end);
+    const POINT a = toDevice(start), b = toDevice(end);
     CMVPen pen(1, 0, color, 0);
     CMVBasePen* old = dc->SelectPen(&pen);
     dc->MoveTo(a.x, a.y);
@@ -203,9 +230,8 @@ void CMVText::DrawDecorationLine(CMVTool& tool, MVDPoint start, MVDPoint end, do
     dc->SelectPen(old);
     return;
   }
-  const POINT corners[4] = {ToDevice(*this, tool, start), ToDevice(*this, tool, end),
-                            ToDevice(*this, tool, {end.x, end.y + thickness}),
-                            ToDevice(*this, tool, {start.x, start.y + thickness})};
+  const POINT corners[4] = {toDevice(start), toDevice(end), toDevice({end.x, end.y + thickness}),
+                            toDevice({start.x, start.y + thickness})};
   CMVBrush brush(1, color, color);
   CMVBaseBrush* old = dc->SelectBrush(&brush);
   dc->FillPolygon(corners, 4);

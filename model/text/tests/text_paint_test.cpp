@@ -2,8 +2,10 @@
 // and the rules on what is never drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/dc/index_decoder.h"
 #include "core/dc/mv_tool.h"
@@ -87,6 +89,39 @@ TEST_F(TextPaintTest, SceneMatchesReference) {
   EXPECT_FALSE(turnedText->Draw(tool, 0));
 
   dctest::CompareWithReference(device.bitmap(), kW, kH, "text_scene");
+}
+
+// A mirrored shape keeps its text readable: with the block centred in the
+// shape, the text is drawn on the very pixels of the unmirrored shape's.
+TEST_F(TextPaintTest, MirroredShapeDrawsItsTextUnmirrored) {
+  const auto draw = [&](bool flipX, bool flipY) {
+    dctest::BitmapDevice device(kW, kH);
+    CMVPortDC dc(&tables, device.dc());
+    CMVTool tool(254, 254, &dc);  // one pixel per unit
+    tool.SetVisibleRect(RECT{0, 0, kW, kH}, false);
+    tool.InvalidateVisibleArea();
+    Frame(140, 75, 240, 120, 0, u"Left first\nthen the second line");
+    text->GetParagraph(0)->horizontalAlign.SetByte(0);
+    text->EditTextBlock().verticalAlign.SetByte(0);
+    text->GetCharacter(0)->SetStyle(CharFormatSet::kUnderline);
+    text->EditTextBlock().background.SetColor(Rgb(255, 240, 160));
+    Place(*paint, 140, 75, 240, 120, 120, 60, 0, flipX, flipY);
+    EXPECT_TRUE(text->Draw(tool, 0));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) pixels.push_back(device.Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<COLORREF> plain = draw(false, false);
+  // Left-aligned: the ink starts near the block's left side (device x 20).
+  int leftmost = kW;
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    if (plain[i] == RGB(0, 0, 0)) leftmost = std::min(leftmost, static_cast<int>(i % kW));
+  EXPECT_LT(leftmost, 40);
+  const struct {
+    bool flipX, flipY;
+  } cases[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) EXPECT_EQ(draw(c.flipX, c.flipY), plain) << c.flipX << c.flipY;
 }
 
 TEST_F(TextPaintTest, BulletedListMatchesReference) {
