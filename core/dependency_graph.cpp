@@ -89,7 +89,9 @@ CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwne
   bool made = false;
   const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
     made = true;
-    return m_nodes.Add(Node{cell, kNone, kNone, kNone, kNone});
+    const Id added = m_nodes.Add(Node{cell, kNone, kNone, kNone, kNone});
+    assert(added < decltype(m_nodeOf)::kIdLimit && "nodes are numbered below what the index holds");
+    return added;
   });
   if (made) ChainToOwner(node, owner);
   recent = node;
@@ -265,10 +267,10 @@ void CMVDependencyGraph::Reserve(std::size_t formulas) {
   // entered yet ends after a probe or two; FitToSize gives the room back.
   // The room of twice as many entries 7/8 full: 7/4 as many at the
   // index's limit of 3/4.
-  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 7 / 4);
+  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 7 / 4, CellOfNode{this});
 }
 
-void CMVDependencyGraph::FitToSize() { m_nodeOf.shrink_to_fit(); }
+void CMVDependencyGraph::FitToSize() { m_nodeOf.shrink_to_fit(CellOfNode{this}); }
 
 void CMVDependencyGraph::AppendDependents(Id node, std::vector<Entry>& list) const {
   for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {

@@ -274,8 +274,11 @@ class CMVDependencyGraph {
     const CMVProperty* operator()(Id node) const { return graph->m_nodes[node].cell; }
   };
   // Grows at 3/4: every node is entered through it, and with linear probing
-  // an insertion into a table 7/8 full probed some thirty slots.
-  mv::KeyedIdIndex<const CMVProperty*, 6> m_nodeOf;
+  // an insertion into a table 7/8 full probed some thirty slots. Four bytes
+  // a slot, two bits of the hash beside the node's number (numbered below
+  // kLast): at 100,000 boxes the table held 4 million slots, and a probe
+  // reads a quarter of the nodes it passes, mostly nodes made just before.
+  mv::KeyedIdIndex<const CMVProperty*, 6, 2> m_nodeOf;
   // The nodes MakeNode gave last, by the cell's address: a cell a formula
   // reads is mostly read by several formulas entered one after another (a
   // box's width by its local pin, its text frame and its geometry), and each
