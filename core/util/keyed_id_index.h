@@ -160,7 +160,7 @@ class KeyedIdIndex {
   }
   template <class KeyOf>
   void shrink_to_fit(KeyOf keyOf) {
-    if (const std::size_t capacity = CapacityFor(m_size, 7); capacity < m_capacity) Rehash(capacity, keyOf);
+    if (const std::size_t capacity = CapacityFor(m_size, 7); capacity < m_capacity) Rehash<true>(capacity, keyOf);
   }
 
   // Frees the slots too.
@@ -291,18 +291,36 @@ class KeyedIdIndex {
     if ((m_size + 1) * 8 > m_capacity * kFillEighths) Rehash(std::max(kFirstCapacity, m_capacity * 2), keyOf);
   }
 
-  template <class KeyOf>
+  // `kDense` for a table that ends up nearly full (fitted to its entries):
+  // entries come in nearly the order of their new homes, and each probe
+  // would walk to the end of the long run it lands in. [runStart, runEnd)
+  // is the run placed last, all taken, so a home inside it probes on from
+  // its end instead; the slot found is the same. A doubled table's runs are
+  // short, and the check would cost more than it spares.
+  template <bool kDense = false, class KeyOf>
   void Rehash(std::size_t capacity, KeyOf& keyOf) {
     std::unique_ptr<Slot[]> old = std::move(m_slots);
     const std::size_t oldCapacity = m_capacity;
     m_slots = std::make_unique_for_overwrite<Slot[]>(capacity);
     for (std::size_t i = 0; i < capacity; ++i) m_slots[i] = FreeSlot();
     m_capacity = capacity;
+    std::size_t runStart = 0, runEnd = 0;
     for (std::size_t j = 0; j < oldCapacity; ++j) {
       if (IsFree(old[j])) continue;
-      std::size_t i = Home(StoredHash(old[j], keyOf));
+      const std::size_t home = Home(StoredHash(old[j], keyOf));
+      const bool inRun = home - runStart < runEnd - runStart;
+      std::size_t i = kDense && inRun ? runEnd : home;
       while (!IsFree(m_slots[i])) i = Next(i);
       m_slots[i] = old[j];
+      if constexpr (kDense) {
+        // [home, i] is taken now; a probe that wrapped past the end starts no run.
+        if (i >= home && i + 1 < capacity) {
+          if (!inRun) runStart = home;
+          runEnd = i + 1;
+        } else {
+          runStart = runEnd = 0;
+        }
+      }
     }
   }
 
