@@ -89,7 +89,9 @@ CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwne
   bool made = false;
   const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
     made = true;
-    return m_nodes.Add(Node{cell, kNone, kNone, kNone, kNone});
+    const Id added = m_nodes.Add(Node{cell, kNone, kNone, kNone, kNone});
+    assert(added < decltype(m_nodeOf)::kIdLimit && "nodes are numbered below what the index holds");
+    return added;
   });
   if (made) ChainToOwner(node, owner);
   recent = node;
@@ -97,8 +99,8 @@ CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwne
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::FirstOfOwner(const CMVSIOwner* owner) const {
-  const auto it = m_chains.find(owner);
-  return it == m_chains.end() ? kNone : it->second.first;
+  const Id number = m_ownerNumbers.Find(owner, OwnerOfNumber{this});
+  return number == kNone ? kNone : m_owners[number].first;
 }
 
 void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
@@ -116,25 +118,26 @@ void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
       return;
     }
   }
-  auto [it, inserted] = m_chains.try_emplace(owner);
-  if (inserted) it->second = OwnerChain{m_owners.Add(owner), kNone};
-  n.owner = it->second.number;
-  n.nextOfOwner = it->second.first;
-  it->second.first = node;
+  const Id number = m_ownerNumbers.FindOrInsert(owner, OwnerOfNumber{this},
+                                                [&] { return m_owners.Add(OwnerChain{owner, kNone}); });
+  assert(number < decltype(m_ownerNumbers)::kIdLimit && "owners are numbered below what the index holds");
+  OwnerChain& chain = m_owners[number];
+  n.owner = number;
+  n.nextOfOwner = chain.first;
+  chain.first = node;
   m_lastChained = node;
   m_lastOwner = owner;
 }
 
 void CMVDependencyGraph::UnchainFromOwner(Id node) {
   const Node& n = m_nodes[node];
-  const auto it = m_chains.find(m_owners[n.owner]);
-  OwnerChain& chain = it->second;
+  OwnerChain& chain = m_owners[n.owner];
   if (chain.first == node) {
     chain.first = n.nextOfOwner;
     if (chain.first == kNone) {
-      m_owners[n.owner] = nullptr;
+      m_ownerNumbers.Erase(chain.owner, OwnerOfNumber{this});
+      chain.owner = nullptr;
       m_owners.Free(n.owner);
-      m_chains.erase(it);
     }
     return;
   }
@@ -265,10 +268,10 @@ void CMVDependencyGraph::Reserve(std::size_t formulas) {
   // entered yet ends after a probe or two; FitToSize gives the room back.
   // The room of twice as many entries 7/8 full: 7/4 as many at the
   // index's limit of 3/4.
-  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 7 / 4);
+  m_nodeOf.reserve(std::max(m_nodeOf.size(), formulas) * 7 / 4, CellOfNode{this});
 }
 
-void CMVDependencyGraph::FitToSize() { m_nodeOf.shrink_to_fit(); }
+void CMVDependencyGraph::FitToSize() { m_nodeOf.shrink_to_fit(CellOfNode{this}); }
 
 void CMVDependencyGraph::AppendDependents(Id node, std::vector<Entry>& list) const {
   for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
@@ -619,9 +622,9 @@ void CMVDependencyGraph::QueueAllDependents() {
   // At most every owner of a node queues a cell and becomes pending.
   if (m_ownersChained) {
     m_queueOwnerLink.reserve(m_queue.size() + readers);
-    m_queuedBy.reserve(m_queuedBy.size() + m_chains.size());
+    m_queuedBy.reserve(m_queuedBy.size() + m_ownerNumbers.size());
   }
-  m_pendingIndex.reserve(m_pendingIndex.size() + m_chains.size());
+  m_pendingIndex.reserve(m_pendingIndex.size() + m_ownerNumbers.size());
   // What the pass knows of a node's cell, so that meeting it again costs no
   // lookup in the queue: queued (by an earlier change), or queued by this
   // pass and its dependents walked then. Queuing each source's dependents
@@ -835,25 +838,24 @@ void CMVDependencyGraph::RemoveOwner(CMVSIOwner* owner, bool dropDependentFormul
 
 void CMVDependencyGraph::HandOverOwner(CMVSIOwner* leaving, CMVSIOwner* heir) {
   if (m_lastOwner == leaving) m_lastOwner = heir;
-  if (const auto it = m_chains.find(leaving); it != m_chains.end()) {
-    const OwnerChain moving = it->second;
-    m_chains.erase(it);
-    auto [heirs, inserted] = m_chains.try_emplace(heir);
-    if (inserted) {
+  if (const Id moving = m_ownerNumbers.Find(leaving, OwnerOfNumber{this}); moving != kNone) {
+    m_ownerNumbers.Erase(leaving, OwnerOfNumber{this});
+    if (const Id heirs = m_ownerNumbers.Find(heir, OwnerOfNumber{this}); heirs == kNone) {
       // The heir takes the chain and its number as they are.
-      heirs->second = moving;
-      m_owners[moving.number] = heir;
+      m_owners[moving].owner = heir;
+      m_ownerNumbers.Insert(heir, moving, OwnerOfNumber{this});
     } else {
       // The chain goes ahead of the heir's, as nodes entered for it last do.
-      Id last = moving.first;
-      for (Id node = moving.first; node != kNone; node = m_nodes[node].nextOfOwner) {
-        m_nodes[node].owner = heirs->second.number;
+      const Id first = m_owners[moving].first;
+      Id last = first;
+      for (Id node = first; node != kNone; node = m_nodes[node].nextOfOwner) {
+        m_nodes[node].owner = heirs;
         last = node;
       }
-      m_nodes[last].nextOfOwner = heirs->second.first;
-      heirs->second.first = moving.first;
-      m_owners[moving.number] = nullptr;
-      m_owners.Free(moving.number);
+      m_nodes[last].nextOfOwner = m_owners[heirs].first;
+      m_owners[heirs].first = first;
+      m_owners[moving].owner = nullptr;
+      m_owners.Free(moving);
     }
   }
   m_readingFor.erase(leaving);

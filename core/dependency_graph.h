@@ -159,9 +159,10 @@ class CMVDependencyGraph {
     Id firstSource;     // links where the cell reads
     Id nextOfOwner;
   };
-  // An owner with nodes: its number and the first node of its chain.
+  // An owner with nodes, under its number: the owner and the first node
+  // of its chain (a null owner while the number is free).
   struct OwnerChain {
-    Id number;
+    CMVSIOwner* owner;
     Id first;
   };
   static_assert(sizeof(Node) == 24, "nodes are the graph's largest table");
@@ -204,7 +205,7 @@ class CMVDependencyGraph {
   Id SourceAt(Id node, const CMVProperty* cell) const;
   // The cell's node, made for `owner` when absent.
   Id MakeNode(CMVProperty* cell, CMVSIOwner* owner);
-  CMVSIOwner* OwnerAt(Id node) const { return m_owners[m_nodes[node].owner]; }
+  CMVSIOwner* OwnerAt(Id node) const { return m_owners[m_nodes[node].owner].owner; }
   // The first node of the owner's chain, kNone when it has none.
   Id FirstOfOwner(const CMVSIOwner* owner) const;
   // Frees a node left without links (a null cell is a node already freed).
@@ -286,8 +287,11 @@ class CMVDependencyGraph {
     const CMVProperty* operator()(Id node) const { return graph->m_nodes[node].cell; }
   };
   // Grows at 3/4: every node is entered through it, and with linear probing
-  // an insertion into a table 7/8 full probed some thirty slots.
-  mv::KeyedIdIndex<const CMVProperty*, 6> m_nodeOf;
+  // an insertion into a table 7/8 full probed some thirty slots. Four bytes
+  // a slot, two bits of the hash beside the node's number (numbered below
+  // kLast): at 100,000 boxes the table held 4 million slots, and a probe
+  // reads a quarter of the nodes it passes, mostly nodes made just before.
+  mv::KeyedIdIndex<const CMVProperty*, 6, 2> m_nodeOf;
   // The nodes MakeNode gave last, by the cell's address: a cell a formula
   // reads is mostly read by several formulas entered one after another (a
   // box's width by its local pin, its text frame and its geometry), and each
@@ -299,8 +303,15 @@ class CMVDependencyGraph {
     none.fill(kNone);
     return none;
   }();
-  mv::ChunkedTable<CMVSIOwner*> m_owners;  // by number
-  mv::PointerMap<const CMVSIOwner*, OwnerChain> m_chains;
+  mv::ChunkedTable<OwnerChain> m_owners;  // by number
+  // The number of each owner with nodes, found through the owner its chain
+  // holds: four bytes a slot where a map of owners to chains took sixteen,
+  // at some 300,000 owners of a drawing of 100,000 boxes.
+  struct OwnerOfNumber {
+    const CMVDependencyGraph* graph;
+    const CMVSIOwner* operator()(Id number) const { return graph->m_owners[number].owner; }
+  };
+  mv::KeyedIdIndex<const CMVSIOwner*, 6, 2> m_ownerNumbers;
   Id m_lastChained = kNone;  // the node ChainToOwner chained last
   const CMVSIOwner* m_lastOwner = nullptr;  // its owner, without a lookup of its number
   // Nodes of other owners' cells that read for the owner: rare, a cell

@@ -6,6 +6,12 @@
 // Probes compare the hashes in the table and read a record only where one
 // matches; growing and erasing rehash from the stored bits alone.
 //
+// An index of numbers below 2^(32 - kTagBits) can keep only kTagBits of the
+// hash beside the number, in four bytes a slot: probes then read the record
+// of every slot whose bits match (one in 2^kTagBits of the others), and
+// growing and erasing read the key of each entry they move, so that those
+// calls take the reader of keys too.
+//
 // Open addressing with linear probing; erasing shifts the rest of the run
 // back instead of leaving tombstones. The table is filled to 7/8 before it
 // grows, and its size is any number, not a power of two: room reserved or
@@ -25,14 +31,20 @@ namespace mv {
 // `kFillEighths` is how full the table gets before it grows: an index
 // mostly asked for keys it holds can fill to 7/8; one asked as often for
 // keys it lacks, whose probes run to the end of a cluster, grows sooner.
-template <class Key, unsigned kFillEighths = 7>
+// `kTagBits` is how many bits of the hash a slot keeps: 32, or fewer for
+// four-byte slots.
+template <class Key, unsigned kFillEighths = 7, unsigned kTagBits = 32>
 class KeyedIdIndex {
   static_assert(kFillEighths > 0 && kFillEighths < 8, "a slot stays free");
   static_assert(std::is_pointer_v<Key>, "keys are pointers");
+  static_assert(kTagBits > 0 && kTagBits <= 32, "a slot keeps some of the hash");
+  static constexpr bool kWide = kTagBits == 32;
 
  public:
   using Id = std::uint32_t;
   static constexpr Id kNone = ~Id{0};
+  // Numbers the index can hold are below this.
+  static constexpr Id kIdLimit = kWide ? kNone : (Id{1} << (32 - kTagBits)) - 1;
 
   std::size_t size() const { return m_size; }
 
@@ -44,18 +56,24 @@ class KeyedIdIndex {
     const std::uint32_t hash = Hash(key);
     for (std::size_t i = Home(hash);; i = Next(i)) {
       const Slot& slot = m_slots[i];
-      if (slot.id == kNone) return kNone;
-      if (slot.hash == hash && keyOf(slot.id) == key) return slot.id;
+      if (IsFree(slot)) return kNone;
+      if (Matches(slot, hash, key, keyOf)) return IdOf(slot);
     }
   }
 
   // Enters `id` for `key`, which must not be entered yet.
-  void Insert(Key key, Id id) {
-    GrowForOneMore();
+  void Insert(Key key, Id id)
+    requires kWide
+  {
+    Insert(key, id, [](Id) { return Key{}; });
+  }
+  template <class KeyOf>
+  void Insert(Key key, Id id, KeyOf keyOf) {
+    GrowForOneMore(keyOf);
     const std::uint32_t hash = Hash(key);
     std::size_t i = Home(hash);
-    while (m_slots[i].id != kNone) i = Next(i);
-    m_slots[i] = Slot{hash, id};
+    while (!IsFree(m_slots[i])) i = Next(i);
+    m_slots[i] = MakeSlot(hash, id);
     ++m_size;
   }
 
@@ -64,13 +82,13 @@ class KeyedIdIndex {
   // then Insert take two.
   template <class KeyOf, class Make>
   Id FindOrInsert(Key key, KeyOf keyOf, Make make) {
-    GrowForOneMore();
+    GrowForOneMore(keyOf);
     const std::uint32_t hash = Hash(key);
     std::size_t i = Home(hash);
-    for (; m_slots[i].id != kNone; i = Next(i))
-      if (m_slots[i].hash == hash && keyOf(m_slots[i].id) == key) return m_slots[i].id;
+    for (; !IsFree(m_slots[i]); i = Next(i))
+      if (Matches(m_slots[i], hash, key, keyOf)) return IdOf(m_slots[i]);
     const Id id = make();
-    m_slots[i] = Slot{hash, id};
+    m_slots[i] = MakeSlot(hash, id);
     ++m_size;
     return id;
   }
@@ -81,12 +99,16 @@ class KeyedIdIndex {
   // record `id` must hold the key already. One probe.
   template <class KeyOf>
   Id Exchange(Key key, KeyOf keyOf, Id id) {
-    GrowForOneMore();
+    GrowForOneMore(keyOf);
     const std::uint32_t hash = Hash(key);
     std::size_t i = Home(hash);
-    for (; m_slots[i].id != kNone; i = Next(i))
-      if (m_slots[i].hash == hash && keyOf(m_slots[i].id) == key) return std::exchange(m_slots[i].id, id);
-    m_slots[i] = Slot{hash, id};
+    for (; !IsFree(m_slots[i]); i = Next(i)) {
+      if (!Matches(m_slots[i], hash, key, keyOf)) continue;
+      const Id old = IdOf(m_slots[i]);
+      m_slots[i] = MakeSlot(hash, id);
+      return old;
+    }
+    m_slots[i] = MakeSlot(hash, id);
     ++m_size;
     return kNone;
   }
@@ -99,34 +121,46 @@ class KeyedIdIndex {
     std::size_t hole = Home(hash);
     for (;; hole = Next(hole)) {
       const Slot& slot = m_slots[hole];
-      if (slot.id == kNone) return false;
-      if (slot.hash == hash && keyOf(slot.id) == key) break;
+      if (IsFree(slot)) return false;
+      if (Matches(slot, hash, key, keyOf)) break;
     }
     // Entries after the hole that probed past it move back into it, so that
     // every entry stays reachable from its home slot.
-    for (std::size_t next = Next(hole); m_slots[next].id != kNone; next = Next(next)) {
-      const std::size_t home = Home(m_slots[next].hash);
+    for (std::size_t next = Next(hole); !IsFree(m_slots[next]); next = Next(next)) {
+      const std::size_t home = Home(StoredHash(m_slots[next], keyOf));
       const bool staysPut = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
       if (staysPut) continue;
       m_slots[hole] = m_slots[next];
       hole = next;
     }
-    m_slots[hole].id = kNone;
+    m_slots[hole] = FreeSlot();
     --m_size;
     return true;
   }
 
   // Room for `count` entries without growing.
-  void reserve(std::size_t count) {
-    if (const std::size_t capacity = CapacityFor(count); capacity > m_capacity) Rehash(capacity);
+  void reserve(std::size_t count)
+    requires kWide
+  {
+    reserve(count, [](Id) { return Key{}; });
+  }
+  template <class KeyOf>
+  void reserve(std::size_t count, KeyOf keyOf) {
+    if (const std::size_t capacity = CapacityFor(count); capacity > m_capacity) Rehash(capacity, keyOf);
   }
 
   // Gives back the room beyond what the entries take (room reserved for a
   // batch that turned out smaller), filled to 7/8 whatever the index's
   // growth limit: a table fitted once its batch is done is mostly only
   // looked in, and the next insertion doubles it anyway.
-  void shrink_to_fit() {
-    if (const std::size_t capacity = CapacityFor(m_size, 7); capacity < m_capacity) Rehash(capacity);
+  void shrink_to_fit()
+    requires kWide
+  {
+    shrink_to_fit([](Id) { return Key{}; });
+  }
+  template <class KeyOf>
+  void shrink_to_fit(KeyOf keyOf) {
+    if (const std::size_t capacity = CapacityFor(m_size, 7); capacity < m_capacity) Rehash<true>(capacity, keyOf);
   }
 
   // Frees the slots too.
@@ -144,7 +178,7 @@ class KeyedIdIndex {
       clear();
       return;
     }
-    for (std::size_t i = 0; i < m_capacity; ++i) m_slots[i].id = kNone;
+    for (std::size_t i = 0; i < m_capacity; ++i) m_slots[i] = FreeSlot();
     m_size = 0;
   }
 
@@ -155,15 +189,72 @@ class KeyedIdIndex {
   template <class Visit>
   void ForEach(Visit visit) const {
     for (std::size_t i = 0; i < m_capacity; ++i)
-      if (m_slots[i].id != kNone) visit(m_slots[i].id);
+      if (!IsFree(m_slots[i])) visit(IdOf(m_slots[i]));
   }
 
  private:
-  struct Slot {
+  struct WideSlot {
     std::uint32_t hash;
     Id id;  // kNone for a free slot
   };
+  // Narrow: the tag above the number, all ones for a free slot.
+  using Slot = std::conditional_t<kWide, WideSlot, std::uint32_t>;
+  static constexpr unsigned kIdBits = kWide ? 32 : 32 - kTagBits;
   static constexpr std::size_t kFirstCapacity = 16;
+
+  static Slot FreeSlot() {
+    if constexpr (kWide) {
+      return WideSlot{0, kNone};
+    } else {
+      return kNone;
+    }
+  }
+  static bool IsFree(const Slot& slot) {
+    if constexpr (kWide) {
+      return slot.id == kNone;
+    } else {
+      return slot == kNone;
+    }
+  }
+  static Id IdOf(const Slot& slot) {
+    if constexpr (kWide) {
+      return slot.id;
+    } else {
+      return slot & kIdLimit;
+    }
+  }
+  // The hash's lowest bits tell apart keys of one stretch of memory, whose
+  // entries lie side by side in the table.
+  static std::uint32_t TagOf(std::uint32_t hash) {
+    if constexpr (kWide) {
+      return hash;
+    } else {
+      return hash & ((std::uint32_t{1} << kTagBits) - 1);
+    }
+  }
+  static Slot MakeSlot(std::uint32_t hash, Id id) {
+    if constexpr (kWide) {
+      return WideSlot{hash, id};
+    } else {
+      return TagOf(hash) << kIdBits | id;
+    }
+  }
+  template <class KeyOf>
+  static bool Matches(const Slot& slot, std::uint32_t hash, Key key, KeyOf& keyOf) {
+    if constexpr (kWide) {
+      return slot.hash == hash && keyOf(slot.id) == key;
+    } else {
+      return slot >> kIdBits == TagOf(hash) && keyOf(IdOf(slot)) == key;
+    }
+  }
+  template <class KeyOf>
+  static std::uint32_t StoredHash(const Slot& slot, KeyOf& keyOf) {
+    if constexpr (kWide) {
+      return slot.hash;
+    } else {
+      return Hash(keyOf(IdOf(slot)));
+    }
+  }
 
   // Keys that lie close in memory get homes close in the table: the graph
   // looks up a formula's cell and then the cells it reads, mostly cells of
@@ -195,21 +286,41 @@ class KeyedIdIndex {
   static std::size_t CapacityFor(std::size_t count, unsigned fillEighths = kFillEighths) {
     return std::max(kFirstCapacity, count + count * (8 - fillEighths) / fillEighths + 1);
   }
-  void GrowForOneMore() {
-    if ((m_size + 1) * 8 > m_capacity * kFillEighths) Rehash(std::max(kFirstCapacity, m_capacity * 2));
+  template <class KeyOf>
+  void GrowForOneMore(KeyOf& keyOf) {
+    if ((m_size + 1) * 8 > m_capacity * kFillEighths) Rehash(std::max(kFirstCapacity, m_capacity * 2), keyOf);
   }
 
-  void Rehash(std::size_t capacity) {
+  // `kDense` for a table that ends up nearly full (fitted to its entries):
+  // entries come in nearly the order of their new homes, and each probe
+  // would walk to the end of the long run it lands in. [runStart, runEnd)
+  // is the run placed last, all taken, so a home inside it probes on from
+  // its end instead; the slot found is the same. A doubled table's runs are
+  // short, and the check would cost more than it spares.
+  template <bool kDense = false, class KeyOf>
+  void Rehash(std::size_t capacity, KeyOf& keyOf) {
     std::unique_ptr<Slot[]> old = std::move(m_slots);
     const std::size_t oldCapacity = m_capacity;
     m_slots = std::make_unique_for_overwrite<Slot[]>(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) m_slots[i].id = kNone;
+    for (std::size_t i = 0; i < capacity; ++i) m_slots[i] = FreeSlot();
     m_capacity = capacity;
+    std::size_t runStart = 0, runEnd = 0;
     for (std::size_t j = 0; j < oldCapacity; ++j) {
-      if (old[j].id == kNone) continue;
-      std::size_t i = Home(old[j].hash);
-      while (m_slots[i].id != kNone) i = Next(i);
+      if (IsFree(old[j])) continue;
+      const std::size_t home = Home(StoredHash(old[j], keyOf));
+      const bool inRun = home - runStart < runEnd - runStart;
+      std::size_t i = kDense && inRun ? runEnd : home;
+      while (!IsFree(m_slots[i])) i = Next(i);
       m_slots[i] = old[j];
+      if constexpr (kDense) {
+        // [home, i] is taken now; a probe that wrapped past the end starts no run.
+        if (i >= home && i + 1 < capacity) {
+          if (!inRun) runStart = home;
+          runEnd = i + 1;
+        } else {
+          runStart = runEnd = 0;
+        }
+      }
     }
   }
 

@@ -68,11 +68,11 @@ void CheckAgainstReferenceMap(const std::vector<const char*>& keys) {
         id = static_cast<std::uint32_t>(records.size());
         records.push_back(key);
       }
-      index.Insert(key, id);
+      index.Insert(key, id, keyOf);
       reference[key] = id;
     }
-    if (step % 501 == 0) index.reserve(index.size() + random() % 400);
-    if (step % 1503 == 0) index.shrink_to_fit();
+    if (step % 501 == 0) index.reserve(index.size() + random() % 400, keyOf);
+    if (step % 1503 == 0) index.shrink_to_fit(keyOf);
     if (step % 2503 == 2502) {
       // Emptied, with its room kept or freed: the entries go, the records stay.
       if (step % 2 == 0) {
@@ -118,6 +118,10 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
     // Filled to 3/4 before growing, as the graph's queue index is.
     CheckAgainstReferenceMap<mv::KeyedIdIndex<const char*, 6>>(keys);
     if (HasFatalFailure()) return;
+    // Four-byte slots, as the graph's node index: two bits of the hash,
+    // so that most probes of a run read the records they pass.
+    CheckAgainstReferenceMap<mv::KeyedIdIndex<const char*, 6, 2>>(keys);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -126,25 +130,26 @@ TEST(KeyedIdIndex, AgreesWithAReferenceMap) {
 // An index fitted once its batch is done takes the room of 7/8 whatever its
 // growth limit, and keeps finding its entries and taking new ones.
 template <class Index>
-void CheckFittedRoom() {
+void CheckFittedRoom(std::size_t slotBytes) {
   constexpr std::size_t kCount = 7000;
   std::vector<char> memory(kCount * 24);
   std::vector<const char*> records;
   const auto keyOf = [&records](std::uint32_t id) { return records[id]; };
   Index index;
-  index.reserve(2 * kCount);
+  index.reserve(2 * kCount, keyOf);
   for (std::size_t i = 0; i < kCount; ++i) {
     records.push_back(&memory[i * 24]);
-    index.Insert(records.back(), static_cast<std::uint32_t>(i));
+    index.Insert(records.back(), static_cast<std::uint32_t>(i), keyOf);
   }
-  index.shrink_to_fit();
-  EXPECT_EQ(index.GetBytes(), (kCount + kCount / 7 + 1) * 8);
+  index.shrink_to_fit(keyOf);
+  EXPECT_EQ(index.GetBytes(), (kCount + kCount / 7 + 1) * slotBytes);
   records.push_back(&memory[1]);
-  index.Insert(records.back(), static_cast<std::uint32_t>(kCount));
+  index.Insert(records.back(), static_cast<std::uint32_t>(kCount), keyOf);
   for (std::uint32_t id = 0; id < records.size(); ++id) ASSERT_EQ(index.Find(records[id], keyOf), id);
 }
 
 TEST(KeyedIdIndex, FitsToSevenEighthsWhateverItsGrowthLimit) {
-  CheckFittedRoom<mv::KeyedIdIndex<const char*>>();
-  CheckFittedRoom<mv::KeyedIdIndex<const char*, 6>>();
+  CheckFittedRoom<mv::KeyedIdIndex<const char*>>(8);
+  CheckFittedRoom<mv::KeyedIdIndex<const char*, 6>>(8);
+  CheckFittedRoom<mv::KeyedIdIndex<const char*, 6, 2>>(4);
 }
