@@ -362,8 +362,7 @@ void CMVDependencyGraph::PackQueue() {
   m_queuePacked = true;
 }
 
-void CMVDependencyGraph::UnpackQueue() const {
-  if (!m_queuePacked) return;
+void CMVDependencyGraph::RestorePackedQueue() const {
   m_queuePacked = false;
   m_queue.reserve(m_packedCells.size());
   mv::PackedNumbers::Reader cells(m_packedCells), owners(m_packedOwners);

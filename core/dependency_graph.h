@@ -252,7 +252,11 @@ class CMVDependencyGraph {
   // 100,000 boxes): the queue's tables, as large, are freed for them, and
   // made again as they were at the first look into the queue.
   void PackQueue();
-  void UnpackQueue() const;
+  // In line: every queue operation asks, and the queue is seldom packed.
+  void UnpackQueue() const {
+    if (m_queuePacked) RestorePackedQueue();
+  }
+  void RestorePackedQueue() const;
   // Enters every queued cell in the queue's index, made afresh.
   void IndexQueue() const;
   void Dequeue(CMVProperty* cell);

@@ -177,7 +177,15 @@ class CMVLinkProperty : public CMVProperty {
   void Invalidate() override {
     if (HasFormula()) SetFormulaFlags(static_cast<std::uint8_t>(FormulaFlags() & ~CMVFormula::kValid));
   }
-  bool IsValid() const override { return !HasFormula() || HasFormulaFlag(CMVFormula::kValid); }
+  // The recalculation asks this of every cell it meets: one load of the
+  // link word for a cell without formula or with shared code.
+  bool IsValid() const override {
+    const std::uintptr_t link = m_link;
+    if ((link & ~kTagBits) == 0) return true;
+    const std::uint8_t flags = (link & kSharedLink) ? static_cast<std::uint8_t>(link >> kFlagShift)
+                                                    : reinterpret_cast<const CMVFormula*>(link & ~kTagBits)->GetFlags();
+    return (flags & CMVFormula::kValid) != 0;
+  }
   bool IsGuarded() const override { return HasFormulaFlag(CMVFormula::kGuarded); }
   void Evaluate() override;
 
