@@ -11,6 +11,7 @@
 #include "core/mv_opcodes.h"
 #include "core/mv_property.h"
 #include "core/si_owner.h"
+#include "core/util/radix_sort.h"
 
 namespace {
 
@@ -21,47 +22,7 @@ constexpr int kCommonObjTypeCode = 2;
 // Dead queue entries are squeezed out once they outnumber the live ones.
 constexpr std::size_t kCompactFrom = 64;
 
-// Sorts `list` by the bits of key(e) at and above `from` in which the keys
-// differ: a radix sort, a few passes over the list where a comparison sort
-// of a large drawing's millions of cells makes some twenty comparisons per
-// cell. Keys equal in those bits keep their order.
-template <class T, class Key>
-void RadixSort(std::vector<T>& list, Key key, int from = 0) {
-  if (list.empty()) return;
-  const std::uint64_t first = key(list.front());
-  std::uint64_t differ = 0;
-  for (const T& e : list) differ |= key(e) ^ first;
-  differ &= ~std::uint64_t{0} << from;
-  if (differ == 0) return;
-  // Bits below the lowest differing bit and above the highest are the same
-  // in every key; the passes cover the rest, lowest digit first.
-  constexpr int kDigitBits = 11;
-  constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigitBits) - 1;
-  std::vector<T> scratch(list.size());
-  std::vector<std::size_t> starts(kMask + 1);
-  const int width = static_cast<int>(std::bit_width(differ));
-  for (int shift = std::countr_zero(differ); shift < width; shift += kDigitBits) {
-    std::fill(starts.begin(), starts.end(), 0);
-    for (const T& e : list) ++starts[(key(e) >> shift) & kMask];
-    std::size_t at = 0;
-    for (std::size_t& start : starts) at += std::exchange(start, at);
-    for (const T& e : list) scratch[starts[(key(e) >> shift) & kMask]++] = e;
-    list.swap(scratch);
-  }
-}
-
 std::uint64_t AddressOf(const CMVProperty* cell) { return reinterpret_cast<std::uintptr_t>(cell); }
-
-// Sorts (cell, value) pairs by the cell's address, as Before orders them.
-template <class T>
-void SortByCell(std::vector<std::pair<const CMVProperty*, T>>& list) {
-  constexpr std::size_t kRadixFrom = 256;
-  if (list.size() < kRadixFrom) {
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
-    return;
-  }
-  RadixSort(list, [](const auto& e) { return AddressOf(e.first); });
-}
 
 }  // namespace
 
@@ -345,9 +306,9 @@ void CMVDependencyGraph::CompactQueue() {
 
 void CMVDependencyGraph::IndexQueue() const {
   m_queueIndex.clear();
-  m_queueIndex.reserve(m_queue.size() - m_queueDead);
+  m_queueIndex.reserve(m_queue.size() - m_queueDead, CellAtPosition{this});
   for (Id i = 0; i < m_queue.size(); ++i)
-    if (m_queue[i].first) m_queueIndex.Insert(m_queue[i].first, i);
+    if (m_queue[i].first) m_queueIndex.Insert(m_queue[i].first, i, CellAtPosition{this});
 }
 
 void CMVDependencyGraph::PackQueue() {
@@ -400,8 +361,8 @@ void CMVDependencyGraph::CompactPending() const {
   std::erase(m_pending, nullptr);
   m_pendingDead = 0;
   m_pendingIndex.clear();
-  m_pendingIndex.reserve(m_pending.size());
-  for (Id i = 0; i < m_pending.size(); ++i) m_pendingIndex.Insert(m_pending[i], i);
+  m_pendingIndex.reserve(m_pending.size(), OwnerAtPending{this});
+  for (Id i = 0; i < m_pending.size(); ++i) m_pendingIndex.Insert(m_pending[i], i, OwnerAtPending{this});
 }
 
 const std::vector<CMVSIOwner*>& CMVDependencyGraph::GetPending() const {
@@ -413,6 +374,7 @@ bool CMVDependencyGraph::AddPending(CMVSIOwner* owner) {
   // An owner's cells are mostly queued one after another.
   if (!m_pending.empty() && m_pending.back() == owner) return false;
   const auto index = static_cast<Id>(m_pending.size());
+  assert(index < decltype(m_pendingIndex)::kIdLimit && "pending places are below what the index holds");
   if (m_pendingIndex.FindOrInsert(owner, OwnerAtPending{this}, [&] {
         m_pending.push_back(owner);
         return index;
@@ -449,6 +411,7 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
     UnpackQueue();
     // One probe finds the cell queued or enters it.
     const auto position = static_cast<Id>(m_queue.size());
+    assert(position < decltype(m_queueIndex)::kIdLimit && "queue positions are below what the index holds");
     if (m_queueIndex.FindOrInsert(cell, CellAtPosition{this}, [&] {
           m_queue.emplace_back(cell, owner);
           return position;
@@ -583,8 +546,8 @@ void CMVDependencyGraph::QueueAllDependents() {
   });
   // In the address order of their cells, each source as one number: the
   // address bits in which the cells differ above its node, eight bytes
-  // where (cell, node) pairs took sixteen, sorted before the queue takes
-  // its room so that the sort's scratch and the queue are not held at once.
+  // where (cell, node) pairs took sixteen, sorted in place before the
+  // queue takes its room.
   // The cell is the bits its address shares with the others' and its own.
   const int shift = differ == 0 ? 0 : std::countr_zero(differ);
   const int addressBits = static_cast<int>(std::bit_width(differ)) - shift;
@@ -604,9 +567,7 @@ void CMVDependencyGraph::QueueAllDependents() {
       const std::uint64_t own = (AddressOf(m_nodes[source].cell) >> shift) & addressMask;
       source = own << nodeBits | source;
     }
-    constexpr std::size_t kRadixFrom = 256;
-    if (sources.size() < kRadixFrom) std::sort(sources.begin(), sources.end());
-    else RadixSort(sources, [](std::uint64_t key) { return key; }, nodeBits);
+    mv::SortByBits(sources, [](std::uint64_t key) { return key; }, nodeBits);
     sortedCells.Assign(sources, [&](std::uint64_t key) { return sharedBits | (key >> nodeBits) << shift; });
     sortedNodes.Assign(sources, [&](std::uint64_t key) { return key & nodeMask; });
     std::vector<std::uint64_t>().swap(sources);
@@ -614,16 +575,16 @@ void CMVDependencyGraph::QueueAllDependents() {
     pairs.reserve(sources.size());
     for (const std::uint64_t node : sources) pairs.emplace_back(m_nodes[node].cell, static_cast<Id>(node));
     std::vector<std::uint64_t>().swap(sources);
-    SortByCell(pairs);
+    mv::SortByBits(pairs, [](const auto& e) { return AddressOf(e.first); });
   }
   m_queue.reserve(m_queue.size() + readers);
-  m_queueIndex.reserve(m_queueIndex.size() + readers);
+  m_queueIndex.reserve(m_queueIndex.size() + readers, CellAtPosition{this});
   // At most every owner of a node queues a cell and becomes pending.
   if (m_ownersChained) {
     m_queueOwnerLink.reserve(m_queue.size() + readers);
     m_queuedBy.reserve(m_queuedBy.size() + m_ownerNumbers.size());
   }
-  m_pendingIndex.reserve(m_pendingIndex.size() + m_ownerNumbers.size());
+  m_pendingIndex.reserve(m_pendingIndex.size() + m_ownerNumbers.size(), OwnerAtPending{this});
   // What the pass knows of a node's cell, so that meeting it again costs no
   // lookup in the queue: queued (by an earlier change), or queued by this
   // pass and its dependents walked then. Queuing each source's dependents

@@ -330,15 +330,16 @@ class CMVDependencyGraph {
   mutable std::vector<Entry> m_queue;
   mutable std::size_t m_queueDead = 0;
   // The position of each queued cell, found through the cell the queue
-  // holds there: eight bytes a slot, where (cell, position) pairs took
-  // sixteen and a pass over every cell queues millions. Queuing asks for
-  // each cell before it is queued: filled to 3/4 at most, those probes
-  // stay as short as they were.
+  // holds there: four bytes a slot, four bits of the hash beside the
+  // position, where (cell, position) pairs took sixteen and a pass over
+  // every cell queues millions (the table is as large as the queue's
+  // entries are many while the pass holds most). Queuing asks for each cell
+  // before it is queued: filled to 3/4 at most, those probes stay short.
   struct CellAtPosition {
     const CMVDependencyGraph* graph;
     const CMVProperty* operator()(Id position) const { return graph->m_queue[position].first; }
   };
-  mutable mv::KeyedIdIndex<const CMVProperty*, 6> m_queueIndex;
+  mutable mv::KeyedIdIndex<const CMVProperty*, 6, 4> m_queueIndex;
   // The queue positions of each owner as a chain through the queue: the
   // owner's last position, and beside each position the owner's one before
   // it (kNoPosition ends the chain), so that queuing a cell allocates nothing.
@@ -363,11 +364,13 @@ class CMVDependencyGraph {
   mutable std::size_t m_pendingDead = 0;
   // The place of each owner in the list, found through the owner the list
   // holds there; a removed owner leaves the index before its place is nulled.
+  // Four bytes a slot: the index is held, at every owner's room, while a
+  // file's new document applies its changes, the import's highest moment.
   struct OwnerAtPending {
     const CMVDependencyGraph* graph;
     const CMVSIOwner* operator()(Id index) const { return graph->m_pending[index]; }
   };
-  mutable mv::KeyedIdIndex<const CMVSIOwner*, 6> m_pendingIndex;
+  mutable mv::KeyedIdIndex<const CMVSIOwner*, 6, 4> m_pendingIndex;
   std::vector<Deferred> m_deferred;
   std::vector<Walk> m_spareWalks;  // emptied walk scratch, kept for the next walks
   int m_lastSweeps = 0;
