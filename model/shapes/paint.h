@@ -121,8 +121,8 @@ struct CMVPaintRowLists {
 
 class CMVPaint : public CMVSubIdObj,
                  public CMVPlaceObject,
-                 public CMVScriptLevel,
                  public CEventSender,
+                 public CMVScriptLevel,
                  public virtual CMVPaintOwner {
  public:
   static constexpr int kTypeCode = 55;
@@ -671,6 +671,9 @@ class CMVPaint : public CMVSubIdObj,
   const CMVPaintRowLists& RareRows() const { return m_rareRows ? *m_rareRows : kNoRareRows; }
   CMVPaintRowLists& EditRareRows();
 
+  // First, so that it takes the tail padding of CMVScriptLevel, the base
+  // laid out last for that reason, and a word of every painted object.
+  std::uint8_t m_actionCursor = 255;
   // Room for the first connection point, lent to the list: a shape with
   // connection points mostly has one, and a heap block for the one pointer
   // took 32 bytes. Declared first, so that it outlives the list.
@@ -683,7 +686,6 @@ class CMVPaint : public CMVSubIdObj,
   std::unique_ptr<CMVPaintRowLists> m_rareRows;
   std::unique_ptr<CMVSettingCells> m_settings;  // null while every cell is at its default
   std::unique_ptr<CMVPlaceObject> m_text;  // the text block, a CMVText; null without text
-  std::uint8_t m_actionCursor = 255;
 
  private:
   void SetDefaults();
