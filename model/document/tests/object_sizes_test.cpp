@@ -26,7 +26,7 @@ void ExpectChunk(const char* name, std::size_t size, std::size_t chunk) {
 }
 
 TEST(ObjectSizes, EachHeldObjectStaysInItsChunk) {
-  ExpectChunk("CMVShape", sizeof(CMVShape), 768);
+  ExpectChunk("CMVShape", sizeof(CMVShape), 752);
   ExpectChunk("CMVSmartConnector", sizeof(CMVSmartConnector), 768);
   ExpectChunk("CMVText", sizeof(CMVText), 544);
   ExpectChunk("CMVLineSegment", sizeof(CMVLineSegment), 128);
