@@ -83,14 +83,9 @@ void CMVSmartConnector::NoteJumpsHeld() {
 
 mv::IConnectorSettings* CMVSmartConnector::Settings() {
   // The cast across the document's bases is asked for many times a route;
-  // it is made again only when the document changes, and kept for the
-  // document's other connectors.
-  CMVSIOwner* document = m_owner ? m_owner->GetDocument() : nullptr;
-  if (document != m_settingsOf) {
-    m_settingsOf = document;
-    m_settings = mv::CachedCast<mv::IConnectorSettings>(document);
-  }
-  return m_settings;
+  // the cast's own cache keeps it for every connector of the document, so
+  // no connector keeps a copy.
+  return mv::CachedCast<mv::IConnectorSettings>(m_owner ? m_owner->GetDocument() : nullptr);
 }
 
 std::unique_ptr<CMVSmartConnector> CMVSmartConnector::Create(CMVPaintOwner* owner, std::uint32_t id) {

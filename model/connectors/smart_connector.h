@@ -265,8 +265,6 @@ class CMVSmartConnector : public CMVConnector {
   // Null outside a drag of segments or route points: a connector that is
   // not dragged keeps a pointer where the list took 24 bytes.
   std::unique_ptr<std::vector<mv::HandleHit>> m_dragHandles;
-  CMVSIOwner* m_settingsOf = nullptr;            // the document m_settings was found for
-  mv::IConnectorSettings* m_settings = nullptr;  // that document as connector settings, or null
 };
 
 #pragma GCC diagnostic pop

@@ -58,17 +58,23 @@ void CMVShape::LendSectionRoom() {
 }
 
 CMVShape::~CMVShape() {
-  if (m_drag) m_drag->vertexSelection.clear();
+  if (m_rare && m_rare->drag) m_rare->drag->vertexSelection.clear();
+}
+
+CMVShape::RareRecords& CMVShape::Rare() {
+  if (!m_rare) m_rare = std::make_unique<RareRecords>();
+  return *m_rare;
 }
 
 ShapeDragState& CMVShape::Drag() {
-  if (!m_drag) m_drag = std::make_unique<ShapeDragState>();
-  return *m_drag;
+  std::unique_ptr<ShapeDragState>& drag = Rare().drag;
+  if (!drag) drag = std::make_unique<ShapeDragState>();
+  return *drag;
 }
 
 const ShapeDragState& CMVShape::DragView() const {
   static const ShapeDragState kNone;
-  return m_drag ? *m_drag : kNone;
+  return m_rare && m_rare->drag ? *m_rare->drag : kNone;
 }
 
 std::unique_ptr<CMVShape> CMVShape::CreateEmpty(CMVPaintOwner* owner, std::uint32_t id) {
@@ -98,7 +104,7 @@ int CMVShape::CopyFrom(const CMVPaint& other) {
     for (const auto& section : shape->m_sections) {
       if (auto copy = section->Clone()) m_sections.push_back(std::move(copy));
     }
-    if (shape->m_splineInfo || m_splineInfo) {
+    if (shape->HasSplineInfo() || HasSplineInfo()) {
       const CMVCreateSplineInfo& from = shape->ReadSplineInfo();
       SplineInfo().SetPoints(from.GetPoints().data(), static_cast<int>(from.GetPoints().size()));
       SplineInfo().SetParameter(from.GetParameter());

@@ -365,7 +365,8 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // The spline tool's record, made on first use.
   CMVCreateSplineInfo& SplineInfo();
   // Reads answer the defaults while the shape has made no record.
-  const CMVCreateSplineInfo& SplineInfo() const { return m_splineInfo ? *m_splineInfo : kNoSplineInfo; }
+  const CMVCreateSplineInfo& SplineInfo() const { return HasSplineInfo() ? *m_rare->spline : kNoSplineInfo; }
+  bool HasSplineInfo() const { return m_rare && m_rare->spline; }
 
   // --- Cells -------------------------------------------------------------------------
   // Geometry X and A follow Width, Y and B follow Height (guarded
@@ -553,18 +554,22 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   const CMVCreateSplineInfo& ReadSplineInfo() const { return SplineInfo(); }
 
   static inline const CMVCreateSplineInfo kNoSplineInfo{};
-  // Null until spline points or a smoothing are given (the spline tool, a
-  // stored form, a copy): nearly every shape has neither, and the record
-  // took 40 bytes.
-  std::unique_ptr<CMVCreateSplineInfo> m_splineInfo;
+  // The records few shapes make: they share one pointer of the shape.
+  struct RareRecords {
+    // Null until spline points or a smoothing are given (the spline tool, a
+    // stored form, a copy).
+    std::unique_ptr<CMVCreateSplineInfo> spline;
+    // Made by the first vertex selection or drag.
+    std::unique_ptr<ShapeDragState> drag;
+  };
+  RareRecords& Rare();
   // Room for the first section, lent to the list: nearly every shape with
   // geometry has one section, and a heap block for the one pointer took 32
   // bytes. Declared first, so that it outlives the list.
   alignas(std::unique_ptr<CMVGeometrySection>) unsigned char m_sectionRoom[sizeof(std::unique_ptr<CMVGeometrySection>)];
   mv::TailVector<std::unique_ptr<CMVGeometrySection>> m_sections;
-  // Made by the first vertex selection or drag: most shapes are never
-  // edited, and this would add a sixth to each of them.
-  std::unique_ptr<ShapeDragState> m_drag;
+  // Null while the shape has neither record: nearly every shape.
+  std::unique_ptr<RareRecords> m_rare;
 };
 
 #pragma GCC diagnostic pop

@@ -90,7 +90,7 @@ mv::Status CMVShape::Serialize(mv::ObjectStream& ar) {
   }
   if (mv::Status s = ar.Check(); !s.ok()) return s;
   // A shape read without spline points or smoothing makes no record.
-  if (m_splineInfo || !points.empty() || parameter != CMVCreateSplineInfo::kDefaultParameter) {
+  if (HasSplineInfo() || !points.empty() || parameter != CMVCreateSplineInfo::kDefaultParameter) {
     SplineInfo().SetPoints(points.data(), static_cast<int>(points.size()));
     SplineInfo().SetParameter(parameter);
   }

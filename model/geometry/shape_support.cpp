@@ -55,6 +55,7 @@ int CMVShape::FrameDragStep(const MVDRect& corners, const void* extra) {
 void CMVShape::SetSplineSmooth(std::int32_t value) { SplineInfo().SetParameter(std::clamp(value, 0, 100)); }
 
 CMVCreateSplineInfo& CMVShape::SplineInfo() {
-  if (!m_splineInfo) m_splineInfo = std::make_unique<CMVCreateSplineInfo>();
-  return *m_splineInfo;
+  std::unique_ptr<CMVCreateSplineInfo>& spline = Rare().spline;
+  if (!spline) spline = std::make_unique<CMVCreateSplineInfo>();
+  return *spline;
 }

@@ -117,9 +117,15 @@ bool CMVSettingCells::IsDefault() const {
          plain(dblClick, Defaults().dblClick) && plain(actionDblClick, Defaults().actionDblClick);
 }
 
+CMVPaint::RareBlocks& CMVPaint::Rare() {
+  if (!m_rare) m_rare = std::make_unique<RareBlocks>();
+  return *m_rare;
+}
+
 CMVSettingCells& CMVPaint::EditSettings() {
-  if (!m_settings) m_settings = std::make_unique<CMVSettingCells>();
-  return *m_settings;
+  std::unique_ptr<CMVSettingCells>& settings = Rare().settings;
+  if (!settings) settings = std::make_unique<CMVSettingCells>();
+  return *settings;
 }
 
 void CMVPaint::SetDefaults() {
@@ -139,7 +145,7 @@ void CMVPaint::Release(int keep) {
   }
   CMVPlaceObject::Release(keep);
   m_connections.clear();
-  m_rareRows.reset();
+  if (m_rare) m_rare->rows.reset();
 }
 
 void CMVPaint::RemoveFromGraph(CMVUndoManager* undo) {
@@ -305,8 +311,9 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
     });
   };
   CMVPaintRowLists read;
-  const mv::Status status = rareSections(m_rareRows ? *m_rareRows : read);
-  if (!read.IsEmpty()) m_rareRows = std::make_unique<CMVPaintRowLists>(std::move(read));
+  CMVPaintRowLists* rows = RowsBlock();
+  const mv::Status status = rareSections(rows ? *rows : read);
+  if (!read.IsEmpty()) Rare().rows = std::make_unique<CMVPaintRowLists>(std::move(read));
   return status;
 }
 
@@ -316,7 +323,7 @@ mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
   static constexpr int kStoredOrder[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66,
                                          67, 65, 68, 69, 70, 71, 72, 73, 143, 144, 145};
   if (!ar.IsLoading()) {
-    auto& cells = m_settings ? *m_settings : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults());
+    auto& cells = HasSettingCells() ? *SettingsBlock() : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults());
     for (int number : kStoredOrder) {
       if (mv::Status s = cells.Cell(number)->Serialize(ar); !s.ok()) return s;
     }
@@ -328,7 +335,12 @@ mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
     }
     return mv::Status::Ok();
   };
-  return mv::ReadLazyBlock(m_settings, read, [](const CMVSettingCells& cells) { return cells.IsDefault(); });
+  if (CMVSettingCells* cells = SettingsBlock()) return read(*cells);
+  std::unique_ptr<CMVSettingCells> made;
+  const mv::Status status =
+      mv::ReadLazyBlock(made, read, [](const CMVSettingCells& cells) { return cells.IsDefault(); });
+  if (made) Rare().settings = std::move(made);
+  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -374,14 +386,14 @@ CMVProperty* CMVPaint::GetRowCell(int number, int row) {
 
 const CMVProperty* CMVPaint::UnmadeCell(int number) {
   if (number == kDescriptionNumber) return m_description ? nullptr : &NoDescription();
-  if (m_settings || !CMVSettingCells::Holds(number)) return CMVPlaceObject::UnmadeCell(number);
+  if (SettingsBlock() || !CMVSettingCells::Holds(number)) return CMVPlaceObject::UnmadeCell(number);
   return const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()).Cell(number);
 }
 
 void CMVPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
   CMVPlaceObject::AddUnmadeNumbers(numbers);
   if (!m_description) numbers.set(kDescriptionNumber);
-  if (m_settings) return;
+  if (SettingsBlock()) return;
   for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number) numbers.set(number);
   for (int number = CMVSettingCells::kHyperlink; number <= CMVSettingCells::kActionDblClick; ++number)
     numbers.set(number);
@@ -428,11 +440,11 @@ void CMVPaint::PropagatePaintCells(CMVProgressInterface* progress) {
   }
   PropagateCellChange(&m_layer);
   // Cells not made yet hold their defaults and nothing reads them.
-  if (m_settings) {
+  if (CMVSettingCells* settings = SettingsBlock()) {
     for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number)
-      PropagateCellChange(m_settings->Cell(number));
-    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_settings->hyperlink, &m_settings->dblClick,
-                                                                  &m_settings->actionDblClick}) {
+      PropagateCellChange(settings->Cell(number));
+    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&settings->hyperlink, &settings->dblClick,
+                                                                  &settings->actionDblClick}) {
       PropagateCellChange(cell);
     }
   }
@@ -506,9 +518,9 @@ void CMVPaint::RecompileFormulas(const mv::IPastedIdMap* ids) {
 void CMVPaint::RecompileEventFormulas() {
   CMVPlaceObject::RecompileEventFormulas();
   // Cells not made yet have no formula.
-  if (m_settings) {
+  if (CMVSettingCells* settings = SettingsBlock()) {
     for (int n : {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73, 144, 145})
-      RecompileFormula(nullptr, m_settings->Cell(n), n);
+      RecompileFormula(nullptr, settings->Cell(n), n);
   }
 }
 
@@ -526,12 +538,12 @@ bool CMVPaint::SetLockEnd(CMVUndoManager* undo, bool value) { return SetSettingB
 bool CMVPaint::SetLockDelete(CMVUndoManager* undo, bool value) { return SetSettingBool(undo, 62, value, 105); }
 
 bool CMVPaint::SetSettingBool(CMVUndoManager* undo, int number, bool value, int command) {
-  if (!m_settings && value == UnmadeCell(number)->GetBool()) return false;
+  if (!SettingsBlock() && value == UnmadeCell(number)->GetBool()) return false;
   return SetBool(static_cast<CMVBoolProp*>(EditSettings().Cell(number)), number, value, undo, command);
 }
 
 bool CMVPaint::SetSettingByte(CMVUndoManager* undo, int number, std::uint8_t value, int command) {
-  if (!m_settings && value == UnmadeCell(number)->GetByte()) return false;
+  if (!SettingsBlock() && value == UnmadeCell(number)->GetByte()) return false;
   return SetByte(EditSettings().Cell(number), number, value, undo, command);
 }
 
@@ -547,7 +559,7 @@ void CMVPaint::SetDoubleClick(CMVUndoManager* undo, std::uint8_t behaviour) {
 }
 
 void CMVPaint::SetHyperlink(std::int32_t id, CMVUndoManager* undo) {
-  if (m_settings || id != 0) (void)SetInt(&EditSettings().hyperlink, 143, id, undo, kHyperlinkCommand);
+  if (SettingsBlock() || id != 0) (void)SetInt(&EditSettings().hyperlink, 143, id, undo, kHyperlinkCommand);
   (void)SetSettingByte(undo, CMVSettingCells::kDblClick, id != 0 ? kDblClickHyperlink : kDblClickDefault,
                        kDblClickCommand);
 }
@@ -655,7 +667,7 @@ CMVPaint* CMVPaint::FindHyperlinkedAncestor(CMVPaint* stop) {
 void CMVPaint::RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
   for (const auto& [oldId, newId] : pairs) {
     if (GetHyperlink() == oldId) {
-      if (m_settings || newId != 0) EditSettings().hyperlink.SetInt(newId);
+      if (SettingsBlock() || newId != 0) EditSettings().hyperlink.SetInt(newId);
       return;
     }
   }

@@ -121,8 +121,8 @@ struct CMVPaintRowLists {
 
 class CMVPaint : public CMVSubIdObj,
                  public CMVPlaceObject,
-                 public CMVScriptLevel,
                  public CEventSender,
+                 public CMVScriptLevel,
                  public virtual CMVPaintOwner {
  public:
   static constexpr int kTypeCode = 55;
@@ -273,10 +273,10 @@ class CMVPaint : public CMVSubIdObj,
   const CMVMiscCells& Misc() const { return Settings().misc; }
   CMVProtectionCells& EditProtection() { return EditSettings().protection; }
   CMVMiscCells& EditMisc() { return EditSettings().misc; }
-  bool HasSettingCells() const { return m_settings != nullptr; }
+  bool HasSettingCells() const { return SettingsBlock() != nullptr; }
   // Whether the object has made its lists of control points, variables,
   // actions and custom properties (on the first row of any of them).
-  bool HasRareRows() const { return m_rareRows != nullptr; }
+  bool HasRareRows() const { return RowsBlock() != nullptr; }
   CMVRefIntProp& HyperlinkCell() { return EditSettings().hyperlink; }
   CMVByteProp& DblClickCell() { return EditSettings().dblClick; }
   CMVByteProp& ActionDblClickCell() { return EditSettings().actionDblClick; }
@@ -668,26 +668,35 @@ class CMVPaint : public CMVSubIdObj,
   void Record(CMVUndoManager* undo, int type, std::int32_t value);
 
   // The four sections as read: empty lists while the object has made none.
-  const CMVPaintRowLists& RareRows() const { return m_rareRows ? *m_rareRows : kNoRareRows; }
+  const CMVPaintRowLists& RareRows() const { return HasRareRows() ? *RowsBlock() : kNoRareRows; }
   CMVPaintRowLists& EditRareRows();
 
+  // First, so that it takes the tail padding of CMVScriptLevel, the base
+  // laid out last for that reason, and a word of every painted object.
+  std::uint8_t m_actionCursor = 255;
   // Room for the first connection point, lent to the list: a shape with
   // connection points mostly has one, and a heap block for the one pointer
   // took 32 bytes. Declared first, so that it outlives the list.
   alignas(std::unique_ptr<CMVPointRow>) unsigned char m_connectionRoom[sizeof(std::unique_ptr<CMVPointRow>)];
   mv::TailVector<std::unique_ptr<CMVPointRow>> m_connections;
   static inline const CMVPaintRowLists kNoRareRows{};
-  // Null until the first control point, variable, action or custom
-  // property: nearly every shape and connector has none, and the four lists
-  // took 96 bytes.
-  std::unique_ptr<CMVPaintRowLists> m_rareRows;
-  std::unique_ptr<CMVSettingCells> m_settings;  // null while every cell is at its default
+  // The blocks nearly every shape and connector goes without, behind one
+  // pointer of the object, null while it has neither.
+  struct RareBlocks {
+    // Null until the first control point, variable, action or custom
+    // property; the four lists take 96 bytes.
+    std::unique_ptr<CMVPaintRowLists> rows;
+    std::unique_ptr<CMVSettingCells> settings;  // null while every cell is at its default
+  };
+  std::unique_ptr<RareBlocks> m_rare;
+  RareBlocks& Rare();
+  CMVPaintRowLists* RowsBlock() const { return m_rare ? m_rare->rows.get() : nullptr; }
+  CMVSettingCells* SettingsBlock() const { return m_rare ? m_rare->settings.get() : nullptr; }
   std::unique_ptr<CMVPlaceObject> m_text;  // the text block, a CMVText; null without text
-  std::uint8_t m_actionCursor = 255;
 
  private:
   void SetDefaults();
-  const CMVSettingCells& Settings() const { return m_settings ? *m_settings : CMVSettingCells::Defaults(); }
+  const CMVSettingCells& Settings() const { return HasSettingCells() ? *SettingsBlock() : CMVSettingCells::Defaults(); }
   CMVSettingCells& EditSettings();
   mv::Status SerializeSettings(mv::ObjectStream& ar);
   // Moves and sizes the object onto its text block's frame, then makes the

@@ -32,7 +32,7 @@ void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_v
 void CMVPaint::CopyPropertiesFrom(const CMVPaint& other) {
   CopyStateFrom(other);
   // A block holding defaults only is not made for them.
-  if (other.m_settings || m_settings) {
+  if (other.HasSettingCells() || HasSettingCells()) {
     CMVSettingCells& to = EditSettings();
     auto& from = const_cast<CMVSettingCells&>(other.Settings());
     for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number)
@@ -59,7 +59,7 @@ int CMVPaint::CopyFrom(const CMVPaint& other) {
   if (other.GetOwner() != GetOwner()) m_subId = other.m_subId;
   CopyRows(m_connections, other.m_connections);
   // Copying none makes no lists.
-  if (other.m_rareRows || m_rareRows) {
+  if (other.HasRareRows() || HasRareRows()) {
     CMVPaintRowLists& rows = EditRareRows();
     CopyRows(rows.controls, other.RareRows().controls);
     CopyRows(rows.variables, other.RareRows().variables);

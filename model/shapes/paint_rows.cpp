@@ -88,8 +88,9 @@ CMVActionRow::CMVActionRow(const CMVActionRow& other) : CMVLifetime() {
 
 CMVPointRow* CMVPaint::GetConnectionPointAt(int index) { return mv::RowAt(m_connections, index); }
 CMVPaintRowLists& CMVPaint::EditRareRows() {
-  if (!m_rareRows) m_rareRows = std::make_unique<CMVPaintRowLists>();
-  return *m_rareRows;
+  std::unique_ptr<CMVPaintRowLists>& rows = Rare().rows;
+  if (!rows) rows = std::make_unique<CMVPaintRowLists>();
+  return *rows;
 }
 
 CMVControlPoint* CMVPaint::GetControlPointAt(int index) { return mv::RowAt(RareRows().controls, index); }
@@ -573,7 +574,7 @@ bool CMVPaint::ApplyRowCommand(CMVCommand& command, CMVUndoManager* inverse) {
       if (GetActionAt(index) == nullptr) return false;
       // Taking back an added action must not touch DblClick (a block not
       // made yet holds the default, which the removal leaves alone).
-      CMVByteProp* dblClick = m_settings ? &m_settings->dblClick : nullptr;
+      CMVByteProp* dblClick = SettingsBlock() ? &SettingsBlock()->dblClick : nullptr;
       const std::uint8_t kept = dblClick ? dblClick->GetByte() : 0;
       if (dblClick) dblClick->SetByte(0);
       RemoveAction(inverse, index);

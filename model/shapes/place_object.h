@@ -146,11 +146,13 @@ struct CMVPlacement {
   CMVDoubleProp angle;    // 3 radians
   CMVDoubleProp pinX;     // 4 owner space
   CMVDoubleProp pinY;     // 5
-  CMVBoolProp flipX;      // 6
-  CMVBoolProp flipY;      // 7
   CMVDoubleProp locPinX;  // 8 local space
   CMVDoubleProp locPinY;  // 9
   std::unique_ptr<CMVEndPointCells> ends;  // null until the object first became one-dimensional
+  CMVBoolProp flipX;      // 6
+  // Last and overlappable: the holder of the placement may lay small
+  // fields in the padding after its byte.
+  [[no_unique_address]] CMVBoolProp flipY;  // 7
 };
 
 class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
@@ -755,12 +757,14 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   }
 
   std::unique_ptr<mv::DragState> m_drag;  // null until the first move or resize
-  std::int32_t m_dragKind = -1;   // -1: no drag
-  std::uint8_t m_flags = 0;       // bit 0: one-dimensional
   static inline const mv::RareEventCells kNoRareEvents{};
   mv::EventCells m_events;        // EventMove 126, EventResize 127, EventDblClick 128
   std::unique_ptr<CMVConnectCells> m_connect;
-  CMVPlacement m_placement;
+  [[no_unique_address]] CMVPlacement m_placement;
+  // These two take the padding after the placement's last cell, a word of
+  // every object.
+  std::uint8_t m_flags = 0;       // bit 0: one-dimensional
+  std::int32_t m_dragKind = -1;   // -1: no drag
   MVDRect m_extent;               // local: the area the object covers when drawn
   MVDRect m_frame;                // local: (0, 0, Width, Height) here
 

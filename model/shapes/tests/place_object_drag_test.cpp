@@ -516,3 +516,30 @@ TEST_F(PlaceDragTest, VisibilityInATool) {
 }
 
 }  // namespace
+
+TEST_F(PlaceDragTest, FlagsAndDragKindBesideTheFlipCellsStayApart) {
+  // The flag byte and the drag kind lie in the padding after the last flip
+  // cell: writing either must leave the other as it was.
+  TestPlaced line(&page);
+  MakeLine(line, 0, 0, 10, 0);
+  ASSERT_TRUE(line.IsOneDimensional());
+  ASSERT_EQ(line.BeginDrag(nullptr, 0, 3, mv::DragData{}), 1);
+  TestPlaced other(&page);
+  other.FlipYCell().SetBool(true);
+  other.FlipXCell().SetBool(true);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    line.FlipYCell().SetBool(round == 0);
+    line.FlipXCell().SetBool(round == 0);
+    line.FlipYCell().CopyFrom(other.FlipYCell());
+    EXPECT_TRUE(line.IsOneDimensional());
+    EXPECT_EQ(line.GetDragKind(), 3);
+    EXPECT_TRUE(line.GetFlipY());
+    EXPECT_EQ(line.GetFlipX(), round == 0);
+  }
+  EXPECT_EQ(line.EndDrag(nullptr, nullptr), 1);
+  EXPECT_EQ(line.GetDragKind(), -1);
+  EXPECT_TRUE(line.GetFlipY());
+  EXPECT_FALSE(line.GetFlipX());
+  EXPECT_TRUE(line.IsOneDimensional());
+}
