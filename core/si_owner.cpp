@@ -328,41 +328,66 @@ std::vector<std::pair<CMVProperty*, int>> CMVSIOwner::ListCellsAmong(std::span<C
   std::vector<std::pair<CMVProperty*, int>> cells;
   if (wanted.empty()) return cells;
   cells.reserve(wanted.size());
-  // Found cells leave `left`: one answering a second number is not found
-  // again, and the walk ends with the last. Most cells the walk meets are
-  // not wanted: a filter of address bits turns them away.
-  mv::SmallVector<CMVProperty*, 16> left;
-  std::uint64_t filter = 0;
-  const auto bit = [](const CMVProperty* cell) { return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(cell) >> 3) & 63); };
-  // `left` is a set: a found cell, every copy of it, is swapped out for
-  // the last, where removing it shifted the rest.
-  const auto take = [&](CMVProperty* cell, int number) {
+  // The wanted cells, each once, in a small open table by address with
+  // whether each was found: one answering a second number is not found
+  // again, and the walk ends with the last. A cell met is looked up in a
+  // probe or two, where a scan of the cells left cost a pass per cell
+  // found. Most cells the walk meets are not wanted: a filter of address
+  // bits turns them away first.
+  struct Wanted {
+    CMVProperty* cell = nullptr;  // null: a free slot
     bool found = false;
-    for (std::size_t i = 0; i < left.size();) {
-      if (left[i] != cell) {
-        ++i;
-        continue;
-      }
-      left[i] = left.back();
-      left.pop_back();
-      found = true;
-    }
-    if (!found) return true;
-    cells.emplace_back(cell, number);
-    return !left.empty();
   };
+  std::size_t capacity = 8;
+  while (capacity < wanted.size() + wanted.size() / 2) capacity *= 2;
+  const std::size_t mask = capacity - 1;
+  const auto home = [mask](const CMVProperty* cell) {
+    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(cell) >> 3) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+  };
+  mv::SmallVector<Wanted, 64> table;
+  table.assign(capacity, Wanted{});
+  const auto bit = [](const CMVProperty* cell) { return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(cell) >> 3) & 63); };
+  std::uint64_t filter = 0;
+  // A null cell is never met: as one of the cells left, it keeps the walk
+  // from ending early and from being complete.
+  std::size_t distinct = 0;
+  bool wantsNull = false;
+  for (CMVProperty* cell : wanted) {
+    if (cell == nullptr) {
+      wantsNull = true;
+      continue;
+    }
+    std::size_t i = home(cell);
+    while (table[i].cell != nullptr && table[i].cell != cell) i = (i + 1) & mask;
+    if (table[i].cell != nullptr) continue;
+    table[i].cell = cell;
+    ++distinct;
+    filter |= bit(cell);
+  }
+  std::size_t left = 0;
+  const auto take = [&](CMVProperty* cell, int number) {
+    std::size_t i = home(cell);
+    while (table[i].cell != cell) {
+      if (table[i].cell == nullptr) return true;
+      i = (i + 1) & mask;
+    }
+    if (table[i].found) return true;
+    table[i].found = true;
+    cells.emplace_back(cell, number);
+    return --left != 0;
+  };
+  bool walked = false;
   const auto walk = [&](const std::vector<ListedNumber>& numbers) {
     cells.clear();
-    left.clear();
-    filter = 0;
-    for (CMVProperty* cell : wanted) {
-      left.push_back(cell);
-      filter |= bit(cell);
+    if (walked) {
+      for (Wanted& entry : table) entry.found = false;
     }
+    walked = true;
+    left = distinct + (wantsNull ? 1 : 0);
     VisitNumberedCells(true, numbers, [&](CMVProperty* cell, int number) {
       return cell == nullptr || (filter & bit(cell)) == 0 || take(cell, number);
     });
-    return left.empty();
+    return left == 0;
   };
   // The numbers objects of the class held the wanted cells under before
   // are walked first: a file's objects of one class mostly hold formulas

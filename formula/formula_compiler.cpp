@@ -15,7 +15,7 @@
 CMVTableCompiler::~CMVTableCompiler() { m_scanner.Release(); }
 
 bool CMVTableCompiler::Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner) {
-  m_references.clear();
+  ClearReferences();
   m_placed.clear();
   m_found = {};
   m_formula = &formula;
@@ -105,7 +105,7 @@ bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& fo
   if (fold && cell) cell->FitFormula();
   if (fold && cell && owner) cell->ShareFormula(*owner, like);
   m_lastReferences.swap(m_references);
-  m_references.clear();
+  ClearReferences();
   return result;
 }
 
@@ -113,7 +113,7 @@ bool CMVTableCompiler::CompileInto(std::u16string_view text, CMVFormula& formula
   const bool result = Run(text, formula, owner);
   m_formula = nullptr;
   m_lastReferences.swap(m_references);
-  m_references.clear();
+  ClearReferences();
   return result;
 }
 
@@ -167,10 +167,12 @@ void CMVTableCompiler::AddReference(CMVProperty* cell, CMVSIOwner* owner) {
   // A formula names the same cells again and again (a glue formula reads
   // each connection point twice): the graph takes each link once. Long
   // formulas leave the rest to the graph rather than search a long list.
-  if (m_references.size() <= kSearchedReferences) {
+  const std::uint64_t bit = std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(cell) >> 3) & 63);
+  if (m_references.size() <= kSearchedReferences && (m_referenceBits & bit) != 0) {
     for (const Reference& r : m_references)
       if (r.first == cell) return;
   }
+  m_referenceBits |= bit;
   m_references.emplace_back(cell, owner);
 }
 

@@ -155,12 +155,20 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   bool NoteObjectFunctionReferences(int opcode, CMVSIOwner* object, std::span<const MVFormulaItem> items,
                                     std::size_t at);
   void NoteDateTimeReferences();
+  // Empties m_references and its filter together.
+  void ClearReferences() {
+    m_references.clear();
+    m_referenceBits = 0;
+  }
 
   CMVFormula* m_formula = nullptr;
   CMVSIOwner* m_owner = nullptr;
   CMVSIOwner* m_current = nullptr;
   CMVSIOwner* m_pathTarget = nullptr;
   std::vector<Reference> m_references;
+  // A bit of each cell's address in m_references: a cell whose bit is clear
+  // is not there, and AddReference appends it without a search.
+  std::uint64_t m_referenceBits = 0;
   std::vector<MVFormulaItem> m_code;  // the code being emitted; keeps its room between compilations
   std::vector<Reference> m_lastReferences;
   std::vector<CMVSIOwner*> m_placed;  // objects whose placement cells were referenced

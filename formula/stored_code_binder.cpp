@@ -78,12 +78,12 @@ bool IsNamedObject(CMVSIOwner* object, const MVValue& item) {
 bool CMVTableCompiler::BindStoredCode(CMVFormula& formula, CMVSIOwner* owner) {
   const bool bound = Bind(formula, owner);
   if (bound) m_lastReferences = m_references;
-  m_references.clear();
+  ClearReferences();
   return bound;
 }
 
 bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
-  m_references.clear();
+  ClearReferences();
   m_placed.clear();  // placement cells are noted once per formula, as a compile does
   m_found = {};
   // Pasted identifiers would be mapped by the text path; that is paste's
@@ -101,7 +101,7 @@ bool CMVTableCompiler::Bind(CMVFormula& formula, CMVSIOwner* owner) {
   m_owner = owner;
   m_current = owner;
   const auto decline = [this] {
-    m_references.clear();
+    ClearReferences();
     m_current = m_owner = nullptr;
     return false;
   };
