@@ -18,7 +18,27 @@ namespace mv {
 
 class LeReader {
  public:
-  explicit LeReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+  // Where a reader over a record still coming in gets the rest of its bytes
+  // as reads reach them: a record may be far larger than what its reader
+  // takes of it, and copying it whole first costs its size in memory.
+  class Source {
+   public:
+    // Fills in at least the record's bytes up to offset `need` (past the
+    // valid ones, no further than its size) in the reader's block, in
+    // place, and answers the end of the valid bytes: less than `need` when
+    // the bytes cannot be had.
+    virtual std::size_t Pull(std::size_t need) = 0;
+
+   protected:
+    ~Source() = default;
+  };
+
+  explicit LeReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes), m_valid(bytes.size()) {}
+  // Over a record of `bytes`, of which only the first `valid` hold it yet:
+  // `source` fills in the rest of the block as reads and seeks need it.
+  // Spans handed out stay valid (the block does not move).
+  LeReader(std::span<const std::uint8_t> bytes, std::size_t valid, Source& source)
+      : m_bytes(bytes), m_valid(valid), m_source(&source) {}
 
   // The common reads are inline: a document body is millions of them.
   std::uint8_t U8() {
@@ -67,16 +87,22 @@ class LeReader {
 
  private:
   const std::uint8_t* Take(std::size_t count) {
-    if (!m_ok || count > Remaining()) return TakeFailed(count);
+    if (!m_ok || count > m_valid - m_offset) return TakeFailed(count);
     const std::uint8_t* p = m_bytes.data() + m_offset;
     m_offset += count;
     return p;
   }
-  // Records the truncation a Take past the end meets; null.
+  // A Take past the valid bytes: pulls more from the source when the record
+  // holds them, otherwise records the truncation and answers null.
   const std::uint8_t* TakeFailed(std::size_t count);
+  // Whether the bytes up to `end` (within the record) are valid, pulled
+  // when they were not; a failed pull fails the reader.
+  bool Pulled(std::size_t end);
 
   std::span<const std::uint8_t> m_bytes;
   std::size_t m_offset = 0;
+  std::size_t m_valid;  // bytes of m_bytes that hold the record so far
+  Source* m_source = nullptr;
   bool m_ok = true;
   std::string m_error;
 };
