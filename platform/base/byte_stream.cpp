@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -48,8 +47,6 @@ std::uint16_t LeReader::U16() {
   return p ? static_cast<std::uint16_t>(p[0] | p[1] << 8) : 0;
 }
 
-float LeReader::F32() { return std::bit_cast<float>(U32()); }
-double LeReader::F64() { return std::bit_cast<double>(U64()); }
 
 std::span<const std::uint8_t> LeReader::Bytes(std::size_t count) {
   const std::uint8_t* p = Take(count);
