@@ -4,6 +4,8 @@
 // written once, as a traits struct, and shared by both families.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "core/mv_value.h"
 #include "core/number_text.h"
 #include "core/object_stream.h"
+#include "platform/base/byte_stream.h"
 
 // A text object with its own virtual destructor around a UTF-16 string.
 class CQuickString {
@@ -68,6 +71,11 @@ struct RealTraits {
   static void Read(ObjectStream& ar, T& v) {
     if constexpr (Tag == MVValue::kFloat) v = ar.In().F32(); else v = ar.In().F64();
   }
+  // The stored value's size, and Read from bytes at hand.
+  static constexpr std::size_t kStoredSize = Tag == MVValue::kFloat ? 4 : 8;
+  static void Decode(const std::uint8_t* p, T& v) {
+    if constexpr (Tag == MVValue::kFloat) v = std::bit_cast<float>(LoadLe32(p)); else v = std::bit_cast<double>(LoadLe64(p));
+  }
 };
 
 // Integers (byte, short, int and long cells): narrowing keeps the low bits.
@@ -107,6 +115,12 @@ struct IntegerTraits {
     else if constexpr (sizeof(T) == 2) v = ar.In().I16();
     else v = ar.In().I32();
   }
+  static constexpr std::size_t kStoredSize = sizeof(T);
+  static void Decode(const std::uint8_t* p, T& v) {
+    if constexpr (sizeof(T) == 1) v = p[0];
+    else if constexpr (sizeof(T) == 2) v = static_cast<std::int16_t>(LoadLe16(p));
+    else v = static_cast<std::int32_t>(LoadLe32(p));
+  }
 };
 
 // Bool cells store one byte, 0 or 1.
@@ -131,6 +145,7 @@ struct BoolTraits : IntegerTraits<std::uint8_t, MVValue::kBool> {
   static void SetColor(std::uint8_t& v, const MV_COLOR& x) { v = x.GetNumber() != 0; }
   static void Assign(std::uint8_t& v, const MVValue& x) { v = x.GetBool(); }
   static void Read(ObjectStream& ar, std::uint8_t& v) { v = ar.In().U8() != 0; }
+  static void Decode(const std::uint8_t* p, std::uint8_t& v) { v = p[0] != 0; }
 };
 
 // The reference bool cell reads only "TRUE" as true (the text 1 is FALSE).
@@ -166,6 +181,8 @@ struct ColorTraits {
   }
   static void Write(ObjectStream& ar, const MV_COLOR& v) { ar.Out().U32(v.GetCode()); }
   static void Read(ObjectStream& ar, MV_COLOR& v) { v.SetCode(ar.In().U32()); }
+  static constexpr std::size_t kStoredSize = 4;
+  static void Decode(const std::uint8_t* p, MV_COLOR& v) { v.SetCode(LoadLe32(p)); }
 };
 
 template <typename V>
@@ -241,6 +258,19 @@ class LinkValueCell : public TypedCell<Derived, Traits, CMVLinkProperty> {
 
  public:
   mv::Status Serialize(ObjectStream& ar) override {
+    if constexpr (requires { Traits::kStoredSize; }) {
+      // A cell without formula, nearly every cell read: its presence byte 0
+      // and its value, decoded from one check for room.
+      if (ar.IsLoading()) {
+        LeReader& in = ar.In();
+        constexpr std::size_t kSize = 1 + Traits::kStoredSize;
+        if (const std::uint8_t* p = in.Peek(kSize); p != nullptr && p[0] == 0) {
+          Traits::Decode(p + 1, this->m_value);
+          in.Skip(kSize);
+          return mv::Status::Ok();
+        }
+      }
+    }
     mv::Status link = CMVLinkProperty::Serialize(ar);
     if (!link.ok()) return link;
     if (ar.IsLoading()) {

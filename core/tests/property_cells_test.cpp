@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <span>
+#include <vector>
 
 #include "core/formula_engine.h"
 #include "core/mv_opcodes.h"
@@ -495,6 +498,56 @@ TEST(PropertyCellsTest, StoredFormRoundTripsAndRejectsTruncation) {
                       d.Serialize(partReader).ok() && e.Serialize(partReader).ok();
       EXPECT_FALSE(ok) << "cut at " << cut;
     }
+  }
+}
+
+// A cell without formula stores its presence byte 0 and its value: each
+// value type reads its bytes exactly, and a value cut short fails as a
+// truncation at the value, the presence byte passed.
+TEST(PropertyCellsTest, CellsWithoutFormulaReadTheirStoredValues) {
+  struct Case {
+    const char* name;
+    Maker make;
+    std::vector<std::uint8_t> value;  // as stored after the presence byte
+    std::function<void(CMVProperty&)> check;
+  };
+  const Case kCases[] = {
+      {"bool, any byte but 0 true", Make<CMVBoolProp>(), {2},
+       [](CMVProperty& c) { EXPECT_EQ(static_cast<CMVBoolProp&>(c).GetValue(), 1); }},
+      {"byte", Make<CMVByteProp>(), {0xFE}, [](CMVProperty& c) { EXPECT_EQ(c.GetByte(), 0xFE); }},
+      {"short, negative", Make<CMVShortProp>(), {0xFE, 0xFF}, [](CMVProperty& c) { EXPECT_EQ(c.GetShort(), -2); }},
+      {"int", Make<CMVIntProp>(), {0x78, 0x56, 0x34, 0x12}, [](CMVProperty& c) { EXPECT_EQ(c.GetInt(), 0x12345678); }},
+      {"long, the least", Make<CMVLongProp>(), {0, 0, 0, 0x80},
+       [](CMVProperty& c) { EXPECT_EQ(c.GetLong(), std::numeric_limits<std::int32_t>::min()); }},
+      {"float", Make<CMVFloatProp>(), {0, 0, 0xC0, 0xBF}, [](CMVProperty& c) { EXPECT_EQ(c.GetFloat(), -1.5f); }},
+      {"double, low word first", Make<CMVDoubleProp>(), {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+       [](CMVProperty& c) { EXPECT_EQ(c.GetDouble(), 1.0); }},
+      {"double, negative zero", Make<CMVDoubleProp>(), {0, 0, 0, 0, 0, 0, 0, 0x80},
+       [](CMVProperty& c) { EXPECT_TRUE(std::signbit(c.GetDouble())); }},
+      {"color", Make<CMVColorProp>(), {0x40, 0x30, 0x20, 0x10},
+       [](CMVProperty& c) { EXPECT_EQ(c.GetColor().GetCode(), 0x10203040u); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes{0};
+    bytes.insert(bytes.end(), c.value.begin(), c.value.end());
+    bytes.push_back(0x77);  // what follows the cell is not read
+    mv::LeReader in(bytes);
+    mv::ObjectStream reader(in, mv::kFormatVersionCurrent);
+    std::unique_ptr<CMVProperty> cell = c.make();
+    ASSERT_TRUE(cell->Serialize(reader).ok());
+    EXPECT_FALSE(cell->HasFormula());
+    c.check(*cell);
+    EXPECT_EQ(in.Offset(), bytes.size() - 1);
+
+    mv::LeReader cut(std::span<const std::uint8_t>(bytes.data(), bytes.size() - 2));
+    mv::ObjectStream cutReader(cut, mv::kFormatVersionCurrent);
+    const mv::Status status = c.make()->Serialize(cutReader);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message.rfind("truncated at offset ", 0), 0u) << status.error().message;
+    // The presence byte was read; the value's first part, for values read
+    // in parts, too.
+    EXPECT_GE(cut.Offset(), 1u);
   }
 }
 

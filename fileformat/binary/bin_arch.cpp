@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/mv_object.h"
@@ -395,6 +396,43 @@ void CMVBinArch::WriteObject(CMVObject& object) {
   if (out.Data().capacity() <= kKeptObjectBuffer) m_objectBytes = out.Take();
 }
 
+namespace {
+
+// The record of an object that does not lie whole in the read-ahead, read
+// from the stream as the object takes it: a page's record is the rest of
+// its chunk, all its objects, of which the page itself reads a few hundred
+// bytes. Each pull reads at least as much again as was read before, so a
+// record read whole takes a few reads.
+class PulledRecord final : public mv::LeReader::Source {
+ public:
+  PulledRecord(BufStream* stream, std::uint8_t* block, std::size_t size)
+      : m_stream(stream), m_block(block), m_size(size) {}
+
+  std::size_t Pull(std::size_t need) override {
+    if (m_failed || need > m_size) return m_valid;
+    constexpr std::size_t kFirstPiece = 64 * 1024;
+    const std::size_t end = std::min(m_size, std::max({need, 2 * m_valid, kFirstPiece}));
+    const auto count = static_cast<std::int32_t>(end - m_valid);
+    if (BufStreamRead(m_stream, m_block + m_valid, count) != count) {
+      m_failed = true;
+      return m_valid;
+    }
+    m_valid = end;
+    return m_valid;
+  }
+  bool Failed() const { return m_failed; }
+  std::size_t Valid() const { return m_valid; }
+
+ private:
+  BufStream* m_stream;
+  std::uint8_t* m_block;
+  std::size_t m_size;
+  std::size_t m_valid = 0;
+  bool m_failed = false;
+};
+
+}  // namespace
+
 void CMVBinArch::ReadObject(CMVObject& object) {
   const std::int64_t at = GetPosition();
   const std::int64_t available = ReadBound() - at;
@@ -406,22 +444,27 @@ void CMVBinArch::ReadObject(CMVObject& object) {
   const std::uint8_t* data = PeekRaw(static_cast<std::int64_t>(size));
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t room = 0;
-  if (data == nullptr) {
+  std::optional<PulledRecord> pulled;
+  if (data == nullptr && size > 0) {
     bytes = std::move(m_readBytes);
     room = std::exchange(m_readRoom, 0);
     if (room < size) {
+      // Not touched beyond what is pulled: a large block costs no memory
+      // for the bytes the object leaves unread.
       room = std::max(size, room * 2);
       bytes = std::make_unique_for_overwrite<std::uint8_t[]>(room);
     }
-    ReadRaw(bytes.get(), static_cast<std::int64_t>(size));
     data = bytes.get();
+    pulled.emplace(m_stream.get(), bytes.get(), size);
   }
-  mv::LeReader in(std::span<const std::uint8_t>(data, size));
+  const std::span<const std::uint8_t> record(data, size);
+  mv::LeReader in = pulled ? mv::LeReader(record, 0, *pulled) : mv::LeReader(record);
   mv::ObjectStream ar(in, GetFormVersion());
   ar.SetEarlierGeneration(m_version <= mv::kFormatVersionNarrowStrings);
   ar.SetFormulaWatch(m_formulaWatch);
   ar.SetWarnings(&m_warnings);
   const mv::Status status = object.Serialize(ar);
+  if (pulled && pulled->Failed()) Fail(Describe("read failed", at + static_cast<std::int64_t>(pulled->Valid())));
   if (!status.ok()) Fail(status.error().message + Describe(" in the object", at));
   Seek(at + static_cast<std::int64_t>(in.Offset()));
   if (bytes != nullptr && room <= kKeptObjectBuffer) {

@@ -270,8 +270,8 @@ class CMVBinArch {
   // buffers go.)
   static constexpr std::size_t kKeptObjectBuffer = 256 * 1024;
   std::vector<std::uint8_t> m_objectBytes;  // writing
-  // Reading: the bytes are copied in whole, so they are not zeroed first (a
-  // vector's resize did, a page's contents included).
+  // Reading: records pulled from the stream as the object takes them, so the
+  // block is not zeroed first and stays untouched past what was pulled.
   std::unique_ptr<std::uint8_t[]> m_readBytes;
   std::size_t m_readRoom = 0;  // bytes m_readBytes holds
 };

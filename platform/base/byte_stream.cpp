@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -14,8 +13,22 @@
 
 namespace mv {
 
+bool LeReader::Pulled(std::size_t end) {
+  if (end <= m_valid) return true;
+  m_valid = std::max(m_valid, m_source->Pull(end));
+  if (end <= m_valid) return true;
+  Fail("bytes up to offset " + std::to_string(end) + " could not be read");
+  return false;
+}
+
 const std::uint8_t* LeReader::TakeFailed(std::size_t count) {
   if (!m_ok) return nullptr;
+  if (m_source != nullptr && count <= Remaining()) {
+    if (!Pulled(m_offset + count)) return nullptr;
+    const std::uint8_t* p = m_bytes.data() + m_offset;
+    m_offset += count;
+    return p;
+  }
   Fail("truncated at offset " + std::to_string(m_offset) + ": need " + std::to_string(count) + " bytes, have " +
        std::to_string(Remaining()));
   return nullptr;
@@ -34,8 +47,6 @@ std::uint16_t LeReader::U16() {
   return p ? static_cast<std::uint16_t>(p[0] | p[1] << 8) : 0;
 }
 
-float LeReader::F32() { return std::bit_cast<float>(U32()); }
-double LeReader::F64() { return std::bit_cast<double>(U64()); }
 
 std::span<const std::uint8_t> LeReader::Bytes(std::size_t count) {
   const std::uint8_t* p = Take(count);
@@ -58,6 +69,8 @@ void LeReader::Seek(std::size_t offset) {
     Fail("seek to offset " + std::to_string(offset) + " past end " + std::to_string(m_bytes.size()));
     return;
   }
+  // Reads check only against the valid bytes, which must reach the offset.
+  if (m_source != nullptr && !Pulled(offset)) return;
   m_offset = offset;
 }
 

@@ -16,9 +16,37 @@
 
 namespace mv {
 
+// The little-endian value at `p`: for a reader decoding a record of fixed
+// fields it checked room for once (LeReader::Peek).
+inline std::uint16_t LoadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t LoadLe32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+inline std::uint64_t LoadLe64(const std::uint8_t* p) { return LoadLe32(p) | std::uint64_t{LoadLe32(p + 4)} << 32; }
+
 class LeReader {
  public:
-  explicit LeReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+  // Where a reader over a record still coming in gets the rest of its bytes
+  // as reads reach them: a record may be far larger than what its reader
+  // takes of it, and copying it whole first costs its size in memory.
+  class Source {
+   public:
+    // Fills in at least the record's bytes up to offset `need` (past the
+    // valid ones, no further than its size) in the reader's block, in
+    // place, and answers the end of the valid bytes: less than `need` when
+    // the bytes cannot be had.
+    virtual std::size_t Pull(std::size_t need) = 0;
+
+   protected:
+    ~Source() = default;
+  };
+
+  explicit LeReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes), m_valid(bytes.size()) {}
+  // Over a record of `bytes`, of which only the first `valid` hold it yet:
+  // `source` fills in the rest of the block as reads and seeks need it.
+  // Spans handed out stay valid (the block does not move).
+  LeReader(std::span<const std::uint8_t> bytes, std::size_t valid, Source& source)
+      : m_bytes(bytes), m_valid(valid), m_source(&source) {}
 
   // The common reads are inline: a document body is millions of them.
   std::uint8_t U8() {
@@ -28,10 +56,15 @@ class LeReader {
   std::uint16_t U16();
   std::uint32_t U32() {
     const std::uint8_t* p = Take(4);
-    if (!p) return 0;
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+    return p ? LoadLe32(p) : 0;
   }
+  // One check for the eight bytes where they are at hand; otherwise half by
+  // half, which fails where the second half is cut short, as it always did.
   std::uint64_t U64() {
+    if (const std::uint8_t* p = Peek(8)) {
+      m_offset += 8;
+      return LoadLe64(p);
+    }
     const std::uint64_t low = U32();
     const std::uint64_t high = U32();
     return m_ok ? (low | high << 32) : 0;
@@ -40,13 +73,18 @@ class LeReader {
   std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
   std::int64_t I64() { return static_cast<std::int64_t>(U64()); }
-  float F32();
-  double F64();
+  float F32() { return std::bit_cast<float>(U32()); }
+  double F64() { return std::bit_cast<double>(U64()); }
   // A run of count bytes; empty (and failed) when fewer remain.
   std::span<const std::uint8_t> Bytes(std::size_t count);
   // count UTF-16 code units; empty (and failed) when fewer remain.
   std::u16string Utf16(std::size_t count);
-  void Skip(std::size_t count) { (void)Bytes(count); }
+  void Skip(std::size_t count) { (void)Take(count); }
+  // The next `count` bytes in place when they can be read now; null, with
+  // nothing read or recorded, otherwise (Skip them once decoded).
+  const std::uint8_t* Peek(std::size_t count) const {
+    return m_ok && count <= m_valid - m_offset ? m_bytes.data() + m_offset : nullptr;
+  }
   // Moves to an absolute offset; past the end fails.
   void Seek(std::size_t offset);
 
@@ -67,16 +105,22 @@ class LeReader {
 
  private:
   const std::uint8_t* Take(std::size_t count) {
-    if (!m_ok || count > Remaining()) return TakeFailed(count);
+    if (!m_ok || count > m_valid - m_offset) return TakeFailed(count);
     const std::uint8_t* p = m_bytes.data() + m_offset;
     m_offset += count;
     return p;
   }
-  // Records the truncation a Take past the end meets; null.
+  // A Take past the valid bytes: pulls more from the source when the record
+  // holds them, otherwise records the truncation and answers null.
   const std::uint8_t* TakeFailed(std::size_t count);
+  // Whether the bytes up to `end` (within the record) are valid, pulled
+  // when they were not; a failed pull fails the reader.
+  bool Pulled(std::size_t end);
 
   std::span<const std::uint8_t> m_bytes;
   std::size_t m_offset = 0;
+  std::size_t m_valid;  // bytes of m_bytes that hold the record so far
+  Source* m_source = nullptr;
   bool m_ok = true;
   std::string m_error;
 };

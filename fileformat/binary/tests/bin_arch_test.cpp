@@ -1,6 +1,7 @@
 #include "fileformat/binary/bin_arch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -200,41 +201,86 @@ TEST(BinArchTest, ObjectsReadAcrossTheReadAheadOfASmallBuffer) {
   }
 }
 
-TEST(BinArchTest, AnObjectWhoseRecordOutrunsTheReadAheadReadsFromTheFile) {
-  // An object's record is the rest of its chunk: here far more than the
-  // read-ahead, most of it what the archive reads after the object.
-  ScratchFolder folder;
-  const std::string path = folder.File("large.mvd");
-  Bytes tail(3 * kBufStreamLargeBuffer);
-  for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<std::uint8_t>(i * 5 + i / 509);
-  CMVRefIntProp number;
-  number.SetInt(42);
-  {
-    CMVBinArch ar;
-    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite));
-    ar.WriteInt32(7);
-    ar.OpenChunk(150);
-    ar.WriteObject(number);
-    ar.WriteBlock(tail);
-    ar.CloseChunk();
-    ar.WriteInt32(-3);
-    ASSERT_TRUE(ar.Close().ok());
-  }
+// A marker, a chunk holding `object`'s stored form and then `tail`, which
+// the archive reads after the object, and a marker after the chunk.
+std::string WriteObjectChunk(const ScratchFolder& folder, CMVObject& object, const Bytes& tail) {
+  const std::string path = folder.File("object_chunk.mvd");
+  CMVBinArch ar;
+  EXPECT_TRUE(ar.OpenFile(path, mv::kArchiveWrite));
+  ar.WriteInt32(7);
+  ar.OpenChunk(150);
+  ar.WriteObject(object);
+  ar.WriteBlock(tail);
+  ar.CloseChunk();
+  ar.WriteInt32(-3);
+  EXPECT_TRUE(ar.Close().ok());
+  return path;
+}
+
+// Reads back what WriteObjectChunk wrote through read-aheads of both sizes,
+// `back` taking the object's stored form each time.
+template <class Object, class Check>
+void ReadObjectChunk(const std::string& path, const Bytes& tail, Check check) {
   for (const std::int32_t buffer : {kBufStreamSmallBuffer, kBufStreamLargeBuffer}) {
     SCOPED_TRACE(buffer);
     CMVBinArch ar;
     ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, nullptr, buffer));
     EXPECT_EQ(ar.ReadInt32(), 7);
     ASSERT_TRUE(ar.OpenChunk(150));
-    CMVRefIntProp back;
+    Object back;
     ar.ReadObject(back);
-    EXPECT_EQ(back.GetInt(), 42);
+    check(back);
     Bytes tailBack(tail.size());
     ar.ReadBlock(tailBack.data(), static_cast<std::int32_t>(tailBack.size()));
     EXPECT_EQ(tailBack, tail);
     ar.CloseChunk();
     EXPECT_EQ(ar.ReadInt32(), -3);
   }
+}
+
+TEST(BinArchTest, AnObjectWhoseRecordOutrunsTheReadAheadReadsFromTheFile) {
+  // An object's record is the rest of its chunk: here far more than the
+  // read-ahead, most of it what the archive reads after the object.
+  ScratchFolder folder;
+  Bytes tail(3 * kBufStreamLargeBuffer);
+  for (std::size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<std::uint8_t>(i * 5 + i / 509);
+  CMVRefIntProp number;
+  number.SetInt(42);
+  ReadObjectChunk<CMVRefIntProp>(WriteObjectChunk(folder, number, tail), tail,
+                                 [](CMVRefIntProp& back) { EXPECT_EQ(back.GetInt(), 42); });
+}
+
+TEST(BinArchTest, AnObjectLongerThanTheReadAheadReadsWhole) {
+  ScratchFolder folder;
+  std::u16string text(300000, u'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(u'a' + i * 7 % 26);
+  CMVRefStringProp property;
+  property.SetText(text);
+  const Bytes tail(100000, 0x5A);
+  ReadObjectChunk<CMVRefStringProp>(WriteObjectChunk(folder, property, tail), tail,
+                                    [&text](CMVRefStringProp& back) { EXPECT_EQ(back.GetText(), text); });
+}
+
+TEST(BinArchTest, AFileShortenedWhileAnObjectReadsFails) {
+  // Another program cuts the file after the archive opened it: the object
+  // being read meets the end of the file inside its record.
+  ScratchFolder folder;
+  CMVRefStringProp property;
+  property.SetText(std::u16string(300000, u'q'));
+  const std::string path = WriteObjectChunk(folder, property, Bytes(16, 1));
+  CMVBinArch ar;
+  ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, nullptr, kBufStreamSmallBuffer));
+  EXPECT_EQ(ar.ReadInt32(), 7);
+  ASSERT_TRUE(ar.OpenChunk(150));
+  ASSERT_EQ(::truncate(path.c_str(), 200000), 0);
+  CMVRefStringProp back;
+  try {
+    ar.ReadObject(back);
+    ADD_FAILURE() << "no error";
+  } catch (const mv::ArchiveError& e) {
+    EXPECT_NE(std::string(e.what()).find("read failed"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(ar.HasError());
 }
 
 TEST(BinArchTest, FileWritesReplaceTheTargetOnlyWhenComplete) {

@@ -171,6 +171,27 @@ TEST_F(DocumentFileTest, PageAndObjectScriptsAreKept) {
   EXPECT_EQ(readGroup->AsPaint()->GetScriptSource(), u"");
 }
 
+// A page's record is the rest of its chunk, all its objects: with enough of
+// them it outruns the archive's read-ahead, and the page's own fields come
+// from the stream in pieces.
+TEST_F(DocumentFileTest, APageLargerThanTheReadAheadIsKept) {
+  CMVPage& page = doc.AddPage(u"Crowded");
+  doc.BeginChange(false);
+  constexpr int kBoxes = 3000;
+  for (int i = 0; i < kBoxes; ++i) AddText(Box(page, 10 + i % 60 * 50, 10 + i / 60 * 50, 40, 30), Decimal(i));
+  (void)doc.EndChange(false);
+  page.SetName(u"Crowded page");
+  std::unique_ptr<CMVDocument> back = RoundTrip(doc);
+  ASSERT_NE(back, nullptr);
+  EXPECT_GT(ReadAll(folder.File("first.mvd")).size(), 2u * kBufStreamLargeBuffer);
+  ASSERT_EQ(back->GetPageCount(), 1);
+  CMVPage& read = *back->GetPageAt(0);
+  EXPECT_EQ(read.GetName(), u"Crowded page");
+  ASSERT_EQ(read.GetPaintCount(), kBoxes);
+  ASSERT_NE(read.GetPaintAt(kBoxes - 1)->GetTextBlockIfAny(), nullptr);
+  EXPECT_EQ(read.GetPaintAt(kBoxes - 1)->GetTextBlockIfAny()->GetString(), Decimal(kBoxes - 1));
+}
+
 // The page drawn beneath another travels with it; a file whose page chunk
 // ends after its contents (every file written before) has none.
 TEST_F(DocumentFileTest, BackgroundPageLinksAreKept) {

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 namespace mv {
 namespace {
@@ -71,6 +74,91 @@ TEST(LeReader, RejectsOversizedRunsWithoutReading) {
   in.Fail("first");
   in.Fail("second");
   EXPECT_EQ(in.GetError().message, "first");
+}
+
+// A record handed to its reader piece by piece: Pull copies from `record`
+// into the reader's block, at most `step` bytes past what was asked (or
+// all of it), and never past `cut` (bytes that cannot be had).
+class PiecesSource final : public LeReader::Source {
+ public:
+  PiecesSource(const std::vector<std::uint8_t>& record, std::size_t step, std::size_t cut)
+      : m_record(record), m_block(record.size(), 0xEE), m_step(step), m_cut(cut) {}
+
+  std::size_t Pull(std::size_t need) override {
+    ++pulls;
+    const std::size_t end = std::min({m_record.size(), need + m_step, m_cut});
+    std::copy(m_record.begin() + static_cast<std::ptrdiff_t>(m_valid), m_record.begin() + static_cast<std::ptrdiff_t>(end),
+              m_block.begin() + static_cast<std::ptrdiff_t>(m_valid));
+    m_valid = std::max(m_valid, end);
+    return m_valid;
+  }
+  std::span<const std::uint8_t> Block() const { return m_block; }
+
+  int pulls = 0;
+
+ private:
+  const std::vector<std::uint8_t>& m_record;
+  std::vector<std::uint8_t> m_block;  // the reader's: bytes past m_valid are not the record's yet
+  std::size_t m_step;
+  std::size_t m_cut;
+  std::size_t m_valid = 0;
+};
+
+TEST(LeReader, PulledRecordReadsAsTheWholeOne) {
+  LeWriter out;
+  for (std::uint32_t i = 0; i < 64; ++i) out.U32(i * 0x01010101u);
+  out.Utf16(u"tail");
+  const std::vector<std::uint8_t> record = out.Take();
+  for (std::size_t step : {std::size_t{0}, std::size_t{3}, std::size_t{1000}}) {
+    SCOPED_TRACE(step);
+    PiecesSource source(record, step, record.size());
+    LeReader in(source.Block(), 0, source);
+    EXPECT_EQ(in.Size(), record.size());
+    EXPECT_TRUE(in.Has(record.size()));  // the whole record counts, pulled or not
+    EXPECT_EQ(source.pulls, 0);
+    EXPECT_EQ(in.U32(), 0u);
+    const std::span<const std::uint8_t> early = in.Bytes(8);
+    // A seek ahead pulls what it passes over: reads take only valid bytes.
+    in.Seek(40 * 4);
+    EXPECT_EQ(in.U32(), 40 * 0x01010101u);
+    in.Seek(4 * 4);
+    EXPECT_EQ(in.U32(), 4 * 0x01010101u);
+    in.Seek(64 * 4);
+    EXPECT_EQ(in.Utf16(4), u"tail");
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_TRUE(in.Ok());
+    // The block never moves: a run taken before later pulls still reads.
+    ASSERT_EQ(early.size(), 8u);
+    EXPECT_EQ(early[0], 1);
+    EXPECT_EQ(early[4], 2);
+    EXPECT_EQ(in.U8(), 0);  // past the record: a truncation, as without a source
+    EXPECT_EQ(in.GetError().message, "truncated at offset 264: need 1 bytes, have 0");
+  }
+}
+
+TEST(LeReader, PulledRecordThatCannotBeHadFails) {
+  std::vector<std::uint8_t> record(100);
+  for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i);
+  struct Case {
+    const char* name;
+    void (*read)(LeReader&);
+  };
+  const Case kCases[] = {
+      {"scalar across the cut", [](LeReader& in) { EXPECT_EQ(in.U32(), 0u); }},
+      {"run across the cut", [](LeReader& in) { EXPECT_TRUE(in.Bytes(20).empty()); }},
+      {"seek past the cut", [](LeReader& in) { in.Seek(70); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PiecesSource source(record, 4, 62);
+    LeReader in(source.Block(), 0, source);
+    in.Seek(60);
+    ASSERT_TRUE(in.Ok());
+    c.read(in);
+    EXPECT_FALSE(in.Ok());
+    EXPECT_EQ(in.Offset(), 60u);
+    EXPECT_EQ(in.U8(), 0);  // the failure sticks, though byte 60 was had
+  }
 }
 
 TEST(LeWriter, PatchesEarlierSize) {
