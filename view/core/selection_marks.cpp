@@ -151,11 +151,25 @@ std::vector<std::size_t> CMavelView::SelectedNear(const RECT& clip) {
   if (m_activePage != nullptr) {
     // The frame's reach and a pixel of rounding past the clip.
     constexpr int kGrowth = 4;
-    const MVDPoint a = m_tool.DeviceToDoc(POINT{clip.left - kGrowth, clip.top - kGrowth}, true);
-    const MVDPoint b = m_tool.DeviceToDoc(POINT{clip.right + kGrowth, clip.bottom + kGrowth}, true);
-    const MVDRect area(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-    for (const mv::PageShapeIndex::Entry* entry : m_shapeIndex.FindNear(*m_activePage, m_tool, area))
-      if (const std::size_t i = m_selectionLookup.Find(entry->paint); i != mv::SelectionLookup::npos) consider(i);
+    const auto docArea = [this](const RECT& r) {
+      const MVDPoint a = m_tool.DeviceToDoc(POINT{r.left, r.top}, true);
+      const MVDPoint b = m_tool.DeviceToDoc(POINT{r.right, r.bottom}, true);
+      return MVDRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    };
+    const MVDRect area = docArea(RECT{clip.left - kGrowth, clip.top - kGrowth, clip.right + kGrowth, clip.bottom + kGrowth});
+    // A shape painted wholly inside the clip has its frame drawn without
+    // the test: a frame that then reaches past it is cut by the clip.
+    const MVDRect inner = docArea(clip);
+    for (const mv::PageShapeIndex::Entry* entry : m_shapeIndex.FindNear(*m_activePage, m_tool, area)) {
+      const std::size_t i = m_selectionLookup.Find(entry->paint);
+      if (i == mv::SelectionLookup::npos || i == 0) continue;
+      const MVDRect painted = entry->bounds.Union();
+      if (!entry->bounds.anywhere && painted.left >= inner.left && painted.right <= inner.right &&
+          painted.top >= inner.top && painted.bottom <= inner.bottom)
+        near.push_back(i);
+      else
+        consider(i);
+    }
   }
   // Drawn as the selection lists them, last first.
   std::sort(near.begin(), near.end(), std::greater<>());
@@ -178,8 +192,13 @@ void CMavelView::DrawConnectionPoints() {
 
 void CMavelView::DrawSelectedConnectionPoints() {
   if (m_selection.empty() || !IsConnectableMode(m_toolMode)) return;
+  // Only shapes with connection points draw any: the others are left out,
+  // but for the first entry, whose place marks the primary one.
   std::vector<CMVPaint*> selected;
-  for (const SelectionEntry& entry : m_selection) selected.push_back(entry.shape->AsPaint());
+  for (const SelectionEntry& entry : m_selection) {
+    CMVPaint* paint = entry.shape->AsPaint();
+    if (selected.empty() || (paint != nullptr && paint->GetConnectionPointCount() > 0)) selected.push_back(paint);
+  }
   CMVMasterGroup::DrawSelectedConnectionPoints(m_tool, selected, PickedParts(m_selection.front()));
 }
 

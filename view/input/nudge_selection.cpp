@@ -175,7 +175,7 @@ bool SelectionNudge::NudgeSelection(const NudgeRequest& request) {
     CMVPaint* paint = object->AsPaint();
     const bool movedWhole = entry.subItems.empty() && tool != kToolConnectionPoint && !placed->IsOneDimensional() &&
                             !(textMode && paint != nullptr && paint->GetTextBlockIfAny() != nullptr);
-    if (!left.contains(static_cast<const CMVSIOwner*>(placed)) && !(toldOfChanges && movedWhole))
+    if (!(toldOfChanges && movedWhole) && !left.contains(static_cast<const CMVSIOwner*>(placed)))
       m_view.RefreshObject(placed);
 
     if (tool == kToolConnectionPoint) {
