@@ -85,7 +85,7 @@ std::vector<CMVTextBullet> CMVText::PlaceBullets(const CIndexDecoder* decoder, c
     if ((line.flags & CMVTextLine::kFirstOfParagraph) == 0 || line.metrics == nullptr) continue;
     if (clip != nullptr && (line.y > clip->bottom || line.y + line.height < clip->top)) continue;
     const std::int32_t start = Lines().GetLineStart(li);
-    const CMVParaProps* para = GetParagraph(GetParagraphIndex(start));
+    const CMVParaProps* para = ReadParagraph(GetParagraphIndex(start));
     if (para == nullptr || !para->HasBullet()) continue;
     if (!bullet) bullet.emplace();
     if (!LayoutBullet(start, *para, decoder, *bullet)) continue;

@@ -251,7 +251,7 @@ std::int32_t CMVText::WrapLines(CMVTextLineList& lines, CMVTextWidthCache& cache
   bool firstParagraph = true;
 
   for (;;) {
-    const CMVParaProps* para = GetParagraph(GetParagraphIndex(pos));
+    const CMVParaProps* para = ReadParagraph(GetParagraphIndex(pos));
     const double lineSpacing = para->lineSpacing.GetDouble();
     if (!firstParagraph) y += para->spaceBefore.GetDouble() * f;
     firstParagraph = false;
@@ -360,7 +360,7 @@ double CMVText::MeasureUnwrappedWidth(const CMVTextWidthCache& cache, std::u16st
   double widest = 0;
   std::int32_t pos = 0;
   do {
-    const CMVParaProps* para = GetParagraph(GetParagraphIndex(pos));
+    const CMVParaProps* para = ReadParagraph(GetParagraphIndex(pos));
     double x = FirstLineIndent(pos, *para, nullptr);
     std::int32_t pendingTab = -1;
     double tabAdvance = 0;

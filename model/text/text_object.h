@@ -205,6 +205,10 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // null outside the list.
   CharFormatSet* GetCharacter(std::int32_t index) const;
   CMVParaProps* GetParagraph(std::int32_t index) const;
+  // The paragraph record in place, shared or not, for reading alone: laying
+  // out or painting a text keeps a shared record shared. Null outside the
+  // list; valid until the list or the slot changes.
+  const CMVParaProps* ReadParagraph(std::int32_t index) const;
   // Index of the entry holding `position` (the last one at or past the
   // end, 0 with a single entry, -1 for an empty list).
   std::int32_t GetCharacterIndex(std::int32_t position) const;

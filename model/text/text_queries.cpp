@@ -49,6 +49,12 @@ CharFormatSet* CMVText::GetCharacter(std::int32_t index) const { return RecordAt
 
 CMVParaProps* CMVText::GetParagraph(std::int32_t index) const { return RecordAt(m_paragraphs, index); }
 
+const CMVParaProps* CMVText::ReadParagraph(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_paragraphs.size()) return nullptr;
+  const auto& slot = m_paragraphs[static_cast<std::size_t>(index)];
+  return slot ? &slot.Read() : nullptr;
+}
+
 std::int32_t CMVText::GetCharacterIndex(std::int32_t position) const { return IndexOf(m_runs, position, RunCount); }
 
 std::int32_t CMVText::GetParagraphIndex(std::int32_t position) const {

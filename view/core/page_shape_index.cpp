@@ -185,8 +185,23 @@ void mv::PageShapeIndex::Rebuild(CMVPage& page, CMVTool& tool) {
   m_seen.assign(m_slots.size(), 0);
   m_stamp = 0;
   ChooseGrid();
+  PlaceAll();
+}
+
+void mv::PageShapeIndex::PlaceAll() {
+  // Each cell's list is sized once before it is filled: grown an entry at a
+  // time, the lists of a large page cost a reallocation every few entries.
+  std::vector<std::uint32_t> counts(m_buckets.size(), 0);
+  for (Slot& slot : m_slots) {
+    slot.cells = CellsOf(slot.entry.bounds);
+    if (slot.cells.wide) continue;
+    for (int row = slot.cells.top; row <= slot.cells.bottom; ++row)
+      for (int column = slot.cells.left; column <= slot.cells.right; ++column)
+        ++counts[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
+  }
+  for (std::size_t i = 0; i < m_buckets.size(); ++i) m_buckets[i].reserve(counts[i]);
   m_wide.clear();
-  for (std::size_t i = 0; i < m_slots.size(); ++i) Place(static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < m_slots.size(); ++i) Enter(static_cast<std::uint32_t>(i));
 }
 
 void mv::PageShapeIndex::Remeasure(CMVTool& tool) {
@@ -253,14 +268,18 @@ mv::PageShapeIndex::Cells mv::PageShapeIndex::CellsOf(const PaintedBounds& bound
 }
 
 void mv::PageShapeIndex::Place(std::uint32_t index) {
-  Slot& slot = m_slots[index];
-  slot.cells = CellsOf(slot.entry.bounds);
-  if (slot.cells.wide) {
+  m_slots[index].cells = CellsOf(m_slots[index].entry.bounds);
+  Enter(index);
+}
+
+void mv::PageShapeIndex::Enter(std::uint32_t index) {
+  const Cells& cells = m_slots[index].cells;
+  if (cells.wide) {
     m_wide.push_back(index);
     return;
   }
-  for (int row = slot.cells.top; row <= slot.cells.bottom; ++row)
-    for (int column = slot.cells.left; column <= slot.cells.right; ++column) Bucket(column, row).push_back(index);
+  for (int row = cells.top; row <= cells.bottom; ++row)
+    for (int column = cells.left; column <= cells.right; ++column) Bucket(column, row).push_back(index);
 }
 
 void mv::PageShapeIndex::Unplace(std::uint32_t index) {

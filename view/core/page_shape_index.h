@@ -78,7 +78,11 @@ class PageShapeIndex {
   void Remeasure(CMVTool& tool);
   void ChooseGrid();
   Cells CellsOf(const PaintedBounds& bounds) const;
+  // Places every slot, in slot order, in a grid just chosen.
+  void PlaceAll();
   void Place(std::uint32_t slot);
+  // Lists the slot in the cells it was last given.
+  void Enter(std::uint32_t slot);
   void Unplace(std::uint32_t slot);
   // Moves the slot between cells after its bounds changed.
   void Replace(std::uint32_t slot);

@@ -232,6 +232,15 @@ TEST(FormatSlotTest, CopiesHoldTheSharedRecordOrCopyTheOwn) {
   EXPECT_FALSE(FormatSlot<CharFormatSet>().Copied());
 }
 
+// A text of `paint` read from `bytes`, as the binary reader reads one.
+std::unique_ptr<CMVText> ReadText(CMVPaint& paint, const std::vector<std::uint8_t>& bytes) {
+  auto copy = std::make_unique<CMVText>(paint);
+  mv::LeReader in(bytes);
+  mv::ObjectStream ar(in, mv::kFormatVersionCurrent);
+  EXPECT_TRUE(copy->Serialize(ar).ok());
+  return copy;
+}
+
 // Texts read from one stored form share their records; an undoable edit, a
 // formula or a removal on one text leaves the other as it was.
 TEST_F(TextTest, TextsSharingRecordsChangeOneAtATime) {
@@ -240,13 +249,7 @@ TEST_F(TextTest, TextsSharingRecordsChangeOneAtATime) {
   text->GetCharacter(0)->SetSize(8);
   text->GetParagraph(0)->horizontalAlign.SetByte(CMVParaProps::kCentre);
   const auto bytes = StoredBytes(*text);
-  const auto readBack = [&] {
-    auto copy = std::make_unique<CMVText>(*paint);
-    mv::LeReader in(bytes);
-    mv::ObjectStream ar(in, mv::kFormatVersionCurrent);
-    EXPECT_TRUE(copy->Serialize(ar).ok());
-    return copy;
-  };
+  const auto readBack = [&] { return ReadText(*paint, bytes); };
   auto first = readBack();
   auto second = readBack();
   ASSERT_EQ(StoredBytes(*first), bytes);
@@ -280,6 +283,43 @@ TEST_F(TextTest, TextsSharingRecordsChangeOneAtATime) {
   EXPECT_NE(StoredBytes(*second), bytes);
   Undo();
   EXPECT_EQ(StoredBytes(*second), bytes);
+  second->RemoveFromGraph(nullptr);
+}
+
+// Laying a text out only reads its paragraphs: texts read from one stored
+// form keep sharing the record (a drawing's first paint lays out every text)
+// and are laid out as a text with its own record is.
+TEST_F(TextTest, LayingOutKeepsSharedRecordsShared) {
+  text->SetTextString(u"Box 1 with a name too long for one line", -1);
+  text->GetCharacter(0)->SetCount(39);
+  text->GetCharacter(0)->SetSize(8);
+  CMVParaProps& own = *text->GetParagraph(0);
+  own.horizontalAlign.SetByte(CMVParaProps::kCentre);
+  own.leftIndent.SetDouble(30);
+  own.spaceBefore.SetDouble(20);
+  const auto bytes = StoredBytes(*text);
+  auto first = ReadText(*paint, bytes);
+  auto second = ReadText(*paint, bytes);
+  ASSERT_EQ(first->ReadParagraph(0), second->ReadParagraph(0)) << "read texts share one record";
+
+  text->UpdateLayout();
+  first->UpdateLayout();
+  second->UpdateLayout();
+  EXPECT_EQ(first->ReadParagraph(0), second->ReadParagraph(0)) << "the layout made a record the text's own";
+  EXPECT_EQ(second->ReadParagraph(1), nullptr);
+  ASSERT_GT(text->Lines().GetCount(), 1) << "the indent and wrap are read from the paragraph";
+  ASSERT_EQ(first->Lines().GetCount(), text->Lines().GetCount());
+  for (std::int32_t i = 0; i < text->Lines().GetCount(); ++i) {
+    EXPECT_EQ(first->Lines().At(i).end, text->Lines().At(i).end) << i;
+    EXPECT_EQ(first->Lines().At(i).width, text->Lines().At(i).width) << i;
+  }
+  const MVDRect a = first->GetTextBounds(), b = text->GetTextBounds();
+  EXPECT_EQ(a.left, b.left);
+  EXPECT_EQ(a.top, b.top);
+  EXPECT_EQ(a.right, b.right);
+  EXPECT_EQ(a.bottom, b.bottom);
+  EXPECT_EQ(StoredBytes(*first), bytes);
+  first->RemoveFromGraph(nullptr);
   second->RemoveFromGraph(nullptr);
 }
 
