@@ -74,26 +74,41 @@ void CMVLinkProperty::FreeLink(std::uintptr_t link) {
     delete reinterpret_cast<CMVFormula*>(link & ~kTagBits);
   } else if (const std::uintptr_t index = link & kIndexBits) {
     CMVSharedCode::DropUse(&CMVSharedCode::AtLinkIndex(static_cast<std::uint16_t>(index >> kIndexShift)));
+    if (link & kParametersLink) CMVSharedParameters::DropUse(Block(link));
   } else {
     CMVSharedFormula::Free(reinterpret_cast<CMVSharedFormula*>(link & kAddressBits));
   }
 }
 
 std::uintptr_t CMVLinkProperty::SharedLink(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
-                                           const std::uint64_t* parameters) {
+                                           const std::uint64_t* parameters, const CMVLinkProperty* alike) {
   const auto address = reinterpret_cast<std::uintptr_t>(&owner);
   const std::uintptr_t tail = kSharedLink | std::uintptr_t{flags} << kFlagShift;
-  if (code.ParameterCount() == 0 && (address & ~kAddressBits) == 0) {
+  const std::size_t count = code.ParameterCount();
+  if (count == 0 && (address & ~kAddressBits) == 0) {
     if (const std::uint16_t index = CMVSharedCode::LinkIndex(code); index != 0)
       return address | std::uintptr_t{index} << kIndexShift | tail;
+  } else if (count > 0) {
+    if (const std::uint16_t index = CMVSharedCode::LinkIndex(code); index != 0) {
+      CMVSharedParameters* block = nullptr;
+      if (alike != nullptr && (alike->m_link & kParametersLink) && alike->IsShared() &&
+          Block(alike->m_link)->Holds(parameters, count)) {
+        block = Block(alike->m_link);
+        CMVSharedParameters::AddUse(*block);
+      } else {
+        block = CMVSharedParameters::Make(parameters, count);
+      }
+      const auto address = reinterpret_cast<std::uintptr_t>(block);
+      assert((address & ~kAddressBits) == 0 && "heap addresses fit the link word");
+      return address | std::uintptr_t{index} << kIndexShift | kParametersLink | tail;
+    }
   }
   const auto record = reinterpret_cast<std::uintptr_t>(CMVSharedFormula::Make(code, owner, parameters));
   assert((record & ~kAddressBits) == 0 && "heap addresses fit the link word");
   return record | tail;
 }
 
-CMVSIOwner* CMVLinkProperty::SharedOwner() const {
-  if (m_link & kIndexBits) return reinterpret_cast<CMVSIOwner*>(m_link & kAddressBits);
+CMVSIOwner* CMVLinkProperty::RecordOwner() const {
   const CMVSharedFormula* record = SharedRecord();
   return record->code->ParameterCount() == 0 ? record->Owner() : nullptr;
 }
@@ -118,10 +133,10 @@ void CMVLinkProperty::ShareEndsFormula(CMVSIOwner& owner) {
 }
 
 void CMVLinkProperty::TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
-                                     const std::uint64_t* parameters) {
+                                     const std::uint64_t* parameters, const CMVLinkProperty* alike) {
   assert((parameters != nullptr || code.ParameterCount() == 0) && "code with parameters needs their values");
   CMVSharedCode::AddUse(code);
-  SetLink(SharedLink(code, owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound), parameters), 0);
+  SetLink(SharedLink(code, owner, static_cast<std::uint8_t>(flags & ~CMVFormula::kUnbound), parameters, alike), 0);
 }
 
 bool CMVLinkProperty::SettleCodeAsRead(const CMVSIOwner& owner) {
@@ -200,10 +215,10 @@ void CMVLinkProperty::EvaluateShared() {
   const CMVSharedCode* code = SharedCode();
   CMVSharedCode::AddUse(*code);
   if (const std::size_t count = code->ParameterCount(); count > 0) {
-    // Evaluated in place, with the parameters copied: the record goes with
-    // the cell's formula.
+    // Evaluated in place, with the parameters copied: the cell's use of
+    // its block goes with its formula.
     std::uint64_t parameters[CMVSharedCode::kMaxParameters];
-    const std::uint64_t* held = SharedRecord()->Parameters();
+    const std::uint64_t* held = SharedValues();
     std::copy(held, held + count, parameters);
     if (engine) engine->EvaluateWithParameters(*code, parameters, flags, *this, result);
   } else if (engine) {
@@ -284,6 +299,7 @@ void CMVLinkProperty::CopyLinkFrom(const CMVLinkProperty& source) {
     const std::uintptr_t link = source.m_link & ~kInEvaluation;
     if (link & kIndexBits) {
       CMVSharedCode::AddUse(*source.SharedCode());
+      if (link & kParametersLink) CMVSharedParameters::AddUse(*Block(link));
       SetLink(link, 0);
     } else {
       SetLink(reinterpret_cast<std::uintptr_t>(CMVSharedFormula::MakeCopy(*source.SharedRecord())) |
@@ -318,9 +334,9 @@ mv::Status CMVLinkProperty::WriteStoredFormula(mv::ObjectStream& ar) {
     CMVFormula* bound = code.ParameterCount() > 0 ? ar.KeptBoundCode(code) : nullptr;
     if (bound != nullptr) {
       if (bound->Size() == 0) {
-        SharedRecord()->BindInto(*bound, cellFlags);
+        code.BindInto(*bound, SharedValues(), cellFlags);
       } else {
-        SharedRecord()->RebindInto(*bound, cellFlags);
+        code.RebindInto(*bound, SharedValues(), cellFlags);
       }
       if (mv::WriteUnboundFormula(ar, *owner, *bound, flags)) return mv::Status::Ok();
     }

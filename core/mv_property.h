@@ -150,7 +150,7 @@ class CMVLinkProperty : public CMVProperty {
   }
   std::unique_ptr<CMVFormula> CopySharedBoundCode() const override {
     const CMVSharedCode* code = SharedCode();
-    return code && code->ParameterCount() > 0 ? SharedRecord()->BoundCode(SharedFlags()) : nullptr;
+    return code && code->ParameterCount() > 0 ? code->BoundCode(SharedValues(), SharedFlags()) : nullptr;
   }
   const CMVFormula* GetCodeLayout() const override {
     const CMVSharedCode* code = SharedCode();
@@ -223,13 +223,15 @@ class CMVLinkProperty : public CMVProperty {
   // resolve on, with the formula flags `flags`, in place of the cell's
   // formula: what ShareFormula leaves after code compiled and bound there.
   // `parameters` holds code.ParameterCount() values; null for code without.
+  // With `alike`, a cell whose shared code takes the same parameter values
+  // (a glue's x cell for its y), the cell holds them in that cell's block.
   void TakeSharedCode(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
-                      const std::uint64_t* parameters = nullptr);
+                      const std::uint64_t* parameters = nullptr, const CMVLinkProperty* alike = nullptr);
   // The parameters of the shared code the cell holds (as many as its
   // ParameterCount()), else null (also for code without parameters).
   const std::uint64_t* GetSharedParameters() const {
     const CMVSharedCode* code = SharedCode();
-    return code && code->ParameterCount() > 0 ? SharedRecord()->Parameters() : nullptr;
+    return code && code->ParameterCount() > 0 ? SharedValues() : nullptr;
   }
   // Whether the cell holds code taken as read on `owner` (Serialize), not
   // bound yet.
@@ -255,13 +257,16 @@ class CMVLinkProperty : public CMVProperty {
   // and the evaluation mark; then the owned formula's address. With an
   // address, bit 0 marks shared code: the formula flags are then in the top
   // byte, and the bits between hold the code's link index with the owner's
-  // address, or 0 with a CMVSharedFormula's. Most shared code takes no
-  // parameters, and a record of its own would double a cell's size.
+  // address, or with bit 1 set a CMVSharedParameters block's, or 0 with a
+  // CMVSharedFormula's. Most shared code takes no parameters, and a record
+  // of its own would double a cell's size; cells taking the same parameters
+  // share a block.
   static constexpr std::uintptr_t kLinkSource = 0x01;
   static constexpr std::uintptr_t kLinkAuxiliary = 0x02;
   static constexpr std::uintptr_t kInEvaluation = 0x04;
   static constexpr std::uintptr_t kTagBits = 0x07;
   static constexpr std::uintptr_t kSharedLink = 0x01;
+  static constexpr std::uintptr_t kParametersLink = 0x02;  // with kSharedLink and a link index
   // User addresses are below 2^47.
   static constexpr std::uintptr_t kAddressBits = ((std::uintptr_t{1} << 47) - 1) & ~kTagBits;
   static constexpr int kIndexShift = 47;
@@ -269,7 +274,8 @@ class CMVLinkProperty : public CMVProperty {
   static constexpr int kFlagShift = 56;
   static_assert(sizeof(std::uintptr_t) == 8 && CMVSharedCode::kLinkIndices == (kIndexBits >> kIndexShift) + 1,
                 "the link word holds an address, a link index and the flags");
-  static_assert(alignof(CMVFormula) > kTagBits && alignof(CMVSharedFormula) > kTagBits,
+  static_assert(alignof(CMVFormula) > kTagBits && alignof(CMVSharedFormula) > kTagBits &&
+                    alignof(CMVSharedParameters) > kTagBits,
                 "formula addresses must leave the tag bits free");
 
   // Serialize for a cell with a formula: writing it, and reading it once
@@ -282,8 +288,8 @@ class CMVLinkProperty : public CMVProperty {
   }
   bool IsShared() const { return (m_link & kSharedLink) && (m_link & kAddressBits); }
   // For a sharing cell (IsShared): its flags, its code, the object the
-  // code resolves on (null for code with parameters) and its record (null
-  // for code named in place).
+  // code resolves on (null for code with parameters), its record (null
+  // for code named in place) and, for code with parameters, their values.
   std::uint8_t SharedFlags() const { return static_cast<std::uint8_t>(m_link >> kFlagShift); }
   void SetSharedFlags(std::uint8_t flags) {
     m_link = (m_link & ~(std::uintptr_t{0xFF} << kFlagShift)) | std::uintptr_t{flags} << kFlagShift;
@@ -297,15 +303,28 @@ class CMVLinkProperty : public CMVProperty {
       return &CMVSharedCode::AtLinkIndex(static_cast<std::uint16_t>(index >> kIndexShift));
     return SharedRecord()->code;
   }
-  CMVSIOwner* SharedOwner() const;
+  // In line: a reader asks it of every cell it binds (HoldsCodeAsRead).
+  CMVSIOwner* SharedOwner() const {
+    if ((m_link & kIndexBits) == 0) return RecordOwner();
+    return (m_link & kParametersLink) ? nullptr : reinterpret_cast<CMVSIOwner*>(m_link & kAddressBits);
+  }
+  CMVSIOwner* RecordOwner() const;  // SharedOwner of a cell holding a record
+  const std::uint64_t* SharedValues() const {
+    return (m_link & kIndexBits) ? Block(m_link)->Values() : SharedRecord()->Parameters();
+  }
+  // The parameters block a link word of that form names.
+  static CMVSharedParameters* Block(std::uintptr_t link) {
+    return reinterpret_cast<CMVSharedParameters*>(link & kAddressBits);
+  }
   std::uint8_t FormulaFlags() const {
     if (const CMVFormula* formula = Formula()) return formula->GetFlags();
     return IsShared() ? SharedFlags() : 0;
   }
   // The link word of shared `code` (whose use it holds) on `owner` with
-  // `flags` and, for code that takes them, `parameters`.
+  // `flags` and, for code that takes them, `parameters`: in the block of
+  // `alike` when that holds the same values.
   static std::uintptr_t SharedLink(const CMVSharedCode& code, CMVSIOwner& owner, std::uint8_t flags,
-                                   const std::uint64_t* parameters);
+                                   const std::uint64_t* parameters, const CMVLinkProperty* alike = nullptr);
   // Frees what `link`, a former link word, owns.
   static void FreeLink(std::uintptr_t link);
   bool HasFormulaFlag(std::uint8_t bit) const { return (FormulaFlags() & bit) != 0; }

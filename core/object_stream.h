@@ -58,7 +58,7 @@ class FormulaCellWatch {
   }
   // Writing: room for the bound code of a cell sharing `code`, code with
   // parameters, kept for every later cell sharing it: empty until the first
-  // such cell binds the code into it (CMVSharedFormula::BindInto), then the
+  // such cell binds the code into it (CMVSharedCode::BindInto), then the
   // code as bound for the last, for the next to put its parameters into
   // (RebindInto). Null from a watch that keeps none.
   virtual CMVFormula* KeptBoundCode(const CMVSharedCode& /*code*/) { return nullptr; }

@@ -1,6 +1,7 @@
 #include "core/shared_formula.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -267,8 +268,6 @@ struct Table {
   std::uint16_t nextLinkIndex = 1;
 };
 
-// The codes by link index; read without the lock by cells holding a use.
-constinit std::array<std::atomic<const CMVSharedCode*>, CMVSharedCode::kLinkIndices> g_linked{};
 
 Table& Codes() {
   static Table* table = new Table();  // never destroyed: cells may outlive static destruction
@@ -473,20 +472,34 @@ void CMVSharedFormula::Free(CMVSharedFormula* record) {
   ::operator delete(record);
 }
 
-void CMVSharedFormula::BindInto(CMVFormula& into, std::uint8_t flags) const {
-  into.Items() = code->Code().Items();
-  RebindInto(into, flags);
+void CMVSharedCode::BindInto(CMVFormula& into, const std::uint64_t* parameters, std::uint8_t flags) const {
+  into.Items() = m_code->Items();
+  RebindInto(into, parameters, flags);
 }
 
-void CMVSharedFormula::RebindInto(CMVFormula& into, std::uint8_t flags) const {
-  PutParameters(into.Items(), code->Slots(), Parameters());
+void CMVSharedCode::RebindInto(CMVFormula& into, const std::uint64_t* parameters, std::uint8_t flags) const {
+  PutParameters(into.Items(), m_slots, parameters);
   into.SetFlags(flags);
 }
 
-std::unique_ptr<CMVFormula> CMVSharedFormula::BoundCode(std::uint8_t flags) const {
-  std::unique_ptr<CMVFormula> bound = code->Bind(Parameters());
+std::unique_ptr<CMVFormula> CMVSharedCode::BoundCode(const std::uint64_t* parameters, std::uint8_t flags) const {
+  std::unique_ptr<CMVFormula> bound = Bind(parameters);
   bound->SetFlags(flags);
   return bound;
+}
+
+CMVSharedParameters* CMVSharedParameters::Make(const std::uint64_t* values, std::size_t count) {
+  assert(count >= 1 && count <= CMVSharedCode::kMaxParameters && "a block holds the parameters of one code");
+  void* room = ::operator new(sizeof(CMVSharedParameters) + count * sizeof(std::uint64_t));
+  auto* made = new (room) CMVSharedParameters(static_cast<std::uint32_t>(count));
+  std::copy(values, values + count, reinterpret_cast<std::uint64_t*>(made + 1));
+  return made;
+}
+
+void CMVSharedParameters::DropUse(CMVSharedParameters* block) {
+  if (block == nullptr || block->m_uses.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
+  block->~CMVSharedParameters();
+  ::operator delete(block);
 }
 
 void CMVSharedCode::AddUse(const CMVSharedCode& code) {
@@ -513,14 +526,15 @@ void CMVSharedCode::DropUse(const CMVSharedCode* code) {
     }
   }
   if (const std::uint16_t index = shared->m_linkIndex.load(std::memory_order_relaxed); index != 0) {
-    g_linked[index].store(nullptr, std::memory_order_relaxed);
+    s_linked[index].store(nullptr, std::memory_order_relaxed);
     table.freeLinkIndices.push_back(index);
   }
   delete shared;
 }
 
-std::uint16_t CMVSharedCode::LinkIndex(const CMVSharedCode& code) {
-  if (const std::uint16_t index = code.m_linkIndex.load(std::memory_order_acquire); index != 0) return index;
+constinit std::array<std::atomic<const CMVSharedCode*>, CMVSharedCode::kLinkIndices> CMVSharedCode::s_linked{};
+
+std::uint16_t CMVSharedCode::TakeLinkIndex(const CMVSharedCode& code) {
   Table& table = Codes();
   std::lock_guard<std::mutex> hold(table.lock);
   auto& kept = const_cast<CMVSharedCode&>(code).m_linkIndex;
@@ -534,13 +548,9 @@ std::uint16_t CMVSharedCode::LinkIndex(const CMVSharedCode& code) {
   } else {
     return 0;
   }
-  g_linked[index].store(&code, std::memory_order_release);
+  s_linked[index].store(&code, std::memory_order_release);
   kept.store(index, std::memory_order_release);
   return index;
-}
-
-const CMVSharedCode& CMVSharedCode::AtLinkIndex(std::uint16_t index) {
-  return *g_linked[index].load(std::memory_order_acquire);
 }
 
 CMVProperty* LifelongCells::Find(CMVSIOwner& owner, std::int32_t number) {

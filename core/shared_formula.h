@@ -93,9 +93,17 @@ class CMVSharedCode {
   // in place of a record, held while the code lives: from 1, below
   // kLinkIndices; 0 when every number is taken.
   static constexpr std::size_t kLinkIndices = 512;
-  static std::uint16_t LinkIndex(const CMVSharedCode& code);
-  // The code of a number LinkIndex gave, while a use of it is held.
-  static const CMVSharedCode& AtLinkIndex(std::uint16_t index);
+  // In line: every cell taking shared code asks, and nearly always the
+  // code has its number already.
+  static std::uint16_t LinkIndex(const CMVSharedCode& code) {
+    const std::uint16_t index = code.m_linkIndex.load(std::memory_order_acquire);
+    return index != 0 ? index : TakeLinkIndex(code);
+  }
+  // The code of a number LinkIndex gave, while a use of it is held. In
+  // line: an evaluation of a cell naming its code so asks.
+  static const CMVSharedCode& AtLinkIndex(std::uint16_t index) {
+    return *s_linked[index].load(std::memory_order_acquire);
+  }
   // Codes interned now (for tests and benchmarks).
   static std::size_t InternedCount();
   // The cells the code reads on `owner`, each once in the order its items
@@ -113,6 +121,14 @@ class CMVSharedCode {
   std::size_t ParameterCount() const { return m_parameters; }
   // A cell's own bound code: Code() with `parameters` put back.
   std::unique_ptr<CMVFormula> Bind(const std::uint64_t* parameters) const;
+  // The bound code of a cell holding `parameters` with the cell's `flags`,
+  // for code with parameters; BindInto puts it into `into`, whose room is
+  // reused. RebindInto puts only the parameters and flags into an `into`
+  // that BindInto or RebindInto bound from this code and nothing changed
+  // since: they write every part of an operand that a binding sets.
+  std::unique_ptr<CMVFormula> BoundCode(const std::uint64_t* parameters, std::uint8_t flags) const;
+  void BindInto(CMVFormula& into, const std::uint64_t* parameters, std::uint8_t flags) const;
+  void RebindInto(CMVFormula& into, const std::uint64_t* parameters, std::uint8_t flags) const;
   // Per item of Code(), the parameter its operand takes, kNoParameter for
   // none; null for code without parameters. An evaluation reads the
   // parameters in place through it instead of binding a copy.
@@ -166,7 +182,44 @@ class CMVSharedCode {
   std::atomic<std::uint32_t> m_uses = 1;
   std::atomic<std::uint16_t> m_linkIndex = 0;  // see LinkIndex; set once, under the table's lock
   std::uint64_t m_serial;
+
+  // LinkIndex for code without a number yet: one taken under the table's lock.
+  static std::uint16_t TakeLinkIndex(const CMVSharedCode& code);
+  // The codes by link index; read without the lock by cells holding a use.
+  static std::array<std::atomic<const CMVSharedCode*>, kLinkIndices> s_linked;
 };
+
+// The parameters of a cell sharing code with parameters, when its link
+// word names the code in place (CMVLinkProperty): a block of their own,
+// which cells holding the same values share. A connector's x and y glue
+// formulas take the same target, cells and objects in codes that differ in
+// one function. Immutable while shared; freed with its last user.
+class alignas(std::uint64_t) CMVSharedParameters {
+ public:
+  // A new block holding the `count` `values` (count >= 1), one use for
+  // the caller.
+  static CMVSharedParameters* Make(const std::uint64_t* values, std::size_t count);
+  // Whether the block holds these values.
+  bool Holds(const std::uint64_t* values, std::size_t count) const {
+    if (count != m_count) return false;
+    const std::uint64_t* held = Values();
+    for (std::size_t k = 0; k < count; ++k)
+      if (held[k] != values[k]) return false;
+    return true;
+  }
+  // One more use, for a caller that holds one already.
+  static void AddUse(CMVSharedParameters& block) { block.m_uses.fetch_add(1, std::memory_order_relaxed); }
+  // Drops one use; the last frees the block.
+  static void DropUse(CMVSharedParameters* block);
+  const std::uint64_t* Values() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
+  std::size_t Count() const { return m_count; }
+
+ private:
+  explicit CMVSharedParameters(std::uint32_t count) : m_count(count) {}
+  std::atomic<std::uint32_t> m_uses = 1;
+  std::uint32_t m_count;
+};
+static_assert(sizeof(CMVSharedParameters) == sizeof(std::uint64_t), "the values follow an 8-byte head");
 
 // A cell's formula whose code is shared, where the cell's link word cannot
 // name the code in place (CMVLinkProperty): the code, then the object its
@@ -186,13 +239,5 @@ struct CMVSharedFormula {
   // parameters only.
   CMVSIOwner* Owner() const { return *reinterpret_cast<CMVSIOwner* const*>(this + 1); }
   const std::uint64_t* Parameters() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
-  // The cell's own bound code with the cell's `flags`, for code with
-  // parameters; BindInto puts it into `into`, whose room is reused.
-  // RebindInto puts only the parameters and flags into an `into` that
-  // BindInto or RebindInto bound from the same code and nothing changed
-  // since: they write every part of an operand that a binding sets.
-  std::unique_ptr<CMVFormula> BoundCode(std::uint8_t flags) const;
-  void BindInto(CMVFormula& into, std::uint8_t flags) const;
-  void RebindInto(CMVFormula& into, std::uint8_t flags) const;
 };
 static_assert(sizeof(CMVSharedFormula) % alignof(std::uint64_t) == 0, "parameters follow the record");

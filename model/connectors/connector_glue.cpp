@@ -162,10 +162,12 @@ KeptSharedCodes& KeptGlueCodes(GlueRole role) {
 // `makeText` gives where there is none. Connectors glued alike share each
 // glue formula's code, the targets as parameters: a cell without formula
 // takes the code the last formula of its role shared, with the parameters
-// `build(true)` notes, as installing the built code would find it.
+// `build(true)` notes, as installing the built code would find it. The y
+// cell of a glue takes the parameters of its x cell, `alike`, in one block
+// with it.
 template <typename Build, typename MakeText>
 void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number, GlueRole role,
-               bool atBegin, Build build, MakeText makeText) {
+               bool atBegin, Build build, MakeText makeText, const CMVProperty* alike = nullptr) {
   KeptSharedCodes& kept = KeptGlueCodes(role);
   KeptSharedCodes::Form form;
   form.Add(static_cast<std::uint64_t>(atBegin));
@@ -173,7 +175,7 @@ void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, in
   std::uint8_t flags = 0;
   if (const CMVSharedCode* shared = fresh ? kept.Find(form, flags) : nullptr) {
     const std::optional<GlueCode> noted = build(true);
-    if (noted && noted->InstallShared(line, &cell, number, *shared)) return;
+    if (noted && noted->InstallShared(line, &cell, number, *shared, alike)) return;
   }
   if (std::optional<GlueCode> code = build(false); code && code->Install(line, undo, &cell, number)) {
     const CMVSharedCode* made = static_cast<CMVLinkProperty&>(cell).GetSharedRecord();
@@ -217,7 +219,7 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
     WriteGlue(line, undo, cells.x, cells.xNumber, kPointX, atBegin, pairCode(pointCode, true),
               [&] { return PointGlueFormula(id, row, true, atBegin); });
     WriteGlue(line, undo, cells.y, cells.yNumber, kPointY, atBegin, pairCode(pointCode, false),
-              [&] { return PointGlueFormula(id, row, false, atBegin); });
+              [&] { return PointGlueFormula(id, row, false, atBegin); }, &cells.x);
     // A point glue names its target in the coordinate formulas; a glued-id
     // formula left from an earlier shape glue would bring the old id back.
     (void)line.DropFormula(undo, &glued, gluedNumber);
@@ -230,7 +232,7 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
     for (const bool wantX : {true, false}) {
       WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber,
                 wantX ? kShapeX : kShapeY, atBegin, pairCode(shapeCode, wantX),
-                [&] { return ShapeGlueFormula(wantX, atBegin, semicolons); });
+                [&] { return ShapeGlueFormula(wantX, atBegin, semicolons); }, wantX ? nullptr : &cells.x);
     }
     SetRoute(line, atBegin, id, record.index & 0xFF, undo);
     WriteGlue(line, undo, glued, gluedNumber, kGluedId, atBegin,

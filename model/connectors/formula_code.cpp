@@ -19,7 +19,8 @@ void FormulaCode::NoteParameter(std::uint64_t value, bool isInt) {
   p.slots.push_back(static_cast<std::uint8_t>(k));
 }
 
-bool FormulaCode::InstallShared(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVSharedCode& kept) const {
+bool FormulaCode::InstallShared(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVSharedCode& kept,
+                                const CMVProperty* alike) const {
   if (!noted || noted->unsure || cell == nullptr || !cell->IsKindOf(mv::type::kLinkProperty) || reads.empty() ||
       number == MVPT_ACTION_ACTION)
     return false;
@@ -35,7 +36,9 @@ bool FormulaCode::InstallShared(CMVSIOwner& owner, CMVProperty* cell, int number
   // A formula made on a cell without one holds the cell's own bits alone.
   const auto flags = static_cast<std::uint8_t>((link->IsSource() ? CMVFormula::kSource : 0) |
                                                (link->IsAuxiliary() ? CMVFormula::kAuxiliary : 0));
-  link->TakeSharedCode(kept, owner, flags, noted->values.begin());
+  const auto* alikeLink =
+      alike != nullptr && alike->IsKindOf(mv::type::kLinkProperty) ? static_cast<const CMVLinkProperty*>(alike) : nullptr;
+  link->TakeSharedCode(kept, owner, flags, noted->values.begin(), alikeLink);
   (void)owner.FormulaCompiled(cell, number);
   graph->Register(std::span<const ReadCell>(reads.begin(), reads.size()), link, &owner);
   return true;

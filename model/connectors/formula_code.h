@@ -112,8 +112,11 @@ struct FormulaCode {
   // operands it takes as parameters; false, nothing changed, where those do
   // not match (two operands that `kept` holds apart are alike, two it holds
   // as one differ, one it holds as a constant is not) or the cell is not
-  // such a cell.
-  bool InstallShared(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVSharedCode& kept) const;
+  // such a cell. With `alike`, a cell of `owner` sharing code whose
+  // parameters may be these (the x cell of a glue whose y this is), the
+  // cell holds them in that cell's block when they are.
+  bool InstallShared(CMVSIOwner& owner, CMVProperty* cell, int number, const CMVSharedCode& kept,
+                     const CMVProperty* alike = nullptr) const;
 
  private:
   void NoteParameter(std::uint64_t value, bool isInt);

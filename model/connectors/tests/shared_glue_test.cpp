@@ -61,24 +61,27 @@ class SharedGlueTest : public ::testing::Test {
     return c;
   }
 
-  // The first connector's glue cells against the reference's: the same
-  // texts and values, and still sharing.
-  void ExpectAsReference(const char* step, bool stillShared = true) {
+  // The first connector's glue cells against the reference's (or those of
+  // `sharing` against `owning`): the same texts and values, and still sharing.
+  void ExpectAsReference(const char* step, bool stillShared = true, CMVConnector* sharing = nullptr,
+                         CMVConnector* owning = nullptr) {
     SCOPED_TRACE(step);
-    const auto shared = GlueCells(*first), own = GlueCells(*reference);
+    CMVConnector* const a = sharing != nullptr ? sharing : first;
+    CMVConnector* const b = owning != nullptr ? owning : reference;
+    const auto shared = GlueCells(*a), own = GlueCells(*b);
     for (std::size_t i = 0; i < shared.size(); ++i) {
       SCOPED_TRACE(shared[i].second);
-      EXPECT_EQ(first->GetCellFormulaText(*shared[i].first), reference->GetCellFormulaText(*own[i].first));
+      EXPECT_EQ(a->GetCellFormulaText(*shared[i].first), b->GetCellFormulaText(*own[i].first));
       EXPECT_EQ(shared[i].first->GetDouble(), own[i].first->GetDouble());
       EXPECT_EQ(shared[i].first->HasFormula(), own[i].first->HasFormula());
       if (stillShared && shared[i].first->HasFormula()) {
         EXPECT_TRUE(SharesWithParameters(*shared[i].first));
       }
     }
-    EXPECT_EQ(first->GetBeginPoint().x, reference->GetBeginPoint().x);
-    EXPECT_EQ(first->GetBeginPoint().y, reference->GetBeginPoint().y);
-    EXPECT_EQ(first->GetEndPoint().x, reference->GetEndPoint().x);
-    EXPECT_EQ(first->GetEndPoint().y, reference->GetEndPoint().y);
+    EXPECT_EQ(a->GetBeginPoint().x, b->GetBeginPoint().x);
+    EXPECT_EQ(a->GetBeginPoint().y, b->GetBeginPoint().y);
+    EXPECT_EQ(a->GetEndPoint().x, b->GetEndPoint().x);
+    EXPECT_EQ(a->GetEndPoint().y, b->GetEndPoint().y);
   }
 
   ConnectorScene scene;
@@ -170,6 +173,67 @@ TEST_F(SharedGlueTest, TargetLeavingAndComingBackDropsAndRestoresTheGlue) {
   // The undo puts back code of the cell's own: what matters is that it reads
   // the box again.
   ExpectAsReference("removal undone, end box moved", false);
+}
+
+// The x and y formulas of an end glued like one before name the same
+// target, cells and objects: they hold one block of parameters. A write to
+// either cell, a copy of it, an unglue or its undo leaves the other's
+// formula as a reference's, which the same steps give code of its own.
+TEST_F(SharedGlueTest, AnEndsTwoCellsShareTheirParametersAndEachWriteLeavesTheOther) {
+  CMVConnector& own = Glued(13, *boxes[1], *boxes[2]);
+  for (const auto& [cell, number] : GlueCells(own)) ASSERT_NE(cell->GetFormula(), nullptr) << number;
+  const auto parametersOf = [](CMVProperty& cell) { return static_cast<CMVLinkProperty&>(cell).GetSharedParameters(); };
+  CMVEndPointCells& e = *second->GetEndPointCells();
+  ASSERT_NE(parametersOf(e.beginX), nullptr);
+  EXPECT_EQ(parametersOf(e.beginX), parametersOf(e.beginY)) << "point glue";
+  EXPECT_EQ(parametersOf(e.endX), parametersOf(e.endY)) << "shape glue";
+  EXPECT_NE(parametersOf(e.beginX), parametersOf(e.endX));
+  // A copy holds the block too, and keeps it when both cells give theirs up.
+  std::unique_ptr<CMVProperty> copy = e.endY.Clone();
+  const std::unique_ptr<CMVFormula> copied = copy->CopySharedBoundCode();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(parametersOf(*copy), parametersOf(e.endY));
+
+  struct Step {
+    const char* name;
+    void (*apply)(CMVConnector&, CMVUndoManager&);
+  };
+  const Step steps[] = {
+      {"beginX given another formula",
+       [](CMVConnector& c, CMVUndoManager& undo) {
+         ASSERT_TRUE(c.SetCellFormula(&undo, &c.GetEndPointCells()->beginX, 10, u"BeginY*2", true, false));
+       }},
+      {"endX's formula dropped",
+       [](CMVConnector& c, CMVUndoManager& undo) {
+         ASSERT_TRUE(c.DropFormula(&undo, &c.GetEndPointCells()->endX, 12));
+       }},
+      {"endY made its own code",
+       [](CMVConnector& c, CMVUndoManager&) { ASSERT_NE(c.GetEndPointCells()->endY.GetFormula(), nullptr); }},
+      {"begin unglued",
+       [](CMVConnector& c, CMVUndoManager& undo) { ASSERT_TRUE(mv::UnglueLineEnd(c, true, &undo, true)); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    CMVUndoManager undoShared, undoOwn;
+    for (auto [c, undo] : {std::pair{second, &undoShared}, {&own, &undoOwn}}) {
+      undo->Begin();
+      scene.Recalc([&] { step.apply(*c, *undo); });
+      (void)undo->End();
+    }
+    scene.MoveTo(*boxes[1], 140, 460);
+    scene.MoveTo(*boxes[2], 330, 70);
+    ExpectAsReference("after the step", false, second, &own);
+    for (CMVUndoManager* undo : {&undoShared, &undoOwn}) {
+      if (undo->CanUndo()) {
+        ASSERT_TRUE(mv::testing::Replay(*undo->TakeForUndo(), scene.document.graph, nullptr));
+      }
+    }
+    scene.MoveTo(*boxes[1], 300, 100);
+    scene.MoveTo(*boxes[2], 500, 300);
+    ExpectAsReference("undone", false, second, &own);
+  }
+  EXPECT_TRUE(mv::SameCode(copy->CopySharedBoundCode()->Items(), copied->Items()));
+  EXPECT_EQ(copy->CopySharedBoundCode()->GetFlags(), copied->GetFlags());
 }
 
 // What a glue cell holds: its shared code, parameters and flags, then its
