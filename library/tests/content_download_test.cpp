@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -145,10 +146,20 @@ class ContentServerFake {
     std::lock_guard lock(m_lock);
     m_bodies[path] = body;
   }
+  // Answers wait while held, so that a test can act on downloads still under
+  // way however fast the machine serves them.
+  void Hold(bool held) {
+    {
+      std::lock_guard lock(m_lock);
+      m_held = held;
+    }
+    m_released.notify_all();
+  }
   void Answer(Server& server, int client, const std::string&, const std::string& path) {
     std::optional<std::string> body;
     {
-      std::lock_guard lock(m_lock);
+      std::unique_lock lock(m_lock);
+      while (m_held && !server.Stopping()) m_released.wait_for(lock, std::chrono::milliseconds(20));
       if (auto found = m_bodies.find(path); found != m_bodies.end()) body = found->second;
     }
     if (path.find("/truncated/") != std::string::npos) {
@@ -168,6 +179,8 @@ class ContentServerFake {
 
  private:
   std::mutex m_lock;
+  std::condition_variable m_released;
+  bool m_held = false;
   std::map<std::string, std::string> m_bodies;
 };
 
@@ -250,9 +263,11 @@ TEST_F(ContentDownload, TwoLibrariesDownloadAtOnceAndReplaceTheirPlaceholders) {
   m_content.Serve("/Materials/mvv/Libraries/Network.mvl", "network library");
   auto basic = Placeholder("Flow charts/Basic.mvl", "Basic");
   auto network = Placeholder("Network.mvl", "Network");
+  m_content.Hold(true);
   ASSERT_TRUE(dl::StartLibraryDownload(*basic));
   ASSERT_TRUE(dl::StartLibraryDownload(*network));
   EXPECT_FALSE(dl::StartLibraryDownload(*basic)) << "a queued library is not queued twice";
+  m_content.Hold(false);
   ASSERT_TRUE(dl::WaitForDownloadWorkers(10000));
 
   EXPECT_EQ(DlFileText(m_libraries / "Flow charts" / "Basic.mvl"), kLibraryBytes);
