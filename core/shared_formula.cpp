@@ -268,7 +268,6 @@ struct Table {
   std::uint16_t nextLinkIndex = 1;
 };
 
-
 Table& Codes() {
   static Table* table = new Table();  // never destroyed: cells may outlive static destruction
   return *table;
