@@ -3,6 +3,7 @@
 // by the oracle parser, by the test reader, and as shape paths compared
 // with the pages' own outlines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -208,7 +209,12 @@ std::map<std::string, std::vector<const swftest::Tag*>> ContentFrames(const swft
 
 TEST_F(SwfDocument, ExportedMovieReadsBackWithEveryPageShapeLinkAndButton) {
   BuildFixture();
-  const std::string path = std::string(MV_TEST_BINARY_DIR) + "/fixture.swf";
+  // Its own name per run: two runs of the suite at once must not read each other's half-written movie.
+  const std::string path = std::string(MV_TEST_BINARY_DIR) + "/fixture-" + std::to_string(::getpid()) + ".swf";
+  struct RemovedAfter {
+    const std::string& path;
+    ~RemovedAfter() { std::remove(path.c_str()); }
+  } removedAfter{path};
   FlashExportParams settings;
   settings.UseNavigationButtons = true;
   settings.SlideShow = 1;
