@@ -271,14 +271,7 @@ class LinkValueCell : public TypedCell<Derived, Traits, CMVLinkProperty> {
         }
       }
     }
-    mv::Status link = CMVLinkProperty::Serialize(ar);
-    if (!link.ok()) return link;
-    if (ar.IsLoading()) {
-      Traits::Read(ar, this->m_value);
-      return ar.Check();
-    }
-    Traits::Write(ar, this->m_value);
-    return mv::Status::Ok();
+    return SerializeWithLink(ar);
   }
   std::unique_ptr<CMVProperty> Clone() const override {
     auto copy = std::make_unique<Derived>();
@@ -294,6 +287,19 @@ class LinkValueCell : public TypedCell<Derived, Traits, CMVLinkProperty> {
   void AssignValue(MVValue& value) override {
     value.ChangeType(Traits::kTag);
     Traits::Assign(this->m_value, value);
+  }
+
+ private:
+  // Out of line so that the fast path above needs no full stack frame.
+  [[gnu::noinline]] mv::Status SerializeWithLink(ObjectStream& ar) {
+    mv::Status link = CMVLinkProperty::Serialize(ar);
+    if (!link.ok()) return link;
+    if (ar.IsLoading()) {
+      Traits::Read(ar, this->m_value);
+      return ar.Check();
+    }
+    Traits::Write(ar, this->m_value);
+    return mv::Status::Ok();
   }
 };
 
