@@ -47,7 +47,6 @@ std::uint16_t LeReader::U16() {
   return p ? static_cast<std::uint16_t>(p[0] | p[1] << 8) : 0;
 }
 
-
 std::span<const std::uint8_t> LeReader::Bytes(std::size_t count) {
   const std::uint8_t* p = Take(count);
   return p ? std::span<const std::uint8_t>(p, count) : std::span<const std::uint8_t>();
