@@ -25,6 +25,14 @@ std::unique_ptr<CMVObject> MakeShape(CMVSIOwner* container) {
   return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(shape.release()));
 }
 
+// A shape to read its stored form into, which replaces every section:
+// made without the empty one.
+std::unique_ptr<CMVObject> MakeShapeToRead(CMVSIOwner* container) {
+  auto* owner = mv::CachedCast<CMVPaintOwner>(container);
+  auto shape = std::make_unique<CMVShape>(owner, owner ? owner->NewObjectId() : 0);
+  return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(shape.release()));
+}
+
 // A reader's empty drawn object of class T in `container`.
 template <typename T>
 std::unique_ptr<CMVObject> MakeDrawn(CMVSIOwner* container) {
@@ -60,6 +68,7 @@ void mv::RegisterGeometryClasses() {
     (void)RegisterSegmentCreator(kind, MakeRow);
   }
   (void)RegisterObjectCreator(CMVShape::kTypeCode, MakeShape);
+  (void)RegisterObjectToReadCreator(CMVShape::kTypeCode, MakeShapeToRead);
   (void)RegisterObjectCreator(CMVDrawPaint::kTypeCode, MakeDrawn<CMVDrawPaint>);
   (void)RegisterObjectCreator(CMVArrowDrawPaint::kTypeCode, MakeDrawn<CMVArrowDrawPaint>);
 }
