@@ -14,9 +14,36 @@ constexpr int kTypeCodeCount = 75;
 // so a library or clipboard holding one must read back.
 constexpr int kCreatableCodes[] = {47, 53, 56, 57, 59, 60, 62, 63, 64, 66, 67, 68};
 
-std::array<mv::ObjectCreator, kTypeCodeCount>& Creators() {
-  static std::array<mv::ObjectCreator, kTypeCodeCount> creators{};
+using CreatorTable = std::array<mv::ObjectCreator, kTypeCodeCount>;
+
+CreatorTable& Creators() {
+  static CreatorTable creators{};
   return creators;
+}
+
+// The creators of objects made to read their stored form into.
+CreatorTable& ToReadCreators() {
+  static CreatorTable creators{};
+  return creators;
+}
+
+bool Register(CreatorTable& table, int typeCode, mv::ObjectCreator creator) {
+  for (int code : kCreatableCodes) {
+    if (code == typeCode) {
+      table[static_cast<std::size_t>(typeCode)] = creator;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<CMVObject> Create(mv::ObjectCreator creator, CMVSIOwner* container) {
+  if (creator == nullptr) return nullptr;
+  try {
+    return creator(container);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 struct KindName {
@@ -37,25 +64,22 @@ constexpr KindName kKindNames[] = {
 
 }  // namespace
 
-bool mv::RegisterObjectCreator(int typeCode, ObjectCreator creator) {
-  for (int code : kCreatableCodes) {
-    if (code == typeCode) {
-      Creators()[static_cast<std::size_t>(typeCode)] = creator;
-      return true;
-    }
-  }
-  return false;
+bool mv::RegisterObjectCreator(int typeCode, ObjectCreator creator) { return Register(Creators(), typeCode, creator); }
+
+bool mv::RegisterObjectToReadCreator(int typeCode, ObjectCreator creator) {
+  return Register(ToReadCreators(), typeCode, creator);
 }
 
 std::unique_ptr<CMVObject> CreateObjectByTypeCode(int typeCode, CMVSIOwner* container) {
   if (typeCode < 0 || typeCode >= kTypeCodeCount) return nullptr;
-  const mv::ObjectCreator creator = Creators()[static_cast<std::size_t>(typeCode)];
-  if (creator == nullptr) return nullptr;
-  try {
-    return creator(container);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return Create(Creators()[static_cast<std::size_t>(typeCode)], container);
+}
+
+std::unique_ptr<CMVObject> CreateObjectToRead(int typeCode, CMVSIOwner* container) {
+  if (typeCode < 0 || typeCode >= kTypeCodeCount) return nullptr;
+  const auto slot = static_cast<std::size_t>(typeCode);
+  const mv::ObjectCreator toRead = ToReadCreators()[slot];
+  return Create(toRead != nullptr ? toRead : Creators()[slot], container);
 }
 
 bool ObjectKindTextNumber(int typeCode, std::u16string& text) {

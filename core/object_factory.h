@@ -23,6 +23,10 @@ using ObjectCreator = std::unique_ptr<CMVObject> (*)(CMVSIOwner* container);
 // object), 63 (smart connector), 64, 66, 67 and 68 (pictures); any other
 // code is refused (false). A null creator removes the registration.
 bool RegisterObjectCreator(int typeCode, ObjectCreator creator);
+// Installs the creator CreateObjectToRead uses for one class: an object
+// whose parts its stored form always replaces come without them (a shape
+// without its empty section). The same codes as above; null removes it.
+bool RegisterObjectToReadCreator(int typeCode, ObjectCreator creator);
 
 }  // namespace mv
 
@@ -31,6 +35,10 @@ bool RegisterObjectCreator(int typeCode, ObjectCreator creator);
 // construction runs out of memory. Placed objects come back through their
 // CMVObject base; ask AsPlaceObject() for the placed part.
 std::unique_ptr<CMVObject> CreateObjectByTypeCode(int typeCode, CMVSIOwner* container);
+// As CreateObjectByTypeCode, for an object that reads its stored form
+// (Serialize) next: made by the class's creator for reading where it has
+// one, by its ordinary creator otherwise.
+std::unique_ptr<CMVObject> CreateObjectToRead(int typeCode, CMVSIOwner* container);
 
 // The display name of an object kind ("Group", "Shape", ...) into `text`;
 // false and an empty text for a code without a name.

@@ -20,6 +20,8 @@ class Made : public CMVObject {
 
 std::unique_ptr<CMVObject> MakeShape(CMVSIOwner* container) { return std::make_unique<Made>(59, container); }
 std::unique_ptr<CMVObject> MakeGroup(CMVSIOwner* container) { return std::make_unique<Made>(53, container); }
+// Made to read into: told apart from the ordinary make by its container.
+std::unique_ptr<CMVObject> MakeShapeToRead(CMVSIOwner*) { return std::make_unique<Made>(59, nullptr); }
 std::unique_ptr<CMVObject> OutOfMemory(CMVSIOwner*) { throw std::bad_alloc(); }
 std::unique_ptr<CMVObject> MakeSegment(int kind) { return std::make_unique<Made>(kind); }
 
@@ -46,6 +48,37 @@ TEST(ObjectFactoryTest, CreatesOnlyRegisteredCreatableCodes) {
   EXPECT_EQ(CreateObjectByTypeCode(60, nullptr), nullptr) << "a failed construction gives null";
   for (int code : {53, 59, 60}) (void)mv::RegisterObjectCreator(code, nullptr);
   EXPECT_EQ(CreateObjectByTypeCode(59, nullptr), nullptr);
+}
+
+TEST(ObjectFactoryTest, ObjectsToReadTakeTheirOwnCreatorOrTheOrdinaryOne) {
+  auto* container = reinterpret_cast<CMVSIOwner*>(0x1000);
+  EXPECT_EQ(CreateObjectToRead(59, container), nullptr) << "nothing registered yet";
+  EXPECT_FALSE(mv::RegisterObjectToReadCreator(54, MakeShapeToRead)) << "the same codes as the ordinary creators";
+  ASSERT_TRUE(mv::RegisterObjectCreator(59, MakeShape));
+  ASSERT_TRUE(mv::RegisterObjectCreator(53, MakeGroup));
+  ASSERT_TRUE(mv::RegisterObjectToReadCreator(59, MakeShapeToRead));
+
+  const auto containerOf = [](const std::unique_ptr<CMVObject>& made) { return static_cast<const Made&>(*made).container; };
+  auto toRead = CreateObjectToRead(59, container);
+  ASSERT_NE(toRead, nullptr);
+  EXPECT_EQ(containerOf(toRead), nullptr) << "the creator for reading";
+  auto ordinary = CreateObjectByTypeCode(59, container);
+  ASSERT_NE(ordinary, nullptr);
+  EXPECT_EQ(containerOf(ordinary), container) << "the ordinary make keeps its own creator";
+  auto group = CreateObjectToRead(53, container);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(containerOf(group), container) << "a class without a creator for reading is made as ever";
+  for (int code : {-1, 54, 60, 75}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(CreateObjectToRead(code, container), nullptr);
+  }
+
+  ASSERT_TRUE(mv::RegisterObjectToReadCreator(60, OutOfMemory));
+  EXPECT_EQ(CreateObjectToRead(60, nullptr), nullptr) << "a failed construction gives null";
+  for (int code : {53, 59, 60}) {
+    (void)mv::RegisterObjectCreator(code, nullptr);
+    (void)mv::RegisterObjectToReadCreator(code, nullptr);
+  }
 }
 
 TEST(ObjectFactoryTest, KindNames) {

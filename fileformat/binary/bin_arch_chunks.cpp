@@ -15,6 +15,12 @@ constexpr std::int64_t kNextSiblingField = 9;
 
 std::int64_t HeaderSize(std::uint8_t tag) { return tag < kFirstUnlinkedTag ? kLinkedHeader : kShortHeader; }
 
+// A header field: a little-endian int32, as ReadInt32 takes it.
+std::int64_t LeInt32At(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                   std::uint32_t{p[3]} << 24);
+}
+
 }  // namespace
 
 std::int32_t CMVBinArch::StoredOffset(std::int64_t position) {
@@ -52,17 +58,33 @@ bool CMVBinArch::OpenChunk(std::uint8_t tag) {
   }
 
   const std::int64_t bound = ReadBound();
-  const std::uint8_t found = start < bound ? ReadByte() : 255;
-  if (found != tag) {
-    Seek(start);
-    return false;
+  // The optional chunks are asked for at the end of their parent, where
+  // none can start.
+  if (start >= bound) return false;
+  Chunk chunk{start, -1, -1, -1, tag};
+  // Nearly every header lies whole in the read-ahead: looked at there and
+  // passed over, where a chunk that is not there is read and stepped back
+  // from. The reads below answer the rest, their failures with them.
+  if (const std::uint8_t* header = PeekRaw(HeaderSize(tag))) {
+    if (header[0] != tag) return false;
+    chunk.end = LeInt32At(header + 1);
+    if (tag < kFirstUnlinkedTag) {
+      chunk.firstChild = LeInt32At(header + kFirstChildField);
+      chunk.nextSibling = LeInt32At(header + kNextSiblingField);
+    }
+    BufStreamSkipPeeked(m_stream.get(), static_cast<std::int32_t>(HeaderSize(tag)));
+  } else {
+    if (ReadByte() != tag) {
+      Seek(start);
+      return false;
+    }
+    chunk.end = ReadInt32();
+    if (tag < kFirstUnlinkedTag) {
+      chunk.firstChild = ReadInt32();
+      chunk.nextSibling = ReadInt32();
+    }
   }
-  const std::int64_t end = ReadInt32();
-  Chunk chunk{start, end, -1, -1, tag};
-  if (tag < kFirstUnlinkedTag) {
-    chunk.firstChild = ReadInt32();
-    chunk.nextSibling = ReadInt32();
-  }
+  const std::int64_t end = chunk.end;
   if (end < start + HeaderSize(tag) || end > bound) {
     Fail("chunk " + std::to_string(tag) + " at offset " + std::to_string(start) + " ends at " + std::to_string(end) +
          ", outside " + (depth > 0 ? "its parent chunk" : "the data") + " (which ends at " + std::to_string(bound) +

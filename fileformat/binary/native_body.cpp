@@ -349,7 +349,7 @@ void ReadService(CMVBinArch& ar, const ObjectSink& sink, CMVSIOwner& owner, CMVM
   ExpectChunk(ar, kTagService, "service object");
   const std::int64_t at = ar.GetPosition();
   const std::int32_t code = ar.ReadInt32();
-  std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, &owner);
+  std::unique_ptr<CMVObject> object = CreateObjectToRead(code, &owner);
   CMVServiceObj* made = object ? object->AsServiceObj() : nullptr;
   if (made == nullptr) {
     ar.Fail("service object of unknown type code " + std::to_string(code) + " at offset " + std::to_string(at));
@@ -386,7 +386,7 @@ CMVPaint& ReadPaint(CMVBinArch& ar, const ObjectSink& sink) {
   ExpectChunk(ar, kTagPaint, "object");
   const std::int64_t at = ar.GetPosition();
   const std::int32_t code = ar.ReadInt32();
-  std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, sink.container);
+  std::unique_ptr<CMVObject> object = CreateObjectToRead(code, sink.container);
   CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
   CMVPaint* made = placed ? placed->AsPaint() : nullptr;
   if (made == nullptr) {

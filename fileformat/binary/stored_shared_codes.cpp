@@ -57,6 +57,26 @@ bool SameButFields(std::span<const std::uint8_t> next, const std::vector<std::ui
   return std::equal(next.begin() + at, next.end(), bytes.begin() + at);
 }
 
+// The next `size` bytes of `in`, passed over, when `matches` accepts them;
+// null, `in` standing where it stood, when it refuses them or they cannot be
+// read (the reader then failed). Bytes already in the reader are looked at
+// in place; the rest are read and stepped back from.
+template <class Matches>
+const std::uint8_t* TakeMatching(LeReader& in, std::size_t size, Matches matches) {
+  if (size > in.Remaining()) return nullptr;
+  if (const std::uint8_t* next = in.Peek(size)) {
+    if (!matches(std::span<const std::uint8_t>(next, size))) return nullptr;
+    in.Skip(size);
+    return next;
+  }
+  const std::size_t at = in.Offset();
+  const std::span<const std::uint8_t> next = in.Bytes(size);
+  if (next.size() != size) return nullptr;
+  if (matches(next)) return next.data();
+  in.Seek(at);
+  return nullptr;
+}
+
 }  // namespace
 
 void StoredSharedCodes::Settle(CMVSIOwner& owner, CMVProperty* cell, int number, std::uint8_t flags) {
@@ -129,12 +149,10 @@ const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t 
   const auto found = m_forms.find(HeadKey(flags, count));
   if (found == m_forms.end()) return nullptr;
   const std::size_t at = in.Offset();
-  StoredForm* met = FirstMatch(found->second, [&in, at](const StoredForm& form) {
-    if (form.bytes.size() > in.Remaining()) return false;
-    const std::span<const std::uint8_t> next = in.Bytes(form.bytes.size());
-    if (std::equal(next.begin(), next.end(), form.bytes.begin())) return true;
-    in.Seek(at);
-    return false;
+  StoredForm* met = FirstMatch(found->second, [&in](const StoredForm& form) {
+    return TakeMatching(in, form.bytes.size(), [&form](std::span<const std::uint8_t> next) {
+             return std::equal(next.begin(), next.end(), form.bytes.begin());
+           }) != nullptr;
   });
   if (met == nullptr) return nullptr;
   // The same bytes read into the same items: those of the first.
@@ -156,14 +174,13 @@ bool StoredSharedCodes::RepeatedItems(LeReader& in, std::int32_t version, std::u
   if (version != m_formsVersion) return false;
   const auto found = m_itemsForms.find(HeadKey(flags, count));
   if (found == m_itemsForms.end()) return false;
-  const std::size_t at = in.Offset();
   std::span<const std::uint8_t> next;
-  const ItemsForm* met = FirstMatch(found->second, [&](const ItemsForm& form) {
-    if (form.bytes.size() > in.Remaining()) return false;
-    next = in.Bytes(form.bytes.size());
-    if (SameButFields(next, form.bytes, form.fields)) return true;
-    in.Seek(at);
-    return false;
+  const ItemsForm* met = FirstMatch(found->second, [&in, &next](const ItemsForm& form) {
+    const std::uint8_t* taken = TakeMatching(in, form.bytes.size(), [&form](std::span<const std::uint8_t> bytes) {
+      return SameButFields(bytes, form.bytes, form.fields);
+    });
+    if (taken != nullptr) next = std::span<const std::uint8_t>(taken, form.bytes.size());
+    return taken != nullptr;
   });
   if (met == nullptr) return false;
   MVFormulaItems& items = formula.Items();

@@ -104,7 +104,7 @@ mv::Status CMVGroup::Serialize(mv::ObjectStream& ar) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t code = ar.In().I32();
     if (!ar.In().Ok()) return ar.Check();
-    std::unique_ptr<CMVObject> object = CreateObjectByTypeCode(code, this);
+    std::unique_ptr<CMVObject> object = CreateObjectToRead(code, this);
     CMVPlaceObject* placed = object ? object->AsPlaceObject() : nullptr;
     CMVPaint* member = placed ? placed->AsPaint() : nullptr;
     if (member == nullptr) return ar.In().Fail("group member of unknown type");

@@ -8,18 +8,12 @@
 #include "model/geometry/line_segment.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/row_kinds_internal.h"
 #include "model/geometry/spline_segment.h"
 
 namespace {
 
-std::unique_ptr<CMVObject> MakeStart(int kind) { return std::make_unique<CMVStartSegment>(kind, nullptr); }
-std::unique_ptr<CMVObject> MakeLine(int kind) { return std::make_unique<CMVLineSegment>(kind, nullptr); }
-// Arc rows come with their arc part, control point (0, 0) until read.
-std::unique_ptr<CMVObject> MakeArc(int kind) {
-  return std::make_unique<CMVLineSegment>(kind, nullptr, MVDPoint{0, 0});
-}
-std::unique_ptr<CMVObject> MakeKnot(int kind) { return std::make_unique<CMVSplineSegment>(kind, nullptr); }
-std::unique_ptr<CMVObject> MakeSplineStart(int kind) { return std::make_unique<CMVSplineStart>(kind, nullptr); }
+std::unique_ptr<CMVObject> MakeRow(int kind) { return mv::MakeRowOfKind(kind); }
 
 // A reader's empty shape in `container` (a page, a group or a master), with
 // one empty section until its stored sections replace it.
@@ -28,6 +22,14 @@ std::unique_ptr<CMVObject> MakeShape(CMVSIOwner* container) {
   auto* owner = mv::CachedCast<CMVPaintOwner>(container);
   const std::uint32_t id = owner ? owner->NewObjectId() : 0;
   std::unique_ptr<CMVShape> shape = CMVShape::CreateEmpty(owner, id);
+  return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(shape.release()));
+}
+
+// A shape to read its stored form into, which replaces every section:
+// made without the empty one.
+std::unique_ptr<CMVObject> MakeShapeToRead(CMVSIOwner* container) {
+  auto* owner = mv::CachedCast<CMVPaintOwner>(container);
+  auto shape = std::make_unique<CMVShape>(owner, owner ? owner->NewObjectId() : 0);
   return std::unique_ptr<CMVObject>(static_cast<CMVPlaceObject*>(shape.release()));
 }
 
@@ -41,14 +43,32 @@ std::unique_ptr<CMVObject> MakeDrawn(CMVSIOwner* container) {
 
 }  // namespace
 
+std::unique_ptr<CMVSegment> mv::MakeRowOfKind(int kind) {
+  switch (kind) {
+    case IGeometryRow::kStart:
+      return std::make_unique<CMVStartSegment>(kind, nullptr);
+    case IGeometryRow::kLine:
+      return std::make_unique<CMVLineSegment>(kind, nullptr);
+    // Arc rows come with their arc part, control point (0, 0) until read.
+    case IGeometryRow::kCircularArc:
+    case IGeometryRow::kEllipticArc:
+      return std::make_unique<CMVLineSegment>(kind, nullptr, MVDPoint{0, 0});
+    case IGeometryRow::kSpline:
+      return std::make_unique<CMVSplineSegment>(kind, nullptr);
+    case IGeometryRow::kSplineStart:
+      return std::make_unique<CMVSplineStart>(kind, nullptr);
+    default:
+      return nullptr;
+  }
+}
+
 void mv::RegisterGeometryClasses() {
-  (void)RegisterSegmentCreator(IGeometryRow::kStart, MakeStart);
-  (void)RegisterSegmentCreator(IGeometryRow::kLine, MakeLine);
-  (void)RegisterSegmentCreator(IGeometryRow::kCircularArc, MakeArc);
-  (void)RegisterSegmentCreator(IGeometryRow::kEllipticArc, MakeArc);
-  (void)RegisterSegmentCreator(IGeometryRow::kSpline, MakeKnot);
-  (void)RegisterSegmentCreator(IGeometryRow::kSplineStart, MakeSplineStart);
+  for (int kind : {IGeometryRow::kStart, IGeometryRow::kLine, IGeometryRow::kCircularArc, IGeometryRow::kEllipticArc,
+                   IGeometryRow::kSpline, IGeometryRow::kSplineStart}) {
+    (void)RegisterSegmentCreator(kind, MakeRow);
+  }
   (void)RegisterObjectCreator(CMVShape::kTypeCode, MakeShape);
+  (void)RegisterObjectToReadCreator(CMVShape::kTypeCode, MakeShapeToRead);
   (void)RegisterObjectCreator(CMVDrawPaint::kTypeCode, MakeDrawn<CMVDrawPaint>);
   (void)RegisterObjectCreator(CMVArrowDrawPaint::kTypeCode, MakeDrawn<CMVArrowDrawPaint>);
 }

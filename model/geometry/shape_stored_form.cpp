@@ -3,14 +3,15 @@
 // byte (an int32 in files of the earlier generation) and the row's cells;
 // then the spline creation parameter and points.
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/object_stream.h"
-#include "core/segment_factory.h"
 #include "model/geometry/mv_segment.h"
 #include "model/geometry/mv_shape.h"
+#include "model/geometry/row_kinds_internal.h"
 
 namespace {
 
@@ -18,6 +19,17 @@ namespace {
 // kind byte and two doubles: larger counts cannot be in the data.
 constexpr std::size_t kMinSectionBytes = 2 + 4;
 constexpr std::size_t kMinRowBytes = 1 + 2 * 8;
+
+// An empty row of the stored kind, of which only the low byte counts; none
+// for a kind without a row class and when memory runs out, as the segment
+// factory answers.
+std::unique_ptr<CMVSegment> StoredRowOfKind(std::int32_t kind) {
+  try {
+    return mv::MakeRowOfKind(static_cast<int>(static_cast<std::uint32_t>(kind) & 0xFFu));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 mv::Status ReadStoredSection(mv::ObjectStream& ar, CMVGeometrySection& section) {
   if (mv::Status s = section.GetVisibleCell().Serialize(ar); !s.ok()) return s;
@@ -30,11 +42,8 @@ mv::Status ReadStoredSection(mv::ObjectStream& ar, CMVGeometrySection& section) 
     if (mv::Status s = ar.Check(); !s.ok()) return s;
     // Every path begins at a start row: the drawing and editing code rely on it.
     if (r == 0 && kind != mv::IGeometryRow::kStart) return mv::Error{"geometry section not beginning with a start row"};
-    std::unique_ptr<CMVObject> made = CreateSegmentOfKind(kind);
-    auto* row = dynamic_cast<CMVSegment*>(made.get());
-    if (row == nullptr) return mv::Error{"geometry row of unknown kind " + std::to_string(kind)};
-    (void)made.release();
-    std::unique_ptr<CMVSegment> owned(row);
+    std::unique_ptr<CMVSegment> owned = StoredRowOfKind(kind);
+    if (owned == nullptr) return mv::Error{"geometry row of unknown kind " + std::to_string(kind)};
     if (mv::Status s = owned->SerializeCells(ar); !s.ok()) return s;
     section.AppendSegment(std::move(owned));
   }

@@ -201,6 +201,71 @@ TEST(BinArchTest, ObjectsReadAcrossTheReadAheadOfASmallBuffer) {
   }
 }
 
+TEST(BinArchTest, ChunkHeadersReadAcrossTheReadAheadOfASmallBuffer) {
+  // Linked headers (13 bytes) and short ones (5) at every offset of a
+  // 256-byte read-ahead: those lying whole in it and those running into the
+  // next refill open alike, a tag asked for wrongly leaves the archive where
+  // it stood, and no chunk opens at the end of its parent.
+  ScratchFolder folder;
+  const std::string path = folder.File("chunks.mvd");
+  constexpr int kChunks = 150;
+  const auto tagOf = [](int i) { return static_cast<std::uint8_t>(i % 2 == 0 ? 7 : 107); };
+  {
+    CMVBinArch ar;
+    ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveWrite));
+    ar.OpenChunk(1);
+    for (int i = 0; i < kChunks; ++i) {
+      ar.OpenChunk(tagOf(i));
+      for (int k = 0; k < i % 11; ++k) ar.WriteByte(static_cast<std::uint8_t>(i));
+      ar.WriteInt32(i);
+      ar.CloseChunk();
+    }
+    ar.CloseChunk();
+    ar.WriteInt32(-5);
+    ASSERT_TRUE(ar.Close().ok());
+  }
+  CMVBinArch ar;
+  ASSERT_TRUE(ar.OpenFile(path, mv::kArchiveRead, nullptr, 256));
+  ASSERT_TRUE(ar.OpenChunk(1));
+  for (int i = 0; i < kChunks; ++i) {
+    SCOPED_TRACE(i);
+    const std::int64_t at = ar.GetPosition();
+    EXPECT_FALSE(ar.OpenChunk(tagOf(i + 1)));
+    EXPECT_EQ(ar.GetPosition(), at);
+    ASSERT_TRUE(ar.OpenChunk(tagOf(i)));
+    EXPECT_EQ(ar.GetPosition(), at + (i % 2 == 0 ? 13 : 5));
+    ar.CheckChunkRoom(i % 11 + 4);
+    EXPECT_THROW(ar.CheckChunkRoom(i % 11 + 5), mv::ArchiveError);
+    ar.Seek(ar.GetPosition() + i % 11);
+    EXPECT_EQ(ar.ReadInt32(), i);
+    EXPECT_FALSE(ar.OpenChunk(tagOf(i))) << "at the end of the chunk";
+    ar.CloseChunk();
+  }
+  EXPECT_FALSE(ar.OpenChunk(7)) << "at the end of the outer chunk";
+  ar.CloseChunk();
+  EXPECT_EQ(ar.ReadInt32(), -5);
+  EXPECT_FALSE(ar.OpenChunk(7)) << "at the end of the data";
+}
+
+TEST(BinArchTest, AChunkHeaderCutShortFails) {
+  // The file ends inside a linked header: opening it is an error, whether
+  // the header's bytes lie in the read-ahead or not.
+  const Bytes whole = Written([](CMVBinArch& a) {
+    a.WriteInt32(9);
+    a.OpenChunk(7);
+    a.CloseChunk();
+  });
+  ASSERT_EQ(whole.size(), 4u + 13u);
+  for (std::size_t cut = 5; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    CMVBinArch ar;
+    OpenForReading(ar, bytes);
+    EXPECT_EQ(ar.ReadInt32(), 9);
+    EXPECT_THROW((void)ar.OpenChunk(7), mv::ArchiveError);
+  }
+}
+
 // A marker, a chunk holding `object`'s stored form and then `tail`, which
 // the archive reads after the object, and a marker after the chunk.
 std::string WriteObjectChunk(const ScratchFolder& folder, CMVObject& object, const Bytes& tail) {

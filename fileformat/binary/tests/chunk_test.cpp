@@ -112,7 +112,7 @@ TEST(ChunkTest, OpeningAndClosingWhileReading) {
   ar.CheckChunkRoom(4);
   EXPECT_THROW(ar.CheckChunkRoom(5), mv::ArchiveError);
   EXPECT_EQ(ar.ReadInt32(), 33);
-  EXPECT_FALSE(ar.OpenChunk(150));  // nothing left: the tag reads as 255
+  EXPECT_FALSE(ar.OpenChunk(150));  // nothing left in chunk 3
   ar.CloseChunk();
   EXPECT_FALSE(ar.OpenChunk(1));  // at the end of the data
 }

@@ -270,6 +270,30 @@ TEST(StoredSharedCodesItemsTest, BytesRepeatingAFormulaButForItsIntegersReadAsDe
     EXPECT_EQ(repeated.GetFlags(), decoded.GetFlags());
     EXPECT_TRUE(mv::SameCode(repeated.Items(), decoded.Items()));
   }
+
+  // Items whose bytes the reader cannot bring in (the file cut short under
+  // it) are not taken: the reader fails, and nothing is read past the bytes
+  // it holds.
+  struct NothingMore final : mv::LeReader::Source {
+    explicit NothingMore(std::size_t held) : held(held) {}
+    std::size_t Pull(std::size_t) override { return held; }
+    std::size_t held;
+  };
+  const std::vector<std::uint8_t> bytes = bytesOf(glue(9, 0.5), kVersion);
+  mv::StoredFormulaHead head;
+  std::size_t headSize = 0;
+  {
+    mv::LeReader whole(bytes);
+    mv::ObjectStream ar(whole, kVersion);
+    ASSERT_TRUE(mv::ReadFormulaHead(ar, head).ok());
+    headSize = whole.Offset();
+  }
+  NothingMore source(headSize);
+  mv::LeReader in(bytes, headSize, source);
+  in.Skip(headSize);
+  CMVFormula repeated;
+  EXPECT_FALSE(codes.RepeatedItems(in, kVersion, head.flags, head.count, repeated));
+  EXPECT_FALSE(in.Ok());
 }
 
 // Repeated code is taken as read only where some owner holds every cell it
