@@ -497,7 +497,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
   for (const std::size_t at : m_attributeAt) m_attributes.push_back(m_attributeBytes.c_str() + at);
   m_attributes.push_back(nullptr);
   m_attributes.push_back(nullptr);
-  const char* interned = m_names.Intern(name);
+  const char* interned = m_names.Intern(name, static_cast<std::size_t>(end - reinterpret_cast<const Byte*>(name.data())));
   m_eventLine = m_line + lines;
   m_line += lines;
   m_pos = static_cast<std::size_t>(p + (empty ? 2 : 1) - base);
@@ -519,7 +519,8 @@ CXmlScanner::Step CXmlScanner::EndTag(bool last) {
   const Step more = last ? Step::kBad : Step::kNeedMore;
   const Open open = m_open.back();
   if (static_cast<std::size_t>(end - p) <= open.length) return more;
-  if (std::memcmp(p, open.name, open.length) != 0 || IsNameByte(p[open.length]) || p[open.length] >= 0x80)
+  if (!CXmlNamePool::Spells(open.name, open.length, reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)) ||
+      IsNameByte(p[open.length]) || p[open.length] >= 0x80)
     return Step::kBad;
   int lines = 0;
   p = SkipBlanks(p + open.length, end, lines);
