@@ -440,21 +440,26 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
         return Step::kBad;  // the name twice
     }
     m_attributeAt.push_back(m_attributeBytes.size());
-    m_attributeBytes.append(attribute);
-    m_attributeBytes += '\0';
+    // The name with the byte after it, which becomes its terminator: one
+    // append where a terminator of its own was a call of its own.
+    m_attributeBytes.append(attribute.data(), attribute.size() + 1);
+    m_attributeBytes.back() = '\0';
     const std::size_t valueAt = m_attributeBytes.size();
     m_attributeAt.push_back(valueAt);
     // Blanks read as spaces, a CR LF pair as one.
     for (;;) {
       const Byte* run = p;
       while (p < end && !kValueStop[*p]) ++p;
-      m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
       if (p == end) return more;
       const Byte c = *p;
       if (c == quote) {
+        // The last run with the closing quote, which becomes the terminator.
+        m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p + 1 - run));
+        m_attributeBytes.back() = '\0';
         ++p;
         break;
       }
+      m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
       if (c == '\'' || c == '"' || c == '\t') {
         m_attributeBytes += c == '\t' ? ' ' : static_cast<char>(c);
         ++p;
@@ -488,7 +493,6 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
       const std::string_view value(m_attributeBytes.c_str() + valueAt);
       if (value != "default" && value != "preserve") return Step::kBad;
     }
-    m_attributeBytes += '\0';
     if (p == end) return more;
     if (!IsBlank(*p) && *p != '>' && *p != '/') return Step::kBad;
   }
