@@ -66,15 +66,16 @@ const char* const kMessages[] = {
     "An unknown error occures.",
 };
 
-// Appends UTF-8 to `out`; ASCII, nearly all a drawing holds, is widened in
-// place rather than through a string of its own.
-void AppendUtf8(std::u16string& out, std::string_view text) {
+// Appends terminated UTF-8 to `out`; ASCII, nearly all a drawing holds, is
+// widened in place rather than through a string of its own, and measured
+// as it is met.
+void AppendUtf8(std::u16string& out, const char* text) {
   const std::size_t start = out.size();
   std::size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  while (text[ascii] != '\0' && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
   out.resize(start + ascii);
   for (std::size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char16_t>(text[i]);
-  if (ascii < text.size()) out += mv::Utf8ToUtf16(text.substr(ascii));
+  if (text[ascii] != '\0') out += mv::Utf8ToUtf16(std::string_view(text + ascii));
 }
 
 // Appends text of the file: the private-use characters U+E000 to U+E01F

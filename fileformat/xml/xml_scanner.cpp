@@ -489,7 +489,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
       }
     }
     // The library warns about any other value of xml:space.
-    if (attribute == "xml:space") {
+    if (attribute.size() == 9 && attribute == "xml:space") {
       const std::string_view value(m_attributeBytes.c_str() + valueAt);
       if (value != "default" && value != "preserve") return Step::kBad;
     }
