@@ -37,9 +37,9 @@ const char* CXmlNamePool::Add(std::string_view name, std::uint64_t head, std::ui
     for (free = hash & mask; m_slots[free].name; free = (free + 1) & mask) {
     }
   }
-  // Zeroed words with room for the terminator.
-  auto copy = std::make_unique<std::uint64_t[]>(name.size() / kWord + 1);
-  char* text = reinterpret_cast<char*>(copy.get());
+  // Zeroed words: the note, then the name with room for the terminator.
+  auto copy = std::make_unique<std::uint64_t[]>(name.size() / kWord + 2);
+  char* text = reinterpret_cast<char*>(copy.get() + 1);
   std::memcpy(text, name.data(), name.size());
   m_slots[free] = {text, head, static_cast<std::uint32_t>(name.size()), hash};
   m_names.push_back(std::move(copy));

@@ -20,6 +20,12 @@ class CXmlNamePool {
   const char* Intern(std::string_view name, std::size_t readable);
   // Whether the `length` bytes at `bytes`, of which `readable` may be read,
   // are those of `pooled`, a copy this pool made of a name that long.
+  // A word kept with a pooled name for the pool's user, zero at first: a
+  // reader keeps there what it found for the name, and meets it again at
+  // the name's next use without a lookup of its own.
+  static std::uint64_t& Note(const char* pooled) {
+    return *reinterpret_cast<std::uint64_t*>(const_cast<char*>(pooled) - kWord);
+  }
   static bool Spells(const char* pooled, std::size_t length, const char* bytes, std::size_t readable) {
     // A pooled copy holds whole words, zeros after the name.
     if (length <= kWord && readable >= kWord) return Head(bytes, length, readable) == Head(pooled, length, kWord);
@@ -55,6 +61,7 @@ class CXmlNamePool {
 
   std::vector<Slot> m_slots = std::vector<Slot>(64);  // a power of two long, at most half full
   std::size_t m_used = 0;
-  // The copies the slots point to, each padded with zeros to whole words.
+  // The copies the slots point to: each the note's word, then the name
+  // padded with zeros to whole words.
   std::vector<std::unique_ptr<std::uint64_t[]>> m_names;
 };

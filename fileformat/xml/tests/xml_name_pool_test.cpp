@@ -48,6 +48,27 @@ TEST(XmlNamePoolTest, ManyNamesSurviveTheTableGrowing) {
   }
 }
 
+TEST(XmlNamePoolTest, EachNameKeepsANoteOfItsOwn) {
+  CXmlNamePool pool;
+  const std::vector<std::string> names = {"X", "Shape", "Geometry", "ConnectionABCD"};
+  std::vector<const char*> pooled;
+  for (const std::string& name : names) {
+    pooled.push_back(pool.Intern(name, name.size()));
+    EXPECT_EQ(CXmlNamePool::Note(pooled.back()), 0u) << name;
+  }
+  for (std::size_t i = 0; i < pooled.size(); ++i) CXmlNamePool::Note(pooled[i]) = 100 + i;
+  // Many more names: the pool's table grows, the copies and their notes stay.
+  for (int i = 0; i < 300; ++i) {
+    const std::string other = "m" + std::to_string(i);
+    (void)pool.Intern(other, other.size());
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(pool.Intern(names[i], names[i].size()), pooled[i]);
+    EXPECT_EQ(CXmlNamePool::Note(pooled[i]), 100 + i) << names[i];
+    EXPECT_EQ(std::string_view(pooled[i]), names[i]) << "the note is not the name's bytes";
+  }
+}
+
 TEST(XmlNamePoolTest, SpellsComparesOnlyTheNamesBytes) {
   CXmlNamePool pool;
   const char* pin = pool.Intern("PinX", 4);
