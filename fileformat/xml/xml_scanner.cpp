@@ -614,7 +614,8 @@ void CXmlScanner::DeliverObservedText(bool endTagNext) {
   m_text.clear();
 }
 
-bool CXmlScanner::Deliver(bool start, const char* name, const char** attributes) {
+// In line at its three calls: one runs for every start and end tag.
+[[gnu::always_inline]] inline bool CXmlScanner::Deliver(bool start, const char* name, const char** attributes) {
   if (m_observer) {
     DeliverObservedText(!start);
   } else if (!m_text.empty()) {
