@@ -43,6 +43,8 @@ constexpr std::array<bool, 256> kValueStop = [] {
   for (int c = 0; c < 256; ++c) stop[c] = c < 0x20 || c >= 0x80 || c == '<' || c == '&' || c == '\'' || c == '"';
   return stop;
 }();
+// The scans below rely on it to stop at the buffer's terminator.
+static_assert(!IsNameByte(0) && kTextStop[0] && kValueStop[0]);
 
 // The length of the character at `p` (p[0] >= 0x80) when its bytes are
 // UTF-8 for a character XML admits, 0 when they are not, -1 when the bytes
@@ -95,8 +97,11 @@ const Byte* SkipBlanks(const Byte* p, const Byte* end, int& lines) {
   return p;
 }
 
-const Byte* SkipName(const Byte* p, const Byte* end) {
-  while (p < end && IsNameByte(*p)) ++p;
+// The scans up to a byte of a class run without a bound: the buffer is a
+// string, whose terminator after its end is in no class but the stops, so
+// it ends them at the end.
+const Byte* SkipName(const Byte* p) {
+  while (IsNameByte(*p)) ++p;
   return p;
 }
 
@@ -255,7 +260,7 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
   const Byte* run = p;
   Step step = Step::kOk;
   for (;;) {
-    while (p < end && !kTextStop[*p]) ++p;
+    while (!kTextStop[*p]) ++p;  // the terminator stops it at the end
     if (p == end) {
       step = last ? Step::kOk : Step::kNeedMore;
       break;
@@ -394,7 +399,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
   const Byte* p = Cur() + 1;
   const Step more = last ? Step::kBad : Step::kNeedMore;
   if (!IsNameStart(*p)) return Step::kBad;
-  const Byte* nameEnd = SkipName(p, end);
+  const Byte* nameEnd = SkipName(p);
   if (nameEnd == end) return more;
   const std::string_view name(reinterpret_cast<const char*>(p), static_cast<std::size_t>(nameEnd - p));
   if (name.size() > kMaxName) return Step::kBad;
@@ -418,7 +423,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
     }
     if (p == blanks || !IsNameStart(*p)) return Step::kBad;
     const Byte* attributeName = p;
-    p = SkipName(p, end);
+    p = SkipName(p);
     if (p == end) return more;
     const std::string_view attribute(reinterpret_cast<const char*>(attributeName),
                                      static_cast<std::size_t>(p - attributeName));
@@ -449,7 +454,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
     // Blanks read as spaces, a CR LF pair as one.
     for (;;) {
       const Byte* run = p;
-      while (p < end && !kValueStop[*p]) ++p;
+      while (!kValueStop[*p]) ++p;  // the terminator stops it at the end
       if (p == end) return more;
       const Byte c = *p;
       if (c == quote) {
@@ -561,7 +566,7 @@ CXmlScanner::Step CXmlScanner::Instruction(bool last) {
   if (p == end) return more;
   if (!IsNameStart(*p)) return Step::kBad;
   const Byte* target = p;
-  p = SkipName(p, end);
+  p = SkipName(p);
   if (p == end) return more;
   const std::string_view name(reinterpret_cast<const char*>(target), static_cast<std::size_t>(p - target));
   if (name.size() > kMaxName) return Step::kBad;
