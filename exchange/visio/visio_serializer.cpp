@@ -152,39 +152,55 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
   doc->GetDependencyGraph()->ReleasePendingRoom();
 }
 
-CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const {
+// The four ways of the set of `element`'s address; the newest name first.
+[[gnu::always_inline]] inline std::pair<const char*, CTagItem*>* CVisioXmlSerializer::ItemSet(
+    const char* element) const {
+  const auto address = reinterpret_cast<std::uintptr_t>(element);
+  return &m_items[((address * 0x9E3779B97F4A7C15ull) >> 57) * kItemWays];  // the top 7 bits: 128 sets
+}
+
+// In line in the lookups below: they run over a million times per 10,000
+// shapes, and a hit in the first way is the common answer.
+[[gnu::always_inline]] inline CTagItem* CVisioXmlSerializer::CachedItem(const char* element) const {
+  const CTagTable* table = m_archive ? m_archive->GetTagTable() : nullptr;
+  const auto* set = ItemSet(element);
+  if (table && table == m_itemTable && set[0].first == element) return set[0].second;
+  return LookUpItem(element);
+}
+
+CTagItem* CVisioXmlSerializer::LookUpItem(const char* element) const {
   const CTagTable* table = m_archive ? m_archive->GetTagTable() : nullptr;
   if (!table) return nullptr;
   if (table != m_itemTable) {
     m_items.fill({});
     m_itemTable = table;
   }
-  // Four ways per set, the newest name first: a few hot names whose
-  // addresses fall into one set (the linker places the literals) do not
-  // evict each other.
-  constexpr std::size_t kWays = 4;
-  const auto address = reinterpret_cast<std::uintptr_t>(element);
-  auto* set = &m_items[((address * 0x9E3779B97F4A7C15ull) >> 57) * kWays];  // the top 7 bits: 128 sets
-  if (set[0].first == element) return set[0].second;
-  for (std::size_t way = 1; way < kWays; ++way)
+  // Four ways per set: a few hot names whose addresses fall into one set
+  // (the linker places the literals) do not evict each other.
+  auto* set = ItemSet(element);
+  for (std::size_t way = 0; way < kItemWays; ++way)
     if (set[way].first == element) return set[way].second;
-  std::move_backward(set, set + kWays - 1, set + kWays);
+  std::move_backward(set, set + kItemWays - 1, set + kItemWays);
   set[0] = {element, table->FindTag(element)};
   return set[0].second;
 }
 
+CTagItem* CVisioXmlSerializer::StaticItem(const char* element) const { return CachedItem(element); }
+
 CNewParamCell* CVisioXmlSerializer::StaticCell(const char* element) const {
-  CTagItem* item = StaticItem(element);
+  CTagItem* item = CachedItem(element);
   return item ? item->GetCell() : nullptr;
 }
 
 const std::u16string* CVisioXmlSerializer::CellText(const char* element) const {
-  CNewParamCell* cell = StaticCell(element);
+  CTagItem* item = CachedItem(element);
+  CNewParamCell* cell = item ? item->GetCell() : nullptr;
   return cell ? &cell->GetText() : nullptr;
 }
 
 const std::u16string* CVisioXmlSerializer::Attribute(const char* element, const char* name) const {
-  CNewParamCell* cell = StaticCell(element);
+  CTagItem* item = CachedItem(element);
+  CNewParamCell* cell = item ? item->GetCell() : nullptr;
   return cell ? cell->FindAttribute(name) : nullptr;
 }
 

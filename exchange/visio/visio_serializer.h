@@ -476,9 +476,15 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // shape ends: the ones VerifyPlacementFormulas checks.
   mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
+  static constexpr std::size_t kItemWays = 4;
+  // The ways of the set of the name's address in m_items.
+  std::pair<const char*, CTagItem*>* ItemSet(const char* element) const;
+  // StaticItem's answer from the first way of the name's set, else LookUpItem's.
+  CTagItem* CachedItem(const char* element) const;
+  CTagItem* LookUpItem(const char* element) const;
   // StaticItem's answers by name address, four ways per set: the reader asks
   // for about a hundred names, tens of times per shape.
-  mutable std::array<std::pair<const char*, CTagItem*>, 512> m_items{};
+  mutable std::array<std::pair<const char*, CTagItem*>, 128 * kItemWays> m_items{};
   mutable const CTagTable* m_itemTable = nullptr;  // the table they belong to
   // Masters: the one being read (-1 for pages), the master of the instance
   // being read, and what each master left behind.

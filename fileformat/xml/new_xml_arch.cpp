@@ -12,6 +12,7 @@
 #include "core/progress_interface.h"
 #include "fileformat/xml/sx_streams.h"
 #include "fileformat/xml/tag_table.h"
+#include "fileformat/xml/xml_name_pool.h"
 #include "fileformat/xml/xml_scanner.h"
 #include "platform/base/utf16.h"
 
@@ -66,15 +67,16 @@ const char* const kMessages[] = {
     "An unknown error occures.",
 };
 
-// Appends UTF-8 to `out`; ASCII, nearly all a drawing holds, is widened in
-// place rather than through a string of its own.
-void AppendUtf8(std::u16string& out, std::string_view text) {
+// Appends terminated UTF-8 to `out`; ASCII, nearly all a drawing holds, is
+// widened in place rather than through a string of its own, and measured
+// as it is met.
+void AppendUtf8(std::u16string& out, const char* text) {
   const std::size_t start = out.size();
   std::size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  while (text[ascii] != '\0' && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
   out.resize(start + ascii);
   for (std::size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char16_t>(text[i]);
-  if (ascii < text.size()) out += mv::Utf8ToUtf16(text.substr(ascii));
+  if (text[ascii] != '\0') out += mv::Utf8ToUtf16(std::string_view(text + ascii));
 }
 
 // Appends text of the file: the private-use characters U+E000 to U+E01F
@@ -209,8 +211,6 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   // cannot vouch for, the library parses the file again from its start.
   std::size_t chunksScanned = 0;
   if (!Scan(buffer, progress, chunksScanned)) {
-    // The scan's names are gone with its pool; their addresses may come back.
-    ClearTagCache();
     if (!ParseWithLibrary(buffer, progress, chunksScanned)) return false;
   } else if (progress) {
     progress->EndRange();
@@ -381,15 +381,22 @@ void CNewXmlArch::OnParserError(const char* text) { m_parserMessages.push_back({
 void CNewXmlArch::OnParserFatalError(const char* text) { m_parserMessages.push_back({GetLine(), text}); }
 
 CTagItem* CNewXmlArch::FindTag(const char* name) {
+  // The scanner's names are its pool's, each with a note of its own: the
+  // table's answer is kept there, tagged in the low bit (items are aligned)
+  // to tell a known name without an item from a new one.
+  if (m_scanner) {
+    std::uint64_t& note = CXmlNamePool::Note(name);
+    if (note == 0) note = reinterpret_cast<std::uintptr_t>(m_table->FindTag(name)) | 1;
+    return reinterpret_cast<CTagItem*>(note & ~std::uint64_t{1});
+  }
   // The library hands element names out of its dictionary, so one name
   // comes back at one address; its name is compared all the same, since
-  // nothing promises it. The scanner's name pool promises it for the scan,
-  // whose cache goes before the library parses.
+  // nothing promises it.
   const std::size_t mask = m_tagCache.size() - 1;
   for (std::size_t i = TagCacheHash(name) & mask;; i = (i + 1) & mask) {
     TagCacheEntry& entry = m_tagCache[i];
     if (entry.address == name)
-      return m_scanner || std::strcmp(entry.name.c_str(), name) == 0 ? entry.item : CacheTag(entry, name);
+      return std::strcmp(entry.name.c_str(), name) == 0 ? entry.item : CacheTag(entry, name);
     if (!entry.address) return CacheTag(entry, name);
   }
 }

@@ -237,9 +237,10 @@ class CNewXmlArch : private CSAXInterface {
   std::size_t m_replaySkip = 0;              // tags the scanner delivered that the library's parse swallows
   CTagTable* m_table = nullptr;
   std::vector<OpenElement> m_open;           // every open element, outermost first
-  // FindTag's answers by the address of the name the parser passed: open
-  // addressing without eviction, so that each name misses once a parse
-  // however the parser's names lie in memory.
+  // FindTag's answers by the address of the name the library passed (the
+  // scanner's names carry theirs): open addressing without eviction, so
+  // that each name misses once a parse however the library's names lie in
+  // memory.
   struct TagCacheEntry {
     const char* address = nullptr;  // null for a free slot
     std::string name;

@@ -3,8 +3,10 @@
 // them out, so that readers may look names up by address.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -12,17 +14,54 @@
 class CXmlNamePool {
  public:
   // The pool's terminated copy of `name`, made at the first request.
-  const char* Intern(std::string_view name);
+  // `readable` bytes from name.data() may be read (at least name.size()):
+  // names, mostly shorter than a word, are hashed and compared a word at a
+  // time where the bytes after them allow it.
+  const char* Intern(std::string_view name, std::size_t readable);
+  // Whether the `length` bytes at `bytes`, of which `readable` may be read,
+  // are those of `pooled`, a copy this pool made of a name that long.
+  // A word kept with a pooled name for the pool's user, zero at first: a
+  // reader keeps there what it found for the name, and meets it again at
+  // the name's next use without a lookup of its own.
+  static std::uint64_t& Note(const char* pooled) {
+    return *reinterpret_cast<std::uint64_t*>(const_cast<char*>(pooled) - kWord);
+  }
+  static bool Spells(const char* pooled, std::size_t length, const char* bytes, std::size_t readable) {
+    // A pooled copy holds whole words, zeros after the name.
+    if (length <= kWord && readable >= kWord) return Head(bytes, length, readable) == Head(pooled, length, kWord);
+    return std::memcmp(pooled, bytes, length) == 0;
+  }
 
  private:
+  static constexpr std::size_t kWord = sizeof(std::uint64_t);
+  // The `n` bytes at `p` (n <= 8) as one word, zeros past them, in the
+  // order memory holds them; one load when `readable` allows it.
+  static std::uint64_t Head(const char* p, std::size_t n, std::size_t readable) {
+    std::uint64_t word = 0;
+    if (readable < kWord) {
+      std::memcpy(&word, p, n);
+      return word;
+    }
+    std::memcpy(&word, p, kWord);
+    if (n >= kWord) return word;
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * n)) - 1;
+    return word & (std::endian::native == std::endian::little ? keep : ~(~std::uint64_t{0} >> (8 * n)));
+  }
+
   struct Slot {
     const char* name = nullptr;  // null for a free slot
+    std::uint64_t head = 0;      // Head of the name's first bytes
     std::uint32_t length = 0;
     std::uint32_t hash = 0;
   };
+  // Intern's first request of a name, put in the free slot `free`; kept
+  // apart so that the lookup of a pooled name runs without its frame.
+  [[gnu::noinline]] const char* Add(std::string_view name, std::uint64_t head, std::uint32_t hash, std::size_t free);
   void Grow();
 
   std::vector<Slot> m_slots = std::vector<Slot>(64);  // a power of two long, at most half full
   std::size_t m_used = 0;
-  std::vector<std::unique_ptr<char[]>> m_names;  // the copies the slots point to
+  // The copies the slots point to: each the note's word, then the name
+  // padded with zeros to whole words.
+  std::vector<std::unique_ptr<std::uint64_t[]>> m_names;
 };

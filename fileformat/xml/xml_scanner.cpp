@@ -43,6 +43,8 @@ constexpr std::array<bool, 256> kValueStop = [] {
   for (int c = 0; c < 256; ++c) stop[c] = c < 0x20 || c >= 0x80 || c == '<' || c == '&' || c == '\'' || c == '"';
   return stop;
 }();
+// The scans below rely on it to stop at the buffer's terminator.
+static_assert(!IsNameByte(0) && kTextStop[0] && kValueStop[0]);
 
 // The length of the character at `p` (p[0] >= 0x80) when its bytes are
 // UTF-8 for a character XML admits, 0 when they are not, -1 when the bytes
@@ -95,8 +97,11 @@ const Byte* SkipBlanks(const Byte* p, const Byte* end, int& lines) {
   return p;
 }
 
-const Byte* SkipName(const Byte* p, const Byte* end) {
-  while (p < end && IsNameByte(*p)) ++p;
+// The scans up to a byte of a class run without a bound: the buffer is a
+// string, whose terminator after its end is in no class but the stops, so
+// it ends them at the end.
+const Byte* SkipName(const Byte* p) {
+  while (IsNameByte(*p)) ++p;
   return p;
 }
 
@@ -255,7 +260,7 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
   const Byte* run = p;
   Step step = Step::kOk;
   for (;;) {
-    while (p < end && !kTextStop[*p]) ++p;
+    while (!kTextStop[*p]) ++p;  // the terminator stops it at the end
     if (p == end) {
       step = last ? Step::kOk : Step::kNeedMore;
       break;
@@ -394,7 +399,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
   const Byte* p = Cur() + 1;
   const Step more = last ? Step::kBad : Step::kNeedMore;
   if (!IsNameStart(*p)) return Step::kBad;
-  const Byte* nameEnd = SkipName(p, end);
+  const Byte* nameEnd = SkipName(p);
   if (nameEnd == end) return more;
   const std::string_view name(reinterpret_cast<const char*>(p), static_cast<std::size_t>(nameEnd - p));
   if (name.size() > kMaxName) return Step::kBad;
@@ -418,7 +423,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
     }
     if (p == blanks || !IsNameStart(*p)) return Step::kBad;
     const Byte* attributeName = p;
-    p = SkipName(p, end);
+    p = SkipName(p);
     if (p == end) return more;
     const std::string_view attribute(reinterpret_cast<const char*>(attributeName),
                                      static_cast<std::size_t>(p - attributeName));
@@ -440,21 +445,26 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
         return Step::kBad;  // the name twice
     }
     m_attributeAt.push_back(m_attributeBytes.size());
-    m_attributeBytes.append(attribute);
-    m_attributeBytes += '\0';
+    // The name with the byte after it, which becomes its terminator: one
+    // append where a terminator of its own was a call of its own.
+    m_attributeBytes.append(attribute.data(), attribute.size() + 1);
+    m_attributeBytes.back() = '\0';
     const std::size_t valueAt = m_attributeBytes.size();
     m_attributeAt.push_back(valueAt);
     // Blanks read as spaces, a CR LF pair as one.
     for (;;) {
       const Byte* run = p;
-      while (p < end && !kValueStop[*p]) ++p;
-      m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+      while (!kValueStop[*p]) ++p;  // the terminator stops it at the end
       if (p == end) return more;
       const Byte c = *p;
       if (c == quote) {
+        // The last run with the closing quote, which becomes the terminator.
+        m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p + 1 - run));
+        m_attributeBytes.back() = '\0';
         ++p;
         break;
       }
+      m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
       if (c == '\'' || c == '"' || c == '\t') {
         m_attributeBytes += c == '\t' ? ' ' : static_cast<char>(c);
         ++p;
@@ -484,11 +494,10 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
       }
     }
     // The library warns about any other value of xml:space.
-    if (attribute == "xml:space") {
+    if (attribute.size() == 9 && attribute == "xml:space") {
       const std::string_view value(m_attributeBytes.c_str() + valueAt);
       if (value != "default" && value != "preserve") return Step::kBad;
     }
-    m_attributeBytes += '\0';
     if (p == end) return more;
     if (!IsBlank(*p) && *p != '>' && *p != '/') return Step::kBad;
   }
@@ -497,7 +506,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
   for (const std::size_t at : m_attributeAt) m_attributes.push_back(m_attributeBytes.c_str() + at);
   m_attributes.push_back(nullptr);
   m_attributes.push_back(nullptr);
-  const char* interned = m_names.Intern(name);
+  const char* interned = m_names.Intern(name, static_cast<std::size_t>(end - reinterpret_cast<const Byte*>(name.data())));
   m_eventLine = m_line + lines;
   m_line += lines;
   m_pos = static_cast<std::size_t>(p + (empty ? 2 : 1) - base);
@@ -519,7 +528,8 @@ CXmlScanner::Step CXmlScanner::EndTag(bool last) {
   const Step more = last ? Step::kBad : Step::kNeedMore;
   const Open open = m_open.back();
   if (static_cast<std::size_t>(end - p) <= open.length) return more;
-  if (std::memcmp(p, open.name, open.length) != 0 || IsNameByte(p[open.length]) || p[open.length] >= 0x80)
+  if (!CXmlNamePool::Spells(open.name, open.length, reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)) ||
+      IsNameByte(p[open.length]) || p[open.length] >= 0x80)
     return Step::kBad;
   int lines = 0;
   p = SkipBlanks(p + open.length, end, lines);
@@ -556,7 +566,7 @@ CXmlScanner::Step CXmlScanner::Instruction(bool last) {
   if (p == end) return more;
   if (!IsNameStart(*p)) return Step::kBad;
   const Byte* target = p;
-  p = SkipName(p, end);
+  p = SkipName(p);
   if (p == end) return more;
   const std::string_view name(reinterpret_cast<const char*>(target), static_cast<std::size_t>(p - target));
   if (name.size() > kMaxName) return Step::kBad;
@@ -609,7 +619,8 @@ void CXmlScanner::DeliverObservedText(bool endTagNext) {
   m_text.clear();
 }
 
-bool CXmlScanner::Deliver(bool start, const char* name, const char** attributes) {
+// In line at its three calls: one runs for every start and end tag.
+[[gnu::always_inline]] inline bool CXmlScanner::Deliver(bool start, const char* name, const char** attributes) {
   if (m_observer) {
     DeliverObservedText(!start);
   } else if (!m_text.empty()) {

@@ -512,6 +512,33 @@ TEST(NewXmlArchRead, TextIsDecodedInEveryMix) {
   }
 }
 
+// Attribute values: ASCII, other characters before and after it, references
+// and nothing at all, read by the scanner and (after a CDATA section hands
+// the file over) by the library.
+TEST(NewXmlArchRead, AttributeValuesAreDecodedInEveryMix) {
+  // The value's bytes, and its value as read.
+  const std::pair<std::string, std::u16string> kValues[] = {
+      {"", u""},
+      {"7", u"7"},
+      {"ab\xC3\xA9", u"ab\u00E9"},       // ASCII, then other characters
+      {"\xE2\x82\xAC" "ab", u"\u20ACab"},  // other characters first
+      {"a&amp;b&#233;c", u"a&b\u00E9c"},   // references, one to a character past ASCII
+      {"\x7F~ ", u"\u007F~ "},             // the highest ASCII bytes
+  };
+  for (const bool library : {false, true}) {
+    for (const auto& [bytes, value] : kValues) {
+      SCOPED_TRACE(bytes + (library ? " by the library" : ""));
+      TinyTags tags;
+      const std::string tail = library ? "<![CDATA[]]>" : "";
+      ASSERT_TRUE(ParseText("<Doc><Page ID='" + bytes + "' Name='x'>" + tail + "</Page></Doc>", tags).ok);
+      const CNewParamCell* page = tags.FindTag("Page")->GetCell();
+      ASSERT_NE(page->FindAttribute("ID"), nullptr);
+      EXPECT_EQ(*page->FindAttribute("ID"), value);
+      EXPECT_EQ(*page->FindAttribute("Name"), u"x") << "the next attribute starts where the value ended";
+    }
+  }
+}
+
 TEST(NewXmlArchRead, Utf16AndChunkBoundaries) {
   // A UTF-16 file with its byte-order mark.
   const std::u16string text = u"\uFEFF<?xml version='1.0' encoding='UTF-16'?><Doc><Page ID='\u00E9'>\u4E2D\U0001F600</Page></Doc>";
