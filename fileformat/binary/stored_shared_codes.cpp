@@ -178,7 +178,8 @@ bool StoredSharedCodes::TakeBindingBefore(CMVSIOwner& owner, CMVLinkProperty& ce
     m_graph = owner.GetDependencyGraph();
   }
   if (m_graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) m_graph->Register(*reads, &cell, &owner);
-  cell.TakeSharedCode(*like, owner, flags, before.GetSharedParameters());
+  // The parameters in the cell before's block, as gluing an end leaves its x and y cells.
+  cell.TakeSharedCode(*like, owner, flags, before.GetSharedParameters(), &before);
   return true;
 }
 

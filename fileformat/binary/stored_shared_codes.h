@@ -98,7 +98,8 @@ class StoredSharedCodes {
   // `cell` bound as the cell before, `before`, left its formula: its
   // stored items bind alike (BindsLike), the binding shares code with
   // parameters and `like`, the code the last cell of `number` took, is
-  // that code with the cell's opcodes. False, nothing done, otherwise.
+  // that code with the cell's opcodes. The cell holds the parameters in
+  // the block of `before`. False, nothing done, otherwise.
   bool TakeBindingBefore(CMVSIOwner& owner, CMVLinkProperty& cell, int number, const CMVLinkProperty& before,
                          const CMVSharedCode* like, const IMVFormulaCompiler& compiler);
   // Whether `like` is `code` with other opcodes where items hold no

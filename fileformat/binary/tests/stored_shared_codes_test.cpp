@@ -262,6 +262,16 @@ TEST_F(StoredSharedCodesTest, GlueTakingItsXCellsBindingFollowsItsOwnShape) {
       if (std::abs(begin(*line).first - (row[k]->GetPinX() + 40)) < 1e-6) gluedTo[k] = line;
   }
   for (std::size_t k = 0; k + 1 < row.size(); ++k) ASSERT_NE(gluedTo[k], nullptr) << k;
+  // The connectors read after the first hold each end's parameters once,
+  // for its x and y cell, as gluing leaves them.
+  std::size_t heldOnce = 0;
+  for (CMVSmartConnector* line : lines) {
+    const auto* x = static_cast<const CMVLinkProperty*>(line->GetCell(MVPT_BEGINX, 0, 0));
+    const auto* y = static_cast<const CMVLinkProperty*>(line->GetCell(MVPT_BEGINY, 0, 0));
+    ASSERT_NE(x->GetSharedParameters(), nullptr);
+    heldOnce += x->GetSharedParameters() == y->GetSharedParameters() ? 1 : 0;
+  }
+  EXPECT_EQ(heldOnce, lines.size() - 1);
 
   for (std::size_t moved : {2u, 1u}) {
     SCOPED_TRACE(moved);
