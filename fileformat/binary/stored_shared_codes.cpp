@@ -121,15 +121,18 @@ const CMVFormula* StoredSharedCodes::BindsLike(const CMVFormula& formula, const 
       other->HasFlag(CMVFormula::kSyntaxError)) {
     return nullptr;
   }
+  // Runs of items of the same opcodes compared at once, between opcodes that differ.
   const std::span<const MVFormulaItem> a = formula.Items(), b = other->Items();
+  std::size_t run = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].opcode == b[i].opcode) {
-      if (!SameCode(a.subspan(i, 1), b.subspan(i, 1))) return nullptr;
-    } else if (a[i].operand || b[i].operand || !compiler.OpcodesBindAlike(a[i].opcode, b[i].opcode)) {
+    if (a[i].opcode == b[i].opcode) continue;
+    if (a[i].operand || b[i].operand || !compiler.OpcodesBindAlike(a[i].opcode, b[i].opcode) ||
+        !SameCode(a.subspan(run, i - run), b.subspan(run, i - run))) {
       return nullptr;
     }
+    run = i + 1;
   }
-  return other;
+  return SameCode(a.subspan(run), b.subspan(run)) ? other : nullptr;
 }
 
 bool StoredSharedCodes::SameButOpcodes(const CMVSharedCode& code, const CMVSharedCode& like) {
