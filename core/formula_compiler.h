@@ -51,6 +51,12 @@ class IMVFormulaCompiler {
   // caller holds a use of until that binding returns (CMVLinkProperty::
   // ShareFormula's `like`); null for none. A compiler may ignore it.
   virtual void ShareNextLike(const CMVSharedCode* /*code*/) {}
+  // Whether stored code holding opcode `a` binds as the same code holding
+  // `b` there does: the same lookups, references and outcome, the bound
+  // code differing in that opcode alone (an end's x and y glue functions).
+  // Each opcode binds alike with itself; a compiler that cannot tell says
+  // no for any other pair.
+  virtual bool OpcodesBindAlike(std::int32_t a, std::int32_t b) const { return a == b; }
 };
 
 namespace mv {

@@ -23,6 +23,31 @@ bool IsPaintedObject(CMVSIOwner* object) {
                     object->IsKindOf(kGroupType));
 }
 
+ObjectFunctionReads ObjectFunctionReadsOf(int opcode) {
+  switch (opcode) {
+    case 90:
+    case 91:
+    case 85:
+    case 86: return ObjectFunctionReads::kOwnPlace;
+    case 79:
+    case 80:
+    case 81:
+    case 82: return ObjectFunctionReads::kPlacements;
+    case 119:
+    case 120:
+    case 121:
+    case 122: return ObjectFunctionReads::kContainerPlacements;
+    case 123: return ObjectFunctionReads::kServicePlace;
+    case 107: return ObjectFunctionReads::kDocumentPageSize;
+    case 108: return ObjectFunctionReads::kDocumentPageHeight;
+    case 104:
+    case 109: return ObjectFunctionReads::kDocumentClock;
+    case 87:
+    case 88: return ObjectFunctionReads::kEvent;
+    default: return ObjectFunctionReads::kNothing;
+  }
+}
+
 }  // namespace mv
 
 namespace {
@@ -87,32 +112,24 @@ void CMVTableCompiler::EmitObjectFunction(int opcode, CMVSIOwner* object) {
 
 bool CMVTableCompiler::NoteObjectFunctionReferences(int opcode, CMVSIOwner* object,
                                                     std::span<const MVFormulaItem> items, std::size_t at) {
+  using mv::ObjectFunctionReads;
   const bool placed = mv::IsPlacedObject(object);
   CMVSIOwner* container = object->GetContainer();
   const bool containerPlaced = mv::IsPlacedObject(container);
-  switch (opcode) {
-    case 90:
-    case 91:
-    case 85:
-    case 86:
+  switch (mv::ObjectFunctionReadsOf(opcode)) {
+    case ObjectFunctionReads::kOwnPlace:
       if (placed) AddCells(*this, object, {1, 2});
       break;
-    case 79:
-    case 80:
-    case 81:
-    case 82:
+    case ObjectFunctionReads::kPlacements:
       if (placed) {
         AddPlacementCells(*this, object);
         if (containerPlaced) AddPlacementCells(*this, container);
       }
       break;
-    case 119:
-    case 120:
-    case 121:
-    case 122:
+    case ObjectFunctionReads::kContainerPlacements:
       if (placed && containerPlaced) AddPlacementCells(*this, container);
       break;
-    case 123: {
+    case ObjectFunctionReads::kServicePlace: {
       // The service identifier is the constant item before the last argument.
       const std::size_t service = at >= 3 ? at - 3 : items.size();
       if (service < items.size() && items[service].operand && items[service].operand->GetTag() == MVValue::kInt)
@@ -120,19 +137,17 @@ bool CMVTableCompiler::NoteObjectFunctionReferences(int opcode, CMVSIOwner* obje
           AddCells(*this, found, {4, 5});
       break;
     }
-    case 107: AddCells(*this, object->GetDocument(), {152, 153}); break;
-    case 108: AddCells(*this, object->GetDocument(), {153}); break;
-    case 104:
-    case 109: AddCells(*this, object->GetDocument(), {156, 158}); break;
-    case 87:
-    case 88: {
+    case ObjectFunctionReads::kDocumentPageSize: AddCells(*this, object->GetDocument(), {152, 153}); break;
+    case ObjectFunctionReads::kDocumentPageHeight: AddCells(*this, object->GetDocument(), {153}); break;
+    case ObjectFunctionReads::kDocumentClock: AddCells(*this, object->GetDocument(), {156, 158}); break;
+    case ObjectFunctionReads::kEvent: {
       CMVProperty* event = object->GetCell(157, 0, 0);
       if (!event) return false;
       AddReference(event, object);
       AddCells(*this, object->GetDocument(), {156});
       break;
     }
-    default: break;
+    case ObjectFunctionReads::kNothing: break;
   }
   return true;
 }

@@ -321,6 +321,7 @@ class CompilerService final : public IMVFormulaCompiler {
     return &m_compiler.GetLastReferences();
   }
   void ShareNextLike(const CMVSharedCode* code) override { m_compiler.ShareNextLike(code); }
+  bool OpcodesBindAlike(std::int32_t a, std::int32_t b) const override { return CMVTableCompiler::OpcodesBindAlike(a, b); }
 
  private:
   // Found once: a file's cells reach the compiler through the service a few

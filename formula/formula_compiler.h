@@ -67,6 +67,8 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // written so or whose names do not all resolve: the caller then compiles
   // the printed text, which decides the outcome.
   bool BindStoredCode(CMVFormula& formula, CMVSIOwner* owner);
+  // Whether Bind walks items holding opcode `a` and `b` alike (IMVFormulaCompiler::OpcodesBindAlike).
+  static bool OpcodesBindAlike(std::int32_t a, std::int32_t b);
   // BindStoredCode into the formula of `cell`, then what Compile does after
   // parsing: the owner's notice, the graph, constant folding.
   bool BindStoredFormula(CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,

@@ -21,6 +21,21 @@ inline constexpr int kShapeType = 59;
 bool IsPlacedObject(CMVSIOwner* object);
 bool IsPaintedObject(CMVSIOwner* object);
 
+// The cells an object function's result follows, by the function's opcode:
+// functions of one kind note the same cells for the same object.
+enum class ObjectFunctionReads {
+  kNothing,
+  kOwnPlace,              // the object's pin
+  kPlacements,            // the object's and its placed container's placement
+  kContainerPlacements,   // the placed container's placement
+  kServicePlace,          // a service object's pin
+  kDocumentPageSize,
+  kDocumentPageHeight,
+  kDocumentClock,
+  kEvent,                 // the object's event cell and the document's clock
+};
+ObjectFunctionReads ObjectFunctionReadsOf(int opcode);
+
 // Counted by the operations FormulaSideEffects counts, as they begin.
 void NoteFormulaSideEffect();
 

@@ -17,6 +17,7 @@
 #include "core/si_owner.h"
 #include "formula/formula_compiler.h"
 #include "formula/formula_functions.h"
+#include "formula/formula_internal.h"
 #include "formula/opcode_table.h"
 
 namespace {
@@ -74,6 +75,28 @@ bool IsNamedObject(CMVSIOwner* object, const MVValue& item) {
 }
 
 }  // namespace
+
+bool CMVTableCompiler::OpcodesBindAlike(std::int32_t a, std::int32_t b) {
+  if (a == b) return true;
+  // Opcodes of no path, dependency or style step, taking no operand, which
+  // the walk treats as one: the same kind of function word, and for an
+  // object function the same cells noted.
+  const auto plain = [](std::int32_t opcode) {
+    return opcode > mv::op::kQualifier && opcode < mv::kOpcodeCount && !mv::op::HasOperand(opcode) &&
+           (opcode < mv::op::kFirstStyled || opcode > mv::op::kLastStyled);
+  };
+  if (!plain(a) || !plain(b)) return false;
+  const OpcodeWords& words = Words();
+  const auto x = static_cast<std::size_t>(a), y = static_cast<std::size_t>(b);
+  if (words.ambiguous[x] || words.ambiguous[y] || words.kind[x] != words.kind[y]) return false;
+  switch (words.kind[x]) {
+    case mv::FunctionKind::kStyled:
+    case mv::FunctionKind::kDateTime: return false;
+    case mv::FunctionKind::kObject:
+    case mv::FunctionKind::kEllipse: return mv::ObjectFunctionReadsOf(a) == mv::ObjectFunctionReadsOf(b);
+    default: return true;
+  }
+}
 
 bool CMVTableCompiler::BindStoredCode(CMVFormula& formula, CMVSIOwner* owner) {
   const bool bound = Bind(formula, owner);

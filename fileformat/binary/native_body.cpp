@@ -266,10 +266,20 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
   for (const auto& [cell, number] : cells) {
     if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormulaFlags());
   }
-  for (const auto& [cell, number] : cells) {
-    if (!cell->HasFormula()) continue;
-    if (codes != nullptr) codes->Bind(owner, cell, number);
-    else (void)owner.BindStoredFormula(cell, number);
+  // Each cell as it stands when its turn comes, with the next one holding
+  // a formula then, which `codes` may bind alike.
+  const auto holding = [&cells](std::size_t from) {
+    while (from < cells.size() && !cells[from].first->HasFormula()) ++from;
+    return from;
+  };
+  for (std::size_t i = holding(0); i < cells.size(); i = holding(i + 1)) {
+    const auto& [cell, number] = cells[i];
+    if (codes == nullptr) {
+      (void)owner.BindStoredFormula(cell, number);
+      continue;
+    }
+    const std::size_t next = holding(i + 1);
+    codes->Bind(owner, cell, number, next < cells.size() ? cells[next].first : nullptr);
   }
   for (const auto& [cell, flags] : stored) {
     if (cell->HasFormula()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "core/dependency_graph.h"
 #include "core/formula_compiler.h"
@@ -100,23 +101,109 @@ StoredSharedCodes::~StoredSharedCodes() {
   for (const CMVSharedCode* code : m_likeByNumber) CMVSharedCode::DropUse(code);
 }
 
-void StoredSharedCodes::BindLikeBefore(CMVSIOwner& owner, CMVProperty* cell, int number) {
+void StoredSharedCodes::BindLikeBefore(CMVSIOwner& owner, CMVLinkProperty& cell, const CMVFormula& formula,
+                                       int number, CMVProperty* next, const BoundBefore& before) {
   IMVFormulaCompiler* compiler = GetFormulaCompiler();
-  if (compiler == nullptr || number <= 0 || number >= kNumberLimit) {
-    (void)owner.BindStoredFormula(cell, number);
+  if (number <= 0 || number >= kNumberLimit) {
+    (void)owner.BindStoredFormula(&cell, number);
     return;
   }
   if (m_likeByNumber.empty()) m_likeByNumber.resize(kNumberLimit);
   const CMVSharedCode*& like = m_likeByNumber[static_cast<std::size_t>(number)];
-  compiler->ShareNextLike(like);
-  (void)owner.BindStoredFormula(cell, number);
-  compiler->ShareNextLike(nullptr);
-  const auto* link = static_cast<const CMVLinkProperty*>(cell);
-  const CMVSharedCode* shared = link->GetSharedRecord();
-  if (shared == nullptr || shared == like || shared->ParameterCount() == 0) return;
+  // Told while the cell still holds its stored items.
+  const CMVFormula* nextFormula = next != nullptr ? BindsLike(formula, next, *compiler) : nullptr;
+  bool bound = false;
+  if (before.next == &cell && before.owner == &owner && before.formula == &formula &&
+      TakeBindingBefore(owner, cell, number, *before.cell, like, *compiler)) {
+    ++m_takenFromBefore;
+    bound = true;
+  } else {
+    compiler->ShareNextLike(like);
+    bound = owner.BindStoredFormula(&cell, number);
+    compiler->ShareNextLike(nullptr);
+  }
+  const CMVSharedCode* shared = cell.GetSharedRecord();
+  if (!bound || shared == nullptr || shared->ParameterCount() == 0) return;
+  if (nextFormula != nullptr) m_before = BoundBefore{&owner, &cell, next, nextFormula};
+  if (shared == like) return;
   CMVSharedCode::AddUse(*shared);
   CMVSharedCode::DropUse(like);
   like = shared;
+}
+
+const CMVFormula* StoredSharedCodes::BindsLike(const CMVFormula& formula, const CMVProperty* next,
+                                               const IMVFormulaCompiler& compiler) {
+  if (!next->IsKindOf(type::kLinkProperty)) return nullptr;
+  const auto* link = static_cast<const CMVLinkProperty*>(next);
+  if (!link->HasFormula() || link->GetSharedRecord() != nullptr) return nullptr;
+  const CMVFormula* other = link->GetFormula();
+  if (other == nullptr || other->Size() != formula.Size() || !other->HasFlag(CMVFormula::kUnbound) ||
+      other->HasFlag(CMVFormula::kSyntaxError)) {
+    return nullptr;
+  }
+  // Runs of items of the same opcodes compared at once, between opcodes that differ.
+  const std::span<const MVFormulaItem> a = formula.Items(), b = other->Items();
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].opcode == b[i].opcode) continue;
+    if (a[i].operand || b[i].operand || !compiler.OpcodesBindAlike(a[i].opcode, b[i].opcode) ||
+        !SameCode(a.subspan(run, i - run), b.subspan(run, i - run))) {
+      return nullptr;
+    }
+    run = i + 1;
+  }
+  return SameCode(a.subspan(run), b.subspan(run)) ? other : nullptr;
+}
+
+bool StoredSharedCodes::SameButOpcodes(const CMVSharedCode& code, const CMVSharedCode& like) {
+  if (&code == &like) return true;
+  const std::pair<std::uint64_t, std::uint64_t> key{code.Serial(), like.Serial()};
+  if (std::find(m_alike.begin(), m_alike.end(), key) != m_alike.end()) return true;
+  const std::span<const MVFormulaItem> a = code.Code().Items(), b = like.Code().Items();
+  const std::vector<CMVSharedCode::Slot>&x = code.Slots(), &y = like.Slots();
+  if (a.size() != b.size() || code.ParameterCount() != like.ParameterCount() || x.size() != y.size()) return false;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (x[k].at != y[k].at || x[k].parameter != y[k].parameter) return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].opcode == b[i].opcode ? !SameCode(a.subspan(i, 1), b.subspan(i, 1)) : a[i].operand || b[i].operand)
+      return false;
+  }
+  if (m_alike.size() < kAlikeKept) m_alike.push_back(key);
+  return true;
+}
+
+bool StoredSharedCodes::TakeBindingBefore(CMVSIOwner& owner, CMVLinkProperty& cell, int number,
+                                          const CMVLinkProperty& before, const CMVSharedCode* like,
+                                          const IMVFormulaCompiler& compiler) {
+  // The cell's binding would walk its items as the cell before's did: the
+  // same cells read, the same parameters. Its code shares as that one's
+  // did with the cell's opcodes, which ShareFormula finds in `like` when
+  // `like` is the cell before's code with them, its flags the cell's.
+  const CMVFormula* formula = cell.GetFormula();
+  const CMVSharedCode* code = before.GetSharedRecord();
+  const auto* reads = compiler.GetLastBoundReferences();
+  if (like == nullptr || code == nullptr || formula == nullptr || reads == nullptr || reads->empty() ||
+      like->ParameterCount() == 0 || cell.IsInEvaluation()) {
+    return false;
+  }
+  const std::uint8_t flags = formula->GetFlags();
+  const std::span<const MVFormulaItem> items = formula->Items(), shared = like->Code().Items();
+  if (like->Code().GetFlags() != (flags & CMVFormula::kLocked) || shared.size() != items.size()) return false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (shared[i].opcode != items[i].opcode) return false;
+  }
+  if (!SameButOpcodes(*code, *like)) return false;
+  // What binding does besides, as Settle does it.
+  if ((flags & CMVFormula::kGuarded) == 0) (void)owner.FormulaCompiled(&cell, number);
+  if (&owner != m_graphOf) {
+    m_graphOf = &owner;
+    m_graph = owner.GetDependencyGraph();
+  }
+  if (m_graph != nullptr && (flags & CMVFormula::kNoDependencies) == 0) m_graph->Register(*reads, &cell, &owner);
+  // The parameters in the cell before's block, as gluing an end leaves its x and y cells.
+  cell.TakeSharedCode(*like, owner, flags, before.GetSharedParameters(), &before);
+  return true;
 }
 
 std::uint64_t StoredSharedCodes::ShareKey(const CMVSharedCode& code, std::uint8_t flags) {
@@ -239,7 +326,8 @@ std::size_t StoredSharedCodes::KeyOf(std::size_t codeHash, std::uint8_t flags) {
   return codeHash ^ (static_cast<std::size_t>(flags) * 0x9E3779B97F4A7C15ull);
 }
 
-void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
+void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number, CMVProperty* next) {
+  const BoundBefore before = std::exchange(m_before, BoundBefore{});
   auto* link = cell != nullptr && cell->IsKindOf(type::kLinkProperty) ? static_cast<CMVLinkProperty*>(cell) : nullptr;
   if (link != nullptr && link->HoldsCodeAsRead(owner) && number != MVPT_ACTION_ACTION && !link->IsInEvaluation()) {
     // The items stored are the code's, with the cell's flags: the cell
@@ -263,7 +351,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number) {
     return;
   }
   if (!MayShareOwnCode(formula->Items())) {
-    BindLikeBefore(owner, cell, number);
+    BindLikeBefore(owner, *link, *formula, number, next, before);
     return;
   }
   const std::uint8_t flags = formula->GetFlags();

@@ -19,6 +19,8 @@
 #include "platform/base/byte_stream.h"
 
 class CMVDependencyGraph;
+class CMVLinkProperty;
+class IMVFormulaCompiler;
 class CMVProperty;
 class CMVSIOwner;
 
@@ -40,11 +42,17 @@ class StoredSharedCodes {
   // storing the same items would: when the code's first binding shared
   // this very code with the cell's flags, the cell keeps it; otherwise it
   // binds the formula the items read into.
-  void Bind(CMVSIOwner& owner, CMVProperty* cell, int number);
+  // `next`, the cell of `owner` bound right after (null for none): when
+  // its stored items are this cell's but for opcodes that bind alike (an
+  // end's x and y glue), it takes this cell's references and parameters
+  // with the code its number took before, without a binding of its own.
+  void Bind(CMVSIOwner& owner, CMVProperty* cell, int number, CMVProperty* next = nullptr);
   // How many cells took a shared code straight, and how many of them as
   // read (for tests).
   std::size_t TakenCount() const { return m_taken; }
   std::size_t TakenAsReadCount() const { return m_takenAsRead; }
+  // How many cells took the binding of the cell before them (for tests).
+  std::size_t TakenFromBeforeCount() const { return m_takenFromBefore; }
 
   // Reading (FormulaCellWatch::RepeatedCode and CodeRead): a formula of
   // code that may share, stored with the bytes of one read before, is read
@@ -72,7 +80,31 @@ class StoredSharedCodes {
   // owner.BindStoredFormula(cell, number) with the code the last cell of
   // `number` shared tried first (m_likeByNumber), which the cell's code then
   // becomes.
-  void BindLikeBefore(CMVSIOwner& owner, CMVProperty* cell, int number);
+  // The cell bound last by BindLikeBefore, on `owner`, whose binding
+  // `next`, the cell bound after it, may take while it holds `formula`
+  // (Bind's `next`).
+  struct BoundBefore {
+    const CMVSIOwner* owner = nullptr;
+    const CMVLinkProperty* cell = nullptr;
+    const CMVProperty* next = nullptr;
+    const CMVFormula* formula = nullptr;
+  };
+  void BindLikeBefore(CMVSIOwner& owner, CMVLinkProperty& cell, const CMVFormula& formula, int number,
+                      CMVProperty* next, const BoundBefore& before);
+  // The formula of `next` when it holds stored items of its own that are
+  // those of `formula` but for opcodes binding alike; null otherwise.
+  static const CMVFormula* BindsLike(const CMVFormula& formula, const CMVProperty* next,
+                                     const IMVFormulaCompiler& compiler);
+  // `cell` bound as the cell before, `before`, left its formula: its
+  // stored items bind alike (BindsLike), the binding shares code with
+  // parameters and `like`, the code the last cell of `number` took, is
+  // that code with the cell's opcodes. The cell holds the parameters in
+  // the block of `before`. False, nothing done, otherwise.
+  bool TakeBindingBefore(CMVSIOwner& owner, CMVLinkProperty& cell, int number, const CMVLinkProperty& before,
+                         const CMVSharedCode* like, const IMVFormulaCompiler& compiler);
+  // Whether `like` is `code` with other opcodes where items hold no
+  // operand, and the same slots: the pairs found so are kept (m_alike).
+  bool SameButOpcodes(const CMVSharedCode& code, const CMVSharedCode& like);
   // Keeps the bytes from `from` to where `in` stands, which read into
   // `formula` with `flags`, for RepeatedItems.
   void KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
@@ -138,6 +170,13 @@ class StoredSharedCodes {
   // few codes connector after connector, and the next cell of the number
   // tries that one first (CMVLinkProperty::ShareFormula's `like`).
   std::vector<const CMVSharedCode*> m_likeByNumber;  // kNumberLimit once used
+  BoundBefore m_before;
+  // Serials of codes found SameButOpcodes: the first's, the second's. A
+  // drawing's glue takes a few such pairs; past kAlikeKept they are
+  // compared each time.
+  static constexpr std::size_t kAlikeKept = 32;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> m_alike;
+  std::size_t m_takenFromBefore = 0;
   std::int32_t m_formsVersion = 0;  // the streams' version the forms were read in (0: none yet)
   bool m_formMet = false;  // the last RepeatedCode matched a form, refused
 };

@@ -248,6 +248,56 @@ TEST_F(CompileTest, StoredCodeBindsAsItsTextCompiles) {
   EXPECT_GT(bound, 40);
 }
 
+// Stored code differing from other code in opcodes the binder walks alike
+// (an end's x and y glue functions) binds to the same cells and objects
+// and notes the same references; function words that read other cells, or
+// that the binder treats apart, are not alike.
+TEST_F(CompileTest, OpcodesThatBindAlikeReadTheSameCells) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool alike;
+  } kCases[] = {
+      {u"ShapeID2._WORLDX(1;2)", u"ShapeID2._LOCALY(1;2)", true},
+      {u"Parent._CONNECTBEGINX(1;2;3)", u"Parent._CONNECTENDY(1;2;3)", true},
+      {u"ShapeID2._CENTERX()+Width", u"ShapeID2._CENTERY()-Width", true},
+      {u"ShapeID2._WORLDX(1;2)", u"ShapeID2._TEXTHEIGHT(1;2)", false},
+      {u"Parent._CENTERX()", u"Parent._PAGENUMBER()", false},
+      {u"_TIME()", u"_DATE()", false},
+  };
+  const auto stored = [&](const char16_t* text, std::vector<CMVTableCompiler::Reference>& references) {
+    CMVFormula f;
+    EXPECT_TRUE(compiler.CompileInto(text, f, fx.first));
+    references = compiler.GetLastReferences();
+    EXPECT_TRUE(fx.first->UnbindReferences(&f));
+    return f;
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Narrow(c.a) + " / " + Narrow(c.b));
+    std::vector<CMVTableCompiler::Reference> readA, readB;
+    CMVFormula a = stored(c.a, readA), b = stored(c.b, readB);
+    ASSERT_EQ(a.Size(), b.Size());
+    bool alike = true;
+    for (std::size_t i = 0; i < a.Size(); ++i) {
+      const MVFormulaItem &x = a.Items()[i], &y = b.Items()[i];
+      EXPECT_TRUE(CMVTableCompiler::OpcodesBindAlike(x.opcode, x.opcode));
+      if (x.opcode == y.opcode) continue;
+      ASSERT_FALSE(x.operand || y.operand) << i;
+      EXPECT_EQ(CMVTableCompiler::OpcodesBindAlike(x.opcode, y.opcode), CMVTableCompiler::OpcodesBindAlike(y.opcode, x.opcode));
+      alike = alike && CMVTableCompiler::OpcodesBindAlike(x.opcode, y.opcode);
+    }
+    EXPECT_EQ(alike, c.alike);
+    if (!alike) continue;
+    ASSERT_TRUE(compiler.BindStoredCode(a, fx.first));
+    const std::vector<CMVTableCompiler::Reference> boundA = compiler.GetLastReferences();
+    ASSERT_TRUE(compiler.BindStoredCode(b, fx.first));
+    EXPECT_EQ(compiler.GetLastReferences(), boundA);
+    EXPECT_EQ(boundA, readA);
+    EXPECT_EQ(readB, readA);
+    EXPECT_EQ(Targets(b), Targets(a));
+  }
+}
+
 // Code that its text would not compile back to, or whose names no longer
 // resolve, is declined untouched: the text path decides what becomes of it.
 TEST_F(CompileTest, StoredCodeThatDoesNotResolveIsDeclined) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/dependency_graph.h"
 #include "core/mv_opcodes.h"
 #include "core/mv_property.h"
+#include "core/property_numbers.h"
 #include "core/shared_formula.h"
 #include "core/stored_forms.h"
 #include "fileformat/binary/document_file.h"
@@ -24,6 +26,8 @@
 #include "fileformat/binary/tests/noted_object_read.h"
 #include "model/connectors/connector_glue.h"
 #include "model/connectors/smart_connector.h"
+#include "model/geometry/mv_shape.h"
+#include "model/document/mv_page.h"
 
 namespace {
 
@@ -32,8 +36,12 @@ namespace {
 using CellName = std::pair<std::size_t, int>;
 
 // One formula cell as bound: its name, shared code (null for code of its
-// own), formula flags and the formula cells reading it.
-using BoundCell = std::tuple<CellName, const CMVSharedCode*, std::uint8_t, std::vector<CellName>>;
+// own), formula flags, the formula cells reading it and the parameters of
+// its shared code, a cell or object named as in CellName (an object by
+// number -1), an integer as itself.
+using NamedParameter = std::pair<CellName, std::uint64_t>;
+using BoundCell =
+    std::tuple<CellName, const CMVSharedCode*, std::uint8_t, std::vector<CellName>, std::vector<NamedParameter>>;
 
 class StoredSharedCodesTest : public mv::test::DrawingFixture {
  protected:
@@ -83,6 +91,14 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
     (void)doc.EndChange(false);
   }
 
+  // BuildRepeatedCodes saved as `name`: the file's path.
+  std::string SavedRepeatedCodes(const char* name) {
+    BuildRepeatedCodes();
+    const std::string path = folder.File(name);
+    EXPECT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    return path;
+  }
+
   // Reads `path` as the open does, its formulas bound with `codes` or each
   // by itself; `asRead`: repeated code is read as code shared by `codes`.
   static void Read(CMVDocument& read, const std::string& path, mv::StoredSharedCodes* codes, bool asRead = false) {
@@ -117,15 +133,35 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
       std::sort(list.begin(), list.end());
       return list;
     };
+    // Every cell and object a parameter may name, by its place.
+    std::map<std::uint64_t, CellName> places;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+      places.emplace(reinterpret_cast<std::uintptr_t>(owners[i].owner), CellName{i, -1});
+      // As the read lists them: an object without connection cells keeps none.
+      const std::vector<std::pair<CMVProperty*, int>> all =
+          mv::OwnCells(*owners[i].owner, [](const CMVProperty&) { return true; });
+      for (std::size_t k = 0; k < all.size(); ++k)
+        places.emplace(reinterpret_cast<std::uintptr_t>(all[k].first), CellName{i, static_cast<int>(k)});
+    }
+    const auto parameters = [&](const CMVLinkProperty& link) {
+      std::vector<NamedParameter> list;
+      const CMVSharedCode* code = link.GetSharedRecord();
+      const std::uint64_t* values = link.GetSharedParameters();
+      for (std::size_t k = 0; values != nullptr && k < code->ParameterCount(); ++k) {
+        const auto it = places.find(values[k]);
+        list.emplace_back(it != places.end() ? NamedParameter{it->second, 0} : NamedParameter{CellName{SIZE_MAX, -1}, values[k]});
+      }
+      return list;
+    };
     std::vector<BoundCell> bound;
     for (const auto& [name, cell] : cells) {
       const auto* link = static_cast<const CMVLinkProperty*>(cell);
-      bound.emplace_back(name, link->GetSharedRecord(), cell->GetFormulaFlags(), readers(cell));
+      bound.emplace_back(name, link->GetSharedRecord(), cell->GetFormulaFlags(), readers(cell), parameters(*link));
     }
     for (std::size_t i = 0; i < owners.size(); ++i) {
       for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 26, 27, 28, 29, 30, 31, 32}) {
         if (const CMVProperty* cell = owners[i].owner->GetCell(number, 0, 0); cell != nullptr && !names.contains(cell))
-          bound.emplace_back(CellName{i, -number}, nullptr, 0, readers(cell));
+          bound.emplace_back(CellName{i, -number}, nullptr, 0, readers(cell), std::vector<NamedParameter>{});
       }
     }
     return bound;
@@ -133,9 +169,7 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
 };
 
 TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
-  BuildRepeatedCodes();
-  const std::string path = folder.File("repeated.mvd");
-  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+  const std::string path = SavedRepeatedCodes("repeated.mvd");
 
   CMVDocument alone;
   Read(alone, path, nullptr);
@@ -149,6 +183,8 @@ TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
     Read(straight, path, &codes, asRead);
     // Most repeated codes share: the shortcut was taken, and not for all.
     EXPECT_GE(codes.TakenCount(), 12u);
+    // Each connector after the first binds an end's y glue as its x glue.
+    EXPECT_GE(codes.TakenFromBeforeCount(), 3u * 2);
     if (asRead) {
       EXPECT_GE(codes.TakenAsReadCount(), 12u);
       EXPECT_LE(codes.TakenAsReadCount(), codes.TakenCount());
@@ -164,7 +200,7 @@ TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
     ASSERT_EQ(got.size(), expected.size());
     std::size_t shared = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      const auto& [name, code, flags, readers] = expected[i];
+      const auto& [name, code, flags, readers, parameters] = expected[i];
       EXPECT_EQ(got[i], expected[i]) << "owner " << name.first << " cell " << name.second;
       shared += code != nullptr ? 1 : 0;
     }
@@ -183,9 +219,7 @@ TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
 // leaves, and saved again it gives the bytes it was read from (each glue
 // cell keeps the shapes it names, where cells sharing one code differ).
 TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
-  BuildRepeatedCodes();
-  const std::string path = folder.File("opened.mvd");
-  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+  const std::string path = SavedRepeatedCodes("opened.mvd");
   CMVDocument alone, opened;
   Read(alone, path, nullptr);
   ASSERT_TRUE(mv::LoadDocumentFile(opened, path).ok());
@@ -193,6 +227,68 @@ TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
   const std::string again = folder.File("again.mvd");
   ASSERT_TRUE(mv::SaveDocumentFile(opened, again).ok());
   EXPECT_TRUE(mv::test::ReadAll(again) == mv::test::ReadAll(path));
+}
+
+// A connector's y glue takes its x glue's binding, the cells of the shape
+// that connector is glued to: moved after the read, a shape takes along
+// the begin of the connector glued to it and of no other.
+TEST_F(StoredSharedCodesTest, GlueTakingItsXCellsBindingFollowsItsOwnShape) {
+  const std::string path = SavedRepeatedCodes("glued.mvd");
+  CMVDocument read;
+  mv::StoredSharedCodes codes;
+  Read(read, path, &codes);
+  ASSERT_GE(codes.TakenFromBeforeCount(), 1u);
+
+  // The row of boxes the connectors join, left to right, and the begins.
+  CMVPage& page = *read.GetPageAt(0);
+  std::vector<CMVShape*> row;
+  std::vector<CMVSmartConnector*> lines;
+  for (std::size_t i = 0; i < page.GetObjectCount(); ++i) {
+    CMVSIOwner* object = page.GetObjectAt(i);
+    if (auto* line = dynamic_cast<CMVSmartConnector*>(object)) lines.push_back(line);
+    else if (auto* box = dynamic_cast<CMVShape*>(object); box != nullptr && std::abs(box->GetPinY() - 900) < 1e-9)
+      row.push_back(box);
+  }
+  std::sort(row.begin(), row.end(), [](CMVShape* a, CMVShape* b) { return a->GetPinX() < b->GetPinX(); });
+  ASSERT_EQ(row.size(), 5u);
+  ASSERT_EQ(lines.size(), 4u);
+  const auto begin = [](CMVSmartConnector& line) {
+    return std::pair{line.GetCell(MVPT_BEGINX, 0, 0)->GetDouble(), line.GetCell(MVPT_BEGINY, 0, 0)->GetDouble()};
+  };
+  // Each begins at its box's connection point, 40 right of the pin.
+  std::vector<CMVSmartConnector*> gluedTo(row.size(), nullptr);
+  for (CMVSmartConnector* line : lines) {
+    for (std::size_t k = 0; k < row.size(); ++k)
+      if (std::abs(begin(*line).first - (row[k]->GetPinX() + 40)) < 1e-6) gluedTo[k] = line;
+  }
+  for (std::size_t k = 0; k + 1 < row.size(); ++k) ASSERT_NE(gluedTo[k], nullptr) << k;
+  // The connectors read after the first hold each end's parameters once,
+  // for its x and y cell, as gluing leaves them.
+  std::size_t heldOnce = 0;
+  for (CMVSmartConnector* line : lines) {
+    const auto* x = static_cast<const CMVLinkProperty*>(line->GetCell(MVPT_BEGINX, 0, 0));
+    const auto* y = static_cast<const CMVLinkProperty*>(line->GetCell(MVPT_BEGINY, 0, 0));
+    ASSERT_NE(x->GetSharedParameters(), nullptr);
+    heldOnce += x->GetSharedParameters() == y->GetSharedParameters() ? 1 : 0;
+  }
+  EXPECT_EQ(heldOnce, lines.size() - 1);
+
+  for (std::size_t moved : {2u, 1u}) {
+    SCOPED_TRACE(moved);
+    std::vector<std::pair<double, double>> before;
+    for (std::size_t k = 0; k + 1 < row.size(); ++k) before.push_back(begin(*gluedTo[k]));
+    CMVShape& box = *row[moved];
+    const double x = box.GetPinX() + 30, y = box.GetPinY() + 20;
+    SetFormula(read, box, *box.GetCell(MVPT_GPINX, 0, 0), MVPT_GPINX, mv::test::Decimal(static_cast<std::int64_t>(x)));
+    SetFormula(read, box, *box.GetCell(MVPT_GPINY, 0, 0), MVPT_GPINY, mv::test::Decimal(static_cast<std::int64_t>(y)));
+    ASSERT_DOUBLE_EQ(box.GetPinX(), x);
+    for (std::size_t k = 0; k + 1 < row.size(); ++k) {
+      const auto [beginX, beginY] = begin(*gluedTo[k]);
+      const double dx = k == moved ? 30 : 0, dy = k == moved ? 20 : 0;
+      EXPECT_NEAR(beginX, before[k].first + dx, 1e-9) << k;
+      EXPECT_NEAR(beginY, before[k].second + dy, 1e-9) << k;
+    }
+  }
 }
 
 // A formula's items read from the bytes of one met before, its integers
