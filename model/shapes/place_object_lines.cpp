@@ -501,20 +501,31 @@ bool CMVPlaceObject::SetOwner(CMVPaintOwner* owner) {
   const bool paint = IsKindOf(kPaintTypeCode);
   const auto free = [](const CMVLinkProperty& cell) { return !cell.HasActiveFormula() && !cell.IsLocked(); };
   if (owner == m_owner) {
+    // Reforming a cell without formula, under an owner that writes its
+    // members none (no paint), only takes it out of the graph: with no node
+    // and no place in the queue there it changes nothing. So it is for
+    // every object placed in its page as it is read.
+    const bool writes = m_owner != nullptr && m_owner->AsPaint() != nullptr;
+    const CMVDependencyGraph* graph = writes ? nullptr : GetDependencyGraph();
+    const auto reformable = [&](const CMVLinkProperty& cell) {
+      if (!free(cell)) return false;
+      if (writes || cell.HasFormula()) return true;
+      return graph != nullptr && (graph->HasNode(&cell) || graph->IsQueued(&cell));
+    };
     if (m_owner) m_owner->SetChildDefaultFormula(this, &m_events.move, kEventMove, false, nullptr);
     if (IsOneDimensional() && p.ends) {
       const std::pair<CMVDoubleProp*, int> ends[] = {
           {&p.ends->beginX, 10}, {&p.ends->beginY, 11}, {&p.ends->endX, 12}, {&p.ends->endY, 13}};
       for (const auto& [cell, number] : ends) {
-        if (free(*cell)) ReformCell(cell, number);
+        if (reformable(*cell)) ReformCell(cell, number);
       }
     } else if (!IsOneDimensional()) {
-      if (free(p.pinX)) ReformCell(&p.pinX, 4);
-      if (free(p.pinY)) ReformCell(&p.pinY, 5);
+      if (reformable(p.pinX)) ReformCell(&p.pinX, 4);
+      if (reformable(p.pinY)) ReformCell(&p.pinY, 5);
     }
     if (paint) {
-      if (free(p.width)) ReformSizeCell(&p.width, 1, false);
-      if (free(p.height)) ReformSizeCell(&p.height, 2, false);
+      if (reformable(p.width)) ReformSizeCell(&p.width, 1, false);
+      if (reformable(p.height)) ReformSizeCell(&p.height, 2, false);
     }
     return false;
   }

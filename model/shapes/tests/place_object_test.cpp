@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -690,6 +691,37 @@ TEST_F(PlaceObjectTest, AnObjectMayOutliveItsPage) {
   owner.reset();
   line.reset();
   EXPECT_EQ(document.graph.GetSourceCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A cell whose formula went without its links (a released link leaves
+// them) is taken out of the graph when the object is set again in its owner.
+TEST_F(PlaceObjectTest, SetAgainInItsOwnerACellLeftLinkedLeavesTheGraph) {
+  TestConnector o(&page);  // a paint object: its size is reformed with its pin
+  Place(o, 10, 20, 4, 2, 2, 1);
+  CMVDependencyGraph& graph = document.graph;
+  // Cell, its number (traced) and a formula that links it to a local pin.
+  const std::tuple<CMVLinkProperty*, int, const char16_t*> cases[] = {
+      {&o.PinXCell(), 4, u"LocPinX*2"},
+      {&o.PinYCell(), 5, u"LocPinY*2"},
+      {&o.WidthCell(), 1, u"LocPinX*3"},
+      {&o.HeightCell(), 2, u"LocPinY*3"},
+  };
+  for (const auto& [cell, number, text] : cases) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(o.SetCellFormula(nullptr, cell, number, text, true, false));
+    ASSERT_TRUE(graph.HasNode(cell));
+    cell->ReleaseLink();
+    ASSERT_FALSE(cell->HasFormula());
+    EXPECT_FALSE(o.SetOwner(&page));
+    EXPECT_FALSE(graph.HasNode(cell));
+    EXPECT_FALSE(graph.IsQueued(cell));
+  }
+  EXPECT_TRUE(graph.GetDependents(&o.LocPinXCell()).empty());
+  EXPECT_TRUE(graph.GetDependents(&o.LocPinYCell()).empty());
 }
 
 }  // namespace
