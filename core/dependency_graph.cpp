@@ -459,24 +459,27 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
     walk = std::move(m_spareWalks.back());
     m_spareWalks.pop_back();
   }
+  // The copied lists end at `top`: the scratch keeps the size it grew to,
+  // and a list is written over what an earlier one left.
   std::vector<Step>& entries = walk.entries;
+  std::size_t top = 0;
   // A frame is where its node's list starts and its next entry; the list
-  // ends where the frame above starts, or at the end for the top frame.
+  // ends where the frame above starts, or at `top` for the top frame.
   std::vector<std::pair<std::size_t, std::size_t>>& frames = walk.frames;
-  const auto push = [this, &entries, &frames](Id node) {
+  const auto push = [this, &entries, &frames, &top](Id node) {
     const Id first = m_nodes[node].firstDependent;
     std::size_t count = 0;
     for (Id l = first; l != kNone; l = m_links[l].nextDependent) ++count;
     if (count == 0) return;
-    // The list is sized once: most hold one to a few readers.
-    const std::size_t from = entries.size();
-    entries.resize(from + count);
+    const std::size_t from = top;
+    if (entries.size() < from + count) entries.resize(std::max(from + count, 2 * entries.size()));
     Step* const list = entries.data() + from;
     std::size_t i = 0;
     for (Id l = first; l != kNone; l = m_links[l].nextDependent, ++i) {
       const Id dependent = DependentOf(l);
       list[i] = Step{Entry(m_nodes[dependent].cell, OwnerOf(l, dependent)), dependent};
     }
+    top = from + count;
     SortShortFirst(list, count, [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
     frames.emplace_back(from, from);
   };
@@ -484,8 +487,8 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
   while (!frames.empty()) {
     auto& [from, next] = frames.back();
     const Step step = entries[next++];
-    if (next == entries.size()) {
-      entries.resize(from);
+    if (next == top) {
+      top = from;
       frames.pop_back();
     }
     if (const Id child = visit(step.entry, step.node); child != kNone) push(child);
