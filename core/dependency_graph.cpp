@@ -17,6 +17,23 @@ namespace {
 
 bool Before(const CMVProperty* a, const CMVProperty* b) { return std::less<const CMVProperty*>()(a, b); }
 
+// Sorts a list; a short one by insertion, which keeps equal items in their
+// order as the library's sort does below its threshold of sixteen, without
+// its calls (a walk sorts every list it copies, most of one to a few).
+template <class T, class Less>
+void SortShortFirst(T* list, std::size_t count, Less less) {
+  if (count > 16) {
+    std::sort(list, list + count, less);
+    return;
+  }
+  for (std::size_t i = 1; i < count; ++i) {
+    const T item = list[i];
+    std::size_t j = i;
+    for (; j > 0 && less(item, list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = item;
+  }
+}
+
 // Placed objects answer the common-object type test.
 constexpr int kCommonObjTypeCode = 2;
 // Dead queue entries are squeezed out once they outnumber the live ones.
@@ -432,7 +449,9 @@ bool CMVDependencyGraph::Enqueue(CMVProperty* cell, CMVSIOwner* owner) {
 // off the call stack. `visit` sees each dependent and answers the node to
 // descend into, or null. The lists are copies in one scratch list per walk,
 // so a visit may change the graph; a walk started from inside a visit takes
-// scratch of its own.
+// scratch of its own. A list goes from the stack as its last entry is taken,
+// before that entry's visit: the walk below it, most often the one reader of
+// a one-reader list, starts where the list did.
 template <class Visit>
 void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
   Walk walk;
@@ -440,29 +459,38 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
     walk = std::move(m_spareWalks.back());
     m_spareWalks.pop_back();
   }
+  // The copied lists end at `top`: the scratch keeps the size it grew to,
+  // and a list is written over what an earlier one left.
+  std::vector<Step>& entries = walk.entries;
+  std::size_t top = 0;
   // A frame is where its node's list starts and its next entry; the list
-  // ends where the frame above starts, or at the end for the top frame.
-  const auto push = [this, &walk](Id node) {
-    const std::size_t from = walk.entries.size();
-    for (Id l = m_nodes[node].firstDependent; l != kNone; l = m_links[l].nextDependent) {
+  // ends where the frame above starts, or at `top` for the top frame.
+  std::vector<std::pair<std::size_t, std::size_t>>& frames = walk.frames;
+  const auto push = [this, &entries, &frames, &top](Id node) {
+    const Id first = m_nodes[node].firstDependent;
+    std::size_t count = 0;
+    for (Id l = first; l != kNone; l = m_links[l].nextDependent) ++count;
+    if (count == 0) return;
+    const std::size_t from = top;
+    if (entries.size() < from + count) entries.resize(std::max(from + count, 2 * entries.size()));
+    Step* const list = entries.data() + from;
+    std::size_t i = 0;
+    for (Id l = first; l != kNone; l = m_links[l].nextDependent, ++i) {
       const Id dependent = DependentOf(l);
-      walk.entries.push_back(Step{Entry(m_nodes[dependent].cell, OwnerOf(l, dependent)), dependent});
+      list[i] = Step{Entry(m_nodes[dependent].cell, OwnerOf(l, dependent)), dependent};
     }
-    // Most lists hold one reader (a moved shape's event, a glued id).
-    if (walk.entries.size() - from > 1)
-      std::sort(walk.entries.begin() + static_cast<std::ptrdiff_t>(from), walk.entries.end(),
-                [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
-    walk.frames.emplace_back(from, from);
+    top = from + count;
+    SortShortFirst(list, count, [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
+    frames.emplace_back(from, from);
   };
   push(root);
-  while (!walk.frames.empty()) {
-    auto& [from, next] = walk.frames.back();
-    if (next >= walk.entries.size()) {
-      walk.entries.resize(from);
-      walk.frames.pop_back();
-      continue;
+  while (!frames.empty()) {
+    auto& [from, next] = frames.back();
+    const Step step = entries[next++];
+    if (next == top) {
+      top = from;
+      frames.pop_back();
     }
-    const Step step = walk.entries[next++];
     if (const Id child = visit(step.entry, step.node); child != kNone) push(child);
   }
   m_spareWalks.push_back(std::move(walk));

@@ -372,7 +372,7 @@ class CMVDependencyGraph {
   };
   mutable mv::KeyedIdIndex<const CMVSIOwner*, 6, 4> m_pendingIndex;
   std::vector<Deferred> m_deferred;
-  std::vector<Walk> m_spareWalks;  // emptied walk scratch, kept for the next walks
+  std::vector<Walk> m_spareWalks;  // walk scratch, its lists at the size they grew to, kept for the next walks
   int m_lastSweeps = 0;
   std::size_t m_lastEvaluations = 0;
 };

@@ -542,6 +542,35 @@ TEST(GraphOrder, QueuingEveryDependentFollowsTheAddressOrderOfTheSources) {
   }
 }
 
+// A source's readers, entered in a shuffled order, are queued in their
+// address order, in short lists (sorted by insertion) and long ones alike.
+TEST(GraphOrder, TheReadersOfOneSourceAreQueuedInAddressOrder) {
+  for (const int readers : {3, 16, 17, 40}) {
+    SCOPED_TRACE(readers);
+    std::vector<std::unique_ptr<Owner>> owners;
+    for (int i = 0; i < readers; ++i) owners.push_back(std::make_unique<Owner>());
+    Owner source;
+    CMVDependencyGraph graph;
+    std::vector<int> shuffled(static_cast<std::size_t>(readers));
+    std::iota(shuffled.begin(), shuffled.end(), 0);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    std::vector<CMVProperty*> expected;
+    for (const int i : shuffled) {
+      Owner& o = *owners[static_cast<std::size_t>(i)];
+      o.cells[1].EnsureLinkState();
+      graph.Register(&source.cells[0], &source, &o.cells[1], &o);
+      expected.push_back(&o.cells[1]);
+    }
+    std::sort(expected.begin(), expected.end(), std::less<const CMVProperty*>());
+    graph.Begin();
+    graph.QueueRecalc(&source.cells[0], &source);
+    std::vector<CMVProperty*> queued;
+    for (const auto& entry : graph.GetQueue()) queued.push_back(entry.first);
+    EXPECT_EQ(queued, expected);
+    EXPECT_TRUE(graph.End());
+  }
+}
+
 // The graph remembers the nodes it made last by the cell's address, and a
 // node freed is handed to the next cell entered: cells of one object, far
 // more than it remembers and many sharing an entry, entered, read and let

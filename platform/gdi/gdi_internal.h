@@ -6,8 +6,10 @@
 #include <cairo.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -70,7 +72,8 @@ class Region {
 // Coordinates are clamped to this range before they reach pixman or Cairo,
 // so huge values give huge-but-finite figures instead of overflow.
 constexpr double kCoordLimit = 1 << 26;
-double ClampCoord(double v);
+// In line: every point a figure rounds passes through it.
+inline double ClampCoord(double v) { return std::isnan(v) ? 0 : std::clamp(v, -kCoordLimit, kCoordLimit); }
 LONG ClampLong(double v);
 
 // A device-space path: figures of points (doubles); Béziers are flattened

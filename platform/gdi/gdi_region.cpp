@@ -9,11 +9,6 @@
 
 namespace mv::gdi {
 
-double ClampCoord(double v) {
-  if (std::isnan(v)) return 0;
-  return std::clamp(v, -kCoordLimit, kCoordLimit);
-}
-
 LONG ClampLong(double v) { return LONG(std::lround(ClampCoord(v))); }
 
 namespace {
