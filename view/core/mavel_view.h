@@ -286,6 +286,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // Where the view's commands select, copy and paste: the group of an
   // edit-group window, else the page shown; null without a page.
   CMVMasterGroup* GetCurrentContainer() const;
+  // The topmost member of the shown page under the page point, as the
+  // page's own hit test answers (page_hit_test.cpp); null over none.
+  CMVPlaceObject* HitTestShownPage(const MVDPoint& point);
   // A page point in the current container's coordinates, where new shapes
   // are made and placed, and back; unchanged without a container.
   MVDPoint PageToContainer(const MVDPoint& point) const;
@@ -482,6 +485,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   double m_zoom2 = 1.0;              // kept by the zoom commands
 
  private:
+  // No gesture or recalculation is under way: every shape that moved has
+  // told the view, and what it measured of them holds.
+  bool ShapesSettled();
   void CreateExtensions();
   void NotifyPainted(CMVPortDC& window, const RECT& area);
   void NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated);

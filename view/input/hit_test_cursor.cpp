@@ -113,7 +113,9 @@ bool HitSelectedOutlines(CMavelView& view, const MVDPoint& point) {
 // group a group's own window shows.
 bool HitPageShape(CMavelView& view, const MVDPoint& point) {
   CMVMasterGroup* shown = view.GetCurrentContainer();
-  CMVPlaceObject* found = shown ? shown->HitTest(view.GetTool(), point) : nullptr;
+  CMVPlaceObject* found = shown == nullptr                  ? nullptr
+                          : shown == view.GetActivePage() ? view.HitTestShownPage(point)
+                                                           : shown->HitTest(view.GetTool(), point);
   if (found == nullptr) return false;
   view.m_hitCurrent.object = found;
   view.m_hitCurrent.hitKind = 2;
