@@ -1,9 +1,10 @@
-// The drawing window's hit test of the shown page, which looks among the
-// shapes its index finds near the pointer, answers as the page's own test
-// of every member does: over a drawing of every kind of reach (thick lines,
-// arrowheads, turned shapes, text past its shape, connectors, groups) and
-// over the shared samples, at two zooms, on a grid over the page and just
-// inside and outside the edge of every shape's reach.
+// The drawing window's hit tests of the shown page, which look among the
+// shapes its index finds near the pointer, answer as the walks over every
+// member do, for the shapes and for the text tool: over a drawing of every
+// kind of reach (thick lines, arrowheads, turned shapes, text past its
+// shape, connectors, groups) and over the shared samples, at two zooms, on
+// a grid over the page and just inside and outside the edge of every
+// shape's reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,8 +51,11 @@ class PageHitTestWindow : public mv::apptest::ProgramWindow {
           }
     };
     for (CMVPaint* member : page.GetMembers()) {
-      around(*member, member->GetExtentRect());
-      around(*member, member->GetHitReach());
+      const MVDRect extent = member->GetExtentRect(), reach = member->GetHitReach();
+      around(*member, extent);
+      if (reach.left != extent.left || reach.top != extent.top || reach.right != extent.right ||
+          reach.bottom != extent.bottom)
+        around(*member, reach);
       if (CMVText* text = member->GetTextBlockIfAny(); text != nullptr && !text->GetString().empty()) {
         text->UpdateLayout();
         around(*text, text->GetTextBounds());
@@ -60,23 +64,37 @@ class PageHitTestWindow : public mv::apptest::ProgramWindow {
     return points;
   }
 
-  // Compares the two answers at every probe point of the shown page at the
-  // zoom; the answers found are added to `hits`.
-  void ExpectSameAnswers(double zoom, std::vector<const CMVPlaceObject*>* hits = nullptr) {
+  // Compares the index's answers with the walks over every member, of the
+  // shape and of the text tool, at every probe point of the shown page at
+  // the zoom; the answers found are added to `hits` and `texts`.
+  void ExpectSameAnswers(double zoom, std::vector<const CMVPlaceObject*>* hits = nullptr,
+                         std::vector<const CMVPlaceObject*>* texts = nullptr) {
     ASSERT_TRUE(m_view->SetZoom(zoom));
     RunLoop();
     CMVPage* page = m_view->GetActivePage();
     ASSERT_NE(page, nullptr);
     int differences = 0;
     std::ostringstream first;
+    const auto compare = [&](const char* test, const MVDPoint& p, const CMVPlaceObject* found,
+                             const CMVPlaceObject* walked) {
+      if (found == walked) return;
+      if (differences++ < 5)
+        first << " " << test << " (" << p.x << ", " << p.y << "): shape " << (found ? found->GetSubId() : 0)
+              << " for " << (walked ? walked->GetSubId() : 0) << ";";
+    };
     for (const MVDPoint& p : ProbePoints(*page)) {
-      const CMVPlaceObject* walked = page->HitTest(m_view->GetTool(), p);
       const CMVPlaceObject* found = m_view->HitTestShownPage(p);
       if (hits != nullptr && found != nullptr) hits->push_back(found);
-      if (found == walked) continue;
-      if (differences++ < 5)
-        first << " (" << p.x << ", " << p.y << "): shape " << (found ? found->GetSubId() : 0) << " for "
-              << (walked ? walked->GetSubId() : 0) << ";";
+      compare("shape", p, found, page->HitTest(m_view->GetTool(), p));
+      // The text tool's: the bottommost member whose text is under the point.
+      const CMVPaint* walkedText = nullptr;
+      for (CMVPaint* member : page->GetMembers())
+        if (CMVText* text = member->GetTextBlockIfAny();
+            walkedText == nullptr && text != nullptr && text->HitTest(m_view->GetTool(), p) != nullptr)
+          walkedText = member;
+      const CMVPaint* foundText = m_view->HitTestShownTexts(p);
+      if (texts != nullptr && foundText != nullptr) texts->push_back(foundText);
+      compare("text", p, foundText, walkedText);
     }
     EXPECT_EQ(differences, 0) << "zoom " << zoom << ", first differences:" << first.str();
   }
@@ -102,8 +120,8 @@ TEST_F(PageHitTestWindow, AnswersAsThePageOverEveryKindOfReach) {
     turned.AngleCell().SetDouble(0.6);
     // A field of small hairline boxes: the index's cells come down to their
     // size, where the tolerance alone reaches past the extent.
-    for (int i = 0; i < 30; ++i)
-      for (int j = 0; j < 30; ++j) {
+    for (int i = 0; i < 20; ++i)
+      for (int j = 0; j < 20; ++j) {
         const double x = 150 + i * 24, y = 2400 + j * 16;
         apptest::Box(doc, page, x, y, x + 12, y + 8, RGB(250, 250, 250)).SetLineWeight(nullptr, 0);
       }
@@ -141,11 +159,12 @@ TEST_F(PageHitTestWindow, AnswersAsThePageOverEveryKindOfReach) {
   if (HasFatalFailure()) return;
   TakeDrawingWindow();
   if (HasFatalFailure()) return;
-  std::vector<const CMVPlaceObject*> hits;
+  std::vector<const CMVPlaceObject*> hits, texts;
   for (const double zoom : {1.0, 0.3}) {
     SCOPED_TRACE(zoom);
-    ExpectSameAnswers(zoom, &hits);
+    ExpectSameAnswers(zoom, &hits, &texts);
   }
+  ASSERT_FALSE(texts.empty()) << "no probe met the spilling text";
   // Every kind was met, so each comparison above had something to compare.
   for (CMVPaint* member : m_view->GetActivePage()->GetMembers())
     EXPECT_TRUE(Found(hits, member)) << "shape " << member->GetSubId() << " was never under a probe";

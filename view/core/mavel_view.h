@@ -289,6 +289,9 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // The topmost member of the shown page under the page point, as the
   // page's own hit test answers (page_hit_test.cpp); null over none.
   CMVPlaceObject* HitTestShownPage(const MVDPoint& point);
+  // The bottommost member of the shown page whose text lies under the page
+  // point, as the text tool looks for one; null over none.
+  CMVPaint* HitTestShownTexts(const MVDPoint& point);
   // A page point in the current container's coordinates, where new shapes
   // are made and placed, and back; unchanged without a container.
   MVDPoint PageToContainer(const MVDPoint& point) const;
@@ -488,6 +491,10 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // No gesture or recalculation is under way: every shape that moved has
   // told the view, and what it measured of them holds.
   bool ShapesSettled();
+  // The shape index may answer the hit tests of the shown page now.
+  bool IndexAnswersHitTests();
+  // The members whose hit reach or text may hold the page point.
+  const std::vector<const mv::PageShapeIndex::Entry*>& MembersNear(const MVDPoint& point);
   void CreateExtensions();
   void NotifyPainted(CMVPortDC& window, const RECT& area);
   void NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated);

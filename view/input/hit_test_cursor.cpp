@@ -248,17 +248,12 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     case kToolRotate:
       return SelectionToolCursor(view, point, 1, true, nothing, true);
     case kToolText: {
-      CMVPage* page = view.GetActivePage();
-      if (page == nullptr) return cur::kTextTool;
-      for (CMVPaint* paint : page->GetMembers()) {
-        CMVText* text = paint->GetTextBlockIfAny();
-        if (text == nullptr || text->HitTest(view.GetTool(), point) == nullptr) continue;
-        view.m_hitCurrent.object = paint;
-        view.m_hitCurrent.hitKind = 2;
-        if (hotspot::HyperlinkAt(view, *paint, point) != 0) return cur::kHyperlink;
-        return IBeamCursorForAngle(paint->GetAngle());
-      }
-      return cur::kTextTool;
+      CMVPaint* paint = view.HitTestShownTexts(point);
+      if (paint == nullptr) return cur::kTextTool;
+      view.m_hitCurrent.object = paint;
+      view.m_hitCurrent.hitKind = 2;
+      if (hotspot::HyperlinkAt(view, *paint, point) != 0) return cur::kHyperlink;
+      return IBeamCursorForAngle(paint->GetAngle());
     }
     case kToolTextBox:
       if (HitSelectedHandles(view, point, 3)) {

@@ -154,15 +154,17 @@ BusyPageView& LargePageWithMouse() {
 }
 
 // One move of the pointer over the page with nothing selected, from the
-// message to the cursor it picks and what the window repaints. The moves
-// step across the window diagonally, over boxes, their texts, connectors
-// and the gaps between them (which the hit tolerance covers at 100 %).
-void BM_PointerMove(benchmark::State& state) {
+// message to the cursor it picks and what the window repaints, with the
+// pointer tool and with the text tool. The moves step across the window
+// diagonally, over boxes, their texts, connectors and the gaps between them
+// (which the hit tolerance covers at 100 %).
+void PointerMoves(benchmark::State& state, int tool, int overShapeCursor) {
   BusyPageView& page = LargePageWithMouse();
   CMavelView& view = page.View();
   const HWND window = view.GetSafeHwnd();
   const RECT client = view.GetClientArea();
   const int width = client.right - client.left - 20, height = client.bottom - client.top - 20;
+  view.SetToolMode(tool);
   int moves = 0;
   bool overShape = false;
   for (auto _ : state) {
@@ -171,11 +173,19 @@ void BM_PointerMove(benchmark::State& state) {
     ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     view.FlushInvalidRegions();
     state.PauseTiming();
-    overShape = overShape || view.m_currentCursor == mv::cursors::kMove;
+    overShape = overShape || view.m_currentCursor == overShapeCursor;
     state.ResumeTiming();
   }
+  view.SetToolMode(kToolSelect);
   if (!overShape) state.SkipWithError("the pointer met no shape");
 }
+
+void BM_PointerMove(benchmark::State& state) { PointerMoves(state, kToolSelect, mv::cursors::kMove); }
 BENCHMARK(BM_PointerMove)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_PointerMoveTextTool(benchmark::State& state) {
+  PointerMoves(state, kToolText, mv::hit_test::IBeamCursorForAngle(0));
+}
+BENCHMARK(BM_PointerMoveTextTool)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
