@@ -136,7 +136,8 @@ int CRulerBar::OnCreate(CREATESTRUCT* cs) {
   m_labelFont =
       ::CreateFontW(kLabelFontHeight, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"");
   m_cornerFont = ::CreateFontW(kCornerFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"");
-  RecreateBitmap();
+  GetClientRect(&m_client);
+  m_sized = true;
   return 0;
 }
 
@@ -163,6 +164,7 @@ void CRulerBar::RecreateBitmap() {
   ::ReleaseDC(nullptr, screen);
   if (m_memory && m_bitmap) m_savedBitmap = ::SelectObject(m_memory, m_bitmap);
   m_drawn = Mapping{};
+  m_sized = false;
 }
 
 void CRulerBar::DestroyBitmap() {
@@ -180,8 +182,13 @@ void CRulerBar::OnSize(UINT type, int cx, int cy) {
   CControlBar::OnSize(type, cx, cy);
   RECT client{};
   GetClientRect(&client);
-  if (::EqualRect(&client, &m_client) && m_memory) return;
-  RecreateBitmap();
+  if (::EqualRect(&client, &m_client) && (m_memory || m_sized)) return;
+  // The bitmap is made at the next paint: laying out a new frame sizes its
+  // bars several times, and each bitmap takes a screen context.
+  DestroyBitmap();
+  m_client = client;
+  m_sized = true;
+  m_drawn = Mapping{};
   ResetMouseLine();
   Invalidate(FALSE);
 }

@@ -113,6 +113,7 @@ class CRulerBar : public CControlBar {
   HBITMAP m_bitmap = nullptr;
   HGDIOBJ m_savedBitmap = nullptr;
   RECT m_client{0, 0, 0, 0};
+  bool m_sized = false;  // m_client took a new size whose bitmap the next paint makes
   HFONT m_labelFont = nullptr;
   HFONT m_cornerFont = nullptr;
   POINT m_mouseLine{-1, -1};

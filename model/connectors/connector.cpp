@@ -171,6 +171,15 @@ void CMVConnector::RecalcBounds() {
 // ---------------------------------------------------------------------------
 // Hit tests
 
+MVDRect CMVConnector::GetHitReach() const {
+  MVDRect reach = m_extent;
+  reach.left = std::min({reach.left, 0.0, GetWidth()});
+  reach.right = std::max({reach.right, 0.0, GetWidth()});
+  reach.top = std::min({reach.top, 0.0, GetHeight()});
+  reach.bottom = std::max({reach.bottom, 0.0, GetHeight()});
+  return reach;
+}
+
 CMVPlaceObject* CMVConnector::HitTestPoint(const CMVTool& tool, const MVDPoint& point) {
   if (!IsHitTestable()) return nullptr;
   const MVDPoint p = WorldToLocal(point);

@@ -88,6 +88,8 @@ class CMVConnector : public CMVArrowDrawPaint {
   CMVPlaceObject* HitGlueFrame(const MVDPoint&, const MVDPoint&, CMVGlueTarget&) override { return nullptr; }
   // Inside the frame widened by the tool's hit tolerance.
   CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point) override;
+  // The extent and the frame, which the hit test takes as it stands.
+  MVDRect GetHitReach() const override;
   // An end inside the quad, or the line crossing one of its edges.
   CMVPlaceObject* HitTestRegion(const MVQuad& quad) override;
   // The line from begin to end meets the segment a-b (collinear overlap too).

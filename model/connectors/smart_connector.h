@@ -209,6 +209,9 @@ class CMVSmartConnector : public CMVConnector {
   // widened by the tolerances.
   bool NearestPoint(const MVDPoint& point, double toleranceX, double toleranceY, MVDPoint& out);
   CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point) override;
+  // The connector's reach grown by the route and the ends the hit test
+  // follows.
+  MVDRect GetHitReach() const override;
   CMVPlaceObject* HitTestRegion(const MVQuad& quad) override;
   CMVPlaceObject* CrossesRoute(const MVDPoint& a, const MVDPoint& b);
   int CrossesLine(const MVDPoint& a, const MVDPoint& b) override { return CrossesRoute(a, b) ? 1 : 0; }

@@ -325,6 +325,24 @@ bool CMVSmartConnector::NearestPoint(const MVDPoint& point, double toleranceX, d
 // ---------------------------------------------------------------------------
 // Hit tests
 
+MVDRect CMVSmartConnector::GetHitReach() const {
+  MVDRect reach = CMVConnector::GetHitReach();
+  const auto grow = [&reach](const MVDPoint& p) {
+    reach.left = std::min(reach.left, p.x);
+    reach.right = std::max(reach.right, p.x);
+    reach.top = std::min(reach.top, p.y);
+    reach.bottom = std::max(reach.bottom, p.y);
+  };
+  // The extent follows the route as last laid out; the test reads it as it
+  // stands, and the ends when the route is short.
+  for (const CMVRoutePoint& rp : m_route) grow(ParentToLocal({rp.x, rp.y}));
+  if (const CMVEndPointCells* e = GetEndPointCells()) {
+    grow(ParentToLocal({e->beginX.GetDouble(), e->beginY.GetDouble()}));
+    grow(ParentToLocal({e->endX.GetDouble(), e->endY.GetDouble()}));
+  }
+  return reach;
+}
+
 CMVPlaceObject* CMVSmartConnector::HitTestPoint(const CMVTool& tool, const MVDPoint& point) {
   if (!IsHitTestable()) return nullptr;
   const MVDPoint tol = tool.m_halfHandleExtent;

@@ -273,6 +273,7 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   CMVDoubleProp& LocPinXCell() { return m_placement.locPinX; }
   CMVDoubleProp& LocPinYCell() { return m_placement.locPinY; }
   CMVEndPointCells* GetEndPointCells() { return m_placement.ends.get(); }
+  const CMVEndPointCells* GetEndPointCells() const { return m_placement.ends.get(); }
   CMVEventProp& EventMoveCell() { return m_events.move; }
   // EventResize and EventDblClick, made on first use.
   CMVEventProp& EventResizeCell() { return m_events.EditRare().resize; }
@@ -563,6 +564,10 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // Each answers the object or null; null at once when not hit-testable.
   // Points are page points; tolerances are local (x, y) half-sizes.
   virtual CMVPlaceObject* HitTestPoint(const CMVTool& tool, const MVDPoint& point);
+  // A local box holding the extent and every point HitTestPoint answers,
+  // before its tolerance and apart from the text: a look-up of the shapes
+  // near a point uses it. A group's members answer for the group.
+  virtual MVDRect GetHitReach() const { return m_extent; }
   CMVPlaceObject* HitTestBorder(const MVDPoint& tolerance, const MVDPoint& point);
   // The frame's outline touches the page quadrilateral.
   virtual CMVPlaceObject* HitTestRegion(const MVQuad& region);

@@ -161,7 +161,7 @@ std::int32_t CMVText::GetHyperlinkAtPoint(const MVDPoint& point, const CMVTool* 
   if (Lines().GetCount() == 0) return 0;
   const std::int32_t character = Lines().HitTestStrict(local, Widths()).character;
   if (character < 0) return 0;
-  const CharFormatSet* run = GetCharacter(GetCharacterIndex(character));
+  const CharFormatSet* run = ReadCharacter(GetCharacterIndex(character));
   return run ? run->hyperlink.GetLong() : 0;
 }
 

@@ -205,9 +205,10 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // null outside the list.
   CharFormatSet* GetCharacter(std::int32_t index) const;
   CMVParaProps* GetParagraph(std::int32_t index) const;
-  // The paragraph record in place, shared or not, for reading alone: laying
-  // out or painting a text keeps a shared record shared. Null outside the
-  // list; valid until the list or the slot changes.
+  // The record in place, shared or not, for reading alone: laying out,
+  // painting or hovering over a text keeps a shared record shared. Null
+  // outside the list; valid until the list or the slot changes.
+  const CharFormatSet* ReadCharacter(std::int32_t index) const;
   const CMVParaProps* ReadParagraph(std::int32_t index) const;
   // Index of the entry holding `position` (the last one at or past the
   // end, 0 with a single entry, -1 for an empty list).
@@ -217,8 +218,9 @@ class CMVText : public CMVPlaceObject, public mv::ITextBlockMeasure {
   // end of the entry answered.
   std::int32_t FindRun(std::int32_t position, std::int32_t startIndex, std::int32_t& end) const;
   std::int32_t FindParagraph(std::int32_t position, std::int32_t startIndex, std::int32_t& end) const;
-  // The largest Char.Size among the runs holding a character of [first, end).
-  CharFormatSet* GetLargestRun(std::int32_t first, std::int32_t end) const;
+  // The largest Char.Size among the runs holding a character of [first, end),
+  // read in place as ReadCharacter reads.
+  const CharFormatSet* GetLargestRun(std::int32_t first, std::int32_t end) const;
   // The run whose format a range shows, and which attributes are common to
   // the range (mask bits of CharFormatSet).
   CharFormatSet* GetCommonCharFormat(std::int32_t first, std::int32_t end, std::uint32_t& mask) const;

@@ -15,6 +15,14 @@ auto* RecordAt(const List& list, std::int32_t index) {
   return list[static_cast<std::size_t>(index)].get();
 }
 
+template <typename List>
+auto* ReadAt(const List& list, std::int32_t index) {
+  using Record = const typename List::value_type::element_type;
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return static_cast<Record*>(nullptr);
+  const auto& slot = list[static_cast<std::size_t>(index)];
+  return slot ? &slot.Read() : static_cast<Record*>(nullptr);
+}
+
 template <typename List, typename CountOf>
 std::int32_t IndexOf(const List& list, std::int32_t position, CountOf countOf) {
   if (list.empty()) return -1;
@@ -49,11 +57,9 @@ CharFormatSet* CMVText::GetCharacter(std::int32_t index) const { return RecordAt
 
 CMVParaProps* CMVText::GetParagraph(std::int32_t index) const { return RecordAt(m_paragraphs, index); }
 
-const CMVParaProps* CMVText::ReadParagraph(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= m_paragraphs.size()) return nullptr;
-  const auto& slot = m_paragraphs[static_cast<std::size_t>(index)];
-  return slot ? &slot.Read() : nullptr;
-}
+const CharFormatSet* CMVText::ReadCharacter(std::int32_t index) const { return ReadAt(m_runs, index); }
+
+const CMVParaProps* CMVText::ReadParagraph(std::int32_t index) const { return ReadAt(m_paragraphs, index); }
 
 std::int32_t CMVText::GetCharacterIndex(std::int32_t position) const { return IndexOf(m_runs, position, RunCount); }
 
@@ -69,18 +75,18 @@ std::int32_t CMVText::FindParagraph(std::int32_t position, std::int32_t startInd
   return Find(m_paragraphs, position, startIndex, end, GetLength(), ParagraphCount);
 }
 
-CharFormatSet* CMVText::GetLargestRun(std::int32_t first, std::int32_t end) const {
-  if (m_runs.size() <= 1) return GetCharacter(0);
-  CharFormatSet* largest = nullptr;
+const CharFormatSet* CMVText::GetLargestRun(std::int32_t first, std::int32_t end) const {
+  if (m_runs.size() <= 1) return ReadCharacter(0);
+  const CharFormatSet* largest = nullptr;
   std::int32_t runStart = 0;
   for (const auto& run : m_runs) {
     const std::int32_t runEnd = runStart + run->GetCount();
     if (runStart < end && runEnd > first && (largest == nullptr || run->GetSize() > largest->GetSize())) {
-      largest = run.get();
+      largest = &run.Read();
     }
     runStart = runEnd;
   }
-  return largest ? largest : GetCharacter(GetCharacterIndex(first));
+  return largest ? largest : ReadCharacter(GetCharacterIndex(first));
 }
 
 CharFormatSet* CMVText::GetCommonCharFormat(std::int32_t first, std::int32_t end, std::uint32_t& mask) const {
@@ -123,13 +129,13 @@ CMVParaProps* CMVText::GetCommonParaFormat(std::int32_t first, std::int32_t end,
 }
 
 std::int32_t CMVText::GetHyperlinkAt(std::int32_t position) const {
-  const CharFormatSet* run = GetCharacter(GetCharacterIndex(position));
+  const CharFormatSet* run = ReadCharacter(GetCharacterIndex(position));
   return run ? run->GetHyperlink() : 0;
 }
 
 std::int32_t CMVText::GetHyperlinkRange(std::int32_t position, std::int32_t& start, std::int32_t& end) const {
   const std::int32_t index = GetCharacterIndex(position);
-  const CharFormatSet* run = GetCharacter(index);
+  const CharFormatSet* run = ReadCharacter(index);
   if (run == nullptr || run->GetHyperlink() == 0) return 0;
   if (m_runs.size() == 1) {
     start = 0;

@@ -28,7 +28,7 @@ class TextRunCursor {
     const std::int32_t count = m_text.GetCharacterCount();
     assert(count > 0 && "a text has at least one run");
     for (;;) {
-      m_run = m_text.GetCharacter(m_index);
+      m_run = m_text.ReadCharacter(m_index);
       const bool last = m_index + 1 >= count;
       m_end = last ? m_length : m_start + m_run->GetCount();
       if (count == 1) m_start = 0;

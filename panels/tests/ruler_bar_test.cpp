@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -163,6 +164,33 @@ TEST_F(RulerBarTest, AUnitChangeTheViewHasNotPaintedShowsAtTheNextIdlePass) {
   Ruler(true)->Invalidate();
   Settle();
   EXPECT_EQ(AlongRuler(true, 14), imperial) << "as a whole repaint draws it";
+}
+
+// Sized several times before it paints, as laying out a frame sizes its
+// bars, and then grown, each ruler draws ticks along its whole new length,
+// as a whole repaint draws them.
+TEST_F(RulerBarTest, ResizedRulersDrawTheirWholeLengthAsARepaintWould) {
+  RECT before{};
+  ::GetWindowRect(Frame().GetSafeHwnd(), &before);
+  const int width = before.right - before.left, height = before.bottom - before.top;
+  const std::size_t oldWidth = AlongRuler(true, 14).size(), oldHeight = AlongRuler(false, 14).size();
+  constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  Frame().SetWindowPos(nullptr, 0, 0, width / 2, height / 2, kSizeOnly);
+  Frame().SetWindowPos(nullptr, 0, 0, width - 40, height - 40, kSizeOnly);
+  Settle();
+  Frame().SetWindowPos(nullptr, 0, 0, width + 200, height + 150, kSizeOnly);
+  Settle();
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    const PixelLine drawn = AlongRuler(horizontal, CRulerBar::kThickness - 2);
+    const std::size_t old = horizontal ? oldWidth : oldHeight;
+    ASSERT_GT(drawn.size(), old + 100) << "the ruler grew with its frame";
+    const auto ticks = std::count_if(drawn.begin() + static_cast<std::ptrdiff_t>(old), drawn.end(), IsTickColor);
+    EXPECT_GT(ticks, 0) << "ticks past the old length";
+    Ruler(horizontal)->Invalidate();
+    Settle();
+    EXPECT_EQ(AlongRuler(horizontal, CRulerBar::kThickness - 2), drawn) << "as a whole repaint draws it";
+  }
 }
 
 TEST_F(RulerBarTest, ScrollingMovesTheTicksAsAWholeRepaintWould) {

@@ -293,12 +293,15 @@ RECT CMavelView::GetPageClientRect() const {
   return RECT{left, top, static_cast<int>(left + size.x), static_cast<int>(top + size.y)};
 }
 
+bool CMavelView::ShapesSettled() {
+  CMVDocument* model = GetModel();
+  return GetMouseOperation() == 0 && (model == nullptr || model->GetDependencyGraph()->GetDepth() <= 0);
+}
+
 bool CMavelView::GetContentsDeviceBounds(RECT& out) {
   if (m_activePage == nullptr || m_activePage->GetPaintCount() == 0) return false;
-  // Kept while the view hears of no change; a running gesture or edit may
-  // have moved shapes it has not told of yet.
-  CMVDocument* model = GetModel();
-  const bool settled = GetMouseOperation() == 0 && (model == nullptr || model->GetDependencyGraph()->GetDepth() <= 0);
+  // Kept while the view hears of no change.
+  const bool settled = ShapesSettled();
   const std::uint64_t listVersion = m_activePage->GetListVersion(), notices = m_shapeIndex.GetNoticeCount();
   if (!settled || !m_contentsExtent || m_contentsExtent->page != m_activePage ||
       m_contentsExtent->listVersion != listVersion || m_contentsExtent->notices != notices) {

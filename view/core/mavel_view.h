@@ -286,6 +286,12 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   // Where the view's commands select, copy and paste: the group of an
   // edit-group window, else the page shown; null without a page.
   CMVMasterGroup* GetCurrentContainer() const;
+  // The topmost member of the shown page under the page point, as the
+  // page's own hit test answers (page_hit_test.cpp); null over none.
+  CMVPlaceObject* HitTestShownPage(const MVDPoint& point);
+  // The bottommost member of the shown page whose text lies under the page
+  // point, as the text tool looks for one; null over none.
+  CMVPaint* HitTestShownTexts(const MVDPoint& point);
   // A page point in the current container's coordinates, where new shapes
   // are made and placed, and back; unchanged without a container.
   MVDPoint PageToContainer(const MVDPoint& point) const;
@@ -482,6 +488,13 @@ class CMavelView : public CMavMsgView, public CMVView, private IMVDocumentObserv
   double m_zoom2 = 1.0;              // kept by the zoom commands
 
  private:
+  // No gesture or recalculation is under way: every shape that moved has
+  // told the view, and what it measured of them holds.
+  bool ShapesSettled();
+  // The shape index may answer the hit tests of the shown page now.
+  bool IndexAnswersHitTests();
+  // The members whose hit reach or text may hold the page point.
+  const std::vector<const mv::PageShapeIndex::Entry*>& MembersNear(const MVDPoint& point);
   void CreateExtensions();
   void NotifyPainted(CMVPortDC& window, const RECT& area);
   void NotifyExtensionsOfActivation(BOOL activate, CView* activated, CView* deactivated);

@@ -41,7 +41,9 @@ mv::PaintedBounds mv::MeasurePaintedBounds(CMVPaint& shape, CMVTool& tool) {
     bounds.anywhere = true;
     return bounds;
   }
-  bounds.shape = WorldBounds(shape, shape.GetExtentRect(), tool);
+  // The extent, grown where a hit test reaches past it: the view finds the
+  // shapes under the pointer among those near it.
+  bounds.shape = WorldBounds(shape, shape.GetHitReach(), tool);
   // Text may run past its shape; its lines are laid out as drawing would.
   CMVText* text = shape.GetTextBlockIfAny();
   if (text == nullptr || text->GetString().empty()) return bounds;

@@ -10,7 +10,8 @@ class CMVTool;
 namespace mv {
 
 // Where a shape paints, in page coordinates: the bounds of its extent (line
-// weight, arrowheads and shadow included) and of the lines of its text.
+// weight, arrowheads and shadow included, and grown to its hit reach) and of
+// the lines of its text.
 struct PaintedBounds {
   MVDRect shape;
   MVDRect text;

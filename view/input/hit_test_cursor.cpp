@@ -113,7 +113,9 @@ bool HitSelectedOutlines(CMavelView& view, const MVDPoint& point) {
 // group a group's own window shows.
 bool HitPageShape(CMavelView& view, const MVDPoint& point) {
   CMVMasterGroup* shown = view.GetCurrentContainer();
-  CMVPlaceObject* found = shown ? shown->HitTest(view.GetTool(), point) : nullptr;
+  CMVPlaceObject* found = shown == nullptr                  ? nullptr
+                          : shown == view.GetActivePage() ? view.HitTestShownPage(point)
+                                                           : shown->HitTest(view.GetTool(), point);
   if (found == nullptr) return false;
   view.m_hitCurrent.object = found;
   view.m_hitCurrent.hitKind = 2;
@@ -246,17 +248,12 @@ int IdleCursor(CMavelView& view, const MVDPoint& point, int modifiers) {
     case kToolRotate:
       return SelectionToolCursor(view, point, 1, true, nothing, true);
     case kToolText: {
-      CMVPage* page = view.GetActivePage();
-      if (page == nullptr) return cur::kTextTool;
-      for (CMVPaint* paint : page->GetMembers()) {
-        CMVText* text = paint->GetTextBlockIfAny();
-        if (text == nullptr || text->HitTest(view.GetTool(), point) == nullptr) continue;
-        view.m_hitCurrent.object = paint;
-        view.m_hitCurrent.hitKind = 2;
-        if (hotspot::HyperlinkAt(view, *paint, point) != 0) return cur::kHyperlink;
-        return IBeamCursorForAngle(paint->GetAngle());
-      }
-      return cur::kTextTool;
+      CMVPaint* paint = view.HitTestShownTexts(point);
+      if (paint == nullptr) return cur::kTextTool;
+      view.m_hitCurrent.object = paint;
+      view.m_hitCurrent.hitKind = 2;
+      if (hotspot::HyperlinkAt(view, *paint, point) != 0) return cur::kHyperlink;
+      return IBeamCursorForAngle(paint->GetAngle());
     }
     case kToolTextBox:
       if (HitSelectedHandles(view, point, 3)) {

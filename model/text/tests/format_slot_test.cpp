@@ -323,4 +323,36 @@ TEST_F(TextTest, LayingOutKeepsSharedRecordsShared) {
   second->RemoveFromGraph(nullptr);
 }
 
+// Laying a text out and asking which link lies under the pointer only read
+// the runs: texts read from one stored form keep sharing the record while
+// they are drawn and the pointer passes over them, and answer the link the
+// record holds.
+TEST_F(TextTest, LayingOutAndHoveringKeepSharedRunsShared) {
+  text->SetTextString(u"Linked", -1);
+  text->GetCharacter(0)->SetCount(6);
+  text->GetCharacter(0)->SetHyperlink(7);
+  const auto bytes = StoredBytes(*text);
+  auto first = ReadText(*paint, bytes);
+  auto second = ReadText(*paint, bytes);
+  ASSERT_EQ(first->ReadCharacter(0), second->ReadCharacter(0)) << "read texts share one record";
+  ASSERT_EQ(first->ReadCharacter(1), nullptr);
+
+  first->UpdateLayout();
+  EXPECT_EQ(first->ReadCharacter(0), second->ReadCharacter(0)) << "the layout made the record the text's own";
+  ASSERT_GT(first->Lines().GetCount(), 0);
+  const CMVTextLine& line = first->Lines().At(0);
+  const double x = line.x + first->Widths().SumWidths(0, 2) + first->Widths().At(2) / 2;
+  const MVDPoint over = first->LocalToWorld(MVDPoint{x, line.y + line.height / 2});
+  EXPECT_EQ(first->GetHyperlinkAtPoint(over, nullptr), 7);
+  EXPECT_EQ(first->GetHyperlinkAt(3), 7);
+  std::int32_t start = -1, end = -1;
+  EXPECT_EQ(first->GetHyperlinkRange(3, start, end), 7);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 6);
+  EXPECT_EQ(first->ReadCharacter(0), second->ReadCharacter(0)) << "a hover made the record the text's own";
+  EXPECT_EQ(StoredBytes(*first), bytes);
+  first->RemoveFromGraph(nullptr);
+  second->RemoveFromGraph(nullptr);
+}
+
 }  // namespace

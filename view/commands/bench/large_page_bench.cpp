@@ -1,9 +1,10 @@
 // A page of 100,000 boxes with 20,000 connectors (busy_page_view.h, the
 // boxes' size kept, the page as large as they need) at 100 % in a window:
 // the repaint of what the window shows, with nothing and with everything
-// selected, scrolling and zooming by the wheel, and selecting all and moving
-// the selection one step, each through the window's messages as the program
-// gets them, to the repainted window. The page is made once for all of them.
+// selected, scrolling and zooming by the wheel, selecting all and moving the
+// selection one step, and the pointer passing over the page, each through
+// the window's messages as the program gets them, to the repainted window.
+// The page is made once for all of them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,7 +13,9 @@
 #include "view/commands/editing_command_ids.h"
 #include "view/commands/editing_commands.h"
 #include "view/core/bench/busy_page_view.h"
+#include "view/input/hit_test_cursor.h"
 #include "view/input/key_input.h"
+#include "view/input/mouse_dispatch.h"
 #include "view/tools/scroll_view.h"
 
 namespace {
@@ -136,5 +139,53 @@ void BM_MoveAllOneStep(benchmark::State& state) {
   view.DeselectAllShapes();
 }
 BENCHMARK(BM_MoveAllOneStep)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The same page with the mouse's handling in its window, made at the first
+// use apart from the one above, which the benchmarks above keep using as it
+// was.
+BusyPageView& LargePageWithMouse() {
+  static BusyPageView* page = [] {
+    RegisterMouseInput();
+    auto* made = new BusyPageView(kLarge);
+    made->View().RedrawAll();  // on screen the page is painted before the pointer meets it
+    return made;
+  }();
+  return *page;
+}
+
+// One move of the pointer over the page with nothing selected, from the
+// message to the cursor it picks and what the window repaints, with the
+// pointer tool and with the text tool. The moves step across the window
+// diagonally, over boxes, their texts, connectors and the gaps between them
+// (which the hit tolerance covers at 100 %).
+void PointerMoves(benchmark::State& state, int tool, int overShapeCursor) {
+  BusyPageView& page = LargePageWithMouse();
+  CMavelView& view = page.View();
+  const HWND window = view.GetSafeHwnd();
+  const RECT client = view.GetClientArea();
+  const int width = client.right - client.left - 20, height = client.bottom - client.top - 20;
+  view.SetToolMode(tool);
+  int moves = 0;
+  bool overShape = false;
+  for (auto _ : state) {
+    const int x = client.left + 10 + (moves * 7) % width, y = client.top + 10 + (moves * 5) % height;
+    ++moves;
+    ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    view.FlushInvalidRegions();
+    state.PauseTiming();
+    overShape = overShape || view.m_currentCursor == overShapeCursor;
+    state.ResumeTiming();
+  }
+  view.SetToolMode(kToolSelect);
+  if (!overShape) state.SkipWithError("the pointer met no shape");
+}
+
+void BM_PointerMove(benchmark::State& state) { PointerMoves(state, kToolSelect, mv::cursors::kMove); }
+BENCHMARK(BM_PointerMove)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_PointerMoveTextTool(benchmark::State& state) {
+  PointerMoves(state, kToolText, mv::hit_test::IBeamCursorForAngle(0));
+}
+BENCHMARK(BM_PointerMoveTextTool)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
