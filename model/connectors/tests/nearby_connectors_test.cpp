@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -269,6 +273,97 @@ TEST(NearbyConnectorJumps, TheIndexFindsEveryCrossingThePageWalkFinds) {
     EXPECT_EQ(JumpsRecorded(indexed), expected);
     EXPECT_EQ(JumpCount(indexed), row.jumps);
     ExpectSameAnswers(indexed, "neighbours after the jumps");
+  }
+}
+
+// A crossing as recorded: the connector whose segment jumps, the segment
+// (by its end point), where, and the connector jumped over.
+using Crossing = std::tuple<std::int32_t, std::size_t, double, double, std::int32_t>;
+
+// Every crossing of every pair of routes, segment by segment: a vertical and
+// a horizontal one cross strictly inside both, and the segment of the
+// jumping orientation has room for a jump on either side.
+std::set<Crossing> AllPairsCrossings(const SmartScene& scene) {
+  const double g = scene.document.jumpSize;
+  const bool verticalJumps = scene.document.jumpDirection == 1;
+  std::set<Crossing> out;
+  for (const auto& a : scene.connectors) {
+    for (const auto& b : scene.connectors) {
+      if (a == b) continue;
+      const std::vector<CMVRoutePoint>& ra = a->GetRoute();
+      const std::vector<CMVRoutePoint>& rb = b->GetRoute();
+      for (std::size_t i = 1; i < ra.size(); ++i) {
+        // a's segment jumps: it has the jumping orientation, b's the other.
+        if (ra[i].IsVertical() != verticalJumps) continue;
+        for (std::size_t k = 1; k < rb.size(); ++k) {
+          if (rb[k].IsVertical() == verticalJumps) continue;
+          const CMVRoutePoint &v0 = verticalJumps ? ra[i - 1] : rb[k - 1], &v1 = verticalJumps ? ra[i] : rb[k];
+          const CMVRoutePoint &h0 = verticalJumps ? rb[k - 1] : ra[i - 1], &h1 = verticalJumps ? rb[k] : ra[i];
+          const double x = v0.x, y = h0.y;
+          const double vy0 = std::min(v0.y, v1.y), vy1 = std::max(v0.y, v1.y);
+          const double hx0 = std::min(h0.x, h1.x), hx1 = std::max(h0.x, h1.x);
+          if (!(y > vy0 && y < vy1 && x > hx0 && x < hx1)) continue;
+          const bool room = verticalJumps ? (y - vy0 > g && vy1 - y > g) : (x - hx0 > g && hx1 - x > g);
+          if (room) out.insert({a->GetObjectIdValue(), i, x, y, b->GetObjectIdValue()});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::set<Crossing> RecordedCrossings(const SmartScene& scene) {
+  std::set<Crossing> out;
+  for (const auto& c : scene.connectors) {
+    const std::vector<CMVRoutePoint>& route = c->GetRoute();
+    for (std::size_t i = 0; i < route.size(); ++i)
+      for (const CMVLineJump& j : route[i].Jumps()) out.insert({c->GetObjectIdValue(), i, j.x, j.y, j.id});
+  }
+  return out;
+}
+
+// Random staircase routes on a coarse grid, so that segments cross, touch,
+// overlap and end on one another: what the search records, with the index
+// open or not, is what comparing every pair of segments finds.
+TEST(NearbyConnectorJumps, CrossingsAreThoseOfAnAllPairsSearch) {
+  struct Setting {
+    std::int32_t direction;
+    double jumpSize;
+    bool indexed;
+  };
+  const Setting settings[] = {{2, 20, true}, {2, 20, false}, {1, 20, true}, {1, 0, true}, {2, 0, false}, {1, 45, true}};
+  std::uint32_t seed = 2024;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (const Setting& setting : settings) {
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(::testing::Message() << "direction " << setting.direction << " jump " << setting.jumpSize
+                                        << (setting.indexed ? " indexed" : " walked") << " round " << round);
+      SmartScene scene;
+      scene.document.jumpDirection = setting.direction;
+      scene.document.jumpSize = setting.jumpSize;
+      for (std::int32_t id = 10; id < 40; ++id) {
+        double x = 10.0 * next(60), y = 10.0 * next(60);
+        std::vector<CMVRoutePoint> route{CMVRoutePoint{x, y, 0}};
+        bool across = next(2) == 0;
+        for (int legs = 1 + next(4); legs > 0; --legs, across = !across) {
+          const double step = 10.0 * (next(41) - 20);
+          (across ? x : y) += step == 0 ? 10 : step;
+          route.push_back(CMVRoutePoint{x, y, 0});
+        }
+        CMVSmartConnector& c = scene.AddSmart(id);
+        c.SetRoute(std::move(route));
+        c.RecomputeOrientation();
+      }
+      const std::set<Crossing> expected = AllPairsCrossings(scene);
+      std::optional<NearbyConnectorIndex> index;
+      if (setting.indexed) index.emplace(scene.page);
+      for (const auto& c : scene.connectors) c->UpdateLineJumps();
+      EXPECT_EQ(RecordedCrossings(scene), expected);
+      EXPECT_FALSE(expected.empty()) << "the routes cross somewhere";
+    }
   }
 }
 
