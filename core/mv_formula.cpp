@@ -10,18 +10,6 @@ MVFormulaItem::MVFormulaItem(std::int32_t op, const MVValue& value) : opcode(sta
   if (mv::op::HasOperand(op)) operand.emplace(value);
 }
 
-MVFormulaItem::MVFormulaItem(const MVFormulaItem& other) : opcode(other.opcode) {
-  if (opcode <= mv::op::kDependency && other.operand) operand.emplace(*other.operand);
-}
-
-MVFormulaItem& MVFormulaItem::operator=(const MVFormulaItem& other) {
-  if (this == &other) return *this;
-  FreeOperand(false);
-  opcode = other.opcode;
-  if (opcode <= mv::op::kDependency && other.operand) operand.emplace(*other.operand);
-  return *this;
-}
-
 void MVFormulaItem::FreeOperand(bool reset) {
   if (opcode <= mv::op::kDependency) operand.reset();
   if (reset) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mv_opcodes.h"
 #include "core/mv_value.h"
 #include "core/util/tail_vector.h"
 
@@ -78,11 +79,20 @@ struct MVFormulaItem {
   MVFormulaItem() = default;
   explicit MVFormulaItem(std::int32_t op) : opcode(static_cast<std::uint8_t>(op)) {}
   MVFormulaItem(std::int32_t op, const MVValue& value);
-  MVFormulaItem(const MVFormulaItem& other);
+  // In line: formulas read as a form met before copy their items one by one.
+  MVFormulaItem(const MVFormulaItem& other) : opcode(other.opcode) {
+    if (opcode <= mv::op::kDependency && other.operand) operand.emplace(*other.operand);
+  }
   MVFormulaItem(MVFormulaItem&&) noexcept = default;
   // Frees the own operand first, then copies the opcode and, for opcodes up
   // to 10 with an operand, a new copy of it.
-  MVFormulaItem& operator=(const MVFormulaItem& other);
+  MVFormulaItem& operator=(const MVFormulaItem& other) {
+    if (this == &other) return *this;
+    FreeOperand(false);
+    opcode = other.opcode;
+    if (opcode <= mv::op::kDependency && other.operand) operand.emplace(*other.operand);
+    return *this;
+  }
   MVFormulaItem& operator=(MVFormulaItem&&) noexcept = default;
 
   // Frees the operand; with `reset` the item also becomes opcode 0.
