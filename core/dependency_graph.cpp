@@ -61,9 +61,13 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* 
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
-  // Cells a few bytes apart, one object's, take different entries.
-  Id& recent = m_recentNodes[(reinterpret_cast<std::uintptr_t>(cell) >> 3) % kRecentNodes];
+  Id& recent = RecentNode(cell);
   if (recent != kNone && m_nodes[recent].cell == cell) return recent;
+  recent = FindOrMakeNode(cell, owner);
+  return recent;
+}
+
+CMVDependencyGraph::Id CMVDependencyGraph::FindOrMakeNode(CMVProperty* cell, CMVSIOwner* owner) {
   bool made = false;
   const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
     made = true;
@@ -72,7 +76,6 @@ CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwne
     return added;
   });
   if (made) ChainToOwner(node, owner);
-  recent = node;
   return node;
 }
 
@@ -140,12 +143,21 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
   // without its flag would not pass its changes on. Most sources read
   // here have it already.
   if (!source->IsSource()) source->SetSource();
-  // A formula reads few cells: its own chain is the short one to search.
-  for (Id l = m_nodes[to].firstSource; l != kNone; l = NextSource(l))
-    if (m_links[l].source == from) return false;
-  const Id after = m_nodes[to].firstSource;
+  // Records never move: the references hold across the additions below.
+  Node& reader = m_nodes[to];
+  Node& read = m_nodes[from];
+  // A formula reads few cells: its own chain is the short one to search,
+  // and only a cell read already can be read by it.
+  if (read.firstDependent != kNone) {
+    for (Id l = reader.firstSource; l != kNone;) {
+      const Edge& edge = m_links[l];
+      if (edge.source == from) return false;
+      l = NextOf(edge.nextSource);
+    }
+  }
+  const Id after = reader.firstSource;
   const Id nextSource = (after == kNone ? kLast | to : after) | (foreign ? kForeign : 0);
-  const Edge fresh{from, m_nodes[from].firstDependent, kNone, nextSource};
+  const Edge fresh{from, read.firstDependent, kNone, nextSource};
   const Id link = m_links.Add(fresh);
   assert(link < kLast && to < kLast && "nodes and links are numbered below the marks");
   if (foreign) m_foreignOwners[link] = dependentOwner;
@@ -154,11 +166,10 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
   } else {
     m_links[fresh.nextDependent].previousDependent = link;
   }
-  m_nodes[from].firstDependent = link;
-  m_nodes[to].firstSource = link;
+  read.firstDependent = link;
+  reader.firstSource = link;
   return true;
 }
-
 
 void CMVDependencyGraph::RemoveLink(Id link) {
   if (IsForeign(link)) m_foreignOwners.erase(link);

@@ -205,6 +205,13 @@ class CMVDependencyGraph {
   Id SourceAt(Id node, const CMVProperty* cell) const;
   // The cell's node, made for `owner` when absent.
   Id MakeNode(CMVProperty* cell, CMVSIOwner* owner);
+  // MakeNode past the recent nodes: a lookup in the index.
+  Id FindOrMakeNode(CMVProperty* cell, CMVSIOwner* owner);
+  // The entry of m_recentNodes for the cell; cells a few bytes apart, one
+  // object's, take different entries.
+  Id& RecentNode(const CMVProperty* cell) {
+    return m_recentNodes[(reinterpret_cast<std::uintptr_t>(cell) >> 3) % kRecentNodes];
+  }
   CMVSIOwner* OwnerAt(Id node) const { return m_owners[m_nodes[node].owner].owner; }
   // The first node of the owner's chain, kNone when it has none.
   Id FirstOfOwner(const CMVSIOwner* owner) const;
