@@ -60,11 +60,22 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* 
   return m_nodes[node].firstDependent != kNone ? node : kNone;
 }
 
-CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
-  Id& recent = RecentNode(cell);
-  if (recent != kNone && m_nodes[recent].cell == cell) return recent;
-  recent = FindOrMakeNode(cell, owner);
-  return recent;
+void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
+  Node& n = m_nodes[node];
+  // Cells are mostly entered owner by owner: a node goes after the node
+  // entered last when that still holds a cell of the same owner (a live
+  // node is in its owner's chain), without a lookup of the owner.
+  if (m_lastChained != kNone && m_lastChained != node && owner == m_lastOwner) {
+    Node& last = m_nodes[m_lastChained];
+    if (last.cell != nullptr) {
+      n.owner = last.owner;
+      n.nextOfOwner = last.nextOfOwner;
+      last.nextOfOwner = node;
+      m_lastChained = node;
+      return;
+    }
+  }
+  ChainFirstOfOwner(node, owner);
 }
 
 CMVDependencyGraph::Id CMVDependencyGraph::FindOrMakeNode(CMVProperty* cell, CMVSIOwner* owner) {
@@ -84,21 +95,8 @@ CMVDependencyGraph::Id CMVDependencyGraph::FirstOfOwner(const CMVSIOwner* owner)
   return number == kNone ? kNone : m_owners[number].first;
 }
 
-void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
+void CMVDependencyGraph::ChainFirstOfOwner(Id node, CMVSIOwner* owner) {
   Node& n = m_nodes[node];
-  // Cells are mostly entered owner by owner: a node goes after the node
-  // entered last when that still holds a cell of the same owner (a live
-  // node is in its owner's chain), without a lookup of the owner.
-  if (m_lastChained != kNone && m_lastChained != node && owner == m_lastOwner) {
-    Node& last = m_nodes[m_lastChained];
-    if (last.cell != nullptr) {
-      n.owner = last.owner;
-      n.nextOfOwner = last.nextOfOwner;
-      last.nextOfOwner = node;
-      m_lastChained = node;
-      return;
-    }
-  }
   const Id number = m_ownerNumbers.FindOrInsert(owner, OwnerOfNumber{this},
                                                 [&] { return m_owners.Add(OwnerChain{owner, kNone}); });
   assert(number < decltype(m_ownerNumbers)::kIdLimit && "owners are numbered below what the index holds");
@@ -160,7 +158,7 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
   const Edge fresh{from, read.firstDependent, kNone, nextSource};
   const Id link = m_links.Add(fresh);
   assert(link < kLast && to < kLast && "nodes and links are numbered below the marks");
-  if (foreign) m_foreignOwners[link] = dependentOwner;
+  if (foreign) NoteForeign(link, dependentOwner);
   if (fresh.nextDependent == kNone) {
     ++m_sourceCount;
   } else {
@@ -170,6 +168,7 @@ bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id t
   reader.firstSource = link;
   return true;
 }
+void CMVDependencyGraph::NoteForeign(Id link, CMVSIOwner* dependentOwner) { m_foreignOwners[link] = dependentOwner; }
 
 void CMVDependencyGraph::RemoveLink(Id link) {
   if (IsForeign(link)) m_foreignOwners.erase(link);
