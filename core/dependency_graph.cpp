@@ -134,8 +134,9 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
   m_nodes.Free(node);
 }
 
-bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign,
-                              CMVSIOwner* dependentOwner) {
+// In line in Register's loop, its one caller: a formula reads a cell or two.
+[[gnu::always_inline]] inline bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to,
+                                                            bool foreign, CMVSIOwner* dependentOwner) {
   const Id from = MakeNode(source, sourceOwner);
   // Also for a node that outlived a cell at the same address: a source
   // without its flag would not pass its changes on. Most sources read
