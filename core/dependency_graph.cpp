@@ -60,27 +60,6 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* 
   return m_nodes[node].firstDependent != kNone ? node : kNone;
 }
 
-CMVDependencyGraph::Id CMVDependencyGraph::MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
-  // Cells a few bytes apart, one object's, take different entries.
-  Id& recent = m_recentNodes[(reinterpret_cast<std::uintptr_t>(cell) >> 3) % kRecentNodes];
-  if (recent != kNone && m_nodes[recent].cell == cell) return recent;
-  bool made = false;
-  const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
-    made = true;
-    const Id added = m_nodes.Add(Node{cell, kNone, kNone, kNone, kNone});
-    assert(added < decltype(m_nodeOf)::kIdLimit && "nodes are numbered below what the index holds");
-    return added;
-  });
-  if (made) ChainToOwner(node, owner);
-  recent = node;
-  return node;
-}
-
-CMVDependencyGraph::Id CMVDependencyGraph::FirstOfOwner(const CMVSIOwner* owner) const {
-  const Id number = m_ownerNumbers.Find(owner, OwnerOfNumber{this});
-  return number == kNone ? kNone : m_owners[number].first;
-}
-
 void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
   Node& n = m_nodes[node];
   // Cells are mostly entered owner by owner: a node goes after the node
@@ -96,6 +75,28 @@ void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
       return;
     }
   }
+  ChainFirstOfOwner(node, owner);
+}
+
+CMVDependencyGraph::Id CMVDependencyGraph::FindOrMakeNode(CMVProperty* cell, CMVSIOwner* owner) {
+  bool made = false;
+  const Id node = m_nodeOf.FindOrInsert(cell, CellOfNode{this}, [&] {
+    made = true;
+    const Id added = m_nodes.Add(Node{cell, kNone, kNone, kNone, kNone});
+    assert(added < decltype(m_nodeOf)::kIdLimit && "nodes are numbered below what the index holds");
+    return added;
+  });
+  if (made) ChainToOwner(node, owner);
+  return node;
+}
+
+CMVDependencyGraph::Id CMVDependencyGraph::FirstOfOwner(const CMVSIOwner* owner) const {
+  const Id number = m_ownerNumbers.Find(owner, OwnerOfNumber{this});
+  return number == kNone ? kNone : m_owners[number].first;
+}
+
+void CMVDependencyGraph::ChainFirstOfOwner(Id node, CMVSIOwner* owner) {
+  Node& n = m_nodes[node];
   const Id number = m_ownerNumbers.FindOrInsert(owner, OwnerOfNumber{this},
                                                 [&] { return m_owners.Add(OwnerChain{owner, kNone}); });
   assert(number < decltype(m_ownerNumbers)::kIdLimit && "owners are numbered below what the index holds");
@@ -133,32 +134,42 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
   m_nodes.Free(node);
 }
 
-bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign,
-                              CMVSIOwner* dependentOwner) {
+// In line in Register's loop, its one caller: a formula reads a cell or two.
+[[gnu::always_inline]] inline bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to,
+                                                            bool foreign, CMVSIOwner* dependentOwner) {
   const Id from = MakeNode(source, sourceOwner);
   // Also for a node that outlived a cell at the same address: a source
   // without its flag would not pass its changes on. Most sources read
   // here have it already.
   if (!source->IsSource()) source->SetSource();
-  // A formula reads few cells: its own chain is the short one to search.
-  for (Id l = m_nodes[to].firstSource; l != kNone; l = NextSource(l))
-    if (m_links[l].source == from) return false;
-  const Id after = m_nodes[to].firstSource;
+  // Records never move: the references hold across the additions below.
+  Node& reader = m_nodes[to];
+  Node& read = m_nodes[from];
+  // A formula reads few cells: its own chain is the short one to search,
+  // and only a cell read already can be read by it.
+  if (read.firstDependent != kNone) {
+    for (Id l = reader.firstSource; l != kNone;) {
+      const Edge& edge = m_links[l];
+      if (edge.source == from) return false;
+      l = NextOf(edge.nextSource);
+    }
+  }
+  const Id after = reader.firstSource;
   const Id nextSource = (after == kNone ? kLast | to : after) | (foreign ? kForeign : 0);
-  const Edge fresh{from, m_nodes[from].firstDependent, kNone, nextSource};
+  const Edge fresh{from, read.firstDependent, kNone, nextSource};
   const Id link = m_links.Add(fresh);
   assert(link < kLast && to < kLast && "nodes and links are numbered below the marks");
-  if (foreign) m_foreignOwners[link] = dependentOwner;
+  if (foreign) NoteForeign(link, dependentOwner);
   if (fresh.nextDependent == kNone) {
     ++m_sourceCount;
   } else {
     m_links[fresh.nextDependent].previousDependent = link;
   }
-  m_nodes[from].firstDependent = link;
-  m_nodes[to].firstSource = link;
+  read.firstDependent = link;
+  reader.firstSource = link;
   return true;
 }
-
+void CMVDependencyGraph::NoteForeign(Id link, CMVSIOwner* dependentOwner) { m_foreignOwners[link] = dependentOwner; }
 
 void CMVDependencyGraph::RemoveLink(Id link) {
   if (IsForeign(link)) m_foreignOwners.erase(link);

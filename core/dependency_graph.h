@@ -203,8 +203,21 @@ class CMVDependencyGraph {
   Id SourceOf(const CMVProperty* cell) const;
   // SourceOf for the cell that `node` held when a walk copied it.
   Id SourceAt(Id node, const CMVProperty* cell) const;
-  // The cell's node, made for `owner` when absent.
-  Id MakeNode(CMVProperty* cell, CMVSIOwner* owner);
+  // The cell's node, made for `owner` when absent. In line: a formula's
+  // cells and those it reads are mostly among the recent nodes.
+  Id MakeNode(CMVProperty* cell, CMVSIOwner* owner) {
+    Id& recent = RecentNode(cell);
+    if (recent != kNone && m_nodes[recent].cell == cell) return recent;
+    recent = FindOrMakeNode(cell, owner);
+    return recent;
+  }
+  // MakeNode past the recent nodes: a lookup in the index.
+  [[gnu::noinline]] Id FindOrMakeNode(CMVProperty* cell, CMVSIOwner* owner);
+  // The entry of m_recentNodes for the cell; cells a few bytes apart, one
+  // object's, take different entries.
+  Id& RecentNode(const CMVProperty* cell) {
+    return m_recentNodes[(reinterpret_cast<std::uintptr_t>(cell) >> 3) % kRecentNodes];
+  }
   CMVSIOwner* OwnerAt(Id node) const { return m_owners[m_nodes[node].owner].owner; }
   // The first node of the owner's chain, kNone when it has none.
   Id FirstOfOwner(const CMVSIOwner* owner) const;
@@ -212,11 +225,16 @@ class CMVDependencyGraph {
   void ReleaseIfIdle(Id node);
   // Chains the new node `node` to `owner` and gives it the owner's number.
   void ChainToOwner(Id node, CMVSIOwner* owner);
+  // ChainToOwner past the node chained last: the owner's number looked up
+  // or given. Out of line, for the common case's registers.
+  [[gnu::noinline]] void ChainFirstOfOwner(Id node, CMVSIOwner* owner);
   void UnchainFromOwner(Id node);
   // Enters the link from the source to the node `to` of a formula cell that
   // reads for `dependentOwner` (`foreign` when that is not the node's owner);
   // false when the source already had this dependent.
   bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign, CMVSIOwner* dependentOwner);
+  // Files the owner a link marked kForeign reads for; out of line, as it is rare.
+  [[gnu::noinline]] void NoteForeign(Id link, CMVSIOwner* dependentOwner);
   // The link a nextSource field names, kNone past the reader's last.
   static Id NextOf(Id nextSource) { return (nextSource & kLast) != 0 ? kNone : nextSource & kNumber; }
   Id NextSource(Id link) const { return NextOf(m_links[link].nextSource); }

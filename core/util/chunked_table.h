@@ -30,8 +30,7 @@ class ChunkedTable {
       id = m_free.back();
       m_free.pop_back();
     } else {
-      // Not zeroed: a record is written as its number is handed out.
-      if ((m_end >> kShift) == m_chunks.size()) m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+      if ((m_end >> kShift) == m_chunks.size()) AddChunk();
       id = m_end++;
     }
     (*this)[id] = value;
@@ -50,6 +49,13 @@ class ChunkedTable {
   static constexpr unsigned kShift = 11;
   static constexpr std::size_t kChunk = std::size_t{1} << kShift;
   static constexpr Id kMask = kChunk - 1;
+
+  // Out of line: once in kChunk additions, and the callers that add in
+  // line keep their registers for themselves.
+  [[gnu::noinline]] void AddChunk() {
+    // Not zeroed: a record is written as its number is handed out.
+    m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+  }
 
   std::vector<std::unique_ptr<T[]>> m_chunks;
   std::vector<Id> m_free;
