@@ -282,9 +282,11 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
     codes->Bind(owner, cell, number, next < cells.size() ? cells[next].first : nullptr);
   }
   for (const auto& [cell, flags] : stored) {
-    if (cell->HasFormula()) {
-      cell->SetFormulaFlags(static_cast<std::uint8_t>((flags & ~kGraphBits) | (cell->GetFormulaFlags() & CMVFormula::kSource)));
-    }
+    if (!cell->HasFormula()) continue;
+    // Binding mostly leaves the flags so: one virtual call less a cell.
+    const std::uint8_t now = cell->GetFormulaFlags();
+    const auto kept = static_cast<std::uint8_t>((flags & ~kGraphBits) | (now & CMVFormula::kSource));
+    if (kept != now) cell->SetFormulaFlags(kept);
   }
 }
 

@@ -322,6 +322,19 @@ void StoredSharedCodes::KeepItemsForm(LeReader& in, std::size_t from, std::uint8
   form.items.Items() = formula.Items();
 }
 
+StoredSharedCodes::Refused* StoredSharedCodes::RefusedOf(int number) {
+  if (number <= 0 || number >= kNumberLimit) return nullptr;
+  if (m_refusedByNumber.empty()) m_refusedByNumber.resize(kNumberLimit);
+  return &m_refusedByNumber[static_cast<std::size_t>(number)];
+}
+
+void StoredSharedCodes::HoldRefused(Refused* refused, const CMVFormula& stored, std::uint8_t flags) {
+  if (refused == nullptr) return;
+  refused->items.Items() = stored.Items();
+  refused->flags = flags;
+  refused->held = true;
+}
+
 std::size_t StoredSharedCodes::KeyOf(std::size_t codeHash, std::uint8_t flags) {
   return codeHash ^ (static_cast<std::size_t>(flags) * 0x9E3779B97F4A7C15ull);
 }
@@ -350,11 +363,18 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number, C
     (void)owner.BindStoredFormula(cell, number);
     return;
   }
+  const std::uint8_t flags = formula->GetFlags();
+  Refused* refused = RefusedOf(number);
+  if (refused != nullptr && refused->held && refused->flags == flags &&
+      SameCode(refused->items.Items(), formula->Items())) {
+    (void)owner.BindStoredFormula(cell, number);
+    ++m_refusedAgain;
+    return;
+  }
   if (!MayShareOwnCode(formula->Items())) {
     BindLikeBefore(owner, *link, *formula, number, next, before);
     return;
   }
-  const std::uint8_t flags = formula->GetFlags();
   const std::size_t key = KeyOf(HashCode(formula->Items()), flags);
   const auto [first, last] = m_entries.equal_range(key);
   for (auto it = first; it != last; ++it) {
@@ -367,6 +387,8 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number, C
     return;
   }
   const bool tried = first != last || m_refused.contains(key);
+  // A refused key has no entries: its items bind as ever from now on.
+  if (tried && first == last) HoldRefused(refused, *formula, flags);
   if (!tried) m_stored.Items() = formula->Items();
   if (!owner.BindStoredFormula(cell, number) || tried) return;
   // The first binding of the code: kept when it shared the very code stored
@@ -381,6 +403,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number, C
     m_shares.insert(ShareKey(*shared, flags));
   } else {
     m_refused.insert(key);
+    HoldRefused(refused, m_stored, flags);
   }
 }
 

@@ -53,6 +53,9 @@ class StoredSharedCodes {
   std::size_t TakenAsReadCount() const { return m_takenAsRead; }
   // How many cells took the binding of the cell before them (for tests).
   std::size_t TakenFromBeforeCount() const { return m_takenFromBefore; }
+  // How many cells bound as ever as the last of their number whose code
+  // did not share, without their items looked up (for tests).
+  std::size_t RefusedAgainCount() const { return m_refusedAgain; }
 
   // Reading (FormulaCellWatch::RepeatedCode and CodeRead): a formula of
   // code that may share, stored with the bytes of one read before, is read
@@ -140,6 +143,21 @@ class StoredSharedCodes {
   // Keys whose first binding did not share its code: their cells bind as
   // ever (another code with the same key only misses the shortcut).
   std::unordered_set<std::size_t> m_refused;
+  // By property number, the last items and flags met whose key was
+  // refused: a connector's size and pin cells store the same few, and the
+  // next cell of the number holding them binds as ever without its items
+  // hashed and looked up.
+  struct Refused {
+    CMVFormula items;
+    std::uint8_t flags = 0;
+    bool held = false;
+  };
+  std::vector<Refused> m_refusedByNumber;  // kNumberLimit once used
+  std::size_t m_refusedAgain = 0;
+  // The entry of `number` in m_refusedByNumber; null for numbers outside it.
+  Refused* RefusedOf(int number);
+  // Holds the items of `stored`, with `flags`, in `refused` (when not null).
+  static void HoldRefused(Refused* refused, const CMVFormula& stored, std::uint8_t flags);
   // The entries' codes with their flags (ShareKey), for cells holding code
   // as read: one probe where a code's flags were walked.
   static std::uint64_t ShareKey(const CMVSharedCode& code, std::uint8_t flags);

@@ -183,8 +183,10 @@ TEST_F(StoredSharedCodesTest, CodeMetAgainEndsAsItsOwnBindingLeavesIt) {
     Read(straight, path, &codes, asRead);
     // Most repeated codes share: the shortcut was taken, and not for all.
     EXPECT_GE(codes.TakenCount(), 12u);
-    // Each connector after the first binds an end's y glue as its x glue.
+    // Each connector after the first binds an end's y glue as its x glue,
+    // and its size and pin cells, reading its ends, as the first did.
     EXPECT_GE(codes.TakenFromBeforeCount(), 3u * 2);
+    EXPECT_GE(codes.RefusedAgainCount(), 3u * 4);
     if (asRead) {
       EXPECT_GE(codes.TakenAsReadCount(), 12u);
       EXPECT_LE(codes.TakenAsReadCount(), codes.TakenCount());
