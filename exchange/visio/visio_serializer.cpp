@@ -176,10 +176,16 @@ CTagItem* CVisioXmlSerializer::LookUpItem(const char* element) const {
     m_itemTable = table;
   }
   // Four ways per set: a few hot names whose addresses fall into one set
-  // (the linker places the literals) do not evict each other.
+  // (the linker places the literals) do not evict each other. A name found
+  // changes places with the first way, which the lookups test in line: a
+  // handler asks for one element's cell several times running.
   auto* set = ItemSet(element);
-  for (std::size_t way = 0; way < kItemWays; ++way)
-    if (set[way].first == element) return set[way].second;
+  for (std::size_t way = 0; way < kItemWays; ++way) {
+    if (set[way].first == element) {
+      std::swap(set[0], set[way]);
+      return set[0].second;
+    }
+  }
   std::move_backward(set, set + kItemWays - 1, set + kItemWays);
   set[0] = {element, table->FindTag(element)};
   return set[0].second;
@@ -198,7 +204,7 @@ const std::u16string* CVisioXmlSerializer::CellText(const char* element) const {
   return cell ? &cell->GetText() : nullptr;
 }
 
-const std::u16string* CVisioXmlSerializer::Attribute(const char* element, const char* name) const {
+const std::u16string* CVisioXmlSerializer::Attribute(const char* element, std::string_view name) const {
   CTagItem* item = CachedItem(element);
   CNewParamCell* cell = item ? item->GetCell() : nullptr;
   return cell ? cell->FindAttribute(name) : nullptr;
