@@ -482,7 +482,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   static constexpr std::size_t kItemWays = 4;
   // The ways of the set of the name's address in m_items.
   std::pair<const char*, CTagItem*>* ItemSet(const char* element) const;
-  // StaticItem's answer from the first way of the name's set, else LookUpItem's.
+  // StaticItem's answer from the first two ways of the name's set, else LookUpItem's.
   CTagItem* CachedItem(const char* element) const;
   CTagItem* LookUpItem(const char* element) const;
   // StaticItem's answers by name address, four ways per set: the reader asks
