@@ -160,11 +160,15 @@ void CVisioXmlSerializer::FinishImport(CMVProgressInterface*) {
 }
 
 // In line in the lookups below: they run over a million times per 10,000
-// shapes, and a hit in the first way is the common answer.
+// shapes, and a hit in the first two ways is the common answer.
 [[gnu::always_inline]] inline CTagItem* CVisioXmlSerializer::CachedItem(const char* element) const {
   const CTagTable* table = m_archive ? m_archive->GetTagTable() : nullptr;
   const auto* set = ItemSet(element);
-  if (table && table == m_itemTable && set[0].first == element) return set[0].second;
+  if (table && table == m_itemTable) {
+    if (set[0].first == element) return set[0].second;
+    // Two names of one set asked for in turn.
+    if (set[1].first == element) return set[1].second;
+  }
   return LookUpItem(element);
 }
 
@@ -176,10 +180,19 @@ CTagItem* CVisioXmlSerializer::LookUpItem(const char* element) const {
     m_itemTable = table;
   }
   // Four ways per set: a few hot names whose addresses fall into one set
-  // (the linker places the literals) do not evict each other.
+  // (the linker places the literals) do not evict each other. A name found
+  // moves to the first way and the ways before it one on, so that the two
+  // names asked for last are in the ways the lookups test in line: a
+  // handler asks for one element's cell several times running.
   auto* set = ItemSet(element);
-  for (std::size_t way = 0; way < kItemWays; ++way)
-    if (set[way].first == element) return set[way].second;
+  for (std::size_t way = 0; way < kItemWays; ++way) {
+    if (set[way].first == element) {
+      const auto found = set[way];
+      std::move_backward(set, set + way, set + way + 1);
+      set[0] = found;
+      return found.second;
+    }
+  }
   std::move_backward(set, set + kItemWays - 1, set + kItemWays);
   set[0] = {element, table->FindTag(element)};
   return set[0].second;
@@ -198,7 +211,7 @@ const std::u16string* CVisioXmlSerializer::CellText(const char* element) const {
   return cell ? &cell->GetText() : nullptr;
 }
 
-const std::u16string* CVisioXmlSerializer::Attribute(const char* element, const char* name) const {
+const std::u16string* CVisioXmlSerializer::Attribute(const char* element, std::string_view name) const {
   CTagItem* item = CachedItem(element);
   CNewParamCell* cell = item ? item->GetCell() : nullptr;
   return cell ? cell->FindAttribute(name) : nullptr;

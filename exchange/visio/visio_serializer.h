@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -293,7 +294,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   CNewParamCell* StaticCell(const char* element) const;
   // The text of a child element's cell read from the archive, or null.
   const std::u16string* CellText(const char* element) const;
-  const std::u16string* Attribute(const char* element, const char* name) const;
+  // The name's length is taken where the literal is written, not measured
+  // at each call.
+  const std::u16string* Attribute(const char* element, std::string_view name) const;
   CNewXmlArch* GetArchive() const { return m_archive; }
   // The kind of the geometry row the next BeginGeometryRow reads.
   void SetRowKind(std::optional<VisioRowKind> kind) { m_rowKind = kind; }
@@ -479,7 +482,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   static constexpr std::size_t kItemWays = 4;
   // The ways of the set of the name's address in m_items.
   std::pair<const char*, CTagItem*>* ItemSet(const char* element) const;
-  // StaticItem's answer from the first way of the name's set, else LookUpItem's.
+  // StaticItem's answer from the first two ways of the name's set, else LookUpItem's.
   CTagItem* CachedItem(const char* element) const;
   CTagItem* LookUpItem(const char* element) const;
   // StaticItem's answers by name address, four ways per set: the reader asks

@@ -8,11 +8,14 @@
 
 namespace {
 
-// Attribute names are short and mostly differ in their first letter: that
-// settles most comparisons without a call.
+// Attribute names are a few bytes and mostly differ in length or in their
+// first letter: compared here byte by byte, as a call to memcmp costs more
+// than the whole comparison.
 bool SameName(const std::string& key, std::string_view name) {
-  return key.size() == name.size() &&
-         (name.empty() || (key[0] == name[0] && std::memcmp(key.data(), name.data(), name.size()) == 0));
+  if (key.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (key[i] != name[i]) return false;
+  return true;
 }
 
 }  // namespace

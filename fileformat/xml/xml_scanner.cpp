@@ -44,7 +44,7 @@ constexpr std::array<bool, 256> kValueStop = [] {
   return stop;
 }();
 // The scans below rely on it to stop at the buffer's terminator.
-static_assert(!IsNameByte(0) && kTextStop[0] && kValueStop[0]);
+static_assert(!IsNameByte(0) && !IsBlank(0) && kTextStop[0] && kValueStop[0]);
 
 // The length of the character at `p` (p[0] >= 0x80) when its bytes are
 // UTF-8 for a character XML admits, 0 when they are not, -1 when the bytes
@@ -102,6 +102,11 @@ const Byte* SkipBlanks(const Byte* p, const Byte* end, int& lines) {
 // it ends them at the end.
 const Byte* SkipName(const Byte* p) {
   while (IsNameByte(*p)) ++p;
+  return p;
+}
+const Byte* SkipBlanks(const Byte* p, int& lines) {
+  for (; IsBlank(*p); ++p)
+    if (*p == '\n') ++lines;
   return p;
 }
 
@@ -412,7 +417,7 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
   bool empty = false;
   for (;;) {
     const Byte* blanks = p;
-    p = SkipBlanks(p, end, lines);
+    p = SkipBlanks(p, lines);
     if (p == end) return more;
     if (*p == '>') break;
     if (*p == '/') {
@@ -430,10 +435,10 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
     if (attribute.size() > kMaxName) return Step::kBad;
     // An observer's reader sees local names, without the declarations.
     if (m_observer && (attribute.find(':') != std::string_view::npos || attribute == "xmlns")) return Step::kBad;
-    p = SkipBlanks(p, end, lines);
+    p = SkipBlanks(p, lines);
     if (p == end) return more;
     if (*p != '=') return Step::kBad;
-    p = SkipBlanks(p + 1, end, lines);
+    p = SkipBlanks(p + 1, lines);
     if (p == end) return more;
     const Byte quote = *p;
     if (quote != '\'' && quote != '"') return Step::kBad;
@@ -532,7 +537,7 @@ CXmlScanner::Step CXmlScanner::EndTag(bool last) {
       IsNameByte(p[open.length]) || p[open.length] >= 0x80)
     return Step::kBad;
   int lines = 0;
-  p = SkipBlanks(p + open.length, end, lines);
+  p = SkipBlanks(p + open.length, lines);
   if (p == end) return more;
   if (*p != '>') return Step::kBad;
   m_eventLine = m_line + lines;
