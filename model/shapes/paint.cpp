@@ -678,13 +678,16 @@ void CMVPaint::RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::in
 
 CMVPlaceObject* CMVPaint::HitTestConnectionPoints(const MVDPoint& tolerance, const MVDPoint& point,
                                                   mv::HandleHit& hit) {
-  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
+  // The layer test asks the document, and the glue search asks every shape
+  // of the page: it waits until a point is near.
+  if (m_dragKind != -1 || m_connections.empty()) return nullptr;
   const MVDPoint p = WorldToLocal(point);
   constexpr double kSlack = 1e-8;
   for (std::size_t i = 0; i < m_connections.size(); ++i) {
     const CMVPointRow& r = *m_connections[i];
     if (std::fabs(p.x - r.x.GetDouble()) <= tolerance.x + kSlack &&
         std::fabs(p.y - r.y.GetDouble()) <= tolerance.y + kSlack) {
+      if (!IsHitTestable()) return nullptr;
       hit.kind = kPartConnection;
       hit.index = static_cast<std::int32_t>(i);
       return this;
@@ -694,12 +697,13 @@ CMVPlaceObject* CMVPaint::HitTestConnectionPoints(const MVDPoint& tolerance, con
 }
 
 CMVPlaceObject* CMVPaint::HitTestSidePoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit) {
-  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
+  if (m_dragKind != -1) return nullptr;
   const MVDPoint p = WorldToLocal(point);
   const double w = GetWidth();
   const double h = GetHeight();
-  const auto near = [&p](const MVDPoint& c, double tx, double ty) {
-    return std::fabs(p.x - c.x) <= tx && std::fabs(p.y - c.y) <= ty;
+  // The layer test waits until a point is near, as for connection points.
+  const auto near = [this, &p](const MVDPoint& c, double tx, double ty) {
+    return std::fabs(p.x - c.x) <= tx && std::fabs(p.y - c.y) <= ty && IsHitTestable();
   };
   const struct {
     MVDPoint at;

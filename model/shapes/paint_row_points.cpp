@@ -30,12 +30,13 @@ CMVPlaceObject* CMVPaint::HitGlueFrame(const MVDPoint& tolerance, const MVDPoint
     hit = {found.kind, found.index, target};
     return target;
   }
-  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
+  if (m_dragKind != -1) return nullptr;
   // Anywhere else on the frame the object is offered whole, its side
   // chosen automatically.
   const MVDPoint p = WorldToLocal(point);
   if (p.x < -tolerance.x || p.x > GetWidth() + tolerance.x || p.y < -tolerance.y || p.y > GetHeight() + tolerance.y)
     return nullptr;
+  if (!IsHitTestable()) return nullptr;
   hit = {kPartCentre, 5, this};
   return this;
 }
