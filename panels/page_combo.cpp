@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/dc/mv_tool.h"
 #include "docwindows/mavel_doc.h"
 #include "model/document/mv_page.h"
 #include "platform/afx/afx_win_app.h"
@@ -18,9 +19,7 @@ int g_pageComboFontUsers = 0;
 
 HFONT AcquirePageComboFont() {
   if (g_pageComboFontUsers++ == 0) {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
+    const int dpi = GetScreenLogPixelsX();  // a screen context would compose the whole screen
     // Smaller points on denser screens keep the box within its bar.
     const int points = dpi <= 96 ? 8 : 6;
     g_pageComboFont = ::CreateFontW(-::MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,

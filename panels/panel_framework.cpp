@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/dc/mv_tool.h"
 #include "panels/dock_dynamic_help.h"
 #include "panels/dock_form_factory.h"
 #include "panels/panel_layout.h"
@@ -86,10 +87,9 @@ bool IsShown(const CDragDlg& bar) { return bar.GetSafeHwnd() && (bar.GetStyle() 
 
 int PanelHeightUnit() {
   constexpr int kUnit = 246;
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  const double scale = dpi / 96.0;
+  // Not a screen context: that composes the whole screen, and the frame's
+  // layout asks here many times.
+  const double scale = GetScreenLogPixelsX() / 96.0;
   return scale > 1 ? static_cast<int>(scale * kUnit) : kUnit;
 }
 

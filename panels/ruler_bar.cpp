@@ -158,10 +158,12 @@ void CRulerBar::RecreateBitmap() {
   DestroyBitmap();
   GetClientRect(&m_client);
   const int w = std::max<int>(1, m_client.right - m_client.left), h = std::max<int>(1, m_client.bottom - m_client.top);
-  HDC screen = ::GetDC(nullptr);
-  m_memory = ::CreateCompatibleDC(screen);
-  m_bitmap = ::CreateCompatibleBitmap(screen, w, h);
-  ::ReleaseDC(nullptr, screen);
+  // Compatible with the ruler's own window: a screen context would compose
+  // the whole screen first.
+  HDC window = ::GetDC(GetSafeHwnd());
+  m_memory = ::CreateCompatibleDC(window);
+  m_bitmap = ::CreateCompatibleBitmap(window, w, h);
+  ::ReleaseDC(GetSafeHwnd(), window);
   if (m_memory && m_bitmap) m_savedBitmap = ::SelectObject(m_memory, m_bitmap);
   m_drawn = Mapping{};
   m_sized = false;

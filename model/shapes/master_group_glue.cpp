@@ -24,36 +24,46 @@ CMVPlaceObject* CMVMasterGroup::FindGlueTarget(const MVDPoint& tolerance, const 
   if (m_paints.empty()) return nullptr;
   const auto* document = dynamic_cast<mv::IPaintDocument*>(GetDocument());
   const bool groupPoints = document != nullptr && document->OffersGroupConnectionPoints();
-  std::vector<CMVPaint*> order = GetMembers();
-  if (!forward) std::reverse(order.begin(), order.end());
+  // The members are walked in place, not listed first: the hover asks on
+  // every pointer move, and no hit test changes the list.
+  const auto firstHit = [this, forward](auto&& test) -> CMVPlaceObject* {
+    if (forward) {
+      for (const auto& child : m_paints)
+        if (CMVPlaceObject* target = test(*child)) return target;
+    } else {
+      for (auto it = m_paints.rbegin(); it != m_paints.rend(); ++it)
+        if (CMVPlaceObject* target = test(**it)) return target;
+    }
+    return nullptr;
+  };
 
-  for (CMVPaint* child : order) {
-    CMVGlueTarget found;
-    CMVPlaceObject* target = child->HitConnectionPoint(tolerance, point, found);
-    if (target == nullptr) continue;
-    // Inside a group only the group's own points count, unless the
-    // document offers the members' points too.
-    const bool group = child->AsMasterGroup() != nullptr;
-    if (!group || (groupPoints ? found.kind == CMVGlueTarget::kConnectionPoint
-                               : target == static_cast<CMVPlaceObject*>(child))) {
-      hit = found;
-      return target;
-    }
-  }
+  if (CMVPlaceObject* target = firstHit([&](CMVPaint& child) -> CMVPlaceObject* {
+        CMVGlueTarget found;
+        CMVPlaceObject* onPoint = child.HitConnectionPoint(tolerance, point, found);
+        if (onPoint == nullptr) return nullptr;
+        // Inside a group only the group's own points count, unless the
+        // document offers the members' points too.
+        const bool group = child.AsMasterGroup() != nullptr;
+        if (group && !(groupPoints ? found.kind == CMVGlueTarget::kConnectionPoint
+                                   : onPoint == static_cast<CMVPlaceObject*>(&child)))
+          return nullptr;
+        hit = found;
+        return onPoint;
+      }))
+    return target;
   bool linePassed = false;
-  for (CMVPaint* child : order) {
-    if (child->IsOneDimensional()) {
-      linePassed = true;
-      continue;
-    }
-    if (CMVPlaceObject* target = child->HitGlueFrame(tolerance, point, hit)) return target;
-  }
+  if (CMVPlaceObject* target = firstHit([&](CMVPaint& child) -> CMVPlaceObject* {
+        if (child.IsOneDimensional()) {
+          linePassed = true;
+          return nullptr;
+        }
+        return child.HitGlueFrame(tolerance, point, hit);
+      }))
+    return target;
   if (!linePassed) return nullptr;
-  for (CMVPaint* child : order) {
-    if (!child->IsOneDimensional()) continue;
-    if (CMVPlaceObject* target = child->HitGlueFrame(tolerance, point, hit)) return target;
-  }
-  return nullptr;
+  return firstHit([&](CMVPaint& child) -> CMVPlaceObject* {
+    return child.IsOneDimensional() ? child.HitGlueFrame(tolerance, point, hit) : nullptr;
+  });
 }
 
 void CMVMasterGroup::DrawConnectionPoints(CMVTool& tool, const std::vector<const CMVPaint*>& exceptions, bool deep) {

@@ -678,13 +678,16 @@ void CMVPaint::RemapHyperlinks(const std::vector<std::pair<std::int32_t, std::in
 
 CMVPlaceObject* CMVPaint::HitTestConnectionPoints(const MVDPoint& tolerance, const MVDPoint& point,
                                                   mv::HandleHit& hit) {
-  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
+  // The layer test asks the document, and the glue search asks every shape
+  // of the page: it waits until a point is near.
+  if (m_dragKind != -1 || m_connections.empty()) return nullptr;
   const MVDPoint p = WorldToLocal(point);
   constexpr double kSlack = 1e-8;
   for (std::size_t i = 0; i < m_connections.size(); ++i) {
     const CMVPointRow& r = *m_connections[i];
     if (std::fabs(p.x - r.x.GetDouble()) <= tolerance.x + kSlack &&
         std::fabs(p.y - r.y.GetDouble()) <= tolerance.y + kSlack) {
+      if (!IsHitTestable()) return nullptr;
       hit.kind = kPartConnection;
       hit.index = static_cast<std::int32_t>(i);
       return this;
@@ -693,11 +696,7 @@ CMVPlaceObject* CMVPaint::HitTestConnectionPoints(const MVDPoint& tolerance, con
   return nullptr;
 }
 
-CMVPlaceObject* CMVPaint::HitTestSidePoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit) {
-  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
-  const MVDPoint p = WorldToLocal(point);
-  const double w = GetWidth();
-  const double h = GetHeight();
+bool mv::FindSidePoint(const MVDPoint& p, double w, double h, const MVDPoint& tolerance, HandleHit& hit) {
   const auto near = [&p](const MVDPoint& c, double tx, double ty) {
     return std::fabs(p.x - c.x) <= tx && std::fabs(p.y - c.y) <= ty;
   };
@@ -707,20 +706,30 @@ CMVPlaceObject* CMVPaint::HitTestSidePoints(const MVDPoint& tolerance, const MVD
   } sides[] = {{{0, h / 2}, 1}, {{w / 2, h}, 4}, {{w, h / 2}, 3}, {{w / 2, 0}, 2}};
   for (const auto& s : sides) {
     if (near(s.at, tolerance.x, tolerance.y)) {
-      hit.kind = kPartSide;
+      hit.kind = CMVPaint::kPartSide;
       hit.index = s.side;
-      return this;
+      return true;
     }
   }
   // A small object's centre keeps a fifth of its half size as tolerance.
   const double tx = std::max(tolerance.x, 0.2 * w / 2);
   const double ty = std::max(tolerance.y, 0.2 * h / 2);
   if (near({w / 2, h / 2}, tx, ty)) {
-    hit.kind = kPartCentre;
+    hit.kind = CMVPaint::kPartCentre;
     hit.index = 5;
-    return this;
+    return true;
   }
-  return nullptr;
+  return false;
+}
+
+CMVPlaceObject* CMVPaint::HitTestSidePoints(const MVDPoint& tolerance, const MVDPoint& point, mv::HandleHit& hit) {
+  if (m_dragKind != -1) return nullptr;
+  // The layer test waits until a point is near, as for connection points.
+  mv::HandleHit found;
+  if (!mv::FindSidePoint(WorldToLocal(point), GetWidth(), GetHeight(), tolerance, found) || !IsHitTestable())
+    return nullptr;
+  hit = found;
+  return this;
 }
 
 CMVPlaceObject* CMVPaint::HitTestHandles(const MVDPoint& tolerance, const MVDPoint& point, int handleSet,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry.h"
 #include "platform/base/result.h"
 
 class CMVCommonObj;
@@ -17,6 +18,13 @@ class CMVProperty;
 inline constexpr int kDblClickCommand = 119;
 
 namespace mv {
+
+struct HandleHit;
+
+// The side point, else the centre, of a `width` x `height` frame that lies
+// near the local point `p`, as the side-point hit test answers them; false
+// when none does. Geometry only: the caller asks about the layer.
+bool FindSidePoint(const MVDPoint& p, double width, double height, const MVDPoint& tolerance, HandleHit& hit);
 
 // printf-style formula text (numbers as "%f" and "%d" print them), cut at
 // 511 characters.

@@ -25,17 +25,21 @@ CMVPlaceObject* CMVPaint::HitConnectionPoint(const MVDPoint& tolerance, const MV
 }
 
 CMVPlaceObject* CMVPaint::HitGlueFrame(const MVDPoint& tolerance, const MVDPoint& point, CMVGlueTarget& hit) {
+  if (m_dragKind != -1) return nullptr;
+  // One mapping serves the side points and the frame; the layer test waits
+  // until one of them lies under the point.
+  const MVDPoint p = WorldToLocal(point);
+  const double w = GetWidth(), h = GetHeight();
   mv::HandleHit found;
-  if (CMVPlaceObject* target = HitTestSidePoints(tolerance, point, found)) {
-    hit = {found.kind, found.index, target};
-    return target;
+  if (mv::FindSidePoint(p, w, h, tolerance, found)) {
+    if (!IsHitTestable()) return nullptr;
+    hit = {found.kind, found.index, this};
+    return this;
   }
-  if (!IsHitTestable() || m_dragKind != -1) return nullptr;
   // Anywhere else on the frame the object is offered whole, its side
   // chosen automatically.
-  const MVDPoint p = WorldToLocal(point);
-  if (p.x < -tolerance.x || p.x > GetWidth() + tolerance.x || p.y < -tolerance.y || p.y > GetHeight() + tolerance.y)
-    return nullptr;
+  if (p.x < -tolerance.x || p.x > w + tolerance.x || p.y < -tolerance.y || p.y > h + tolerance.y) return nullptr;
+  if (!IsHitTestable()) return nullptr;
   hit = {kPartCentre, 5, this};
   return this;
 }

@@ -450,8 +450,28 @@ TEST_F(PaintTest, SidePointsAndConnectionPointsAreHitInOrder) {
   EXPECT_EQ(hit.index, 0);
   EXPECT_EQ(o->HitTestConnectionPoints({2, 2}, {83, 12}, hit), nullptr);
 
-  document.layers[1] = {true, true, true};  // a locked layer refuses hits
-  EXPECT_EQ(o->HitTestConnectionPoints({2, 2}, {82, 12}, hit), nullptr);
+  // A locked or hidden layer refuses every glue hit, near a point or not,
+  // and leaves the hit as it was.
+  const mv::testing::TestLayer refusing[] = {{true, true, true}, {false, false, true}};
+  for (const mv::testing::TestLayer& layer : refusing) {
+    SCOPED_TRACE(layer.visible);
+    document.layers[1] = layer;
+    for (const MVDPoint at : {MVDPoint{82, 12}, MVDPoint{2, 25}, MVDPoint{50, 25}, MVDPoint{30, 40}}) {
+      hit = {77, 7};
+      EXPECT_EQ(o->HitTestConnectionPoints({2, 2}, at, hit), nullptr);
+      EXPECT_EQ(o->HitTestSidePoints({5, 5}, at, hit), nullptr);
+      EXPECT_EQ(hit.kind, 77);
+      EXPECT_EQ(hit.index, 7);
+      CMVGlueTarget target{3, 4, nullptr};
+      EXPECT_EQ(o->HitGlueFrame({2, 2}, at, target), nullptr);
+      EXPECT_EQ(target.kind, 3);
+    }
+  }
+  // On a usable layer the frame offers the object whole.
+  document.layers[1] = {true, false, true};
+  CMVGlueTarget target;
+  EXPECT_EQ(o->HitGlueFrame({2, 2}, {30, 40}, target), o.get());
+  EXPECT_EQ(target.index, 5);
 }
 
 TEST_F(PaintTest, ScaleByHonoursResizeBehaviour) {

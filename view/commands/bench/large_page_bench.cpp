@@ -155,7 +155,7 @@ BusyPageView& LargePageWithMouse() {
 
 // One move of the pointer over the page with nothing selected, from the
 // message to the cursor it picks and what the window repaints, with the
-// pointer tool and with the text tool. The moves step across the window
+// pointer, text and connector tools. The moves step across the window
 // diagonally, over boxes, their texts, connectors and the gaps between them
 // (which the hit tolerance covers at 100 %).
 void PointerMoves(benchmark::State& state, int tool, int overShapeCursor) {
@@ -187,5 +187,12 @@ void BM_PointerMoveTextTool(benchmark::State& state) {
   PointerMoves(state, kToolText, mv::hit_test::IBeamCursorForAngle(0));
 }
 BENCHMARK(BM_PointerMoveTextTool)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The connector tool looks for a glue target (a connection point, else a
+// frame) under the pointer.
+void BM_PointerMoveConnectorTool(benchmark::State& state) {
+  PointerMoves(state, kToolSmartConnector, mv::cursors::kSmartConnectorGlue);
+}
+BENCHMARK(BM_PointerMoveConnectorTool)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
