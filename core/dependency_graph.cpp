@@ -511,10 +511,20 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
   // restart already asked for when it is out of date, so the visit is
   // skipped. The readers of a connector's four end cells are the same
   // cells, met four times in one walk. The readers met are kept by their
-  // address in a few places, a later one taking the place of an earlier.
-  std::array<const CMVProperty*, 32> met{};
+  // address in a few places, a later one taking the place of an earlier,
+  // from the walk's first descent on: the root's own readers differ.
+  std::array<const CMVProperty*, 32> met;
+  bool descended = false;
   const std::uint32_t removals = m_queueRemovals;
-  WalkDependents(root, [this, &met, removals](const Entry& dependent, Id node) -> Id {
+  WalkDependents(root, [this, &met, &descended, removals](const Entry& dependent, Id node) -> Id {
+    if (!descended) {
+      const Id child = QueueDependent(dependent, node).second;
+      if (child != kNone) {
+        met.fill(nullptr);
+        descended = true;
+      }
+      return child;
+    }
     CMVProperty* reader = dependent.first;
     const auto address = reinterpret_cast<std::uintptr_t>(reader);
     const CMVProperty*& place = met[(address >> 3 ^ address >> 8) % met.size()];
