@@ -203,6 +203,8 @@ TEST_F(KeyInputTest, SteppedDrawingEndsAsItsShapesMovedOneByOne) {
   Model().GetUndoManager().Clear();
   ASSERT_EQ(m_view->GetSelection().size(), 8u);
 
+  // Both ways start where an undone move leaves the drawing: the glued
+  // ends a full recalculation places differ from it in the fourth decimal.
   Hold(VK_LEFT, 1);
   ASSERT_TRUE(Model().Undo());
   const std::vector<std::u16string> before = EveryCell(Page());
