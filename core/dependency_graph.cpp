@@ -1,6 +1,7 @@
 #include "core/dependency_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <bit>
 #include <cstdint>
@@ -313,6 +314,7 @@ void CMVDependencyGraph::Dequeue(CMVProperty* cell) {
   const Id position = m_queueIndex.Find(cell, CellAtPosition{this});
   if (position == kNone) return;
   m_queueIndex.Erase(cell, CellAtPosition{this});
+  ++m_queueRemovals;
   // The owner stays: the index of owners finds its last position by it.
   m_queue[position].first = nullptr;
   ++m_queueDead;
@@ -424,6 +426,7 @@ void CMVDependencyGraph::RemovePending(CMVSIOwner* owner) {
   Id position = m_queuedBy.Find(owner, OwnerAtPosition{this});
   if (position == kNoPosition) return;
   m_queuedBy.Erase(owner, OwnerAtPosition{this});
+  ++m_queueRemovals;
   // Entries dequeued since keep their place in the chain as nulls.
   for (; position != kNoPosition; position = m_queueOwnerLink[position]) {
     if (m_queue[position].second != owner || !m_queue[position].first) continue;
@@ -514,7 +517,38 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
     cell->ClearSource();
     return;
   }
-  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id { return QueueDependent(dependent, node).second; });
+  // A reader met again in the same walk is still queued while no cell has
+  // left the queue: its Enqueue would find it and at most ask for the
+  // restart already asked for when it is out of date, so the visit is
+  // skipped. The readers of a connector's four end cells are the same
+  // cells, met four times in one walk. The readers met are kept by their
+  // address in a few places, a later one taking the place of an earlier,
+  // from the walk's first descent on: the root's own readers differ.
+  std::array<const CMVProperty*, 32> met;
+  bool descended = false;
+  const std::uint32_t removals = m_queueRemovals;
+  WalkDependents(root, [this, &met, &descended, removals](const Entry& dependent, Id node) -> Id {
+    if (!descended) {
+      const Id child = QueueDependent(dependent, node).second;
+      if (child != kNone) {
+        met.fill(nullptr);
+        descended = true;
+      }
+      return child;
+    }
+    CMVProperty* reader = dependent.first;
+    const auto address = reinterpret_cast<std::uintptr_t>(reader);
+    const CMVProperty*& place = met[(address >> 3 ^ address >> 8) % met.size()];
+    if (place == reader && m_queueRemovals == removals && reader->HasFormula() && (m_restart || reader->IsValid())) {
+      assert(IsQueued(reader) && "a reader met before in the walk is queued");
+      return kNone;
+    }
+    // Only a cell with a formula enters the queue.
+    const bool queues = reader->HasFormula();
+    const Id child = QueueDependent(dependent, node).second;
+    if (queues) place = reader;
+    return child;
+  });
 }
 
 std::pair<bool, CMVDependencyGraph::Id> CMVDependencyGraph::QueueDependent(const Entry& dependent, Id node) {
@@ -654,6 +688,7 @@ void CMVDependencyGraph::QueueAllDependents() {
 
 void CMVDependencyGraph::ReleaseQueueRoom() {
   if (m_depth > 0) return;
+  ++m_queueRemovals;
   std::vector<Entry>().swap(m_queue);
   m_queueDead = 0;
   m_queueIndex.clear();
@@ -717,6 +752,7 @@ void CMVDependencyGraph::Begin() {
     ++m_depth;
     return;
   }
+  ++m_queueRemovals;
   m_queue.clear();
   m_queueDead = 0;
   m_packedCells.clear();

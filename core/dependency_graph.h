@@ -301,6 +301,9 @@ class CMVDependencyGraph {
   bool m_restart = false;
   std::int16_t m_depth = 0;
   bool m_ending = false;
+  // Counts the times cells left the queue: a walk skips the readers it met
+  // before only while none have.
+  std::uint32_t m_queueRemovals = 0;
   mv::ChunkedTable<Node> m_nodes;
   mv::ChunkedTable<Edge> m_links;
   // The node of each cell, found through the cell the node holds.

@@ -484,6 +484,94 @@ TEST_F(Graph, AWalkStartedInsideAnotherFinishesBoth) {
   EXPECT_TRUE(graph.End());
 }
 
+// An owner that counts the notices of its cells, and may act on the first
+// notice of one of them.
+class CountingOwner final : public CMVSIOwner {
+ public:
+  CountingOwner() {
+    for (CMVDoubleProp& cell : cells) cell.EnsureLinkState();
+  }
+  mv::Status Serialize(mv::ObjectStream&) override { return mv::Status::Ok(); }
+  bool NoteChanged(CMVProperty* cell) override {
+    const bool noted = CMVSIOwner::NoteChanged(cell);
+    const auto at = std::find_if(cells.begin(), cells.end(), [cell](const CMVDoubleProp& c) { return &c == cell; });
+    const int notices = ++told[static_cast<std::size_t>(at - cells.begin())];
+    if (cell == hooked && notices == 1 && onFirst) onFirst();
+    return noted;
+  }
+  std::array<CMVDoubleProp, 4> cells;
+  std::array<int, 4> told{};
+  CMVProperty* hooked = nullptr;
+  std::function<void()> onFirst;
+};
+
+std::vector<CMVProperty*> QueuedCells(const CMVDependencyGraph& graph) {
+  std::vector<CMVProperty*> queued;
+  for (const auto& entry : graph.GetQueue()) queued.push_back(entry.first);
+  return queued;
+}
+
+// Readers of several cells changed by one, as a connector's four end cells
+// are read by its size and place: one walk meets each reader once for
+// every end it reads, fewer and more of them than the walk keeps track of.
+// Each is queued and told once, and its own readers are walked once.
+TEST(GraphWalk, AReaderOfManyChangedCellsIsQueuedAndToldOnce) {
+  for (const int readerCount : {2, 40}) {
+    SCOPED_TRACE(readerCount);
+    Owner source;
+    CountingOwner ends;
+    std::vector<std::unique_ptr<CountingOwner>> readers;
+    for (int i = 0; i < readerCount; ++i) readers.push_back(std::make_unique<CountingOwner>());
+    std::sort(readers.begin(), readers.end(), [](const auto& x, const auto& y) {
+      return std::less<const CMVProperty*>()(&x->cells[0], &y->cells[0]);
+    });
+    CMVDependencyGraph graph;
+    for (CMVDoubleProp& end : ends.cells) {
+      graph.Register(&source.cells[0], &source, &end, &ends);
+      for (auto& r : readers) graph.Register(&end, &ends, &r->cells[0], r.get());
+    }
+    // The first reader is read in turn.
+    graph.Register(&readers[0]->cells[0], readers[0].get(), &readers[0]->cells[1], readers[0].get());
+
+    graph.Begin();
+    graph.QueueRecalc(&source.cells[0], &source);
+    std::vector<CMVProperty*> expected{&ends.cells[0]};
+    for (auto& r : readers) {
+      expected.push_back(&r->cells[0]);
+      if (r == readers[0]) expected.push_back(&r->cells[1]);
+    }
+    for (int k = 1; k < 4; ++k) expected.push_back(&ends.cells[k]);
+    EXPECT_EQ(QueuedCells(graph), expected);
+    EXPECT_EQ(ends.told, (std::array<int, 4>{1, 1, 1, 1}));
+    for (auto& r : readers) EXPECT_EQ(r->told, (std::array<int, 4>{1, r == readers[0] ? 1 : 0, 0, 0}));
+    EXPECT_TRUE(graph.End());
+  }
+}
+
+// A reader that leaves the queue while the walk goes on is queued again
+// where the walk meets it next: the walk's memory of the readers it met no
+// longer holds.
+TEST(GraphWalk, AReaderDequeuedDuringTheWalkIsQueuedWhereMetAgain) {
+  Owner source;
+  CountingOwner owner;  // cells[0] reads the source; cells[1] reads the source and cells[0]
+  CMVDependencyGraph graph;
+  CMVProperty* first = &owner.cells[0];
+  CMVProperty* second = &owner.cells[1];
+  graph.Register(&source.cells[0], &source, first, &owner);
+  graph.Register(&source.cells[0], &source, second, &owner);
+  graph.Register(first, &owner, second, &owner);
+  // Told first (from the first cell), the second cell drops its links and
+  // leaves the queue, and so does the first, no longer read; the source's
+  // list, taken before, still holds the second.
+  owner.hooked = second;
+  owner.onFirst = [&] { graph.Unlink(second, true); };
+  graph.Begin();
+  graph.QueueRecalc(&source.cells[0], &source);
+  EXPECT_EQ(QueuedCells(graph), (std::vector<CMVProperty*>{second}));
+  EXPECT_EQ(owner.told[1], 2);
+  EXPECT_TRUE(graph.End());
+}
+
 // Owners spread as a program's are: on the heap, in a block of its own
 // (a large one is mapped apart), in static storage and on the stack.
 Owner gStaticOwners[8];

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/connectors/connector.h"
+#include "model/connectors/connector_glue.h"
+#include "model/connectors/mv_group.h"
 #include "model/connectors/smart_connector.h"
 #include "platform/gdi/dib32.h"
 
@@ -151,6 +154,79 @@ TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
   EXPECT_NEAR(link.GetEndPoint().y - end.y, b.GetPinY() - pinY, 1e-6) << "after the release";
   ASSERT_TRUE(Model().Undo());
   EXPECT_NEAR(link.GetEndPoint().y, end.y, 1e-6);
+}
+
+// Every cell of every object on the page, members and their cells
+// included, as exact text, in page order.
+std::vector<std::u16string> EveryCell(CMVPage& page) {
+  std::vector<std::u16string> cells;
+  std::vector<CMVPaint*> objects = page.GetMembers();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (CMVGroup* group = objects[i]->AsGroup())
+      for (CMVPaint* member : group->GetMembers()) objects.push_back(member);
+    for (const auto& [cell, number] : objects[i]->ListCells()) {
+      const std::string name = std::to_string(number) + "=";
+      cells.push_back(std::u16string(name.begin(), name.end()) + cell->GetExactText());
+    }
+  }
+  return cells;
+}
+
+// The presses of a held key move boxes, a group and the connectors glued
+// to them, to whole shapes, to a group's member and to a connection point,
+// all selected: every cell of the drawing ends as setting each moved
+// shape's pin to where the presses took it, one shape at a time, leaves it.
+TEST_F(KeyInputTest, SteppedDrawingEndsAsItsShapesMovedOneByOne) {
+  CMVShape& a = Selected(1000, 1000, 1400, 1200, u"A");
+  CMVShape& b = Selected(3000, 1000, 3400, 1200);
+  CMVShape& c = Selected(1000, 3000, 1400, 3200);
+  CMVShape& first = Box(3000, 3000, 3300, 3200);
+  CMVShape& second = Box(3600, 3400, 3900, 3600);
+  CMVGroup* group = Model().GroupObjects({&first, &second}, nullptr);
+  ASSERT_NE(group, nullptr);
+  m_view->ClickSelect(group, false);
+  const int point = c.AddConnectionPointAt(nullptr, MVDPoint{1400, 3100}, -1);
+  ASSERT_GE(point, 0);
+  const auto join = [&](auto made) -> CMVPlaceObject& {
+    EXPECT_NE(made, nullptr);
+    auto& line = static_cast<CMVPlaceObject&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+    m_view->ClickSelect(&line, false);
+    return line;
+  };
+  const auto id = [&] { return static_cast<std::uint32_t>(Model().NewObjectId()); };
+  (void)join(CMVConnector::CreateBetween(&Page(), id(), &a, &b));
+  (void)join(CMVConnector::CreateBetween(&Page(), id(), &a, &first));
+  (void)join(CMVSmartConnector::CreateBetween(&Page(), id(), &b, &second));
+  CMVPlaceObject& toPoint = join(CMVConnector::CreateBetween(&Page(), id(), &b, &c));
+  ASSERT_TRUE(mv::GlueEndTo(toPoint, false, CMVGlueTarget{CMVGlueTarget::kConnectionPoint, point, &c}, true, nullptr));
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  ASSERT_EQ(m_view->GetSelection().size(), 8u);
+
+  // Both ways start where an undone move leaves the drawing: the glued
+  // ends a full recalculation places differ from it in the fourth decimal.
+  Hold(VK_LEFT, 1);
+  ASSERT_TRUE(Model().Undo());
+  const std::vector<std::u16string> before = EveryCell(Page());
+  Hold(VK_RIGHT, 3);
+  Hold(VK_DOWN, 2);
+  const std::vector<std::u16string> stepped = EveryCell(Page());
+  ASSERT_NE(stepped, before);
+  const std::vector<CMVPlaceObject*> shapes{&a, &b, &c, group};
+  std::vector<MVDPoint> pins;
+  for (CMVPlaceObject* shape : shapes) pins.push_back({shape->GetPinX(), shape->GetPinY()});
+
+  ASSERT_TRUE(Model().Undo());
+  ASSERT_TRUE(Model().Undo());
+  ASSERT_EQ(EveryCell(Page()), before);
+  CMVDependencyGraph& graph = *Model().GetDependencyGraph();
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    graph.Begin();
+    EXPECT_TRUE(shapes[i]->SetDouble(&shapes[i]->PinXCell(), 4, pins[i].x, nullptr, 0));
+    EXPECT_TRUE(shapes[i]->SetDouble(&shapes[i]->PinYCell(), 5, pins[i].y, nullptr, 0));
+    EXPECT_TRUE(graph.End());
+  }
+  EXPECT_EQ(EveryCell(Page()), stepped);
 }
 
 // Each press repaints only what it changes: what the presses and the
