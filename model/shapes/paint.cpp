@@ -1,6 +1,7 @@
 #include "model/shapes/paint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -277,6 +278,7 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
       // remaining bytes cannot hold is corrupt, not a reason to allocate.
       if (count > ar.In().Remaining()) return mv::Error{"row count past the end of the data"};
       rows.clear();
+      rows.reserve(count);
       for (std::uint32_t i = 0; i < count; ++i) rows.push_back(std::make_unique<Row>());
     } else {
       ar.Out().U32(count);
@@ -288,26 +290,26 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
     }
     return mv::Status::Ok();
   };
-  const auto pointCells = [](CMVPointRow& r) { return std::vector<CMVProperty*>{&r.x, &r.y}; };
+  const auto pointCells = [](CMVPointRow& r) { return std::array<CMVProperty*, 2>{&r.x, &r.y}; };
   if (mv::Status s = section(m_connections, pointCells); !s.ok()) return s;
   // The seldom-used sections are read into lists of their own, kept only
   // when a row came; writing makes none.
   const auto rareSections = [&](CMVPaintRowLists& rare) -> mv::Status {
     if (mv::Status s = section(rare.controls, [](CMVControlPoint& r) {
-          return std::vector<CMVProperty*>{&r.x, &r.y, &r.xDyn, &r.yDyn, &r.xBehaviour, &r.yBehaviour, &r.comment};
+          return std::array<CMVProperty*, 7>{&r.x, &r.y, &r.xDyn, &r.yDyn, &r.xBehaviour, &r.yBehaviour, &r.comment};
         });
         !s.ok()) {
       return s;
     }
     if (mv::Status s = section(rare.variables, pointCells); !s.ok()) return s;
     if (mv::Status s = section(rare.actions, [](CMVActionRow& r) {
-          return std::vector<CMVProperty*>{&r.action, &r.menu, &r.prompt, &r.checked, &r.disabled};
+          return std::array<CMVProperty*, 5>{&r.action, &r.menu, &r.prompt, &r.checked, &r.disabled};
         });
         !s.ok()) {
       return s;
     }
     return section(rare.customProps, [](CMVCustomProp& r) {
-      return std::vector<CMVProperty*>{&r.label, &r.prompt, &r.type, &r.format, &r.value, &r.invisible, &r.verify};
+      return std::array<CMVProperty*, 7>{&r.label, &r.prompt, &r.type, &r.format, &r.value, &r.invisible, &r.verify};
     });
   };
   CMVPaintRowLists read;
