@@ -322,25 +322,22 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
 mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
   // The stored order: the locks (flip locks before the vertex lock), the
   // miscellaneous cells, then the double-click cells.
-  static constexpr int kStoredOrder[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66,
-                                         67, 65, 68, 69, 70, 71, 72, 73, 143, 144, 145};
-  if (!ar.IsLoading()) {
-    auto& cells = HasSettingCells() ? *SettingsBlock() : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults());
-    for (int number : kStoredOrder) {
-      if (mv::Status s = cells.Cell(number)->Serialize(ar); !s.ok()) return s;
-    }
-    return mv::Status::Ok();
-  }
-  const auto read = [&ar](CMVSettingCells& cells) {
-    for (int number : kStoredOrder) {
-      if (mv::Status s = cells.Cell(number)->Serialize(ar); !s.ok()) return s;
-    }
-    return mv::Status::Ok();
+  const auto serialize = [&ar](CMVSettingCells& cells) {
+    CMVProtectionCells& p = cells.protection;
+    CMVMiscCells& m = cells.misc;
+    return mv::cell::SerializeEach(ar, p.lockWidth, p.lockHeight, p.lockMoveX, p.lockMoveY, p.lockAspect,
+                                   p.lockCalcWH, p.lockRotate, p.lockDelete, p.lockBegin, p.lockEnd, p.lockFlipX,
+                                   p.lockFlipY, p.lockVertex, m.showObjHandles, m.showCtrlHandles, m.showAlignBox,
+                                   m.nonPrinting, m.resizeBehaviour, m.showText, cells.hyperlink, cells.dblClick,
+                                   cells.actionDblClick);
   };
-  if (CMVSettingCells* cells = SettingsBlock()) return read(*cells);
+  if (!ar.IsLoading()) {
+    return serialize(HasSettingCells() ? *SettingsBlock() : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()));
+  }
+  if (CMVSettingCells* cells = SettingsBlock()) return serialize(*cells);
   std::unique_ptr<CMVSettingCells> made;
   const mv::Status status =
-      mv::ReadLazyBlock(made, read, [](const CMVSettingCells& cells) { return cells.IsDefault(); });
+      mv::ReadLazyBlock(made, serialize, [](const CMVSettingCells& cells) { return cells.IsDefault(); });
   if (made) Rare().settings = std::move(made);
   return status;
 }
