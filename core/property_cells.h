@@ -334,6 +334,25 @@ using IntTraits = IntegerTraits<std::int32_t, MVValue::kInt>;
 using TextTraits = StringTraits<std::u16string>;
 using QuickTextTraits = StringTraits<CQuickString>;
 
+// `serialize` of each cell in turn, up to the first failure, which is
+// answered. The cells keep their own final classes: a run of cells every
+// object stores then costs no virtual call apiece.
+template <class Serialize, class Cell, class... Rest>
+Status EachCell(const Serialize& serialize, Cell& cell, Rest&... rest) {
+  if (Status s = serialize(cell); !s.ok()) return s;
+  if constexpr (sizeof...(Rest) == 0) {
+    return Status::Ok();
+  } else {
+    return EachCell(serialize, rest...);
+  }
+}
+
+// Each cell's stored form in turn (see EachCell).
+template <class... Cells>
+Status SerializeEach(ObjectStream& ar, Cells&... cells) {
+  return EachCell([&ar](auto& cell) { return cell.Serialize(ar); }, cells...);
+}
+
 }  // namespace mv::cell
 
 #define MV_DECLARE_CELL(Name, Family, Traits, Code)            \

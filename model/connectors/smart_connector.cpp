@@ -266,6 +266,9 @@ mv::Status CMVSmartConnector::Serialize(mv::ObjectStream& ar) {
   // corrupt, not an allocation to attempt.
   if (count < 0 || !in.Has(std::uint64_t(count) * 24)) return in.Fail("route point count past end");
   std::vector<CMVRoutePoint> route;
+  // Room for the points checked for above: growing point by point cost a
+  // connector four allocations.
+  route.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     CMVRoutePoint p;
     p.x = in.F64();

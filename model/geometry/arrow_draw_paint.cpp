@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "core/mv_command.h"
@@ -95,11 +94,7 @@ mv::Status CMVArrowDrawPaint::Serialize(mv::ObjectStream& ar) {
 
 mv::Status CMVArrowDrawPaint::SerializeArrowCells(mv::ObjectStream& ar) {
   const auto serialize = [&ar](CMVArrowCells& cells) {
-    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&cells.lineBegin, &cells.lineEnd, &cells.lineEndsSize,
-                                                                &cells.cornersRounding}) {
-      if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
-    }
-    return mv::Status::Ok();
+    return mv::cell::SerializeEach(ar, cells.lineBegin, cells.lineEnd, cells.lineEndsSize, cells.cornersRounding);
   };
   // Writing changes nothing, though the cells' writer takes them as
   // changeable.

@@ -58,6 +58,8 @@ class CMVGeometrySection {
 
   // Links the row to the current last one and appends it; nothing else.
   void AppendSegment(std::unique_ptr<CMVSegment> segment);
+  // Room for `count` rows in all, for a reader that knows how many come.
+  void ReserveSegments(std::size_t count) { m_segments.reserve(count); }
   // Inserts after position `index` (appends for kAppend or the last
   // position). With `adjustStart` a row inserted right after the start
   // becomes the path's new first drawn vertex.

@@ -253,6 +253,9 @@ class CMVStartSegment : public CMVSegment {
   int GetTypeCode() const override { return mv::type::kStartSegment; }
 
   std::unique_ptr<CMVSegment> Clone() const override;
+  // Its cells are the base's x and y: stored as such, without the list of
+  // Cells() built for every start row read.
+  mv::Status SerializeCells(mv::ObjectStream& ar) override { return CMVSegment::Serialize(ar); }
   void Flatten() override;
   bool HitTestHandle(MVDPoint tolerance, MVDPoint point, int handleType, MVGeometryHandle& hit,
                      const CMVSegment* next) override;

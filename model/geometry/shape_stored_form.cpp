@@ -37,6 +37,9 @@ mv::Status ReadStoredSection(mv::ObjectStream& ar, CMVGeometrySection& section) 
   const std::uint32_t rows = ar.In().U32();
   if (mv::Status s = ar.Check(); !s.ok()) return s;
   if (rows > ar.In().Remaining() / kMinRowBytes) return mv::Error{"geometry row count past the end of the data"};
+  // Growing row by row cost a box's section four allocations; the room
+  // (a pointer a row) is less than the bytes the rows were checked against.
+  section.ReserveSegments(rows);
   for (std::uint32_t r = 0; r < rows; ++r) {
     const std::int32_t kind = ar.IsEarlierGeneration() ? ar.In().I32() : ar.In().U8();
     if (mv::Status s = ar.Check(); !s.ok()) return s;

@@ -1,6 +1,7 @@
 #include "model/shapes/paint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -277,6 +278,7 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
       // remaining bytes cannot hold is corrupt, not a reason to allocate.
       if (count > ar.In().Remaining()) return mv::Error{"row count past the end of the data"};
       rows.clear();
+      rows.reserve(count);
       for (std::uint32_t i = 0; i < count; ++i) rows.push_back(std::make_unique<Row>());
     } else {
       ar.Out().U32(count);
@@ -288,26 +290,26 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
     }
     return mv::Status::Ok();
   };
-  const auto pointCells = [](CMVPointRow& r) { return std::vector<CMVProperty*>{&r.x, &r.y}; };
+  const auto pointCells = [](CMVPointRow& r) { return std::array<CMVProperty*, 2>{&r.x, &r.y}; };
   if (mv::Status s = section(m_connections, pointCells); !s.ok()) return s;
   // The seldom-used sections are read into lists of their own, kept only
   // when a row came; writing makes none.
   const auto rareSections = [&](CMVPaintRowLists& rare) -> mv::Status {
     if (mv::Status s = section(rare.controls, [](CMVControlPoint& r) {
-          return std::vector<CMVProperty*>{&r.x, &r.y, &r.xDyn, &r.yDyn, &r.xBehaviour, &r.yBehaviour, &r.comment};
+          return std::array<CMVProperty*, 7>{&r.x, &r.y, &r.xDyn, &r.yDyn, &r.xBehaviour, &r.yBehaviour, &r.comment};
         });
         !s.ok()) {
       return s;
     }
     if (mv::Status s = section(rare.variables, pointCells); !s.ok()) return s;
     if (mv::Status s = section(rare.actions, [](CMVActionRow& r) {
-          return std::vector<CMVProperty*>{&r.action, &r.menu, &r.prompt, &r.checked, &r.disabled};
+          return std::array<CMVProperty*, 5>{&r.action, &r.menu, &r.prompt, &r.checked, &r.disabled};
         });
         !s.ok()) {
       return s;
     }
     return section(rare.customProps, [](CMVCustomProp& r) {
-      return std::vector<CMVProperty*>{&r.label, &r.prompt, &r.type, &r.format, &r.value, &r.invisible, &r.verify};
+      return std::array<CMVProperty*, 7>{&r.label, &r.prompt, &r.type, &r.format, &r.value, &r.invisible, &r.verify};
     });
   };
   CMVPaintRowLists read;
@@ -320,25 +322,22 @@ mv::Status CMVPaint::Serialize(mv::ObjectStream& ar) {
 mv::Status CMVPaint::SerializeSettings(mv::ObjectStream& ar) {
   // The stored order: the locks (flip locks before the vertex lock), the
   // miscellaneous cells, then the double-click cells.
-  static constexpr int kStoredOrder[] = {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66,
-                                         67, 65, 68, 69, 70, 71, 72, 73, 143, 144, 145};
-  if (!ar.IsLoading()) {
-    auto& cells = HasSettingCells() ? *SettingsBlock() : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults());
-    for (int number : kStoredOrder) {
-      if (mv::Status s = cells.Cell(number)->Serialize(ar); !s.ok()) return s;
-    }
-    return mv::Status::Ok();
-  }
-  const auto read = [&ar](CMVSettingCells& cells) {
-    for (int number : kStoredOrder) {
-      if (mv::Status s = cells.Cell(number)->Serialize(ar); !s.ok()) return s;
-    }
-    return mv::Status::Ok();
+  const auto serialize = [&ar](CMVSettingCells& cells) {
+    CMVProtectionCells& p = cells.protection;
+    CMVMiscCells& m = cells.misc;
+    return mv::cell::SerializeEach(ar, p.lockWidth, p.lockHeight, p.lockMoveX, p.lockMoveY, p.lockAspect,
+                                   p.lockCalcWH, p.lockRotate, p.lockDelete, p.lockBegin, p.lockEnd, p.lockFlipX,
+                                   p.lockFlipY, p.lockVertex, m.showObjHandles, m.showCtrlHandles, m.showAlignBox,
+                                   m.nonPrinting, m.resizeBehaviour, m.showText, cells.hyperlink, cells.dblClick,
+                                   cells.actionDblClick);
   };
-  if (CMVSettingCells* cells = SettingsBlock()) return read(*cells);
+  if (!ar.IsLoading()) {
+    return serialize(HasSettingCells() ? *SettingsBlock() : const_cast<CMVSettingCells&>(CMVSettingCells::Defaults()));
+  }
+  if (CMVSettingCells* cells = SettingsBlock()) return serialize(*cells);
   std::unique_ptr<CMVSettingCells> made;
   const mv::Status status =
-      mv::ReadLazyBlock(made, read, [](const CMVSettingCells& cells) { return cells.IsDefault(); });
+      mv::ReadLazyBlock(made, serialize, [](const CMVSettingCells& cells) { return cells.IsDefault(); });
   if (made) Rare().settings = std::move(made);
   return status;
 }

@@ -100,26 +100,27 @@ CMVConnectCells& CMVPlaceObject::GetConnectCells() {
 
 mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
   CMVPlacement& p = m_placement;
-  CMVProperty* placement[] = {&p.width, &p.height, &p.angle, &p.pinX, &p.pinY,
-                              &p.flipX, &p.flipY, &p.locPinX, &p.locPinY};
   const bool loading = ar.IsLoading();
   // A stored cell without formula has none: the defaults the object took
   // when it was made or joined its group go before the stored ones come in.
   // The earlier generation stores no formula code, so keeps the defaults.
+  // Through the cells' final classes: every object stores these.
   const bool replaceFormulas = loading && !ar.IsEarlierGeneration();
-  const auto read = [&](CMVProperty* cell) {
-    if (replaceFormulas && cell->HasFormula()) (void)RemoveFormula(nullptr, cell, 0);
-    return cell->Serialize(ar);
+  const auto readOne = [&](auto& cell) {
+    if (replaceFormulas && cell.HasFormula()) (void)RemoveFormula(nullptr, &cell, 0);
+    return cell.Serialize(ar);
   };
+  const auto read = [&readOne](auto&... cells) { return mv::cell::EachCell(readOne, cells...); };
   if (loading) {
     m_flags = ar.In().U8();
   } else {
     ar.Out().U8(m_flags);
   }
-  for (CMVProperty* cell : placement) {
-    if (mv::Status s = read(cell); !s.ok()) return s;
+  if (mv::Status s = read(p.width, p.height, p.angle, p.pinX, p.pinY, p.flipX, p.flipY, p.locPinX, p.locPinY,
+                          m_events.move);
+      !s.ok()) {
+    return s;
   }
-  if (mv::Status s = read(&m_events.move); !s.ok()) return s;
   if (!loading) {
     // Writing changes nothing, though the cells' writer takes them as
     // changeable.
@@ -127,10 +128,7 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
     if (mv::Status s = rare.resize.Serialize(ar); !s.ok()) return s;
     if (mv::Status s = rare.dblClick.Serialize(ar); !s.ok()) return s;
   } else {
-    const auto readRare = [&](mv::RareEventCells& rare) {
-      if (mv::Status s = read(&rare.resize); !s.ok()) return s;
-      return read(&rare.dblClick);
-    };
+    const auto readRare = [&](mv::RareEventCells& rare) { return read(rare.resize, rare.dblClick); };
     if (mv::Status s = mv::ReadLazyBlock(m_events.rare, readRare,
                                          [](const mv::RareEventCells& rare) { return rare.IsDefault(); });
         !s.ok()) {
@@ -147,9 +145,7 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
     ar.Out().U8(hasEnds ? 1 : 0);
   }
   if (hasEnds) {
-    for (CMVProperty* cell : {&p.ends->beginX, &p.ends->beginY, &p.ends->endX, &p.ends->endY}) {
-      if (mv::Status s = read(cell); !s.ok()) return s;
-    }
+    if (mv::Status s = read(p.ends->beginX, p.ends->beginY, p.ends->endX, p.ends->endY); !s.ok()) return s;
   }
   bool hasGlue = m_connect != nullptr;
   if (loading) {
@@ -160,10 +156,8 @@ mv::Status CMVPlaceObject::Serialize(mv::ObjectStream& ar) {
     ar.Out().U8(hasGlue ? 1 : 0);
   }
   if (hasGlue) {
-    for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&m_connect->objBegin, &m_connect->objEnd,
-                                                                 &m_connect->typeBegin, &m_connect->typeEnd}) {
-      if (mv::Status s = cell->Serialize(ar); !s.ok()) return s;
-    }
+    CMVConnectCells& c = *m_connect;
+    if (mv::Status s = mv::cell::SerializeEach(ar, c.objBegin, c.objEnd, c.typeBegin, c.typeEnd); !s.ok()) return s;
   }
   return loading ? ar.Check() : mv::Status::Ok();
 }

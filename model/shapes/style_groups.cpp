@@ -1,6 +1,6 @@
 #include "model/shapes/style_groups.h"
 
-#include <initializer_list>
+#include <cstddef>
 
 #include "core/object_stream.h"
 #include "core/si_owner.h"
@@ -9,25 +9,28 @@ namespace {
 
 // A cell as stored: a formula goes out with its references turned into
 // identifiers (on a copy, so the live formula stays bound).
-mv::Status SerializeCell(CMVSIOwner& owner, CMVProperty& cell, mv::ObjectStream& ar) {
+template <class Cell>
+mv::Status SerializeCell(CMVSIOwner& owner, Cell& cell, mv::ObjectStream& ar) {
   if (ar.IsLoading() || !cell.HasFormula()) return cell.Serialize(ar);
   auto copy = cell.Clone();
   (void)owner.UnbindReferences(copy->GetFormula());
   return copy->Serialize(ar);
 }
 
-// The group's cells in stored order; the alpha cells (the last `alphaCount`)
-// are absent from files of version 1004 and older.
-mv::Status SerializeGroup(CMVSIOwner& owner, mv::ObjectStream& ar, std::initializer_list<CMVProperty*> cells,
-                          std::size_t alphaCount) {
+// The group's cells in stored order, through their final classes (every
+// object stores its groups); the alpha cells (the last `alphaCount`) are
+// absent from files of version 1004 and older.
+template <class... Cells>
+mv::Status SerializeGroup(CMVSIOwner& owner, mv::ObjectStream& ar, std::size_t alphaCount, Cells&... cells) {
   const bool withAlpha = !ar.IsLoading() || ar.Version() > mv::kFormatVersionNoAlpha;
-  const std::size_t count = withAlpha ? cells.size() : cells.size() - alphaCount;
-  std::size_t i = 0;
-  for (CMVProperty* cell : cells) {
-    if (i++ == count) break;
-    if (mv::Status s = SerializeCell(owner, *cell, ar); !s.ok()) return s;
-  }
-  return mv::Status::Ok();
+  std::size_t left = withAlpha ? sizeof...(Cells) : sizeof...(Cells) - alphaCount;
+  return mv::cell::EachCell(
+      [&](auto& cell) {
+        if (left == 0) return mv::Status::Ok();
+        --left;
+        return SerializeCell(owner, cell, ar);
+      },
+      cells...);
 }
 
 }  // namespace
@@ -74,7 +77,7 @@ void CMVPropPen::CopyFrom(const CMVPropPen& other) {
 }
 
 mv::Status CMVPropPen::Serialize(CMVSIOwner& owner, mv::ObjectStream& ar) {
-  mv::Status s = SerializeGroup(owner, ar, {&linePattern, &lineWeight, &lineColor, &lineAlpha}, 1);
+  mv::Status s = SerializeGroup(owner, ar, 1, linePattern, lineWeight, lineColor, lineAlpha);
   if (ar.IsLoading()) Changed();
   return s;
 }
@@ -135,7 +138,7 @@ void CMVPropBrush::CopyFrom(const CMVPropBrush& other) {
 }
 
 mv::Status CMVPropBrush::Serialize(CMVSIOwner& owner, mv::ObjectStream& ar) {
-  mv::Status s = SerializeGroup(owner, ar, {&patColor, &fillColor, &pattern, &patAlpha, &fillAlpha}, 2);
+  mv::Status s = SerializeGroup(owner, ar, 2, patColor, fillColor, pattern, patAlpha, fillAlpha);
   if (ar.IsLoading()) Changed();
   return s;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/object_stream.h"
 #include "core/undo_manager.h"
@@ -592,6 +594,28 @@ TEST_F(PaintTest, SettingCellsAreMadeOnTheFirstWriteOnly) {
     EXPECT_EQ(read.HasSettingCells(), made);
     EXPECT_EQ(read.CanDelete(), !made);
     EXPECT_TRUE(read.Misc().showText.GetBool());
+  }
+}
+
+// The settings cells keep their place in the stored form, which is not the
+// order of their numbers (the flip locks come before the vertex lock): each
+// cell changed alone changes the stored bytes last at a later offset than
+// the one stored before it.
+TEST_F(PaintTest, SettingCellsStoreInTheirFileOrder) {
+  const std::vector<std::uint8_t> plain = Stored(*Make());
+  std::ptrdiff_t previous = 0;
+  for (int number : {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 66, 67, 65, 68, 69, 70, 71, 72, 73, 143, 144, 145}) {
+    auto o = Make();
+    CMVProperty* cell = o->GetCell(number, 0, 0);
+    ASSERT_NE(cell, nullptr) << number;
+    cell->SetInt(cell->GetInt() == 0 ? 1 : 0);
+    const std::vector<std::uint8_t> changed = Stored(*o);
+    ASSERT_EQ(changed.size(), plain.size()) << number;
+    const std::ptrdiff_t fromEnd = std::mismatch(plain.rbegin(), plain.rend(), changed.rbegin()).first - plain.rbegin();
+    ASSERT_LT(fromEnd, std::ssize(plain)) << number << " changed nothing stored";
+    const std::ptrdiff_t at = std::ssize(plain) - 1 - fromEnd;
+    EXPECT_GT(at, previous) << number;
+    previous = at;
   }
 }
 
