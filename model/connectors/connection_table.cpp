@@ -159,7 +159,11 @@ const CMVConnectionTable::Entry* CMVConnectionTable::FindEntry(std::int32_t conn
 }
 
 CMVConnectionTable::Entry& CMVConnectionTable::FindOrInsert(std::int32_t connector) {
-  auto it = LowerBound(connector);
+  // A read page files its connectors in id order, each end in turn: the
+  // entry wanted is then the last or goes after it.
+  if (!m_entries.empty() && m_entries.back().connector == connector) return m_entries.back();
+  const bool last = m_entries.empty() || IdLess(m_entries.back().connector, connector);
+  auto it = last ? m_entries.end() : LowerBound(connector);
   if (it != m_entries.end() && it->connector == connector) return *it;
   Entry entry;
   entry.connector = connector;

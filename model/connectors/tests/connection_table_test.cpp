@@ -24,9 +24,12 @@ TEST(ConnectionTable, RecordsStaySortedAndGoWhenBothEndsAreFree) {
   table.SetBeginTarget(10, 2);
   table.SetEndTarget(10, 3);
   table.SetEndTarget(20, 2);
+  // Then in order, as a read page files them: after the last, then on it.
+  table.SetBeginTarget(-3, 4);
+  table.SetEndTarget(-3, 5);
   Ids order;
   for (const auto& e : table.Entries()) order.push_back(e.connector);
-  EXPECT_EQ(order, (Ids{10, 20, 30, -5}));
+  EXPECT_EQ(order, (Ids{10, 20, 30, -5, -3}));
 
   struct Case {
     const char* name;
@@ -39,6 +42,7 @@ TEST(ConnectionTable, RecordsStaySortedAndGoWhenBothEndsAreFree) {
       {"end only", 20, -1, 2},
       {"begin only", 30, 1, -1},
       {"large id", -5, -1, 1},
+      {"filed last", -3, 4, 5},
       {"no entry", 99, -1, -1},
   };
   for (const Case& c : kCases) {
@@ -57,7 +61,7 @@ TEST(ConnectionTable, RecordsStaySortedAndGoWhenBothEndsAreFree) {
   table.ClearEndTarget(99);
   table.Reverse(99, nullptr);
   table.RemoveEntry(98);
-  EXPECT_EQ(table.Entries().size(), 3u);
+  EXPECT_EQ(table.Entries().size(), 4u);
   EXPECT_EQ(table.GetEndTarget(20), 2);
 }
 
