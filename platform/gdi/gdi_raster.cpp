@@ -377,29 +377,50 @@ class RasterDevice final : public Device {
     }
     const bool drawOn = paint.type != Paint::Type::kNone, drawOff = gapPaint.type != Paint::Type::kNone;
     if ((!drawOn && !(drawOff && period > 0)) || st.rop2 == R2_NOP) return true;
-    // Made once for all the lines: a selection frame is four of them.
-    const Painter on(m_t, drawOn ? paint : gapPaint, st.rop2);
-    const std::optional<Painter> off = period > 0 && drawOff && drawOn
-                                           ? std::optional<Painter>(std::in_place, m_t, gapPaint, st.rop2)
-                                           : std::nullopt;
+    AxisPainters painters{m_t, drawOn ? paint : gapPaint, period > 0 && drawOff && drawOn ? &gapPaint : nullptr,
+                          st.rop2};
     AxisClip clip;
     if (st.clip != nullptr) {
       clip.region = st.clip;
       clip.extent = st.clip->Box();
       // Each line's pixels lie in the box of all the ends: when the clip
-      // holds that box, no line needs testing against it.
-      RECT all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-      for (const std::array<int, 4>& end : ends) {
-        all.left = std::min({all.left, LONG(end[0]), LONG(end[2])});
-        all.top = std::min({all.top, LONG(end[1]), LONG(end[3])});
-        all.right = std::max({all.right, LONG(end[0]) + 1, LONG(end[2]) + 1});
-        all.bottom = std::max({all.bottom, LONG(end[1]) + 1, LONG(end[3]) + 1});
+      // holds that box, no line needs testing against it. A lone line (a
+      // grid line) is tested alone, after what lies past the clip's extent.
+      if (ends.size() > 1) {
+        RECT all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const std::array<int, 4>& end : ends) {
+          all.left = std::min({all.left, LONG(end[0]), LONG(end[2])});
+          all.top = std::min({all.top, LONG(end[1]), LONG(end[3])});
+          all.right = std::max({all.right, LONG(end[0]) + 1, LONG(end[2]) + 1});
+          all.bottom = std::max({all.bottom, LONG(end[1]) + 1, LONG(end[3]) + 1});
+        }
+        clip.holdsAll = st.clip->Overlap(all) == PIXMAN_REGION_IN;
       }
-      clip.holdsAll = st.clip->Overlap(all) == PIXMAN_REGION_IN;
     }
-    for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, drawnAt, period, drawOn, on, off, clip);
+    for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, drawnAt, period, drawOn, painters, clip);
     return true;
   }
+
+  // The painters of StrokeAxisLine's lines, made when the first line that
+  // draws needs them and kept for the others: a selection frame is four.
+  // `On` paints the pattern's drawn places (its gaps when only they are
+  // painted), `Off` the gaps when both are, or is null.
+  struct AxisPainters {
+    const Target& target;
+    const Paint& onPaint;
+    const Paint* offPaint;
+    int rop2;
+    std::optional<Painter> on = std::nullopt, off = std::nullopt;
+
+    const Painter& On() {
+      if (!on) on.emplace(target, onPaint, rop2);
+      return *on;
+    }
+    const Painter* Off() {
+      if (offPaint != nullptr && !off) off.emplace(target, *offPaint, rop2);
+      return off ? &*off : nullptr;
+    }
+  };
 
   // The clip of StrokeAxisLine's lines: none, or its region, the region's
   // extent and whether it holds every line.
@@ -410,10 +431,9 @@ class RasterDevice final : public Device {
   };
 
   // One line of StrokeAxisLine from its rounded ends, checked to lie along an
-  // axis. `on` paints the pattern's drawn places (its gaps when `drawOn` is
-  // false and only they are painted), `off` the gaps when both are.
+  // axis; `drawOn` when the pattern's drawn places are painted.
   void StrokeAxisSegment(const std::array<int, 4>& ends, const std::array<bool, kMaxPeriod>& drawnAt, int period,
-                         bool drawOn, const Painter& on, const std::optional<Painter>& off, const AxisClip& axisClip) {
+                         bool drawOn, AxisPainters& painters, const AxisClip& axisClip) {
     int x0 = ends[0], y0 = ends[1], x1 = ends[2], y1 = ends[3];
     long long skipped = 0;
     bool endClipped = false;
@@ -446,6 +466,7 @@ class RasterDevice final : public Device {
                                  axisClip.region->Overlap(box) != PIXMAN_REGION_IN
                              ? axisClip.region
                              : nullptr;
+    const Painter& on = painters.On();
     if (period == 0 && clip == nullptr) {
       if (vertical) on.Column(across, lo, hi);
       else on.Span(across, lo, hi);
@@ -454,6 +475,7 @@ class RasterDevice final : public Device {
     // The place in the pattern of the pixel at `lo`: the walk's steps from
     // its start, after those clipping cut off; it moves by `direction` the
     // other way as the pixels go up.
+    const Painter* off = painters.Off();
     const int step = period > 0 ? (direction > 0 ? 1 : period - 1) : 0;
     int phase = period > 0 ? int((skipped + std::llabs(lo - start)) % period) : 0;
     const auto next = [&] { phase = phase + step >= period ? phase + step - period : phase + step; };
