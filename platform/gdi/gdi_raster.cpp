@@ -375,13 +375,65 @@ class RasterDevice final : public Device {
       if (period + dash[i] > kMaxPeriod) return false;
       for (int k = 0; k < dash[i]; ++k) drawnAt[size_t(period++)] = i % 2 == 0;
     }
-    for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, drawnAt, period, paint, gapPaint, st);
+    const bool drawOn = paint.type != Paint::Type::kNone, drawOff = gapPaint.type != Paint::Type::kNone;
+    if ((!drawOn && !(drawOff && period > 0)) || st.rop2 == R2_NOP) return true;
+    AxisPainters painters{m_t, drawOn ? paint : gapPaint, period > 0 && drawOff && drawOn ? &gapPaint : nullptr,
+                          st.rop2};
+    AxisClip clip;
+    if (st.clip != nullptr) {
+      clip.region = st.clip;
+      clip.extent = st.clip->Box();
+      // Each line's pixels lie in the box of all the ends: when the clip
+      // holds that box, no line needs testing against it. A lone line (a
+      // grid line) is tested alone, after what lies past the clip's extent.
+      if (ends.size() > 1) {
+        RECT all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const std::array<int, 4>& end : ends) {
+          all.left = std::min({all.left, LONG(end[0]), LONG(end[2])});
+          all.top = std::min({all.top, LONG(end[1]), LONG(end[3])});
+          all.right = std::max({all.right, LONG(end[0]) + 1, LONG(end[2]) + 1});
+          all.bottom = std::max({all.bottom, LONG(end[1]) + 1, LONG(end[3]) + 1});
+        }
+        clip.holdsAll = st.clip->Overlap(all) == PIXMAN_REGION_IN;
+      }
+    }
+    for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, drawnAt, period, drawOn, painters, clip);
     return true;
   }
 
-  // One line of StrokeAxisLine from its rounded ends, checked to lie along an axis.
+  // The painters of StrokeAxisLine's lines, made when the first line that
+  // draws needs them and kept for the others: a selection frame is four.
+  // `On` paints the pattern's drawn places (its gaps when only they are
+  // painted), `Off` the gaps when both are, or is null.
+  struct AxisPainters {
+    const Target& target;
+    const Paint& onPaint;
+    const Paint* offPaint;
+    int rop2;
+    std::optional<Painter> on = std::nullopt, off = std::nullopt;
+
+    const Painter& On() {
+      if (!on) on.emplace(target, onPaint, rop2);
+      return *on;
+    }
+    const Painter* Off() {
+      if (offPaint != nullptr && !off) off.emplace(target, *offPaint, rop2);
+      return off ? &*off : nullptr;
+    }
+  };
+
+  // The clip of StrokeAxisLine's lines: none, or its region, the region's
+  // extent and whether it holds every line.
+  struct AxisClip {
+    const Region* region = nullptr;
+    RECT extent{};
+    bool holdsAll = false;
+  };
+
+  // One line of StrokeAxisLine from its rounded ends, checked to lie along an
+  // axis; `drawOn` when the pattern's drawn places are painted.
   void StrokeAxisSegment(const std::array<int, 4>& ends, const std::array<bool, kMaxPeriod>& drawnAt, int period,
-                         const Paint& paint, const Paint& gapPaint, const DrawState& st) {
+                         bool drawOn, AxisPainters& painters, const AxisClip& axisClip) {
     int x0 = ends[0], y0 = ends[1], x1 = ends[2], y1 = ends[3];
     long long skipped = 0;
     bool endClipped = false;
@@ -399,38 +451,37 @@ class RasterDevice final : public Device {
     const int across = vertical ? x0 : y0;
     if (across < 0 || across >= (vertical ? m_t.width : m_t.height)) return;
     int lo = int(std::max<long long>(from, 0)), hi = int(std::min<long long>(to + 1, limit));
-    if (st.clip != nullptr) {
+    if (axisClip.region != nullptr) {
       // Nothing past the clip's extent is drawn: what remains of the line
       // may then lie wholly inside it.
-      const RECT extent = st.clip->Box();
+      const RECT& extent = axisClip.extent;
       if (across < (vertical ? extent.left : extent.top) || across >= (vertical ? extent.right : extent.bottom))
         return;
       lo = std::max<int>(lo, vertical ? extent.top : extent.left);
       hi = std::min<int>(hi, vertical ? extent.bottom : extent.right);
     }
-    if (lo >= hi || st.rop2 == R2_NOP) return;
+    if (lo >= hi) return;
     const RECT box = vertical ? RECT{across, lo, across + 1, hi} : RECT{lo, across, hi, across + 1};
-    const Region* clip = st.clip != nullptr && st.clip->Overlap(box) != PIXMAN_REGION_IN ? st.clip : nullptr;
-    const bool drawOn = paint.type != Paint::Type::kNone, drawOff = gapPaint.type != Paint::Type::kNone;
-    if (!drawOn && !(drawOff && period > 0)) return;
-    const Painter on(m_t, drawOn ? paint : gapPaint, st.rop2);
+    const Region* clip = axisClip.region != nullptr && !axisClip.holdsAll &&
+                                 axisClip.region->Overlap(box) != PIXMAN_REGION_IN
+                             ? axisClip.region
+                             : nullptr;
+    const Painter& on = painters.On();
     if (period == 0 && clip == nullptr) {
       if (vertical) on.Column(across, lo, hi);
       else on.Span(across, lo, hi);
       return;
     }
-    const std::optional<Painter> off = period > 0 && drawOff && drawOn
-                                           ? std::optional<Painter>(std::in_place, m_t, gapPaint, st.rop2)
-                                           : std::nullopt;
     // The place in the pattern of the pixel at `lo`: the walk's steps from
     // its start, after those clipping cut off; it moves by `direction` the
     // other way as the pixels go up.
+    const Painter* off = painters.Off();
     const int step = period > 0 ? (direction > 0 ? 1 : period - 1) : 0;
     int phase = period > 0 ? int((skipped + std::llabs(lo - start)) % period) : 0;
     const auto next = [&] { phase = phase + step >= period ? phase + step - period : phase + step; };
     // A dotted frame in one colour, wholly inside the clip, the gaps left
     // as they are: the drawn places are stored directly.
-    if (std::uint32_t colour = 0; clip == nullptr && drawOn && !drawOff && on.Copies(colour)) {
+    if (std::uint32_t colour = 0; clip == nullptr && drawOn && !off && on.Copies(colour)) {
       std::uint8_t* at = reinterpret_cast<std::uint8_t*>(vertical ? m_t.Row32(lo) + across : m_t.Row32(across) + lo);
       const std::ptrdiff_t advance = vertical ? m_t.stride : std::ptrdiff_t(sizeof colour);
       for (int k = lo; k < hi; ++k, at += advance) {

@@ -98,6 +98,21 @@ TEST(AxisLines, GiveThePixelsOfTheWalk) {
   EXPECT_GT(drawn, 700);
 }
 
+// The clips of DrawSeveral: none; a rectangle the lines cross; one around
+// them all; a ring that holds some lines whole but not the box of them all.
+HRGN SeveralClip(int clip) {
+  if (clip == 1) return CreateRectRgn(8, 4, 30, 25);
+  if (clip == 2) return CreateRectRgn(-30, -30, 70, 60);
+  if (clip == 3) {
+    HRGN ring = CreateRectRgn(0, 0, 40, 30);
+    HRGN hole = CreateRectRgn(14, 8, 28, 20);
+    CombineRgn(ring, ring, hole, RGN_DIFF);
+    DeleteObject(hole);
+    return ring;
+  }
+  return nullptr;
+}
+
 // Several segments stroked in one call, crossing and overlapping one another
 // (a frame of no width among them): as lines alone (a PolyPolyline call)
 // and through the walk (the same path with a lone point).
@@ -105,7 +120,7 @@ std::string DrawSeveral(const Style& style, bool opaque, int rop, int clip, bool
   Canvas c(40, 30);
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) c.Row(y)[x] = 0xFF000000u | std::uint32_t(x * 6) << 8 | std::uint32_t(y * 8);
-  HRGN region = clip == 1 ? CreateRectRgn(8, 4, 30, 25) : nullptr;
+  HRGN region = SeveralClip(clip);
   if (region) SelectClipRgn(c.dc(), region);
   HPEN pen = MakePen(style, RGB(200, 30, 90));
   HGDIOBJ old = SelectObject(c.dc(), pen);
@@ -137,7 +152,7 @@ TEST(AxisLines, SeveralInOneCallGiveThePixelsOfTheWalk) {
   for (const Style& style : Styles())
     for (const bool opaque : {false, true})
       for (const int rop : {R2_COPYPEN, R2_MERGEPEN, R2_XORPEN, R2_NOT})
-        for (const int clip : {0, 1})
+        for (const int clip : {0, 1, 2, 3})
           ASSERT_EQ(DrawSeveral(style, opaque, rop, clip, false), DrawSeveral(style, opaque, rop, clip, true))
               << style.name << (opaque ? ", opaque" : "") << ", rop " << rop << ", clip " << clip;
 }
