@@ -120,6 +120,12 @@ void NearbyConnectorIndex::PlaceGrid(const std::vector<MVDRect>& rects) {
   if (!sizes.empty()) {
     std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
     m_cell = std::max(sizes[sizes.size() / 2], 1.0);
+  } else if (any) {
+    // Connectors that are all points (read, their extents not yet made)
+    // have no typical size: a cell a connector keeps the filings few when
+    // they grow, where the finest grid allowed filed each in several.
+    const double width = right - left, height = bottom - top, count = static_cast<double>(rects.size());
+    m_cell = std::max({std::sqrt(width * height / count), std::max(width, height) / count, 1.0});
   }
   m_left = left;
   m_top = top;

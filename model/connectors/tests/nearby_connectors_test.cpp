@@ -174,6 +174,42 @@ TEST_F(NearbyConnectors, AnswerAsThePageWalkOnASparsePage) {
   ExpectSameAnswers(scene, "after moves between the far places");
 }
 
+// Connectors that are all points when the index opens, as a drawing read
+// before its connectors' extents are made, then take their lengths one at a
+// time between questions, as each settles: a connector is found at the
+// bounds it has when asked, not those it was first filed with.
+TEST_F(NearbyConnectors, AnswerAsThePageWalkWhilePointsGrowOneByOne) {
+  struct Grown {
+    CMVSmartConnector* connector;
+    MVDRect ends;
+    std::vector<CMVRoutePoint> route;
+  };
+  std::vector<Grown> grown;
+  for (std::size_t i = 0; i < scene.connectors.size(); ++i) {
+    CMVSmartConnector& c = *scene.connectors[i];
+    const CMVEndPointCells& e = *c.GetEndPointCells();
+    grown.push_back({&c, MVDRect(e.beginX.GetDouble(), e.beginY.GetDouble(), e.endX.GetDouble(), e.endY.GetDouble()),
+                     c.GetRoute()});
+    c.PlaceAndGlueBegin(grown.back().ends.left, grown.back().ends.top, grown.back().ends.left,
+                        grown.back().ends.top, CMVGlueTarget{});
+    c.SetRoute({c.GetRoute().front(), c.GetRoute().front()});
+    const MVDRect point = c.GetPageBounds();
+    ASSERT_LT(std::max(point.Width(), point.Height()), 50) << "connector " << i << " is about a point";
+  }
+  NearbyConnectorIndex index(scene.page);
+  ExpectSameAnswers(scene, "all points");
+  for (std::size_t i = 0; i < grown.size(); ++i) {
+    auto& [c, ends, route] = grown[i];
+    c->PlaceAndGlueBegin(ends.left, ends.top, ends.right, ends.bottom, CMVGlueTarget{});
+    c->SetRoute(route);
+    std::vector<CMVSmartConnector*> found;
+    c->CollectNearbyConnectors(found);
+    EXPECT_EQ(found, Walked(scene, *c)) << "connector " << i << " at its grown bounds";
+    if (i % 16 == 0) ExpectSameAnswers(scene, "while growing");
+  }
+  ExpectSameAnswers(scene, "all grown");
+}
+
 void SettleRoute(CMVSmartConnector& c) {
   std::vector<MVDPoint> ignored;
   c.GetRoutePolyline(ignored);
