@@ -125,9 +125,15 @@ CMVPlaceObject* CMVSmartConnector::LoadEndObject(bool atBegin) {
 }
 
 int CMVSmartConnector::AutoDirection(bool forBegin, CMVPlaceObject* object, int routeType) {
-  const MVDPoint own = EndPointOnPage(forBegin), other = EndPointOnPage(!forBegin);
-  if (object == nullptr) return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+  // The end points are found only where the direction needs them: a fixed
+  // side needs neither, most glued ends only their own.
+  const auto towardOther = [&](const MVDPoint& own) {
+    const MVDPoint other = EndPointOnPage(!forBegin);
+    return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+  };
+  if (object == nullptr) return towardOther(EndPointOnPage(forBegin));
   if (routeType >= 1 && routeType <= 4) return mv::FacingDirection(*object, routeType);
+  const MVDPoint own = EndPointOnPage(forBegin);
   const double w = object->GetWidth(), h = object->GetHeight();
   const MVDPoint centre = object->LocalToWorld(MVDPoint{w / 2, h / 2});
   if (routeType == kAutomatic) {
@@ -135,7 +141,7 @@ int CMVSmartConnector::AutoDirection(bool forBegin, CMVPlaceObject* object, int 
     // A whole-shape glue keeps its glued-id formula; a point glue has none.
     const bool wholeShape = c && (forBegin ? c->objBegin.HasFormula() : c->objEnd.HasFormula());
     if (wholeShape) return mv::DirectionOfVector(own.x - centre.x, own.y - centre.y);
-    return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+    return towardOther(own);
   }
   const MVDPoint p = object->WorldToLocal(own);
   MVDPoint from{0, 0};
@@ -158,7 +164,7 @@ int CMVSmartConnector::AutoDirection(bool forBegin, CMVPlaceObject* object, int 
       decided = false;
     }
   }
-  if (!decided) return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+  if (!decided) return towardOther(own);
   const MVDPoint f = object->LocalToWorld(from);
   return mv::DirectionOfVector(own.x - f.x, own.y - f.y);
 }
