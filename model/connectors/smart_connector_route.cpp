@@ -32,6 +32,31 @@ MVDPoint LocalSidePoint(const CMVPlaceObject& shape, int side, double clearance)
   }
 }
 
+// The point a side's attachment looks from, on the page.
+MVDPoint SidePointOnPage(const CMVPlaceObject& shape, int side, double clearance) {
+  return shape.LocalToWorld(LocalSidePoint(shape, side, clearance));
+}
+
+// A shape the route keeps clear of: its page bounds, and those widened by
+// the clearance.
+mv::RouteObstacle ObstacleOf(CMVPlaceObject& object, double clearance) {
+  mv::RouteObstacle o;
+  o.id = static_cast<std::int32_t>(object.GetObjectIdValue());
+  o.plain = ToRoute(object.GetBoundsIn(nullptr));
+  o.rect = {o.plain.x0 - clearance, o.plain.y0 - clearance, o.plain.x1 + clearance, o.plain.y1 + clearance};
+  return o;
+}
+
+bool RoutedThrough(const std::vector<std::int32_t>* list, std::int32_t id) {
+  return list && std::find(list->begin(), list->end(), id) != list->end();
+}
+
+// Whether shapes other than the end objects are obstacles of a glued
+// connector; three legs keep only the end objects.
+bool RoutesAroundShapes(const CMVSmartConnector& connector, const mv::IConnectorSettings* settings) {
+  return connector.IsRouteAround() && (settings == nullptr || settings->GetMaxNumOfLegs() != 3);
+}
+
 // Side codes (0 bottom, 1 top, 2 left, 3 right) to the route type of the
 // side they name (4 down, 2 up, 1 left, 3 right); anything else automatic.
 int SideToRouteType(int side) {
@@ -100,9 +125,15 @@ CMVPlaceObject* CMVSmartConnector::LoadEndObject(bool atBegin) {
 }
 
 int CMVSmartConnector::AutoDirection(bool forBegin, CMVPlaceObject* object, int routeType) {
-  const MVDPoint own = EndPointOnPage(forBegin), other = EndPointOnPage(!forBegin);
-  if (object == nullptr) return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+  // The end points are found only where the direction needs them: a fixed
+  // side needs neither, most glued ends only their own.
+  const auto towardOther = [&](const MVDPoint& own) {
+    const MVDPoint other = EndPointOnPage(!forBegin);
+    return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+  };
+  if (object == nullptr) return towardOther(EndPointOnPage(forBegin));
   if (routeType >= 1 && routeType <= 4) return mv::FacingDirection(*object, routeType);
+  const MVDPoint own = EndPointOnPage(forBegin);
   const double w = object->GetWidth(), h = object->GetHeight();
   const MVDPoint centre = object->LocalToWorld(MVDPoint{w / 2, h / 2});
   if (routeType == kAutomatic) {
@@ -110,7 +141,7 @@ int CMVSmartConnector::AutoDirection(bool forBegin, CMVPlaceObject* object, int 
     // A whole-shape glue keeps its glued-id formula; a point glue has none.
     const bool wholeShape = c && (forBegin ? c->objBegin.HasFormula() : c->objEnd.HasFormula());
     if (wholeShape) return mv::DirectionOfVector(own.x - centre.x, own.y - centre.y);
-    return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+    return towardOther(own);
   }
   const MVDPoint p = object->WorldToLocal(own);
   MVDPoint from{0, 0};
@@ -133,7 +164,7 @@ int CMVSmartConnector::AutoDirection(bool forBegin, CMVPlaceObject* object, int 
       decided = false;
     }
   }
-  if (!decided) return mv::DirectionOfVector(other.x - own.x, other.y - own.y);
+  if (!decided) return towardOther(own);
   const MVDPoint f = object->LocalToWorld(from);
   return mv::DirectionOfVector(own.x - f.x, own.y - f.y);
 }
@@ -150,20 +181,13 @@ bool CMVSmartConnector::PrepareEngine(mv::RouteEngine& engine, int typeBegin, in
   engine.area = mv::RouteRect::Spanning(engine.beginPoint, engine.endPoint);
   mv::IConnectorSettings* settings = Settings();
   const double clearance = settings ? settings->GetMinDistToShapes() : 40.0;
-  const auto entry = [&](CMVPlaceObject& object) {
-    mv::RouteObstacle o;
-    o.id = static_cast<std::int32_t>(object.GetObjectIdValue());
-    o.plain = ToRoute(object.GetBoundsIn(nullptr));
-    o.rect = {o.plain.x0 - clearance, o.plain.y0 - clearance, o.plain.x1 + clearance, o.plain.y1 + clearance};
-    return o;
-  };
   if (endObject) {
     engine.endIndex = static_cast<int>(engine.obstacles.size());
-    engine.obstacles.push_back(entry(*endObject));
+    engine.obstacles.push_back(ObstacleOf(*endObject, clearance));
   }
   if (beginObject && beginObject != endObject) {
     engine.beginIndex = static_cast<int>(engine.obstacles.size());
-    engine.obstacles.push_back(entry(*beginObject));
+    engine.obstacles.push_back(ObstacleOf(*beginObject, clearance));
   } else if (beginObject) {
     engine.beginIndex = engine.endIndex;
   }
@@ -172,10 +196,7 @@ bool CMVSmartConnector::PrepareEngine(mv::RouteEngine& engine, int typeBegin, in
   auto* table = dynamic_cast<CMVConnectionTable*>(m_owner->GetConnectionTable());
   const std::int32_t own = static_cast<std::int32_t>(GetObjectIdValue());
   const std::vector<std::int32_t>* excluded = table ? table->GetObstacleList(own) : nullptr;
-  const auto isExcluded = [&](std::int32_t id) {
-    return excluded && std::find(excluded->begin(), excluded->end(), id) != excluded->end();
-  };
-  if ((beginObject || endObject) && IsRouteAround() && (settings == nullptr || settings->GetMaxNumOfLegs() != 3)) {
+  if ((beginObject || endObject) && RoutesAroundShapes(*this, settings)) {
     struct Candidate {
       CMVPaint* object;
       mv::RouteObstacle obstacle;
@@ -186,8 +207,8 @@ bool CMVSmartConnector::PrepareEngine(mv::RouteEngine& engine, int typeBegin, in
       if (m == this || m == beginObject || m == endObject || m->IsOneDimensional()) continue;
       if (m->GetLayer() != GetLayer()) continue;
       if (settings != nullptr && settings->GetPassThroughGroups() && m->AsMasterGroup() != nullptr) continue;
-      mv::RouteObstacle o = entry(*m);
-      if (isExcluded(o.id)) continue;
+      mv::RouteObstacle o = ObstacleOf(*m, clearance);
+      if (RoutedThrough(excluded, o.id)) continue;
       candidates.push_back({m, o, false});
     }
     const mv::RouteObstacle* beginEntry = engine.beginIndex >= 0 ? &engine.obstacles[engine.beginIndex] : nullptr;
@@ -215,7 +236,7 @@ bool CMVSmartConnector::PrepareEngine(mv::RouteEngine& engine, int typeBegin, in
       }
     }
   }
-  for (mv::RouteObstacle& o : engine.obstacles) o.excluded = isExcluded(o.id);
+  for (mv::RouteObstacle& o : engine.obstacles) o.excluded = RoutedThrough(excluded, o.id);
   // Kept segments stay inside the area.
   for (std::size_t i = 1; i < m_route.size(); ++i) {
     if (!(m_route[i].flags & CMVRoutePoint::kUserPlaced)) continue;
@@ -379,18 +400,29 @@ int CMVSmartConnector::ChooseSide(bool forBegin) {
   CMVPlaceObject* object = LoadEndObject(forBegin);
   CMVPlaceObject* other = LoadEndObject(!forBegin);
   if (object == nullptr) return s;
+  mv::IConnectorSettings* settings = Settings();
+  const double clearance = settings ? settings->GetMinDistToShapes() : 40.0;
+  const int stored = forBegin ? table->GetBeginSide(own) : table->GetEndSide(own);
+  // Shapes not routed around leave the end objects the only obstacles: a
+  // stored side stands, without preparing the router, when the other end's
+  // shape neither covers its point nor comes within the clearance.
+  if (stored != CMVConnectionTable::kSideNone && !RoutesAroundShapes(*this, settings)) {
+    if (other == nullptr) return s;
+    const mv::RouteObstacle otherEntry = ObstacleOf(*other, clearance);
+    const bool blocked = otherEntry.rect.Contains(SidePointOnPage(*object, s, clearance)) &&
+                         !RoutedThrough(table->GetObstacleList(own), otherEntry.id);
+    if (!blocked && !ObstacleOf(*object, clearance).rect.Intersects(otherEntry.rect)) return s;
+  }
   const CMVConnectCells* c = GetConnectCellsIfAny();
   const int typeBegin = forBegin ? kAutomatic : (c ? c->typeBegin.GetByte() : 255);
   const int typeEnd = forBegin ? (c ? c->typeEnd.GetByte() : 255) : kAutomatic;
   const mv::PooledRouteEngine pooled;
   mv::RouteEngine& engine = *pooled;
   if (!PrepareEngine(engine, typeBegin, typeEnd)) return s;
-  mv::IConnectorSettings* settings = Settings();
-  const double clearance = settings ? settings->GetMinDistToShapes() : 40.0;
   const int objectIndex = forBegin ? engine.beginIndex : engine.endIndex;
   const int otherIndex = forBegin ? engine.endIndex : engine.beginIndex;
   const auto blockedBy = [&](const CMVPlaceObject& shape, int ownIndex, int side) -> int {
-    const MVDPoint p = shape.LocalToWorld(LocalSidePoint(shape, side, clearance));
+    const MVDPoint p = SidePointOnPage(shape, side, clearance);
     for (int j = 0; j < static_cast<int>(engine.obstacles.size()); ++j) {
       const mv::RouteObstacle& o = engine.obstacles[j];
       if (j != ownIndex && !o.excluded && o.rect.Contains(p)) return j;
@@ -398,7 +430,6 @@ int CMVSmartConnector::ChooseSide(bool forBegin) {
     return -1;
   };
   int blocker = blockedBy(*object, objectIndex, s);
-  const int stored = forBegin ? table->GetBeginSide(own) : table->GetEndSide(own);
   const bool apart = other == nullptr || objectIndex < 0 || otherIndex < 0 ||
                      !engine.obstacles[objectIndex].rect.Intersects(engine.obstacles[otherIndex].rect);
   if (blocker == -1 && apart && stored != CMVConnectionTable::kSideNone) return s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -655,6 +656,82 @@ TEST(SmartConnector, ABlockedSideMakesTheSideChoiceRouteTheOthers) {
   EXPECT_NE(side, CMVConnectionTable::kSideRight);
   EXPECT_GE(side, 0);
   EXPECT_LE(side, 2);
+}
+
+// The begin end's choice from each stored side (bottom, top, left, right):
+// the stored side stands unless a shape the route keeps clear of covers its
+// attachment point (clearance included) or the end shapes come within each
+// other's clearance; then the sides are routed. Box a spans (0, 0)-(100,
+// 100); a third box over its right side's point is in the way only when
+// shapes are routed around, with more than three legs, and when it is not
+// on the connector's routed-through list.
+TEST(SmartConnector, TheStoredSideStandsUnlessSomethingBlocksItOrTheEndsCrowd) {
+  struct Rect {
+    double x, y, w, h;
+  };
+  struct Case {
+    const char* name;
+    bool around;
+    std::int32_t legs;
+    Rect end;  // the end shape, or with w 0 the free end point
+    bool third;
+    bool thirdRoutedThrough;
+    std::array<int, 4> want;
+  };
+  const Rect far{600, 0, 100, 100}, farPoint{600, 50, 0, 0};
+  const Case cases[] = {
+      {"apart, nothing in the way", false, 0, far, false, false, {0, 1, 2, 3}},
+      {"apart, routed around, nothing in the way", true, 0, far, false, false, {0, 1, 2, 3}},
+      {"a third shape not routed around", false, 0, far, true, false, {0, 1, 2, 3}},
+      {"a third shape routed around", true, 0, far, true, false, {0, 1, 2, 1}},
+      {"a third shape with three legs", true, 3, far, true, false, {0, 1, 2, 3}},
+      {"a third shape routed through", true, 0, far, true, true, {0, 1, 2, 3}},
+      {"free end, a third shape not routed around", false, 0, farPoint, true, false, {0, 1, 2, 3}},
+      {"free end, a third shape routed around", true, 0, farPoint, true, false, {0, 1, 2, 1}},
+      {"ends just out of each other's clearance", false, 0, {181, 0, 100, 100}, false, false, {0, 1, 2, 3}},
+      {"an end's clearance a hair past the side's point", false, 0, {180.000000005, 0, 100, 100}, false, false,
+       {0, 1, 2, 0}},
+      {"ends within each other's clearance", false, 0, {150, 0, 100, 100}, false, false, {0, 0, 0, 0}},
+      {"ends within clearance, routed around", true, 0, {150, 0, 100, 100}, false, false, {0, 0, 0, 0}},
+      {"a tall end beside the right side", false, 0, {150, -200, 100, 500}, false, false, {0, 0, 0, 0}},
+      {"overlapping ends", false, 0, {50, 50, 100, 100}, false, false, {1, 1, 1, 1}},
+      {"both ends on one shape", false, 0, {0, 0, -1, 0}, false, false, {2, 2, 2, 2}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SmartScene scene;
+    scene.document.routeAround = k.around;
+    scene.document.maxLegs = k.legs;
+    CMVShape& a = scene.AddBox(1, 0, 0, 100, 100);
+    CMVSmartConnector* c = nullptr;
+    if (k.end.w == 0) {
+      c = &scene.AddSmart(5);
+      scene.Recalc([&] {
+        CMVEndPointCells& e = *c->GetEndPointCells();
+        e.endX.SetDouble(k.end.x);
+        c->NotifyCellSet(&e.endX);
+        e.endY.SetDouble(k.end.y);
+        c->NotifyCellSet(&e.endY);
+        c->GlueBetween(&a, nullptr);
+      });
+    } else if (k.end.w < 0) {
+      c = &scene.AddBetween(5, a, a);
+    } else {
+      c = &scene.AddBetween(5, a, scene.AddBox(2, k.end.x, k.end.y, k.end.w, k.end.h));
+    }
+    (void)c->ChooseBeginSide();
+    if (k.third) scene.AddBox(3, 120, 20, 60, 60);
+    CMVConnectionTable& table = scene.document.table;
+    if (k.thirdRoutedThrough) table.AddObstacle(5, 3);
+    for (int stored = 0; stored < 4; ++stored) {
+      table.SetBeginSide(5, stored);
+      EXPECT_EQ(c->ChooseBeginSide(), k.want[stored]) << "stored side " << stored;
+      EXPECT_EQ(table.GetBeginSide(5), k.want[stored]) << "stored side " << stored;
+    }
+    const std::vector<std::int32_t>* through = table.GetObstacleList(5);
+    ASSERT_NE(through, nullptr);
+    EXPECT_EQ(*through, k.thirdRoutedThrough ? std::vector<std::int32_t>{3} : std::vector<std::int32_t>{});
+  }
 }
 
 }  // namespace
