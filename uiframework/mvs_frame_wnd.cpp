@@ -268,14 +268,30 @@ BOOL mv::ShowPopupInFrame(CFrameWnd* frame, CMVSPopupMenu* popup) {
 
 BOOL CMVSMDIFrameWnd::OnMenuChanging(HMENU menu) {
   if (!impl.menuBar) return FALSE;
-  ::SetMenu(m_hWnd, nullptr);
+  DropWindowMenu();
   impl.menuBar->CreateFromMenu(menu ? menu : impl.defaultMenu, FALSE, FALSE);
   return TRUE;
 }
 
 void CMVSMDIFrameWnd::OnUpdateFrameMenu(HMENU alternate) {
   CMDIFrameWnd::OnUpdateFrameMenu(alternate);
-  if (impl.menuBar) ::SetMenu(m_hWnd, nullptr);
+  if (impl.menuBar) DropWindowMenu();
+}
+
+void CMVSMDIFrameWnd::DropWindowMenu() {
+  if (::GetMenu(m_hWnd)) {
+    ::SetMenu(m_hWnd, nullptr);
+    return;
+  }
+  // Setting no menu again would change the frame for nothing and repaint
+  // every window in it; of that change only the menu bar's follow-up is wanted.
+  if (impl.menuBar && impl.menuBar->GetSafeHwnd()) FollowMaximizedChild();
+}
+
+void CMVSMDIFrameWnd::FollowMaximizedChild() {
+  BOOL maximized = FALSE;
+  CMDIChildWnd* active = MDIGetActive(&maximized);
+  impl.menuBar->SetChildMaximized(active && maximized, maximized ? active : nullptr, TRUE);
 }
 
 BOOL CMVSMDIFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
@@ -310,11 +326,7 @@ LRESULT CMVSMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
   // The MDI client tells the frame of a child maximised or restored by a
   // position change: the menu bar carries the maximised child's buttons.
-  if (message == WM_WINDOWPOSCHANGED && impl.menuBar && impl.menuBar->GetSafeHwnd()) {
-    BOOL maximized = FALSE;
-    CMDIChildWnd* active = MDIGetActive(&maximized);
-    impl.menuBar->SetChildMaximized(active && maximized, maximized ? active : nullptr, TRUE);
-  }
+  if (message == WM_WINDOWPOSCHANGED && impl.menuBar && impl.menuBar->GetSafeHwnd()) FollowMaximizedChild();
   return result;
 }
 

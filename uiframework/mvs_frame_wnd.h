@@ -100,6 +100,10 @@ class CMVSMDIFrameWnd : public CMDIFrameWnd, public CMVSFrameHooks {
   // Copies the window list that the MDI client keeps in windowMenuPopup
   // into a popup that shows the window commands.
   void MergeWindowList(CMVSPopupMenu* popup);
+  // The menu bar carries the buttons of a maximised child, or none.
+  void FollowMaximizedChild();
+  // Takes the window menu off the frame, which the menu bar stands in for.
+  void DropWindowMenu();
 };
 
 class CMVSFrameWnd : public CFrameWnd, public CMVSFrameHooks {

@@ -197,6 +197,8 @@ class CMVSToolBar : public CControlBar {
   virtual int GetColumnWidth() const;
   virtual CSize CalcSize(BOOL verticalDock);
   int WrapButtons(int width, int height);
+  // The same with the bar's layout context taken already.
+  int WrapButtons(CDC& dc, int width, int height);
   int SizeToolBar(int length, BOOL vertical);
   virtual CSize CalcLayout(DWORD mode, int length = -1);
   virtual int MeasureLabelHeight();

@@ -117,8 +117,12 @@ CSize CMVSToolBar::CalcSize(BOOL verticalDock) {
 }
 
 int CMVSToolBar::WrapButtons(int width, int height) {
+  LayoutDC dc(this, LayoutFont(!IsHorizontal()));
+  return WrapButtons(dc, width, height);
+}
+
+int CMVSToolBar::WrapButtons(CDC& dc, int width, int height) {
   const BOOL horizontal = IsHorizontal();
-  LayoutDC dc(this, LayoutFont(!horizontal));
   if (m_dwStyle & CBRS_FLOATING) height = kUnlimited;
   int rowWidth = 0;
   int rowTop = 0;
@@ -150,13 +154,16 @@ int CMVSToolBar::WrapButtons(int width, int height) {
 }
 
 int CMVSToolBar::SizeToolBar(int length, BOOL vertical) {
+  // One context for the many wraps of the search: taking a window's
+  // context costs more than a wrap's measuring.
+  LayoutDC dc(this, LayoutFont(!IsHorizontal()));
   int width = 0;
   if (vertical) {
-    WrapButtons(kUnlimited, kUnlimited);
+    WrapButtons(dc, kUnlimited, kUnlimited);
     if (CalcSize(FALSE).cy < length) {
       width = GetButtonSize().cx;
       for (;;) {
-        WrapButtons(width, kUnlimited);
+        WrapButtons(dc, width, kUnlimited);
         if (CalcSize(FALSE).cy <= length) break;
         width += GetButtonSize().cx;
       }
@@ -164,17 +171,17 @@ int CMVSToolBar::SizeToolBar(int length, BOOL vertical) {
       width = kUnlimited;
     }
   } else {
-    const int rowsAtZero = WrapButtons(0, kUnlimited);
-    const int rowsAtLength = WrapButtons(length, kUnlimited);
+    const int rowsAtZero = WrapButtons(dc, 0, kUnlimited);
+    const int rowsAtLength = WrapButtons(dc, length, kUnlimited);
     int found = length;
     if (rowsAtZero != rowsAtLength && length > 0) {
       int low = 0, high = length;
       while (low < high) {
         const int middle = (low + high) / 2;
-        if (WrapButtons(middle, kUnlimited) == rowsAtLength) {
+        if (WrapButtons(dc, middle, kUnlimited) == rowsAtLength) {
           high = middle;
         } else if (low == middle) {
-          WrapButtons(high, kUnlimited);
+          WrapButtons(dc, high, kUnlimited);
           break;
         } else {
           low = middle;
@@ -182,10 +189,10 @@ int CMVSToolBar::SizeToolBar(int length, BOOL vertical) {
       }
       found = high;
     }
-    WrapButtons(found, kUnlimited);
+    WrapButtons(dc, found, kUnlimited);
     width = CalcSize(FALSE).cx;
   }
-  return WrapButtons(width, kUnlimited);
+  return WrapButtons(dc, width, kUnlimited);
 }
 
 int CMVSToolBar::MeasureLabelHeight() {

@@ -168,6 +168,32 @@ TEST_F(MdiMenuBar, FollowsTheActiveDocumentsMenu) {
   EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr);
 }
 
+// The frame has no window menu to take away when a document's menu comes:
+// the windows beside the bar keep their pixels.
+TEST_F(MdiMenuBar, ADocumentsMenuRepaintsNothingBesideTheBar) {
+  CMVSMenuBar& bar = frame->bar;
+  CMDIChildWnd* child = NewDocumentWindow();
+  child->MDIMaximize();
+  mv::PumpMessages();
+  const HWND client = frame->m_hWndMDIClient;
+  ASSERT_FALSE(::GetUpdateRect(client, nullptr, FALSE));
+  ASSERT_FALSE(::GetUpdateRect(child->GetSafeHwnd(), nullptr, FALSE));
+
+  HMENU other = MenuOf({u"&File", u"&Shape", u"&Help"});
+  ::SendMessageW(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(other), 0);
+  EXPECT_EQ(bar.GetCurrentMenu(), other);
+  EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr);
+  EXPECT_TRUE(bar.IsMaximizeMode()) << "the maximised document's buttons stay on the bar";
+  EXPECT_EQ(bar.GetMdiButtonCount(), 3);
+  EXPECT_FALSE(::GetUpdateRect(client, nullptr, FALSE));
+  EXPECT_FALSE(::GetUpdateRect(child->GetSafeHwnd(), nullptr, FALSE));
+
+  ::SendMessageW(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(documentMenu), 0);
+  child->DestroyWindow();
+  mv::PumpMessages();
+  DestroyMenu(other);
+}
+
 TEST_F(MdiMenuBar, AMaximisedDocumentWindowHandsItsButtonsToTheBar) {
   CMVSMenuBar& bar = frame->bar;
   CMDIChildWnd* child = NewDocumentWindow();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/afx/afx_archive.h"
 #include "platform/afx/afx_dc.h"
@@ -195,6 +196,24 @@ TEST_F(Toolbar, WrapsToTheLengthItIsGiven) {
 
   const CSize vertical = bar.CalcLayout(LM_VERTDOCK, -1);
   EXPECT_GE(vertical.cy, 4 * 21 + 8);
+}
+
+// Labels measured in the bar's font: the rows the search settles on are
+// those a wrap at the found width makes on its own.
+TEST_F(Toolbar, SizingToALengthWrapsLabelledButtonsAsOneWrapDoes) {
+  bar.SetButtonLabel(0, u"Open a drawing", TRUE, TRUE);
+  bar.SetButtonLabel(3, u"Cut", TRUE, TRUE);
+  for (const int length : {60, 120, 1000}) {
+    SCOPED_TRACE(length);
+    const int rows = bar.SizeToolBar(length, FALSE);
+    std::vector<BOOL> sized;
+    for (int i = 0; i < bar.GetButtonCount(); ++i) sized.push_back(bar.GetButton(i)->wrapAfter);
+    const int width = bar.CalcSize(FALSE).cx;
+    EXPECT_EQ(bar.WrapButtons(width, 32767), rows);
+    for (int i = 0; i < bar.GetButtonCount(); ++i)
+      EXPECT_EQ(bar.GetButton(i)->wrapAfter, sized[static_cast<std::size_t>(i)]) << i;
+  }
+  EXPECT_GT(bar.SizeToolBar(60, FALSE), bar.SizeToolBar(1000, FALSE));
 }
 
 TEST_F(Toolbar, ClickSendsTheCommandToTheFrame) {
