@@ -158,26 +158,26 @@ KeptSharedCodes& KeptGlueCodes(GlueRole role) {
   return kept[role];
 }
 
-// Gives `cell` the code `build(false)` builds, or compiles the text
-// `makeText` gives where there is none. Connectors glued alike share each
-// glue formula's code, the targets as parameters: a cell without formula
-// takes the code the last formula of its role shared, with the parameters
-// `build(true)` notes, as installing the built code would find it. The y
-// cell of a glue takes the parameters of its x cell, `alike`, in one block
-// with it.
-template <typename Build, typename MakeText>
+// Gives `cell` the code `build()` builds, or compiles the text `makeText`
+// gives where there is none. Connectors glued alike share each glue
+// formula's code, the targets as parameters: a cell without formula takes
+// the code the last formula of its role shared, with the parameters the
+// code `note()` points to notes (null where none is made), as installing
+// the built code would find it. The y cell of a glue takes the parameters
+// of its x cell, `alike`, in one block with it.
+template <typename Note, typename Build, typename MakeText>
 void WriteGlue(CMVPlaceObject& line, CMVUndoManager* undo, CMVProperty& cell, int number, GlueRole role,
-               bool atBegin, Build build, MakeText makeText, const CMVProperty* alike = nullptr) {
+               bool atBegin, Note note, Build build, MakeText makeText, const CMVProperty* alike = nullptr) {
   KeptSharedCodes& kept = KeptGlueCodes(role);
   KeptSharedCodes::Form form;
   form.Add(static_cast<std::uint64_t>(atBegin));
   const bool fresh = undo == nullptr && !cell.HasFormula();
   std::uint8_t flags = 0;
   if (const CMVSharedCode* shared = fresh ? kept.Find(form, flags) : nullptr) {
-    const std::optional<GlueCode> noted = build(true);
+    const GlueCode* noted = note();
     if (noted && noted->InstallShared(line, &cell, number, *shared, alike)) return;
   }
-  if (std::optional<GlueCode> code = build(false); code && code->Install(line, undo, &cell, number)) {
+  if (std::optional<GlueCode> code = build(); code && code->Install(line, undo, &cell, number)) {
     const CMVSharedCode* made = static_cast<CMVLinkProperty&>(cell).GetSharedRecord();
     if (fresh && made != nullptr && made->ParameterCount() > 0) kept.Keep(form, *made, cell.GetFormulaFlags());
     return;
@@ -200,15 +200,15 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
   const int gluedNumber = atBegin ? kConnectObjBegin : kConnectObjEnd;
   CMVPlaceObject& target = *record.target;
   // The x and y formulas of a glue read the same cells and take the same
-  // parameters: those are noted once, by `code(true, true)`.
+  // parameters: those are noted once, by `code(true, true)`, and the x and
+  // y cells read them in place.
   std::optional<GlueCode> noted;
   bool notedMade = false;
-  const auto pairCode = [&](auto code, bool wantX) {
-    return [&, code, wantX](bool parametersOnly) {
-      if (!parametersOnly) return code(wantX, false);
+  const auto noteOnce = [&](auto code) {
+    return [&, code]() -> const GlueCode* {
       if (!notedMade) noted = code(true, true);
       notedMade = true;
-      return noted;
+      return noted ? &*noted : nullptr;
     };
   };
   if (point) {
@@ -216,10 +216,11 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
     const auto pointCode = [&](bool wantX, bool parametersOnly) {
       return PointGlueCode(line, target, id, row, atBegin, wantX, parametersOnly);
     };
-    WriteGlue(line, undo, cells.x, cells.xNumber, kPointX, atBegin, pairCode(pointCode, true),
-              [&] { return PointGlueFormula(id, row, true, atBegin); });
-    WriteGlue(line, undo, cells.y, cells.yNumber, kPointY, atBegin, pairCode(pointCode, false),
-              [&] { return PointGlueFormula(id, row, false, atBegin); }, &cells.x);
+    WriteGlue(line, undo, cells.x, cells.xNumber, kPointX, atBegin, noteOnce(pointCode),
+              [&] { return pointCode(true, false); }, [&] { return PointGlueFormula(id, row, true, atBegin); });
+    WriteGlue(line, undo, cells.y, cells.yNumber, kPointY, atBegin, noteOnce(pointCode),
+              [&] { return pointCode(false, false); }, [&] { return PointGlueFormula(id, row, false, atBegin); },
+              &cells.x);
     // A point glue names its target in the coordinate formulas; a glued-id
     // formula left from an earlier shape glue would bring the old id back.
     (void)line.DropFormula(undo, &glued, gluedNumber);
@@ -231,13 +232,18 @@ bool mv::GlueEndTo(CMVPlaceObject& line, bool atBegin, const CMVGlueTarget& reco
     };
     for (const bool wantX : {true, false}) {
       WriteGlue(line, undo, wantX ? cells.x : cells.y, wantX ? cells.xNumber : cells.yNumber,
-                wantX ? kShapeX : kShapeY, atBegin, pairCode(shapeCode, wantX),
+                wantX ? kShapeX : kShapeY, atBegin, noteOnce(shapeCode), [&] { return shapeCode(wantX, false); },
                 [&] { return ShapeGlueFormula(wantX, atBegin, semicolons); }, wantX ? nullptr : &cells.x);
     }
     SetRoute(line, atBegin, id, record.index & 0xFF, undo);
-    WriteGlue(line, undo, glued, gluedNumber, kGluedId, atBegin,
-              [&](bool parametersOnly) { return GluedIdCode(line, target, id, parametersOnly); },
-              [&] { return GluedIdFormula(id); });
+    std::optional<GlueCode> gluedNoted;
+    WriteGlue(
+        line, undo, glued, gluedNumber, kGluedId, atBegin,
+        [&]() -> const GlueCode* {
+          gluedNoted = GluedIdCode(line, target, id, true);
+          return gluedNoted ? &*gluedNoted : nullptr;
+        },
+        [&] { return GluedIdCode(line, target, id, false); }, [&] { return GluedIdFormula(id); });
   }
   line.PropagateCellChange(&cells.x);
   line.PropagateCellChange(&cells.y);
