@@ -743,6 +743,11 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // restore when `announce`; a page, the owner of nearly every moved shape,
   // is asked only of those with a formula.
   void RestorePinCells(CMVUndoManager* undo, bool announce);
+  // Only a shape writes formulas for its members (a group's); the other
+  // owners drop a formula and leave a cell without one alone.
+  bool OwnerWritesPins() const;
+  // BeginMove2D with the protection of the two axes read.
+  int BeginPinMove(CMVUndoManager* undo, bool lockedX, bool lockedY);
   // Puts the pin (page coordinates) back through the owner's mapping.
   void StorePinWorld(const MVDPoint& world);
 

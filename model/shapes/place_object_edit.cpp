@@ -52,10 +52,10 @@ void CMVPlaceObject::RestoreCell(CMVProperty* cell, int number, CMVUndoManager* 
   }
 }
 
+bool CMVPlaceObject::OwnerWritesPins() const { return m_owner == nullptr || m_owner->AsPaint() != nullptr; }
+
 void CMVPlaceObject::RestorePinCells(CMVUndoManager* undo, bool announce) {
-  // Only a shape writes formulas for its members (a group's); the other
-  // owners drop a formula and leave a cell without one alone.
-  const bool ownerWrites = m_owner == nullptr || m_owner->AsPaint() != nullptr;
+  const bool ownerWrites = OwnerWritesPins();
   CMVPlacement& p = m_placement;
   for (const auto& [cell, number] : {std::pair<CMVDoubleProp*, int>{&p.pinX, 4}, {&p.pinY, 5}}) {
     if (cell->IsLocked()) continue;
@@ -288,26 +288,32 @@ void CMVPlaceObject::InvalidateArea(CMVTool& tool) {
 // Moving
 
 namespace {
-// Stores the pin moved by `offset` (a page vector) on the axes it may take;
-// without `announce` the caller has announced the cells already.
-void StoreMovedPin(CMVPlaceObject& object, CMVPaintOwner* owner, const MVDPoint& offset, bool force, bool announce) {
+// Stores the pin moved by `offset` (a page vector) on the axes not held
+// (by the protection) and not locked; without `announce` the caller has
+// announced the cells already.
+void StoreMovedPin(CMVPlaceObject& object, CMVPaintOwner* owner, const MVDPoint& offset, bool heldX, bool heldY,
+                   bool announce) {
   MVDPoint pin = object.GetPinWorld();
   pin.x += offset.x;
   pin.y += offset.y;
   if (owner) owner->WorldToLocalPt(pin, nullptr);
-  const auto store = [&](CMVDoubleProp& cell, double value, int lock) {
-    if ((object.IsLocked(lock) && !force) || cell.IsLocked()) return;
+  const auto store = [&](CMVDoubleProp& cell, double value, bool held) {
+    if (held || cell.IsLocked()) return;
     cell.SetDouble(value);
     if (announce) object.NotifyCellSet(&cell);
   };
-  store(object.PinXCell(), pin.x, CMVPlaceObject::kLockMoveX);
-  store(object.PinYCell(), pin.y, CMVPlaceObject::kLockMoveY);
+  store(object.PinXCell(), pin.x, heldX);
+  store(object.PinYCell(), pin.y, heldY);
 }
 }  // namespace
 
 int CMVPlaceObject::BeginMove2D(CMVUndoManager* undo) {
+  return BeginPinMove(undo, IsLocked(kLockMoveX), IsLocked(kLockMoveY));
+}
+
+int CMVPlaceObject::BeginPinMove(CMVUndoManager* undo, bool lockedX, bool lockedY) {
   CMVPlacement& p = m_placement;
-  if ((IsLocked(kLockMoveX) && IsLocked(kLockMoveY)) || (p.pinX.IsLocked() && p.pinY.IsLocked())) return 0;
+  if ((lockedX && lockedY) || (p.pinX.IsLocked() && p.pinY.IsLocked())) return 0;
   // The move event is passed on once for both pin cells: the second pass
   // would walk the same readers (the glued connectors) to find them queued.
   m_flags |= kMoveEventHeld;
@@ -329,7 +335,7 @@ void CMVPlaceObject::AddDragOffset(const MVDPoint& offset) {
 }
 
 int CMVPlaceObject::MoveBy2D(const MVDPoint& offset, bool force) {
-  StoreMovedPin(*this, m_owner, offset, force, true);
+  StoreMovedPin(*this, m_owner, offset, !force && IsLocked(kLockMoveX), !force && IsLocked(kLockMoveY), true);
   AddDragOffset(offset);
   return 1;
 }
@@ -463,11 +469,15 @@ void CMVPlaceObject::MoveBy(const MVDPoint& offset, CMVUndoManager* undo) {
     if (moving) (void)MoveBy1D(offset);
     RestoreEndCells();
   } else {
-    // BeginMove2D announces the pin cells: the store needs no second notice,
-    // which would walk their dependents again.
-    moving = BeginMove2D(undo) == 1;
-    if (moving) StoreMovedPin(*this, m_owner, offset, false, false);
-    (void)EndMove2D();
+    // The begin announces the pin cells: the store needs no second notice,
+    // which would walk their dependents again. The protection is read once
+    // for both, for every shape of a large selection.
+    const bool lockedX = IsLocked(kLockMoveX), lockedY = IsLocked(kLockMoveY);
+    moving = BeginPinMove(undo, lockedX, lockedY) == 1;
+    if (moving) StoreMovedPin(*this, m_owner, offset, lockedX, lockedY, false);
+    // The begin left the pins without formulas unless their owner writes
+    // them: the end would find nothing to restore.
+    if (!moving || OwnerWritesPins()) (void)EndMove2D();
   }
   if (moving) OnMovedBy(offset);
 }
