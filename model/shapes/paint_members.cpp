@@ -132,9 +132,16 @@ bool SetKeptFrameCode(const KeptSharedCodes& kept, CMVPlaceObject& text, CMVSIOw
   std::uint8_t flags = 0;
   const CMVSharedCode* code = terms.size() <= 2 ? kept.Find(FrameForm(terms, hyp), flags) : nullptr;
   if (code == nullptr || owner == nullptr) return false;
+  // A number the text forwards to its shape, that shape being `owner`, is
+  // answered with `source`: asking the text would look it up a second time.
+  CMVPaint* shape = text.GetOwner() != nullptr ? text.GetOwner()->AsPaint() : nullptr;
+  const bool ownerIsShape = shape != nullptr && shape->AsSIOwner() == owner;
   for (const ParentTerm& term : terms) {
     CMVProperty* source = owner->GetCell(term.number, 0, 0);
-    if (source == nullptr || text.GetCell(term.number, 0, 0) != source) return false;
+    if (source == nullptr) return false;
+    const bool forwarded = ownerIsShape && mv::GetPropertyInfo(term.number).owner != mv::CellOwner::kStyle &&
+                           !text.AnswersWithOwnCell(term.number);
+    if (!forwarded && text.GetCell(term.number, 0, 0) != source) return false;
   }
   flags = KeptSharedCodes::WithCellBits(flags, cell.IsSource(), cell.IsAuxiliary());
   // Building starts a formula and unlinks it before it is set; the frame's
