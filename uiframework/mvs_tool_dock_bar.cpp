@@ -1,6 +1,7 @@
 #include "uiframework/mvs_tool_dock_bar.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_dock_context.h"
@@ -23,6 +24,30 @@ CRect DockedRectIn(HWND bar, HWND dockBar) {
   ::GetWindowRect(bar, &rect);
   ::MapWindowPoints(nullptr, dockBar, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
+}
+
+struct PlacedWindow {
+  HWND window;
+  RECT rect;  // screen
+  bool visible;
+  bool operator==(const PlacedWindow& o) const {
+    return window == o.window && ::EqualRect(&rect, &o.rect) && visible == o.visible;
+  }
+};
+
+// The window and all its descendants, where they are on the screen.
+std::vector<PlacedWindow> Placements(HWND root) {
+  std::vector<PlacedWindow> out;
+  const auto add = [&out](HWND w) {
+    PlacedWindow p{w, {}, ::IsWindowVisible(w) != FALSE};
+    ::GetWindowRect(w, &p.rect);
+    out.push_back(p);
+  };
+  add(root);
+  // Breadth first over the children lists.
+  for (std::size_t i = 0; i < out.size(); ++i)
+    for (HWND c = ::GetWindow(out[i].window, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) add(c);
+  return out;
 }
 
 }  // namespace
@@ -162,12 +187,14 @@ LRESULT CMVSToolDockBar::OnSizeParentMessage(WPARAM wParam, LPARAM lParam) {
   // During a sizing bar's edge drag the tracker is drawn over the side, so
   // the side keeps redrawing as it goes.
   const bool quiet = !CMVSSizingControlBar::SizingBarTracking;
-  if (quiet) SendMessage(WM_SETREDRAW, FALSE, 0);
+  if (!quiet) return CDockBar::OnSizeParent(wParam, lParam);
+  // A layout that moves no window leaves every pixel where it was; what
+  // changed inside a window while drawing was off is still invalid.
+  const std::vector<PlacedWindow> before = Placements(m_hWnd);
+  SendMessage(WM_SETREDRAW, FALSE, 0);
   const LRESULT result = CDockBar::OnSizeParent(wParam, lParam);
-  if (quiet) {
-    SendMessage(WM_SETREDRAW, TRUE, 0);
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  }
+  SendMessage(WM_SETREDRAW, TRUE, 0);
+  if (Placements(m_hWnd) != before) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   return result;
 }
 

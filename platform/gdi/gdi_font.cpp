@@ -343,13 +343,45 @@ void CopyFace(WCHAR* dst, size_t cap, const std::string& utf8) {
   dst[o] = 0;
 }
 
+// What enumeration reports of a face beyond fontconfig's names.
 struct EnumFace {
   std::string family;
-  std::shared_ptr<FontFace> face;
+  FONTSIGNATURE signature;
+  bool fixedPitch;
+  int unitsPerEm;
   int weight;
   bool italic;
   std::string style;
 };
+
+// Type 1 faces are described from fontconfig's cache, as opening one makes
+// FreeType decrypt and parse the whole font (over 90% of listing every face).
+// Such a face has no OS/2 table, so no code page bits; fontconfig's spacing
+// stands for FreeType's fixed-width flag and the usual 1000-unit FontMatrix
+// for its em (text_test checks both against FreeType on the installed faces).
+// A list of its own: more objects in the faces' list would reorder it.
+std::map<std::pair<std::string, int>, bool> Type1FixedPitch(FcPattern* scalable) {
+  std::map<std::pair<std::string, int>, bool> out;
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_SPACING, nullptr);
+  if (FcFontSet* set = FcFontList(nullptr, scalable, os)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      FcChar8* format = nullptr;
+      int index = 0, spacing = FC_PROPORTIONAL;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+          FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+          std::strcmp(reinterpret_cast<const char*>(format), "Type 1") != 0) {
+        continue;
+      }
+      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+      FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+      out.emplace(std::make_pair(std::string(reinterpret_cast<const char*>(file)), index), spacing == FC_MONO);
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(os);
+  return out;
+}
 
 std::vector<EnumFace> InstalledFaces() {
   std::vector<EnumFace> out;
@@ -357,6 +389,7 @@ std::vector<EnumFace> InstalledFaces() {
   Lib();
   FcPattern* pat = FcPatternCreate();
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  const std::map<std::pair<std::string, int>, bool> type1 = Type1FixedPitch(pat);
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
   FcFontSet* set = FcFontList(nullptr, pat, os);
   if (set) {
@@ -373,10 +406,19 @@ std::vector<EnumFace> InstalledFaces() {
       FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
       FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
       FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
-      auto face = LoadFace(reinterpret_cast<const char*>(file), index);
-      if (!face) continue;
-      out.push_back({reinterpret_cast<const char*>(fam), face, weight >= FC_WEIGHT_BOLD ? 700 : 400,
-                     slant != FC_SLANT_ROMAN, style ? reinterpret_cast<const char*>(style) : ""});
+      EnumFace entry{reinterpret_cast<const char*>(fam), FONTSIGNATURE{}, false, 0, weight >= FC_WEIGHT_BOLD ? 700 : 400,
+                     slant != FC_SLANT_ROMAN, style ? reinterpret_cast<const char*>(style) : ""};
+      if (const auto t1 = type1.find({reinterpret_cast<const char*>(file), index}); t1 != type1.end()) {
+        entry.fixedPitch = t1->second;
+        entry.unitsPerEm = 1000;
+      } else {
+        const auto face = LoadFace(reinterpret_cast<const char*>(file), index);
+        if (!face) continue;
+        entry.signature = face->signature;
+        entry.fixedPitch = face->fixedPitch;
+        entry.unitsPerEm = face->unitsPerEm;
+      }
+      out.push_back(std::move(entry));
     }
     FcFontSetDestroy(set);
   }
@@ -414,8 +456,8 @@ int EnumFontFamiliesExW(HDC, const LOGFONTW* query, FONTENUMPROCW proc, LPARAM d
   for (const EnumFace& f : faces) {
     if (!wanted.empty() && Lower(f.family) != wanted) continue;
     for (const CharsetEntry& cs : kCharsets) {
-      const bool supported = (f.face->signature.fsCsb[0] >> cs.bit) & 1;
-      const bool first = cs.charset == ANSI_CHARSET && f.face->signature.fsCsb[0] == 0;
+      const bool supported = (f.signature.fsCsb[0] >> cs.bit) & 1;
+      const bool first = cs.charset == ANSI_CHARSET && f.signature.fsCsb[0] == 0;
       if (!supported && !first) continue;
       if (query->lfCharSet != DEFAULT_CHARSET && query->lfCharSet != cs.charset) continue;
       // Without a face name: one call per family and character set.
@@ -428,7 +470,7 @@ int EnumFontFamiliesExW(HDC, const LOGFONTW* query, FONTENUMPROCW proc, LPARAM d
       lf.lfCharSet = cs.charset;
       lf.lfOutPrecision = 3;
       lf.lfQuality = PROOF_QUALITY;
-      lf.lfPitchAndFamily = BYTE(f.face->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH);
+      lf.lfPitchAndFamily = BYTE(f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH);
       CopyFace(lf.lfFaceName, LF_FACESIZE, f.family);
       CopyFace(elf.elfFullName, 64, f.family + (f.style.empty() ? "" : " " + f.style));
       CopyFace(elf.elfStyle, LF_FACESIZE, f.style);
@@ -437,9 +479,9 @@ int EnumFontFamiliesExW(HDC, const LOGFONTW* query, FONTENUMPROCW proc, LPARAM d
       tm.ntmTm.tmWeight = f.weight;
       tm.ntmTm.tmItalic = f.italic;
       tm.ntmTm.tmCharSet = cs.charset;
-      tm.ntmTm.tmPitchAndFamily = BYTE(TMPF_TRUETYPE | TMPF_VECTOR | (f.face->fixedPitch ? 0 : TMPF_FIXED_PITCH));
-      tm.ntmTm.ntmSizeEM = UINT(f.face->unitsPerEm);
-      tm.ntmFontSig = f.face->signature;
+      tm.ntmTm.tmPitchAndFamily = BYTE(TMPF_TRUETYPE | TMPF_VECTOR | (f.fixedPitch ? 0 : TMPF_FIXED_PITCH));
+      tm.ntmTm.ntmSizeEM = UINT(f.unitsPerEm);
+      tm.ntmFontSig = f.signature;
       last = proc(&elf.elfLogFont, &tm.ntmTm, TRUETYPE_FONTTYPE, data);
       if (last == 0) return 0;
     }

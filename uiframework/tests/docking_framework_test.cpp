@@ -208,6 +208,51 @@ class FrameworkDocking : public ::testing::Test {
   std::unique_ptr<mv::ScopedRegistry> m_scope;
 };
 
+// The frame lays out its sides at every size message: a layout that moves no
+// bar leaves them painted, a button whose state changed meanwhile is still
+// repainted, and a layout that moves a bar repaints the side.
+TEST_F(FrameworkDocking, ASideRepaintsOnlyWhatItsLayoutOrAButtonChanged) {
+  Build();
+  CWnd& top = *Side(AFX_IDW_DOCKBAR_TOP);
+  const auto relayout = [&] {
+    CRect client;
+    frame->GetClientRect(&client);
+    frame->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+  };
+  const auto invalid = [](const CWnd& w) {
+    CRect r;
+    return ::GetUpdateRect(w.GetSafeHwnd(), &r, FALSE) ? r : CRect();
+  };
+  for (const CWnd* w : {static_cast<CWnd*>(&top), static_cast<CWnd*>(&frame->toolbarA),
+                        static_cast<CWnd*>(&frame->toolbarB)})
+    ASSERT_TRUE(invalid(*w).IsRectEmpty());
+
+  relayout();
+  EXPECT_TRUE(invalid(top).IsRectEmpty());
+  EXPECT_TRUE(invalid(frame->toolbarA).IsRectEmpty());
+  EXPECT_TRUE(invalid(frame->toolbarB).IsRectEmpty());
+
+  frame->toolbarA.SetButtonStyle(0, frame->toolbarA.GetButton(0)->style ^ TBBS_CHECKED);
+  relayout();
+  CRect button;
+  frame->toolbarA.GetItemRect(0, &button);
+  const CRect changed = invalid(frame->toolbarA);
+  EXPECT_FALSE(changed.IsRectEmpty());
+  CRect client;
+  frame->toolbarA.GetClientRect(&client);
+  EXPECT_TRUE(changed.PtInRect(button.CenterPoint()));
+  EXPECT_LT(changed.Width(), client.Width() / 2) << "only the changed button";
+  EXPECT_TRUE(invalid(frame->toolbarB).IsRectEmpty());
+  mv::PumpMessages();
+  EXPECT_TRUE(invalid(frame->toolbarA).IsRectEmpty());
+
+  // Too narrow for one row: the second bar moves below the first.
+  const CRect a = ScreenRect(frame->toolbarA);
+  frame->MoveWindow(0, 0, a.Width() - 20, 640);
+  EXPECT_FALSE(invalid(top).IsRectEmpty());
+  EXPECT_FALSE(invalid(frame->toolbarB).IsRectEmpty());
+}
+
 TEST_F(FrameworkDocking, FrameworkDockBarsLayTheirBarsEdgeToEdgeAndCutThemAtTheSide) {
   Build();
   for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})

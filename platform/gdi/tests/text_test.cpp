@@ -1,5 +1,9 @@
 // Fonts and text: face matching, metrics, measuring versus drawing, DrawText
 // layout, enumeration and the charset tables.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <iterator>
 #include <set>
 #include <span>
@@ -333,6 +337,59 @@ TEST(Text, EnumerationReportsCharsetsFromCodePageBits) {
   for (const auto& [face, cs] : greek) {
     EXPECT_EQ(face, u"DejaVu Sans");
     EXPECT_EQ(cs, GREEK_CHARSET);
+  }
+}
+
+int CollectPitch(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM data) {
+  auto* out = reinterpret_cast<std::set<std::pair<int, int>>*>(data);
+  out->insert({lf->lfPitchAndFamily & 0x3, tm->tmPitchAndFamily & TMPF_FIXED_PITCH});
+  return 1;
+}
+
+// Enumeration describes Type 1 faces from fontconfig without opening them:
+// FreeType must see each listed one the same way (no code page bits, the
+// same fixed pitch, 1000 units to the em).
+TEST(Text, EnumerationDescribesType1FacesAsFreeTypeOpensThem) {
+  FT_Library ft = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("Type 1"));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_SPACING, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  ASSERT_NE(set, nullptr);
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0, spacing = FC_PROPORTIONAL;
+    ASSERT_EQ(FcPatternGetString(set->fonts[i], FC_FILE, 0, &file), FcResultMatch);
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(ft, reinterpret_cast<const char*>(file), index, &face), 0) << file;
+    EXPECT_FALSE(FT_IS_SFNT(face)) << file;
+    EXPECT_TRUE(FT_IS_SCALABLE(face)) << file;
+    EXPECT_EQ(FT_IS_FIXED_WIDTH(face) != 0, spacing == FC_MONO) << file;
+    EXPECT_EQ(face->units_per_EM, 1000) << file;
+    FT_Done_Face(face);
+  }
+  FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  FT_Done_FreeType(ft);
+
+  // A named family reports every face of it, Type 1 ones included.
+  const struct {
+    const char16_t* family;
+    int pitch;
+  } kFamilies[] = {{u"Nimbus Mono PS", FIXED_PITCH}, {u"Nimbus Sans", VARIABLE_PITCH}};
+  for (const auto& row : kFamilies) {
+    LOGFONTW q{};
+    q.lfCharSet = DEFAULT_CHARSET;
+    for (int i = 0; row.family[i]; ++i) q.lfFaceName[i] = row.family[i];
+    std::set<std::pair<int, int>> pitches;
+    EnumFontFamiliesExW(nullptr, &q, CollectPitch, reinterpret_cast<LPARAM>(&pitches), 0);
+    const std::set<std::pair<int, int>> expected{{row.pitch, row.pitch == FIXED_PITCH ? 0 : TMPF_FIXED_PITCH}};
+    EXPECT_EQ(pitches, expected) << std::string(row.family, row.family + std::char_traits<char16_t>::length(row.family));
   }
 }
 
