@@ -4,6 +4,7 @@
 // written once, as a traits struct, and shared by both families.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -265,8 +266,11 @@ class LinkValueCell : public TypedCell<Derived, Traits, CMVLinkProperty> {
         LeReader& in = ar.In();
         constexpr std::size_t kSize = 1 + Traits::kStoredSize;
         if (const std::uint8_t* p = in.Peek(kSize); p != nullptr && p[0] == 0) {
-          Traits::Decode(p + 1, this->m_value);
+          // Skipped before the value is stored (the bytes stay in place): a
+          // store into the cell may alias the reader, whose room check the
+          // skip would then make again.
           in.Skip(kSize);
+          Traits::Decode(p + 1, this->m_value);
           return mv::Status::Ok();
         }
       }
@@ -288,6 +292,12 @@ class LinkValueCell : public TypedCell<Derived, Traits, CMVLinkProperty> {
     value.ChangeType(Traits::kTag);
     Traits::Assign(this->m_value, value);
   }
+
+  // The stored form without formula, for ReadWithoutFormulas: a presence
+  // byte 0, then the value, decoded from `p` as Serialize reads it.
+  using StoredTraits = Traits;
+  static constexpr bool kStoresPresence = true;
+  void DecodeStoredValue(const std::uint8_t* p) { Traits::Decode(p, this->m_value); }
 
  private:
   // Out of line so that the fast path above needs no full stack frame.
@@ -324,6 +334,11 @@ class RefValueCell : public TypedCell<Derived, Traits, CMVRefProperty> {
     if (source.GetTypeCode() != Derived::kTypeCode) return;
     this->m_value = static_cast<const Derived&>(source).GetValue();
   }
+
+  // The stored form, for ReadWithoutFormulas: the value alone.
+  using StoredTraits = Traits;
+  static constexpr bool kStoresPresence = false;
+  void DecodeStoredValue(const std::uint8_t* p) { Traits::Decode(p, this->m_value); }
 };
 
 using DoubleTraits = RealTraits<double, MVValue::kDouble>;
@@ -347,9 +362,50 @@ Status EachCell(const Serialize& serialize, Cell& cell, Rest&... rest) {
   }
 }
 
-// Each cell's stored form in turn (see EachCell).
+// A cell whose stored form without formula has a fixed size (not a text).
+template <class Cell>
+concept FixedStoredCell = requires { Cell::StoredTraits::kStoredSize; };
+
+template <FixedStoredCell Cell>
+constexpr std::size_t FixedStoredSize() {
+  return (Cell::kStoresPresence ? 1 : 0) + Cell::StoredTraits::kStoredSize;
+}
+
+// Reading: the stored forms of `cells` from one check for room, where none
+// holds a formula (each presence byte 0), as reading them one by one reads
+// them; false, nothing read, where one holds a formula or the bytes are not
+// at hand, for the caller to read them one by one. A run of cells stored
+// by every object costs then neither a check nor a call apiece.
+template <FixedStoredCell... Cells>
+bool ReadWithoutFormulas(LeReader& in, Cells&... cells) {
+  constexpr std::size_t kCount = sizeof...(Cells);
+  static constexpr std::array<std::size_t, kCount> kSizes{FixedStoredSize<Cells>()...};
+  static constexpr std::array<bool, kCount> kPresence{Cells::kStoresPresence...};
+  // Where each cell's form begins; the last entry is the run's size.
+  static constexpr std::array<std::size_t, kCount + 1> kAt = [] {
+    std::array<std::size_t, kCount + 1> at{};
+    for (std::size_t i = 0; i < kCount; ++i) at[i + 1] = at[i] + kSizes[i];
+    return at;
+  }();
+  const std::uint8_t* p = in.Peek(kAt[kCount]);
+  if (p == nullptr) return false;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (kPresence[i] && p[kAt[i]] != 0) return false;
+  }
+  // Skipped before the values are stored (see LinkValueCell::Serialize).
+  in.Skip(kAt[kCount]);
+  std::size_t i = 0;
+  ((cells.DecodeStoredValue(p + kAt[i] + (kPresence[i] ? 1 : 0)), ++i), ...);
+  return true;
+}
+
+// Each cell's stored form in turn (see EachCell); a run of fixed-size
+// cells without formulas read at once (see ReadWithoutFormulas).
 template <class... Cells>
 Status SerializeEach(ObjectStream& ar, Cells&... cells) {
+  if constexpr ((FixedStoredCell<Cells> && ...)) {
+    if (ar.IsLoading() && ReadWithoutFormulas(ar.In(), cells...)) return Status::Ok();
+  }
   return EachCell([&ar](auto& cell) { return cell.Serialize(ar); }, cells...);
 }
 

@@ -551,4 +551,80 @@ TEST(PropertyCellsTest, CellsWithoutFormulaReadTheirStoredValues) {
   }
 }
 
+// A run of fixed-size cells read at once (SerializeEach) reads what the
+// cells read one by one read: values, the formula of a cell storing one,
+// the offset reached, and a failure where the bytes are cut short.
+TEST(PropertyCellsTest, ARunOfCellsReadsAsTheCellsOneByOne) {
+  struct Run {
+    CMVBoolProp flag;
+    CMVDoubleProp width;
+    CMVRefIntProp link;  // a reference cell: no presence byte
+    CMVColorProp color;
+    CMVByteProp alpha;
+  };
+  // Which cell stores a formula: none, or each formula-capable one.
+  for (const int withFormula : {-1, 0, 1, 3, 4}) {
+    SCOPED_TRACE(withFormula);
+    Run written;
+    written.flag.SetBool(true);
+    written.width.SetDouble(-2.5);
+    written.link.SetInt(0x01020304);
+    written.color.SetColor(MV_COLOR(0x10203040));
+    written.alpha.SetByte(0xFE);
+    CMVLinkProperty* cells[] = {&written.flag, &written.width, nullptr, &written.color, &written.alpha};
+    if (withFormula >= 0) AttachConstant(*cells[withFormula], MVValue::Int(7));
+    mv::LeWriter out;
+    mv::ObjectStream writer(out, mv::kFormatVersionCurrent);
+    ASSERT_TRUE(mv::cell::SerializeEach(writer, written.flag, written.width, written.link, written.color,
+                                        written.alpha)
+                    .ok());
+    const std::vector<std::uint8_t> bytes = out.Take();
+
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      const std::span<const std::uint8_t> part(bytes.data(), cut);
+      mv::LeReader runIn(part);
+      mv::ObjectStream runReader(runIn, mv::kFormatVersionCurrent);
+      Run run;
+      const mv::Status runStatus =
+          mv::cell::SerializeEach(runReader, run.flag, run.width, run.link, run.color, run.alpha);
+      mv::LeReader oneIn(part);
+      mv::ObjectStream oneReader(oneIn, mv::kFormatVersionCurrent);
+      Run one;
+      mv::Status oneStatus = mv::Status::Ok();
+      for (CMVProperty* cell : std::initializer_list<CMVProperty*>{&one.flag, &one.width, &one.link, &one.color,
+                                                                    &one.alpha}) {
+        if (oneStatus = cell->Serialize(oneReader); !oneStatus.ok()) break;
+      }
+      ASSERT_EQ(runStatus.ok(), oneStatus.ok());
+      EXPECT_EQ(runStatus.ok(), cut == bytes.size());
+      if (!runStatus.ok()) {
+        EXPECT_EQ(runStatus.error().message, oneStatus.error().message);
+      }
+      EXPECT_EQ(runIn.Offset(), oneIn.Offset());
+      EXPECT_EQ(run.flag.GetValue(), one.flag.GetValue());
+      EXPECT_EQ(run.width.GetDouble(), one.width.GetDouble());
+      EXPECT_EQ(run.link.GetInt(), one.link.GetInt());
+      EXPECT_EQ(run.color.GetColor().GetCode(), one.color.GetColor().GetCode());
+      EXPECT_EQ(run.alpha.GetByte(), one.alpha.GetByte());
+      const CMVLinkProperty* runCells[] = {&run.flag, &run.width, nullptr, &run.color, &run.alpha};
+      const CMVLinkProperty* oneCells[] = {&one.flag, &one.width, nullptr, &one.color, &one.alpha};
+      for (std::size_t i = 0; i < 5; ++i) {
+        if (runCells[i] != nullptr) {
+          EXPECT_EQ(runCells[i]->HasFormula(), oneCells[i]->HasFormula()) << i;
+        }
+      }
+      if (cut == bytes.size()) {
+        EXPECT_EQ(run.width.GetDouble(), -2.5);
+        EXPECT_EQ(run.link.GetInt(), 0x01020304);
+        EXPECT_EQ(run.color.GetColor().GetCode(), 0x10203040u);
+        EXPECT_EQ(run.alpha.GetByte(), 0xFE);
+        if (withFormula >= 0) {
+          EXPECT_TRUE(runCells[withFormula]->HasFormula());
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -23,6 +23,9 @@ mv::Status SerializeCell(CMVSIOwner& owner, Cell& cell, mv::ObjectStream& ar) {
 template <class... Cells>
 mv::Status SerializeGroup(CMVSIOwner& owner, mv::ObjectStream& ar, std::size_t alphaCount, Cells&... cells) {
   const bool withAlpha = !ar.IsLoading() || ar.Version() > mv::kFormatVersionNoAlpha;
+  if constexpr ((mv::cell::FixedStoredCell<Cells> && ...)) {
+    if (ar.IsLoading() && withAlpha && mv::cell::ReadWithoutFormulas(ar.In(), cells...)) return mv::Status::Ok();
+  }
   std::size_t left = withAlpha ? sizeof...(Cells) : sizeof...(Cells) - alphaCount;
   return mv::cell::EachCell(
       [&](auto& cell) {
