@@ -552,7 +552,7 @@ std::uint16_t CMVSharedCode::TakeLinkIndex(const CMVSharedCode& code) {
   return index;
 }
 
-CMVProperty* LifelongCells::Find(CMVSIOwner& owner, std::int32_t number) {
+CMVProperty* LifelongCells::LookUp(CMVSIOwner& owner, std::int32_t number) {
   if (number <= 0 || static_cast<std::size_t>(number) >= kNumbers) return LifelongCellOf(owner, number);
   if (&owner != m_owner) {
     m_owner = &owner;

@@ -26,8 +26,15 @@ class CMVSIOwner;
 // stays the answer; a number without one is looked up again each time.
 class LifelongCells {
  public:
-  // The lifelong placement cell `owner` answers `number` with, or null.
-  CMVProperty* Find(CMVSIOwner& owner, std::int32_t number);
+  // The lifelong placement cell `owner` answers `number` with, or null. In
+  // line for a cell found before on the same owner: most asks are so.
+  CMVProperty* Find(CMVSIOwner& owner, std::int32_t number) {
+    if (&owner == m_owner && number > 0 && static_cast<std::size_t>(number) < kNumbers) {
+      const Found& found = m_found[static_cast<std::size_t>(number)];
+      if (found.round == m_round) return found.cell;
+    }
+    return LookUp(owner, number);
+  }
 
  private:
   static constexpr std::size_t kNumbers = 250;  // property numbers are below
@@ -35,6 +42,8 @@ class LifelongCells {
     std::uint32_t round = 0;  // the owner's round it was found in
     CMVProperty* cell = nullptr;
   };
+  // Find for a number not found on `owner` yet, or another owner.
+  CMVProperty* LookUp(CMVSIOwner& owner, std::int32_t number);
   const CMVSIOwner* m_owner = nullptr;
   std::uint32_t m_round = 0;  // a new round for each owner, so that nothing is cleared
   std::array<Found, kNumbers> m_found{};

@@ -272,14 +272,17 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
     while (from < cells.size() && !cells[from].first->HasFormula()) ++from;
     return from;
   };
-  for (std::size_t i = holding(0); i < cells.size(); i = holding(i + 1)) {
+  // Binding a cell gives no formula to another: the cells passed over stay
+  // without one, and only the next is asked again.
+  for (std::size_t i = holding(0); i < cells.size();) {
     const auto& [cell, number] = cells[i];
+    const std::size_t next = holding(i + 1);
     if (codes == nullptr) {
       (void)owner.BindStoredFormula(cell, number);
-      continue;
+    } else {
+      codes->Bind(owner, cell, number, next < cells.size() ? cells[next].first : nullptr);
     }
-    const std::size_t next = holding(i + 1);
-    codes->Bind(owner, cell, number, next < cells.size() ? cells[next].first : nullptr);
+    i = holding(next);
   }
   for (const auto& [cell, flags] : stored) {
     if (!cell->HasFormula()) continue;

@@ -206,13 +206,16 @@ bool StoredSharedCodes::TakeBindingBefore(CMVSIOwner& owner, CMVLinkProperty& ce
   return true;
 }
 
-std::uint64_t StoredSharedCodes::ShareKey(const CMVSharedCode& code, std::uint8_t flags) {
-  return code.Serial() << 8 | flags;
+void StoredSharedCodes::NoteShares(std::uint64_t key) {
+  ShareSlot& slot = m_shareSlots[SlotOf(key)];
+  if (slot.key == 0) {
+    slot.key = key;
+  } else if (slot.key != key) {
+    slot.crowded = true;
+  }
+  m_shares.insert(key);
 }
 
-bool StoredSharedCodes::Shares(const CMVSharedCode* code, std::uint8_t flags) const {
-  return m_shares.contains(ShareKey(*code, flags));
-}
 
 template <class Form, class Matches>
 Form* StoredSharedCodes::FirstMatch(HeadForms<Form>& head, Matches matches) {
@@ -400,7 +403,7 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number, C
       bound != nullptr && shared->ReadsOn(owner, m_reads, &m_cells) && m_reads == *bound) {
     CMVSharedCode::AddUse(*shared);
     m_entries.emplace(key, Entry{flags, shared});
-    m_shares.insert(ShareKey(*shared, flags));
+    NoteShares(ShareKey(*shared, flags));
   } else {
     m_refused.insert(key);
     HoldRefused(refused, m_stored, flags);

@@ -5,6 +5,7 @@
 // shared code straight.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -112,7 +113,13 @@ class StoredSharedCodes {
   // `formula` with `flags`, for RepeatedItems.
   void KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
   // Whether the first binding of `code` with `flags` shared that very code.
-  bool Shares(const CMVSharedCode* code, std::uint8_t flags) const;
+  // In line: every cell holding code as read asks.
+  bool Shares(const CMVSharedCode* code, std::uint8_t flags) const {
+    const std::uint64_t key = ShareKey(*code, flags);
+    const ShareSlot& slot = m_shareSlots[SlotOf(key)];
+    if (slot.key == key) return true;
+    return slot.crowded && m_shares.contains(key);
+  }
 
   // The stored bytes of a formula's items read first, with the formula
   // until it is met again and interned.
@@ -160,8 +167,24 @@ class StoredSharedCodes {
   static void HoldRefused(Refused* refused, const CMVFormula& stored, std::uint8_t flags);
   // The entries' codes with their flags (ShareKey), for cells holding code
   // as read: one probe where a code's flags were walked.
-  static std::uint64_t ShareKey(const CMVSharedCode& code, std::uint8_t flags);
+  static std::uint64_t ShareKey(const CMVSharedCode& code, std::uint8_t flags) {
+    return code.Serial() << 8 | flags;
+  }
   std::unordered_set<std::uint64_t> m_shares;
+  // m_shares by a few bits of each key, so that most cells holding code as
+  // read are answered without hashing: a slot holds the first key met for
+  // it, and is crowded once another key came; only a crowded slot that
+  // holds another key asks m_shares.
+  struct ShareSlot {
+    std::uint64_t key = 0;  // 0: none (a code's serial is from 1)
+    bool crowded = false;
+  };
+  static constexpr std::size_t kShareSlots = 256;
+  std::array<ShareSlot, kShareSlots> m_shareSlots{};
+  static std::size_t SlotOf(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 56) % kShareSlots;
+  }
+  void NoteShares(std::uint64_t key);
   CMVFormula m_stored;                                      // the items of the code being tried
   std::vector<std::pair<CMVProperty*, CMVSIOwner*>> m_reads;  // what the shared code reads on the owner
   LifelongCells m_cells;  // the owner's cells the codes read, looked up once

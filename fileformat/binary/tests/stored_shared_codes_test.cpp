@@ -231,6 +231,44 @@ TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
   EXPECT_TRUE(mv::test::ReadAll(again) == mv::test::ReadAll(path));
 }
 
+// Many codes met again, more than the answers kept in line hold apart:
+// every cell of a code whose first binding shared it is still taken as
+// read, and ends as binding it alone leaves it.
+TEST_F(StoredSharedCodesTest, ManyCodesMetAgainAreEachTakenAsRead) {
+  Build();
+  CMVPage& plan = *doc.GetPageAt(0);
+  doc.BeginChange(false);
+  // Forty lengths of eight factors each, kept apart from the fixture's
+  // codes by their lengths: the reader keeps eight forms a length.
+  std::vector<std::u16string> texts;
+  for (int terms = 2; terms < 42; ++terms) {
+    for (int factor = 1; factor <= 8; ++factor) {
+      std::u16string text = u"Width*0." + std::u16string(1, static_cast<char16_t>(u'0' + factor));
+      for (int t = 0; t < terms; ++t) text += u"+Width*0";
+      texts.push_back(text);
+    }
+  }
+  // Every code on one box of a first row, then again on one of a second.
+  for (const double y : {300.0, 500.0}) {
+    double x = 20;
+    for (const std::u16string& text : texts) {
+      CMVShape& box = Box(plan, x, y, 1, 1);
+      x += 2;
+      Formula(box, 2, text);
+    }
+  }
+  (void)doc.EndChange(false);
+  const std::string path = folder.File("many.mvd");
+  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+
+  CMVDocument alone, straight;
+  Read(alone, path, nullptr);
+  mv::StoredSharedCodes codes;
+  Read(straight, path, &codes, true);
+  EXPECT_GE(codes.TakenAsReadCount(), texts.size());
+  EXPECT_EQ(Bound(straight), Bound(alone));
+}
+
 // A connector's y glue takes its x glue's binding, the cells of the shape
 // that connector is glued to: moved after the read, a shape takes along
 // the begin of the connector glued to it and of no other.
