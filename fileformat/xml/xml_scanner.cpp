@@ -264,7 +264,17 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
   const Byte* const end = End();
   const Byte* run = p;
   Step step = Step::kOk;
+  // With an observer, whether the held text is blanks as written, judged as
+  // the bytes go by: the observer is told it for every piece delivered.
+  bool blank = m_observer && m_textBlank;
+  const auto hold = [&](const Byte* to) {
+    if (to != run) m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
+  };
   for (;;) {
+    if (blank) {
+      while (*p == ' ' || *p == '\t') ++p;
+      blank = kTextStop[*p];  // a byte no stop takes is no blank
+    }
     while (!kTextStop[*p]) ++p;  // the terminator stops it at the end
     if (p == end) {
       step = last ? Step::kOk : Step::kNeedMore;
@@ -280,6 +290,7 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
       const int n = CharLength(p, end);
       if (n > 0) {
         p += n;
+        blank = false;
         continue;
       }
       step = n < 0 && !last ? Step::kNeedMore : Step::kBad;
@@ -295,11 +306,13 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
         break;
       }
       ++p;
+      blank = false;
       continue;
     }
-    m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    hold(p);
     if (c == '<') {
-      if (m_observer && HeldTextTooLongBlank()) return Step::kBad;
+      if (blank && m_text.size() > kMaxObservedBlankRun) return Step::kBad;
+      m_textBlank = blank;
       m_pos = static_cast<std::size_t>(p - base);
       return Step::kOk;
     }
@@ -313,15 +326,18 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
       // The library hands the blanks before a CR LF over as a piece of
       // their own, judged as a run before markup is; a lone CR after blanks
       // starts a path of its own, left to it.
-      if (m_observer && BlankSoFar()) {
+      if (blank) {
         if (end - p < 2 || p[1] != '\n' || m_text.size() > kMaxObservedBlankRun) return Step::kBad;
         if (m_text.size() > (m_textSplits.empty() ? 0 : m_textSplits.back())) m_textSplits.push_back(m_text.size());
       }
-      m_text += '\n';
       if (end - p >= 2 && p[1] == '\n') {
+        // The LF stands for the pair and starts the next run.
         ++m_line;
+        run = ++p;
         ++p;
+        continue;
       }
+      m_text += '\n';
       run = ++p;
       continue;
     }
@@ -333,14 +349,15 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
         step = reference;
         break;
       }
-      m_textWrittenBlank = false;
+      blank = false;
       run = p = q;
       continue;
     }
     return Step::kBad;  // a control character
   }
   if (step == Step::kBad) return step;
-  m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+  hold(p);
+  m_textBlank = blank;
   m_pos = static_cast<std::size_t>(p - base);
   return step;
 }
@@ -597,19 +614,6 @@ CXmlScanner::Step CXmlScanner::Skip(const Byte* from, const Byte* to, const Byte
   return Step::kOk;
 }
 
-bool CXmlScanner::BlankSoFar() {
-  if (!m_textWrittenBlank) return false;
-  for (; m_blankTo < m_text.size(); ++m_blankTo) {
-    if (!IsBlank(static_cast<Byte>(m_text[m_blankTo]))) {
-      m_textWrittenBlank = false;
-      break;
-    }
-  }
-  return m_textWrittenBlank;
-}
-
-bool CXmlScanner::HeldTextTooLongBlank() { return m_text.size() > kMaxObservedBlankRun && BlankSoFar(); }
-
 void CXmlScanner::DeliverObservedText(bool endTagNext) {
   if (m_text.empty()) return;
   std::size_t from = 0;
@@ -617,10 +621,9 @@ void CXmlScanner::DeliverObservedText(bool endTagNext) {
     m_observer->OnText(m_text.data() + from, split - from, true, false);
     from = split;
   }
-  m_observer->OnText(m_text.data() + from, m_text.size() - from, BlankSoFar(), endTagNext);
+  m_observer->OnText(m_text.data() + from, m_text.size() - from, m_textBlank, endTagNext);
   m_textSplits.clear();
-  m_textWrittenBlank = true;
-  m_blankTo = 0;
+  m_textBlank = true;
   m_text.clear();
 }
 
