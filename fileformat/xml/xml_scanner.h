@@ -119,7 +119,17 @@ class CXmlScanner {
   std::vector<std::size_t> m_textSplits;
   std::vector<Open> m_open;
   CXmlNamePool m_names;
-  std::string m_attributeBytes;           // the tag's names and values, each terminated
-  std::vector<std::size_t> m_attributeAt;  // where each of them starts in m_attributeBytes
-  std::vector<const char*> m_attributes;  // the table handed to the sink
+  // An attribute of the tag being read: its name and, unless it had to be
+  // copied, its value lie in m_buffer; a copied value (references, line
+  // ends, tabs, the other quote) lies terminated in m_attributeBytes.
+  struct AttributeAt {
+    std::size_t name = 0;        // offset in m_buffer
+    std::size_t nameLength = 0;
+    std::size_t value = 0;       // offset in m_buffer, or when copied in m_attributeBytes
+    std::size_t valueEnd = 0;    // the closing quote's offset in m_buffer; not for a copied value
+    bool copied = false;
+  };
+  std::string m_attributeBytes;             // copied values, each terminated
+  std::vector<AttributeAt> m_attributeAt;   // the tag's attributes in order
+  std::vector<const char*> m_attributes;    // the table handed to the sink
 };
