@@ -78,10 +78,12 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
   if (!cell) return;
   if (text) {
     const mv::visio::CellConversion conversion = mv::visio::ConversionOf(number);
-    // A text cell parses no number, and the byte is read only by the
-    // conversions that use it.
+    // A text cell parses no number, nor does a colour written "#rrggbb" (no
+    // number starts with '#'), and the byte is read only by the conversions
+    // that use it.
     double value = 0;
-    if (conversion != CellConversion::kText && !mv::visio::ReadNumber(*text, value)) value = 0;
+    const bool rgb = conversion == CellConversion::kColor && !text->empty() && (*text)[0] == u'#';
+    if (conversion != CellConversion::kText && !rgb && !mv::visio::ReadNumber(*text, value)) value = 0;
     const auto byte = [text] { return ParseByteText(text->c_str(), 0); };
     // A number too large to be represented ("1e999", "nan") is no value at
     // all: the cell keeps the one it had.

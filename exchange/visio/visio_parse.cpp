@@ -1,6 +1,8 @@
 #include "exchange/visio/visio_parse.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "core/util/number_parse.h"
 #include "platform/base/utf16.h"
@@ -38,22 +40,24 @@ std::optional<std::int32_t> PlainInteger(std::u16string_view text) {
 std::optional<double> PlainDecimal(std::u16string_view text) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !text.empty() && text[0] == u'-';
-  if (!text.empty() && (text[0] == u'-' || text[0] == u'+')) text.remove_prefix(1);
-  std::int64_t digits = 0;
-  int count = 0;
-  int fraction = -1;  // digits after the point; -1 before it
-  for (const char16_t c : text) {
-    if (c == u'.' && fraction < 0) {
-      fraction = 0;
-      continue;
-    }
-    if (!IsDigit(c) || ++count > 15) return std::nullopt;
-    digits = digits * 10 + (c - u'0');
-    if (fraction >= 0) ++fraction;
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const bool negative = p != end && *p == u'-';
+  if (p != end && (*p == u'-' || *p == u'+')) ++p;
+  // Unsigned: a run too long to be plain may wrap before it is refused.
+  std::uint64_t digits = 0;
+  const char16_t* const whole = p;
+  while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - u'0');
+  std::size_t count = static_cast<std::size_t>(p - whole);
+  std::size_t fraction = 0;  // digits after the point
+  if (p != end && *p == u'.') {
+    const char16_t* const after = ++p;
+    while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - u'0');
+    fraction = static_cast<std::size_t>(p - after);
+    count += fraction;
   }
-  if (count == 0) return std::nullopt;
-  const double value = static_cast<double>(digits) / kPowers[fraction > 0 ? fraction : 0];
+  if (p != end || count == 0 || count > 15) return std::nullopt;
+  const double value = static_cast<double>(static_cast<std::int64_t>(digits)) / kPowers[fraction];
   return negative ? -value : value;
 }
 

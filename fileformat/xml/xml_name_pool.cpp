@@ -23,8 +23,7 @@ const char* CXmlNamePool::Intern(std::string_view name, std::size_t readable) {
   for (;; i = (i + 1) & mask) {
     const Slot& slot = m_slots[i];
     if (!slot.name) break;
-    if (slot.head == head && slot.length == length &&
-        (length <= kWord || std::memcmp(slot.name + kWord, name.data() + kWord, length - kWord) == 0))
+    if (slot.head == head && slot.length == length && SameFrom(slot.name, name.data(), length, readable, kWord))
       return slot.name;
   }
   return Add(name, head, hash, i);

@@ -3,6 +3,7 @@
 // them out, so that readers may look names up by address.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +19,18 @@ class CXmlNamePool {
   // names, mostly shorter than a word, are hashed and compared a word at a
   // time where the bytes after them allow it.
   const char* Intern(std::string_view name, std::size_t readable);
-  // Whether the `length` bytes at `bytes`, of which `readable` may be read,
-  // are those of `pooled`, a copy this pool made of a name that long.
   // A word kept with a pooled name for the pool's user, zero at first: a
   // reader keeps there what it found for the name, and meets it again at
   // the name's next use without a lookup of its own.
   static std::uint64_t& Note(const char* pooled) {
     return *reinterpret_cast<std::uint64_t*>(const_cast<char*>(pooled) - kWord);
   }
+  // Whether the `length` bytes at `bytes`, of which `readable` may be read,
+  // are those of `pooled`, a copy this pool made of a name that long.
   static bool Spells(const char* pooled, std::size_t length, const char* bytes, std::size_t readable) {
     // A pooled copy holds whole words, zeros after the name.
     if (length <= kWord && readable >= kWord) return Head(bytes, length, readable) == Head(pooled, length, kWord);
-    return std::memcmp(pooled, bytes, length) == 0;
+    return SameFrom(pooled, bytes, length, readable, 0);
   }
 
  private:
@@ -42,10 +43,34 @@ class CXmlNamePool {
       std::memcpy(&word, p, n);
       return word;
     }
+    word = Word(p);
+    return n >= kWord ? word : word & Keep(n);
+  }
+  static std::uint64_t Word(const char* p) {
+    std::uint64_t word;
     std::memcpy(&word, p, kWord);
-    if (n >= kWord) return word;
+    return word;
+  }
+  // The mask of a word's first `n` bytes in memory (0 < n < 8).
+  static std::uint64_t Keep(std::size_t n) {
     const std::uint64_t keep = (std::uint64_t{1} << (8 * n)) - 1;
-    return word & (std::endian::native == std::endian::little ? keep : ~(~std::uint64_t{0} >> (8 * n)));
+    return std::endian::native == std::endian::little ? keep : ~(~std::uint64_t{0} >> (8 * n));
+  }
+
+  // Whether bytes [from, length) at `bytes` (`readable` of them may be
+  // read) are those of `pooled`, compared a word at a time where whole
+  // words may be read: names are short, and a call to memcmp cost more than
+  // the whole comparison.
+  static bool SameFrom(const char* pooled, const char* bytes, std::size_t length, std::size_t readable,
+                       std::size_t from) {
+    if (from >= length) return true;
+    if (readable < (length + kWord - 1) / kWord * kWord)
+      return std::memcmp(pooled + from, bytes + from, length - from) == 0;
+    std::size_t at = from;
+    for (; at + kWord <= length; at += kWord)
+      if (Word(bytes + at) != Word(pooled + at)) return false;
+    // A pooled copy holds whole words, zeros after the name.
+    return at == length || (Word(bytes + at) & Keep(length - at)) == Word(pooled + at);
   }
 
   struct Slot {

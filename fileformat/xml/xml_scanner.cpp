@@ -264,7 +264,17 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
   const Byte* const end = End();
   const Byte* run = p;
   Step step = Step::kOk;
+  // With an observer, whether the held text is blanks as written, judged as
+  // the bytes go by: the observer is told it for every piece delivered.
+  bool blank = m_observer && m_textBlank;
+  const auto hold = [&](const Byte* to) {
+    if (to != run) m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
+  };
   for (;;) {
+    if (blank) {
+      while (*p == ' ' || *p == '\t') ++p;
+      blank = kTextStop[*p];  // a byte no stop takes is no blank
+    }
     while (!kTextStop[*p]) ++p;  // the terminator stops it at the end
     if (p == end) {
       step = last ? Step::kOk : Step::kNeedMore;
@@ -280,6 +290,7 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
       const int n = CharLength(p, end);
       if (n > 0) {
         p += n;
+        blank = false;
         continue;
       }
       step = n < 0 && !last ? Step::kNeedMore : Step::kBad;
@@ -295,11 +306,13 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
         break;
       }
       ++p;
+      blank = false;
       continue;
     }
-    m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    hold(p);
     if (c == '<') {
-      if (m_observer && HeldTextTooLongBlank()) return Step::kBad;
+      if (blank && m_text.size() > kMaxObservedBlankRun) return Step::kBad;
+      m_textBlank = blank;
       m_pos = static_cast<std::size_t>(p - base);
       return Step::kOk;
     }
@@ -313,15 +326,18 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
       // The library hands the blanks before a CR LF over as a piece of
       // their own, judged as a run before markup is; a lone CR after blanks
       // starts a path of its own, left to it.
-      if (m_observer && BlankSoFar()) {
+      if (blank) {
         if (end - p < 2 || p[1] != '\n' || m_text.size() > kMaxObservedBlankRun) return Step::kBad;
         if (m_text.size() > (m_textSplits.empty() ? 0 : m_textSplits.back())) m_textSplits.push_back(m_text.size());
       }
-      m_text += '\n';
       if (end - p >= 2 && p[1] == '\n') {
+        // The LF stands for the pair and starts the next run.
         ++m_line;
+        run = ++p;
         ++p;
+        continue;
       }
+      m_text += '\n';
       run = ++p;
       continue;
     }
@@ -333,14 +349,15 @@ CXmlScanner::Step CXmlScanner::Text(bool last) {
         step = reference;
         break;
       }
-      m_textWrittenBlank = false;
+      blank = false;
       run = p = q;
       continue;
     }
     return Step::kBad;  // a control character
   }
   if (step == Step::kBad) return step;
-  m_text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+  hold(p);
+  m_textBlank = blank;
   m_pos = static_cast<std::size_t>(p - base);
   return step;
 }
@@ -443,74 +460,100 @@ CXmlScanner::Step CXmlScanner::StartTag(bool last) {
     const Byte quote = *p;
     if (quote != '\'' && quote != '"') return Step::kBad;
     ++p;
-    for (std::size_t i = 0; i < m_attributeAt.size(); i += 2) {
-      const std::size_t at = m_attributeAt[i];
-      if (m_attributeAt[i + 1] - at - 1 == attribute.size() &&
-          std::memcmp(m_attributeBytes.data() + at, attribute.data(), attribute.size()) == 0)
+    for (const AttributeAt& other : m_attributeAt)
+      if (other.nameLength == attribute.size() && std::memcmp(base + other.name, attribute.data(), attribute.size()) == 0)
         return Step::kBad;  // the name twice
-    }
-    m_attributeAt.push_back(m_attributeBytes.size());
-    // The name with the byte after it, which becomes its terminator: one
-    // append where a terminator of its own was a call of its own.
-    m_attributeBytes.append(attribute.data(), attribute.size() + 1);
-    m_attributeBytes.back() = '\0';
-    const std::size_t valueAt = m_attributeBytes.size();
-    m_attributeAt.push_back(valueAt);
-    // Blanks read as spaces, a CR LF pair as one.
-    for (;;) {
-      const Byte* run = p;
-      while (!kValueStop[*p]) ++p;  // the terminator stops it at the end
-      if (p == end) return more;
-      const Byte c = *p;
-      if (c == quote) {
-        // The last run with the closing quote, which becomes the terminator.
-        m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p + 1 - run));
-        m_attributeBytes.back() = '\0';
-        ++p;
-        break;
-      }
-      m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-      if (c == '\'' || c == '"' || c == '\t') {
-        m_attributeBytes += c == '\t' ? ' ' : static_cast<char>(c);
-        ++p;
-      } else if (c == '\n') {
-        ++lines;
-        m_attributeBytes += ' ';
-        ++p;
-      } else if (c == '\r') {
-        if (p + 1 == end) return more;
-        m_attributeBytes += ' ';
-        if (p[1] == '\n') {
-          ++lines;
+    AttributeAt& at = m_attributeAt.emplace_back();
+    at.name = static_cast<std::size_t>(attributeName - base);
+    at.nameLength = attribute.size();
+    const Byte* const value = p;
+    while (!kValueStop[*p]) ++p;  // the terminator stops it at the end
+    if (p == end) return more;
+    if (*p == quote) {
+      at.value = static_cast<std::size_t>(value - base);
+      at.valueEnd = static_cast<std::size_t>(p - base);
+      ++p;
+    } else {
+      // Blanks read as spaces, a CR LF pair as one, references as what they
+      // stand for: the value is copied.
+      at.copied = true;
+      at.value = m_attributeBytes.size();
+      for (const Byte* run = value;; run = p) {
+        while (!kValueStop[*p]) ++p;
+        if (p == end) return more;
+        const Byte c = *p;
+        if (c == quote) {
+          // The last run with the closing quote, which becomes the terminator.
+          m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p + 1 - run));
+          m_attributeBytes.back() = '\0';
           ++p;
+          break;
         }
-        ++p;
-      } else if (c == '&') {
-        const Step reference = Reference(p, end, last, m_attributeBytes);
-        if (reference != Step::kOk) return reference;
-      } else if (c >= 0x80) {
-        const int n = CharLength(p, end);
-        if (n == 0) return Step::kBad;
-        if (n < 0) return more;
-        m_attributeBytes.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-        p += n;
-      } else {
-        return Step::kBad;  // '<' or a control character
+        m_attributeBytes.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        if (c == '\'' || c == '"' || c == '\t') {
+          m_attributeBytes += c == '\t' ? ' ' : static_cast<char>(c);
+          ++p;
+        } else if (c == '\n') {
+          ++lines;
+          m_attributeBytes += ' ';
+          ++p;
+        } else if (c == '\r') {
+          if (p + 1 == end) return more;
+          m_attributeBytes += ' ';
+          if (p[1] == '\n') {
+            ++lines;
+            ++p;
+          }
+          ++p;
+        } else if (c == '&') {
+          const Step reference = Reference(p, end, last, m_attributeBytes);
+          if (reference != Step::kOk) return reference;
+        } else if (c >= 0x80) {
+          const int n = CharLength(p, end);
+          if (n == 0) return Step::kBad;
+          if (n < 0) return more;
+          m_attributeBytes.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+          p += n;
+        } else {
+          return Step::kBad;  // '<' or a control character
+        }
       }
     }
     // The library warns about any other value of xml:space.
     if (attribute.size() == 9 && attribute == "xml:space") {
-      const std::string_view value(m_attributeBytes.c_str() + valueAt);
-      if (value != "default" && value != "preserve") return Step::kBad;
+      const std::string_view text = at.copied ? std::string_view(m_attributeBytes.c_str() + at.value)
+                                              : std::string_view(reinterpret_cast<const char*>(value),
+                                                                 at.valueEnd - at.value);
+      if (text != "default" && text != "preserve") return Step::kBad;
     }
     if (p == end) return more;
     if (!IsBlank(*p) && *p != '>' && *p != '/') return Step::kBad;
   }
 
-  m_attributes.clear();
-  for (const std::size_t at : m_attributeAt) m_attributes.push_back(m_attributeBytes.c_str() + at);
-  m_attributes.push_back(nullptr);
-  m_attributes.push_back(nullptr);
+  // The sink takes null for a tag without attributes: no table to build.
+  if (!m_attributeAt.empty()) {
+    // The tag is whole and never read again: names and plain values are
+    // terminated where they lie, over the byte after the name and over the
+    // closing quote.
+    char* const bytes = m_buffer.data();
+    const char* const copies = m_attributeBytes.c_str();
+    const std::size_t count = m_attributeAt.size();
+    // Only grown: what lies past the closing pair is never read.
+    if (m_attributes.size() < 2 * count + 2) m_attributes.resize(2 * count + 2);
+    const char** table = m_attributes.data();
+    for (const AttributeAt& at : m_attributeAt) {
+      bytes[at.name + at.nameLength] = '\0';
+      *table++ = bytes + at.name;
+      if (at.copied) {
+        *table++ = copies + at.value;
+      } else {
+        bytes[at.valueEnd] = '\0';
+        *table++ = bytes + at.value;
+      }
+    }
+    table[0] = nullptr;
+    table[1] = nullptr;
+  }
   const char* interned = m_names.Intern(name, static_cast<std::size_t>(end - reinterpret_cast<const Byte*>(name.data())));
   m_eventLine = m_line + lines;
   m_line += lines;
@@ -597,19 +640,6 @@ CXmlScanner::Step CXmlScanner::Skip(const Byte* from, const Byte* to, const Byte
   return Step::kOk;
 }
 
-bool CXmlScanner::BlankSoFar() {
-  if (!m_textWrittenBlank) return false;
-  for (; m_blankTo < m_text.size(); ++m_blankTo) {
-    if (!IsBlank(static_cast<Byte>(m_text[m_blankTo]))) {
-      m_textWrittenBlank = false;
-      break;
-    }
-  }
-  return m_textWrittenBlank;
-}
-
-bool CXmlScanner::HeldTextTooLongBlank() { return m_text.size() > kMaxObservedBlankRun && BlankSoFar(); }
-
 void CXmlScanner::DeliverObservedText(bool endTagNext) {
   if (m_text.empty()) return;
   std::size_t from = 0;
@@ -617,10 +647,9 @@ void CXmlScanner::DeliverObservedText(bool endTagNext) {
     m_observer->OnText(m_text.data() + from, split - from, true, false);
     from = split;
   }
-  m_observer->OnText(m_text.data() + from, m_text.size() - from, BlankSoFar(), endTagNext);
+  m_observer->OnText(m_text.data() + from, m_text.size() - from, m_textBlank, endTagNext);
   m_textSplits.clear();
-  m_textWrittenBlank = true;
-  m_blankTo = 0;
+  m_textBlank = true;
   m_text.clear();
 }
 

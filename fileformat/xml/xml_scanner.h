@@ -98,10 +98,6 @@ class CXmlScanner {
   bool Deliver(bool start, const char* name, const char** attributes);
   // The held text, in the pieces the library makes of it, to the observer.
   void DeliverObservedText(bool endTagNext);
-  // With an observer: whether the held text is blanks as written so far,
-  // and whether it is a blank run too long to deliver.
-  bool BlankSoFar();
-  bool HeldTextTooLongBlank();
 
   const unsigned char* Cur() const { return reinterpret_cast<const unsigned char*>(m_buffer.data()) + m_pos; }
   const unsigned char* End() const { return reinterpret_cast<const unsigned char*>(m_buffer.data()) + m_buffer.size(); }
@@ -117,14 +113,23 @@ class CXmlScanner {
   std::size_t m_deliveredTags = 0;
   std::size_t m_deliveredMarkup = 0;
   std::string m_text;     // text held back for the next tag
-  // With an observer: the held text is blanks as written (no reference)
-  // up to m_blankTo, and ends pieces the library delivers apart there.
-  bool m_textWrittenBlank = true;
-  std::size_t m_blankTo = 0;
+  // With an observer: the held text is only blanks as written (none from
+  // a reference), and ends pieces the library delivers apart there.
+  bool m_textBlank = true;
   std::vector<std::size_t> m_textSplits;
   std::vector<Open> m_open;
   CXmlNamePool m_names;
-  std::string m_attributeBytes;           // the tag's names and values, each terminated
-  std::vector<std::size_t> m_attributeAt;  // where each of them starts in m_attributeBytes
-  std::vector<const char*> m_attributes;  // the table handed to the sink
+  // An attribute of the tag being read: its name and, unless it had to be
+  // copied, its value lie in m_buffer; a copied value (references, line
+  // ends, tabs, the other quote) lies terminated in m_attributeBytes.
+  struct AttributeAt {
+    std::size_t name = 0;        // offset in m_buffer
+    std::size_t nameLength = 0;
+    std::size_t value = 0;       // offset in m_buffer, or when copied in m_attributeBytes
+    std::size_t valueEnd = 0;    // the closing quote's offset in m_buffer; not for a copied value
+    bool copied = false;
+  };
+  std::string m_attributeBytes;             // copied values, each terminated
+  std::vector<AttributeAt> m_attributeAt;   // the tag's attributes in order
+  std::vector<const char*> m_attributes;    // the table handed to the sink
 };

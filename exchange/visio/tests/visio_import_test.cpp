@@ -110,7 +110,8 @@ TEST(VisioParse, PlainDecimalsMatchTheCConversion) {
     EXPECT_EQ(read, expected);
   };
   for (const char16_t* text : {u"0", u"-0", u"+7", u"0.1", u"0.3", u"1.", u".5", u"-0.0", u"0.1111", u"1.0000000000001",
-                               u"999999999999999", u"0.00000000000001", u"123456.789012345", u"-987654321.123"})
+                               u"999999999999999", u"0.00000000000001", u"123456.789012345", u"-987654321.123",
+                               u"-.5", u"+0.", u"007", u"000000000000001"})
     same(text);
   // Random decimals of up to 15 digits, the point anywhere.
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
@@ -127,7 +128,8 @@ TEST(VisioParse, PlainDecimalsMatchTheCConversion) {
   }
   // Anything else goes to the C library, which reads what it can.
   for (const char16_t* text : {u"", u".", u"-", u"1e5", u" 1", u"1 ", u"1.2.3", u"0x10", u"inf", u"1,5", u"--1",
-                               u"1234567890123456", u"0.0000000000000001"}) {
+                               u"1234567890123456", u"0.0000000000000001", u"+-1", u"-+1", u"1-", u"1.-2", u"1..",
+                               u"18446744073709551617", u"0000000000000000"}) {
     SCOPED_TRACE(std::string(text, text + std::char_traits<char16_t>::length(text)));
     EXPECT_FALSE(mv::visio::PlainDecimal(text).has_value());
   }

@@ -65,6 +65,22 @@ TEST(NativeXmlStreamScanner, ShowsTheLibrarysEvents) {
   }
 }
 
+// The scanner is fed 64 KiB at a time: line ends and blanks, in blank runs
+// and in text, cut between two pieces read as they do whole.
+TEST(NativeXmlStreamScanner, TextCutBetweenPiecesShowsTheLibrarysEvents) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  // Under the root, <a>, <d> and <s> are collected (NativeXmlEventLog), text and all.
+  const std::string head = "<r><a v='";
+  const std::string tail = "'/>\r\n\t<d> \r\n<b/>t\r\n\r\nu \r</d>\r\n\t<s>\r\n\t\t<b>x</b>\r\n\t</s>\r\n</r>";
+  for (std::size_t cut = 0; cut < tail.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    // The second piece starts at byte `cut` of the tail.
+    const std::string xml = head + std::string(kPiece - cut - head.size(), 'x') + tail;
+    ExpectSameEvents(xml);
+    EXPECT_TRUE(ReadByScanner(xml));
+  }
+}
+
 // Every seed of the stream's fuzz target, written files among them.
 TEST(NativeXmlStreamScanner, SeedFilesShowTheLibrarysEvents) {
   const std::filesystem::path seeds = std::filesystem::path(MV_FUZZ_CORPUS_DIR) / "native_xml_stream";

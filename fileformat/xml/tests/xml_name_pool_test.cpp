@@ -73,6 +73,7 @@ TEST(XmlNamePoolTest, SpellsComparesOnlyTheNamesBytes) {
   CXmlNamePool pool;
   const char* pin = pool.Intern("PinX", 4);
   const char* section = pool.Intern("ConnectionABCD", 14);
+  const char* words = pool.Intern("SixteenBytesLong", 16);
   struct Case {
     const char* pooled;
     std::size_t length;
@@ -87,6 +88,13 @@ TEST(XmlNamePoolTest, SpellsComparesOnlyTheNamesBytes) {
       {section, 14, "ConnectionABCD>", true},
       {section, 14, "ConnectionABCE>", false},
       {section, 14, "ConnectionABCD   >", true},
+      {section, 14, "ConnectionABCE   >", false},  // the last byte, in the second word
+      {section, 14, "DonnectionABCD   >", false},
+      {section, 14, "ConnectionABCD", true},
+      {section, 14, "ConnectionABCE", false},
+      {words, 16, "SixteenBytesLong>", true},
+      {words, 16, "SixteenBytesLonG>  and more", false},
+      {words, 16, "SixteenBytesLong", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CXmlNamePool::Spells(c.pooled, c.length, c.bytes.data(), c.bytes.size()), c.spells) << c.bytes;

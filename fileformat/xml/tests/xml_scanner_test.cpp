@@ -33,6 +33,8 @@ TEST(XmlScanner, AgreesWithTheLibrary) {
        "<a v='&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#x20AC;&#128512;'>&lt;x&gt; &amp; &#10;&#x9;&#xE000;</a>",
        Status::kDone},
       {"attribute blanks", "<a v='1\t2\n3\r\n4\r5' w=' \"q\" '/>", Status::kDone},
+      {"plain and copied values in one tag",
+       "<a p='1' c='x&amp;y' q = \"2\" e='' d='\t'\n r='\xC3\xA9'><b n=''/><b n='1' m='&lt;'/></a>", Status::kDone},
       {"line ends in text", "<a>1\r\n2\r3\n4\r\n</a>", Status::kDone},
       {"lines of tags", "<a\n x='1\n2'\n>\n<b\n/>\n</a\n>\n", Status::kDone},
       {"whitespace text", "<a>\n\t<b> </b>\n</a>", Status::kDone},
