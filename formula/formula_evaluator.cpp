@@ -168,6 +168,7 @@ struct DoneItem {
 struct Parameters {
   const std::uint8_t* at = nullptr;
   const std::uint64_t* values = nullptr;
+  std::uint64_t code = 0;  // the shared code's Serial()
 };
 
 struct Evaluation {
@@ -361,7 +362,7 @@ class FormulaEngine final : public IMVFormulaEngine {
       return;
     }
     std::uint32_t pos = static_cast<std::uint32_t>(items.Items().size() - 1);
-    EvaluateFresh(items, pos, result, nullptr, Parameters{code.ParameterAt(), parameters});
+    EvaluateFresh(items, pos, result, nullptr, Parameters{code.ParameterAt(), parameters, code.Serial()});
   }
   void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
     EvaluateFresh(formula, position, result);
@@ -426,6 +427,18 @@ thread_local std::uint64_t t_sideEffects = 0;
 std::uint64_t FormulaSideEffects() { return t_sideEffects; }
 void NoteFormulaSideEffect() { ++t_sideEffects; }
 
+namespace {
+// Shared codes last found alike but for their roots, by serial, one pair per
+// root opcode's low bits: the x and y cells of every glued begin hold the
+// same two codes, those of every glued end two others, and shared code is
+// immutable while it lives.
+struct AlikeCodes {
+  std::uint64_t ours = 0;
+  std::uint64_t theirs = 0;
+};
+thread_local AlikeCodes t_alikeCodes[4];
+}  // namespace
+
 bool HoldsEvaluatedCodeBut(const CMVProperty& cell, std::int32_t rootOpcode) {
   const Evaluation* e = t_evaluation;
   // Identifier-form code reads the cells of the object it is evaluated for,
@@ -437,12 +450,18 @@ bool HoldsEvaluatedCodeBut(const CMVProperty& cell, std::int32_t rootOpcode) {
       code->Items().back().opcode != rootOpcode)
     return false;
   const std::size_t before = ours.size() - 1;
-  // Only constants and references: evaluating them again reads the same.
-  for (std::size_t i = 0; i < before; ++i)
-    if (ours[i].opcode != op::kOperand && !IsSteppedOver(ours[i].opcode)) return false;
-  if (!SameCode(std::span(code->Items().data(), before), std::span(ours.data(), before))) return false;
   const CMVSharedCode* shared =
       cell.IsKindOf(type::kLinkProperty) ? static_cast<const CMVLinkProperty&>(cell).GetSharedRecord() : nullptr;
+  AlikeCodes& alike = t_alikeCodes[rootOpcode & 3];
+  const bool known = shared != nullptr && e->parameters.code != 0 && alike.ours == e->parameters.code &&
+                     alike.theirs == shared->Serial();
+  if (!known) {
+    // Only constants and references: evaluating them again reads the same.
+    for (std::size_t i = 0; i < before; ++i)
+      if (ours[i].opcode != op::kOperand && !IsSteppedOver(ours[i].opcode)) return false;
+    if (!SameCode(std::span(code->Items().data(), before), std::span(ours.data(), before))) return false;
+    if (shared != nullptr && e->parameters.code != 0) alike = AlikeCodes{e->parameters.code, shared->Serial()};
+  }
   if (e->parameters.at == nullptr) return shared == nullptr;
   if (shared == nullptr || shared->ParameterAt() == nullptr) return false;
   const std::uint8_t* at = shared->ParameterAt();
