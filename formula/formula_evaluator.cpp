@@ -19,16 +19,17 @@
 namespace mv {
 namespace {
 
-CMVSIOwner* EvaluatedOwner();
 [[gnu::always_inline]] inline const MVValue* OperandAt(const CMVFormula& f, std::uint32_t pos, MVValue& put);
 
-// Reads `cell` as a reference of bound tag `tag` reads it.
-void ReadCell(CMVProperty* cell, std::int16_t tag, MVValue& result) {
+// Reads `cell` as a reference of bound tag `tag` reads it. In line, with
+// the valid test before the call that would make it: nearly every cell an
+// evaluation reads is up to date.
+[[gnu::always_inline]] inline void ReadCell(CMVProperty* cell, std::int16_t tag, MVValue& result) {
   if (!cell) {
     result.Clear();
     return;
   }
-  BringCellUpToDate(cell);
+  if (!cell->IsValid()) BringCellUpToDate(cell);
   switch (tag - MVValue::kCellRef) {
     case MVValue::kByte: result.SetByte(cell->GetByte()); break;
     case MVValue::kBool: result.SetBool(cell->GetBool()); break;
@@ -44,25 +45,36 @@ void ReadCell(CMVProperty* cell, std::int16_t tag, MVValue& result) {
 
 void OpEmpty(const CMVFormula&, std::uint32_t&, MVValue& result) { result.Clear(); }
 
-void OpValue(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
-  MVValue put;
-  const MVValue* operand = OperandAt(f, pos, put);
-  if (!operand) {
-    result.Clear();
-    return;
-  }
-  const MVValue& v = *operand;
+// The value of an operand item's operand `v` as the cell's bound code holds
+// it; `owner` is the object shared code is evaluated for.
+[[gnu::always_inline]] inline void OperandValue(const MVValue& v, CMVSIOwner* owner, MVValue& result) {
   if (v.GetTag() <= MVValue::kObject) {
     result = v;
     return;
   }
   if (v.GetTag() < MVValue::kUnboundCellRef) return ReadCell(v.GetCellRef(), v.GetTag(), result);
   // Shared code reads the cells of the object it is evaluated for.
-  CMVSIOwner* owner = EvaluatedOwner();
   if (owner != nullptr && v.GetTag() < MVValue::kUnboundObject) {
     return ReadCell(owner->GetCell(v.GetAux(), 0, 0), static_cast<std::int16_t>(v.GetTag() - 9), result);
   }
   result.Clear();
+}
+
+// A parameter's slot: the shared code's operand `operand` with `parameter`
+// put in. A cell's address, the common parameter, is read without the copy.
+[[gnu::noinline]] void PutParameterValue(const MVValue& operand, std::uint64_t parameter, CMVSIOwner* owner,
+                                         MVValue& result) {
+  MVValue put = operand;
+  CMVSharedCode::PutParameter(put, parameter);
+  OperandValue(put, owner, result);
+}
+
+[[gnu::always_inline]] inline void ParameterValue(const MVValue& operand, std::uint64_t parameter,
+                                                  CMVSIOwner* owner, MVValue& result) {
+  const std::int16_t tag = operand.GetTag();
+  if (tag >= MVValue::kCellRef && tag < MVValue::kUnboundCellRef)
+    return ReadCell(reinterpret_cast<CMVProperty*>(static_cast<std::uintptr_t>(parameter)), tag, result);
+  PutParameterValue(operand, parameter, owner, result);
 }
 
 std::int32_t IndexOperand(const CMVFormula& f, std::uint32_t pos) {
@@ -103,7 +115,7 @@ void OpCopyOperand(const CMVFormula& f, std::uint32_t& pos, MVValue& result) {
 OperationHandler* BuildTable() {
   static OperationHandler table[kOpcodeCount];
   for (auto& h : table) h = OpEmpty;
-  table[1] = OpValue;
+  // Operands (1) are read by Step itself.
   table[2] = OpBranch;
   table[3] = OpBranch;
   table[4] = OpJump;
@@ -118,7 +130,7 @@ OperationHandler* BuildTable() {
   return table;
 }
 
-OperationHandler* Table() {
+[[gnu::always_inline]] inline OperationHandler* Table() {
   static OperationHandler* table = BuildTable();
   return table;
 }
@@ -156,6 +168,7 @@ struct DoneItem {
 struct Parameters {
   const std::uint8_t* at = nullptr;
   const std::uint64_t* values = nullptr;
+  std::uint64_t code = 0;  // the shared code's Serial()
 };
 
 struct Evaluation {
@@ -173,8 +186,6 @@ struct Evaluation {
 
 thread_local Evaluation* t_evaluation = nullptr;
 thread_local std::uint64_t t_lastSerial = 0;
-
-CMVSIOwner* EvaluatedOwner() { return t_evaluation != nullptr ? t_evaluation->owner : nullptr; }
 
 // The operand of item `pos` of `f`, the formula a handler runs for, as the
 // cell's bound code holds it: for a parameter's slot, the shared code's
@@ -196,6 +207,21 @@ bool IsSteppedOver(std::int32_t opcode) { return opcode >= op::kUnit && opcode <
 std::uint32_t FirstEvaluated(std::span<const MVFormulaItem> items, std::uint32_t position) {
   while (position < items.size() && IsSteppedOver(items[position].opcode)) --position;
   return position;
+}
+
+// Reads the operand item at `position`. In line: most items evaluated are
+// operands, and most of those plain constants or references read without a
+// parameter.
+[[gnu::always_inline]] inline void ReadOperand(const Evaluation& e, std::uint32_t position, MVValue& result) {
+  const MVFormulaItem& item = e.formula->Items()[position];
+  if (!item.operand) {
+    result.Clear();
+    return;
+  }
+  const Parameters& parameters = e.parameters;
+  if (parameters.at != nullptr && parameters.at[position] != CMVSharedCode::kNoParameter)
+    return ParameterValue(*item.operand, parameters.values[parameters.at[position]], e.owner, result);
+  OperandValue(*item.operand, e.owner, result);
 }
 
 void Step(Evaluation& e, std::uint32_t& position, MVValue& result) {
@@ -222,7 +248,10 @@ void Step(Evaluation& e, std::uint32_t& position, MVValue& result) {
     return;
   }
   ++e.depth;
-  e.table[opcode](*e.formula, position, result);
+  if (opcode == op::kOperand)
+    ReadOperand(e, position, result);
+  else
+    e.table[opcode](*e.formula, position, result);
   --e.depth;
 }
 
@@ -289,7 +318,9 @@ void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& 
   e.outer = t_evaluation;
   const auto& items = formula.Items();
   const std::uint32_t first = FirstEvaluated(items, position);
-  const bool whole = first < items.size() && FirstEvaluated(items, static_cast<std::uint32_t>(items.size() - 1)) == first;
+  // Started at the last item, as the entries start, the run is the whole code.
+  const bool whole = first < items.size() && (std::size_t{position} + 1 == items.size() ||
+                                              FirstEvaluated(items, static_cast<std::uint32_t>(items.size() - 1)) == first);
   struct Restore {
     Evaluation& e;
     ~Restore() { t_evaluation = e.outer; }
@@ -331,7 +362,7 @@ class FormulaEngine final : public IMVFormulaEngine {
       return;
     }
     std::uint32_t pos = static_cast<std::uint32_t>(items.Items().size() - 1);
-    EvaluateFresh(items, pos, result, nullptr, Parameters{code.ParameterAt(), parameters});
+    EvaluateFresh(items, pos, result, nullptr, Parameters{code.ParameterAt(), parameters, code.Serial()});
   }
   void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) override {
     EvaluateFresh(formula, position, result);
@@ -351,16 +382,33 @@ void EvaluateFormula(CMVFormula& formula, MVValue& result) {
   EvaluateFresh(formula, pos, result);
 }
 
+namespace {
+// In line in both entries: handlers reach every operand through them.
+[[gnu::always_inline]] inline void ContinueOrStart(const CMVFormula& formula, std::uint32_t& position,
+                                                   MVValue& result) {
+  Evaluation* e = t_evaluation;
+  if (e == nullptr || e->formula != &formula) return EvaluateFresh(formula, position, result);
+  // An operand where Step would find nothing to skip, no value done and
+  // room to nest: what Step does for it, without its set-up.
+  const auto& items = formula.Items();
+  if (position < items.size() && items[position].opcode == op::kOperand && e->done == nullptr && !e->broken &&
+      e->depth < e->limit) {
+    ++e->depth;
+    ReadOperand(*e, position, result);
+    --e->depth;
+    return;
+  }
+  Step(*e, position, result);
+}
+}  // namespace
+
 void EvaluateItem(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {
-  if (t_evaluation != nullptr && t_evaluation->formula == &formula)
-    Step(*t_evaluation, position, result);
-  else
-    EvaluateFresh(formula, position, result);
+  ContinueOrStart(formula, position, result);
 }
 
 void EvaluateOperand(const CMVFormula& formula, std::uint32_t& position, MVValue& result) {
   --position;
-  EvaluateItem(formula, position, result);
+  ContinueOrStart(formula, position, result);
 }
 
 std::uint64_t CurrentEvaluation() { return t_evaluation != nullptr ? t_evaluation->serial : 0; }
@@ -379,6 +427,18 @@ thread_local std::uint64_t t_sideEffects = 0;
 std::uint64_t FormulaSideEffects() { return t_sideEffects; }
 void NoteFormulaSideEffect() { ++t_sideEffects; }
 
+namespace {
+// Shared codes last found alike but for their roots, by serial, one pair per
+// root opcode's low bits: the x and y cells of every glued begin hold the
+// same two codes, those of every glued end two others, and shared code is
+// immutable while it lives.
+struct AlikeCodes {
+  std::uint64_t ours = 0;
+  std::uint64_t theirs = 0;
+};
+thread_local AlikeCodes t_alikeCodes[4];
+}  // namespace
+
 bool HoldsEvaluatedCodeBut(const CMVProperty& cell, std::int32_t rootOpcode) {
   const Evaluation* e = t_evaluation;
   // Identifier-form code reads the cells of the object it is evaluated for,
@@ -390,12 +450,18 @@ bool HoldsEvaluatedCodeBut(const CMVProperty& cell, std::int32_t rootOpcode) {
       code->Items().back().opcode != rootOpcode)
     return false;
   const std::size_t before = ours.size() - 1;
-  // Only constants and references: evaluating them again reads the same.
-  for (std::size_t i = 0; i < before; ++i)
-    if (ours[i].opcode != op::kOperand && !IsSteppedOver(ours[i].opcode)) return false;
-  if (!SameCode(std::span(code->Items().data(), before), std::span(ours.data(), before))) return false;
   const CMVSharedCode* shared =
       cell.IsKindOf(type::kLinkProperty) ? static_cast<const CMVLinkProperty&>(cell).GetSharedRecord() : nullptr;
+  AlikeCodes& alike = t_alikeCodes[rootOpcode & 3];
+  const bool known = shared != nullptr && e->parameters.code != 0 && alike.ours == e->parameters.code &&
+                     alike.theirs == shared->Serial();
+  if (!known) {
+    // Only constants and references: evaluating them again reads the same.
+    for (std::size_t i = 0; i < before; ++i)
+      if (ours[i].opcode != op::kOperand && !IsSteppedOver(ours[i].opcode)) return false;
+    if (!SameCode(std::span(code->Items().data(), before), std::span(ours.data(), before))) return false;
+    if (shared != nullptr && e->parameters.code != 0) alike = AlikeCodes{e->parameters.code, shared->Serial()};
+  }
   if (e->parameters.at == nullptr) return shared == nullptr;
   if (shared == nullptr || shared->ParameterAt() == nullptr) return false;
   const std::uint8_t* at = shared->ParameterAt();

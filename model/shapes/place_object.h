@@ -792,7 +792,12 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // evaluated first; `twin`'s in line while no side effect may have changed
   // its operands: as its formula would, with the glued objects brought up
   // to date, it asks for this glue point's other coordinate.
-  double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX, const GlueTwin& twin = {});
+  // With `point`, a glued end's point the value was taken from is put there.
+  double GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX, const GlueTwin& twin = {},
+                        MVDPoint* point = nullptr);
+  // The point of `target` a glued end of route type `type` lies on, in this
+  // object's owner's coordinates.
+  MVDPoint GluePoint(CMVPlaceObject& target, int type, bool begin);
   // Evaluates the out-of-date placement cells (pin, angle, local pin, flips)
   // of the painted objects around this one, outermost first, then its own.
   void BringPlacementUpToDate();

@@ -160,13 +160,20 @@ int CMVPlaceObject::GetEndAutoSide(std::int32_t id) {
   return table ? table->ChooseEndSide(id) : 4;
 }
 
-double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX, const GlueTwin& twin) {
+double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool begin, bool wantX, const GlueTwin& twin,
+                                      MVDPoint* point) {
   CMVEndPointCells& e = m_placement.EnsureEnds();
   CMVDoubleProp* cells[] = {&e.beginX, &e.beginY, &e.endX, &e.endY};
   const int asked = (begin ? 0 : 2) + (wantX ? 0 : 1);
+  // The glue point the twin took its value from, while nothing has run since
+  // that could change it. A plain connector's side choice keeps the side it
+  // gives, so asking again gives the same; a smart one's is asked again.
+  MVDPoint twinPoint{0, 0};
+  bool twinPointHolds = false;
   for (int i = 0; i < 4; ++i) {
     CMVDoubleProp& cell = *cells[i];
     if (i == asked || cell.IsValid()) continue;
+    twinPointHolds = false;
     if (&cell != twin.cell || i != (asked ^ 1) || mv::FormulaSideEffects() != twin.sideEffects) {
       cell.Evaluate();
       continue;
@@ -181,12 +188,23 @@ double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool beg
       if (CMVPlaceObject* placed = glued ? glued->AsPlaceObject() : nullptr) placed->BringPlacementUpToDate();
     }
     MVValue value;
-    value.SetDouble(GlueCoordinate(target, type, begin, !wantX));
+    MVDPoint at;
+    value.SetDouble(GlueCoordinate(target, type, begin, !wantX, {}, &at));
     if (mv::GetValueError() == 0) cell.AssignValue(value);
     cell.ClearInEvaluation();
+    if (target != nullptr && ((type >= 1 && type <= 4) || AsSmartConnector() == nullptr)) {
+      twinPoint = at;
+      twinPointHolds = true;
+    }
   }
   if (target == nullptr) return cells[asked]->GetDouble();
-  const double w = target->GetWidth(), h = target->GetHeight();
+  const MVDPoint p = twinPointHolds ? twinPoint : GluePoint(*target, type, begin);
+  if (point != nullptr) *point = p;
+  return wantX ? p.x : p.y;
+}
+
+MVDPoint CMVPlaceObject::GluePoint(CMVPlaceObject& target, int type, bool begin) {
+  const double w = target.GetWidth(), h = target.GetHeight();
   MVDPoint p{0, 0};
   switch (type) {
     case 1: p = {0, h / 2}; break;
@@ -204,9 +222,9 @@ double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool beg
       }
     }
   }
-  target->LocalToWorldPt(p, nullptr);
+  target.LocalToWorldPt(p, nullptr);
   WorldToOwner(p, nullptr);
-  return wantX ? p.x : p.y;
+  return p;
 }
 
 double CMVPlaceObject::GlueBeginX(CMVPlaceObject* target, int type) { return GlueCoordinate(target, type, true, true); }
