@@ -696,8 +696,6 @@ void CMVDependencyGraph::ReleaseQueueRoom() {
   m_packedCells.clear();
   m_packedOwners.clear();
   m_queuePacked = false;
-  std::vector<std::uint64_t>().swap(m_queuedMarks);
-  std::vector<Id>().swap(m_markedWords);
 }
 
 void CMVDependencyGraph::ReleasePendingRoom() {
@@ -787,6 +785,10 @@ bool CMVDependencyGraph::End() {
   for (std::size_t i = 0; i < m_pending.size(); ++i)
     if (m_pending[i]) m_pending[i]->ClearChanged();
   --m_depth;
+  if (m_depth == 0) {
+    std::vector<std::uint64_t>().swap(m_queuedMarks);
+    std::vector<Id>().swap(m_markedWords);
+  }
   m_ending = false;
   return true;
 }

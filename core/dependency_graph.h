@@ -417,8 +417,10 @@ class CMVDependencyGraph {
   // queued: a connector's cells are read from both shapes it is glued to,
   // and the second shape's walk met them queued by the first's, each time a
   // lookup in the queue's index. The words with bits set are listed, so that
-  // clearing costs the marks made, not the graph's size; the marks keep
-  // their room from one edit to the next, as the queue's tables do.
+  // clearing costs the marks made, not the graph's size. Freed as the
+  // outermost transaction ends: a document kept no room for an edit's walks
+  // (a file's open walks a few cells), and an edit that walks many makes
+  // its marks again at an eighth of a byte a node.
   std::vector<std::uint64_t> m_queuedMarks;
   std::vector<Id> m_markedWords;
   std::uint32_t m_queuedMarksAt = 0;  // the count of removals the marks hold for
