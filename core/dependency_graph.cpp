@@ -1,7 +1,6 @@
 #include "core/dependency_graph.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <bit>
 #include <cstdint>
@@ -132,6 +131,8 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
   UnchainFromOwner(node);
   m_nodeOf.Erase(n.cell, CellOfNode{this});
   n.cell = nullptr;
+  // The number may go to another cell, which is not queued for it.
+  if (node / 64 < m_queuedMarks.size()) m_queuedMarks[node / 64] &= ~(std::uint64_t{1} << (node % 64));
   m_nodes.Free(node);
 }
 
@@ -517,38 +518,35 @@ void CMVDependencyGraph::Propagate(CMVProperty* cell) {
     cell->ClearSource();
     return;
   }
-  // A reader met again in the same walk is still queued while no cell has
-  // left the queue: its Enqueue would find it and at most ask for the
-  // restart already asked for when it is out of date, so the visit is
-  // skipped. The readers of a connector's four end cells are the same
-  // cells, met four times in one walk. The readers met are kept by their
-  // address in a few places, a later one taking the place of an earlier,
-  // from the walk's first descent on: the root's own readers differ.
-  std::array<const CMVProperty*, 32> met;
-  bool descended = false;
-  const std::uint32_t removals = m_queueRemovals;
-  WalkDependents(root, [this, &met, &descended, removals](const Entry& dependent, Id node) -> Id {
-    if (!descended) {
-      const Id child = QueueDependent(dependent, node).second;
-      if (child != kNone) {
-        met.fill(nullptr);
-        descended = true;
-      }
-      return child;
-    }
+  // A reader marked queued is still queued while no cell has left the
+  // queue: its Enqueue would find it and at most ask for the restart
+  // already asked for when it is out of date, so the visit is skipped.
+  // The readers of a connector's four end cells are the same cells, met
+  // four times in one walk and again in the walk of the other shape.
+  WalkDependents(root, [this](const Entry& dependent, Id node) -> Id {
     CMVProperty* reader = dependent.first;
-    const auto address = reinterpret_cast<std::uintptr_t>(reader);
-    const CMVProperty*& place = met[(address >> 3 ^ address >> 8) % met.size()];
-    if (place == reader && m_queueRemovals == removals && reader->HasFormula() && (m_restart || reader->IsValid())) {
-      assert(IsQueued(reader) && "a reader met before in the walk is queued");
+    if (IsMarkedQueued(node, reader) && reader->HasFormula() && (m_restart || reader->IsValid())) {
+      assert(IsQueued(reader) && "a reader marked queued is queued");
       return kNone;
     }
     // Only a cell with a formula enters the queue.
     const bool queues = reader->HasFormula();
+    const std::uint32_t removals = m_queueRemovals;
     const Id child = QueueDependent(dependent, node).second;
-    if (queues) place = reader;
+    if (queues && m_queueRemovals == removals) MarkQueued(node);
     return child;
   });
+}
+
+void CMVDependencyGraph::RenewQueuedMarks(Id node) {
+  if (m_queuedMarksAt != m_queueRemovals) {
+    for (const Id word : m_markedWords) m_queuedMarks[word] = 0;
+    m_markedWords.clear();
+    m_queuedMarksAt = m_queueRemovals;
+  }
+  const Id word = node / 64;
+  if (word >= m_queuedMarks.size()) m_queuedMarks.resize(std::max<std::size_t>(word + 1, 2 * m_queuedMarks.size()), 0);
+  MarkQueued(node);
 }
 
 std::pair<bool, CMVDependencyGraph::Id> CMVDependencyGraph::QueueDependent(const Entry& dependent, Id node) {
@@ -787,6 +785,10 @@ bool CMVDependencyGraph::End() {
   for (std::size_t i = 0; i < m_pending.size(); ++i)
     if (m_pending[i]) m_pending[i]->ClearChanged();
   --m_depth;
+  if (m_depth == 0) {
+    std::vector<std::uint64_t>().swap(m_queuedMarks);
+    std::vector<Id>().swap(m_markedWords);
+  }
   m_ending = false;
   return true;
 }

@@ -261,6 +261,26 @@ class CMVDependencyGraph {
   template <class Visit>
   void WalkDependents(Id root, Visit visit);
   void Propagate(CMVProperty* cell);
+  // Whether a change walk found or put the cell of `node` in the queue
+  // since the last removal from it; `cell` is the cell the walk copied with
+  // the node, which may hold another since.
+  bool IsMarkedQueued(Id node, const CMVProperty* cell) const {
+    const Id word = node / 64;
+    return m_queuedMarksAt == m_queueRemovals && word < m_queuedMarks.size() &&
+           (m_queuedMarks[word] >> (node % 64) & 1) != 0 && m_nodes[node].cell == cell;
+  }
+  // Marks the node's cell as queued. In line: a walk marks every reader it
+  // queues.
+  void MarkQueued(Id node) {
+    const Id word = node / 64;
+    if (m_queuedMarksAt != m_queueRemovals || word >= m_queuedMarks.size()) return RenewQueuedMarks(node);
+    std::uint64_t& bits = m_queuedMarks[word];
+    if (bits == 0) m_markedWords.push_back(word);
+    bits |= std::uint64_t{1} << (node % 64);
+  }
+  // MarkQueued once the marks are of an earlier count of removals (they
+  // are cleared) or have no room for the node.
+  [[gnu::noinline]] void RenewQueuedMarks(Id node);
   // Queues a dependent a walk meets and notes its change: whether it was
   // queued now, and the node to walk on from (kNone for none).
   std::pair<bool, Id> QueueDependent(const Entry& dependent, Id node);
@@ -301,8 +321,8 @@ class CMVDependencyGraph {
   bool m_restart = false;
   std::int16_t m_depth = 0;
   bool m_ending = false;
-  // Counts the times cells left the queue: a walk skips the readers it met
-  // before only while none have.
+  // Counts the times cells left the queue: the marks of queued nodes hold
+  // only while none have.
   std::uint32_t m_queueRemovals = 0;
   mv::ChunkedTable<Node> m_nodes;
   mv::ChunkedTable<Edge> m_links;
@@ -393,6 +413,17 @@ class CMVDependencyGraph {
   };
   mutable mv::KeyedIdIndex<const CMVSIOwner*, 6, 4> m_pendingIndex;
   std::vector<Deferred> m_deferred;
+  // A bit a node, set by change walks for cells they queued or found
+  // queued: a connector's cells are read from both shapes it is glued to,
+  // and the second shape's walk met them queued by the first's, each time a
+  // lookup in the queue's index. The words with bits set are listed, so that
+  // clearing costs the marks made, not the graph's size. Freed as the
+  // outermost transaction ends: a document kept no room for an edit's walks
+  // (a file's open walks a few cells), and an edit that walks many makes
+  // its marks again at an eighth of a byte a node.
+  std::vector<std::uint64_t> m_queuedMarks;
+  std::vector<Id> m_markedWords;
+  std::uint32_t m_queuedMarksAt = 0;  // the count of removals the marks hold for
   std::vector<Walk> m_spareWalks;  // walk scratch, its lists at the size they grew to, kept for the next walks
   int m_lastSweeps = 0;
   std::size_t m_lastEvaluations = 0;

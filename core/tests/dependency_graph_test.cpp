@@ -572,6 +572,46 @@ TEST(GraphWalk, AReaderDequeuedDuringTheWalkIsQueuedWhereMetAgain) {
   EXPECT_TRUE(graph.End());
 }
 
+// A walk remembers the readers it queued for the later walks of the same
+// edit, only while nothing leaves the queue and only for the cell it
+// queued: a reader dequeued since, or a new cell given the node of a queued
+// one that stopped reading, is queued when its source changes.
+TEST(GraphWalk, ALaterWalkQueuesWhatLeftTheQueueOrTookAQueuedCellsNode) {
+  {
+    SCOPED_TRACE("dequeued between the walks");
+    Owner sources;
+    CountingOwner owner;  // cells[0] reads sources 0 and 1
+    CMVDependencyGraph graph;
+    const CMVDependencyGraph::Entry reads[] = {{&sources.cells[0], &sources}, {&sources.cells[1], &sources}};
+    graph.Register(reads, &owner.cells[0], &owner);
+    graph.Begin();
+    graph.QueueRecalc(&sources.cells[0], &sources);
+    ASSERT_TRUE(graph.Relink(reads, &owner.cells[0], &owner));  // keeps the links, leaves the queue
+    EXPECT_FALSE(graph.IsQueued(&owner.cells[0]));
+    graph.QueueRecalc(&sources.cells[1], &sources);
+    EXPECT_TRUE(graph.IsQueued(&owner.cells[0]));
+    EXPECT_EQ(owner.told[0], 2);
+    EXPECT_TRUE(graph.End());
+  }
+  {
+    SCOPED_TRACE("a new cell in a queued cell's node");
+    Owner first, second;
+    CountingOwner readers;
+    CMVDependencyGraph graph;
+    graph.Register(&first.cells[0], &first, &readers.cells[0], &readers);
+    graph.Begin();
+    graph.QueueRecalc(&first.cells[0], &first);
+    // Stays queued; its node and its source's are freed and made again for
+    // the next formula.
+    graph.Unlink(&readers.cells[0], false);
+    graph.Register(&second.cells[0], &second, &readers.cells[1], &readers);
+    graph.QueueRecalc(&second.cells[0], &second);
+    EXPECT_EQ(QueuedCells(graph), (std::vector<CMVProperty*>{&readers.cells[0], &readers.cells[1]}));
+    EXPECT_EQ(readers.told, (std::array<int, 4>{1, 1, 0, 0}));
+    EXPECT_TRUE(graph.End());
+  }
+}
+
 // Owners spread as a program's are: on the heap, in a block of its own
 // (a large one is mapped apart), in static storage and on the stack.
 Owner gStaticOwners[8];
