@@ -352,9 +352,7 @@ mv::Status CMVLinkProperty::WriteStoredFormula(mv::ObjectStream& ar) {
 
 mv::Status CMVLinkProperty::ReadStoredFormula(mv::ObjectStream& ar) {
   if (ar.IsEarlierGeneration()) return ar.In().Fail("formula code in a cell of the earlier file generation");
-  // This class's own flag calls, not the virtual ones: no cell class
-  // overrides them, and every formula read makes them.
-  const bool auxiliary = CMVLinkProperty::IsAuxiliary();
+  const bool auxiliary = IsAuxiliary();
   // Room for the stored items in the formula's own block: reading them into
   // a block apart and fitting them after binding cost two more allocations
   // and a copy per formula, at a large drawing's hundreds of thousands.
@@ -366,19 +364,19 @@ mv::Status CMVLinkProperty::ReadStoredFormula(mv::ObjectStream& ar) {
   CMVSIOwner* owner = ar.WatchedOwner();
   if (const CMVSharedCode* code = owner != nullptr ? ar.RepeatedCode(head.flags, head.count) : nullptr) {
     SetLink(SharedLink(*code, *owner, head.flags, nullptr), 0);
-    if (auxiliary) CMVLinkProperty::SetAuxiliary();
+    if (auxiliary) SetAuxiliary();
     ar.NoteFormula(*this);
     return ar.Check();
   }
   const std::size_t from = ar.In().Offset();
   CMVFormula& formula = EnsureLinkState(static_cast<std::size_t>(head.count));
   if (ar.RepeatedItems(head.flags, head.count, formula)) {
-    if (auxiliary) CMVLinkProperty::SetAuxiliary();
+    if (auxiliary) SetAuxiliary();
     ar.NoteFormula(*this);
     return ar.Check();
   }
   mv::Status status = mv::ReadFormulaItems(ar, head, formula);
-  if (auxiliary) CMVLinkProperty::SetAuxiliary();
+  if (auxiliary) SetAuxiliary();
   if (status.ok()) {
     ar.NoteFormula(*this);
     ar.CodeRead(from, head.flags, formula);

@@ -164,8 +164,9 @@ class CMVLinkProperty : public CMVProperty {
   bool IsSource() const override { return TestFlag(CMVFormula::kSource, kLinkSource); }
   void SetSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, true); }
   void ClearSource() override { ChangeFlag(CMVFormula::kSource, kLinkSource, false); }
-  bool IsAuxiliary() const override { return TestFlag(CMVFormula::kAuxiliary, kLinkAuxiliary); }
-  void SetAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, true); }
+  // Final: reading a stored formula calls them straight, for every cell read.
+  bool IsAuxiliary() const final { return TestFlag(CMVFormula::kAuxiliary, kLinkAuxiliary); }
+  void SetAuxiliary() final { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, true); }
   void ClearAuxiliary() override { ChangeFlag(CMVFormula::kAuxiliary, kLinkAuxiliary, false); }
   bool FormulaUses(std::int32_t opcode) const override {
     const CMVFormula* formula = GetCodeLayout();
