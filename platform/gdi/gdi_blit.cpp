@@ -103,6 +103,12 @@ void Evaluate(DC& dst, RECT rect, const Source& src, unsigned fore, unsigned bac
     for (size_t i = 0; i < srcY.size(); ++i) srcY[i] = SourceIndex(src.y0 + (offY + double(i) + 0.5) * src.sy);
   }
   const bool sameFormat32 = haveS && srcT.format == PixelFormat::kBgra32 && t.format == PixelFormat::kBgra32;
+  // A plain 1-bit source on 32 bits (image lists, toolbar masks): each bit
+  // picks one of the two destination colours, so skip the general pixel
+  // conversion; without a destination term the result is one of two values.
+  const bool monoOn32 = haveS && !mask && !needP && srcT.format == PixelFormat::kMono1 &&
+                        t.format == PixelFormat::kBgra32 && !src.dibPalette && !srcT.ownPalette;
+  const std::uint32_t monoOut[2] = {Rop3(fore, 0, dstText, 0), Rop3(fore, 0, dstBk, 0)};
   if (src.affine) {
     // Rotated or sheared destination: every pixel centre maps back into the
     // source on its own.
@@ -140,6 +146,17 @@ void Evaluate(DC& dst, RECT rect, const Source& src, unsigned fore, unsigned bac
         if (from < 0) { x0 -= from; from = 0; }
         x1 = std::min(x1, x0 + (srcT.width - from));
         if (x1 > x0) std::memcpy(t.Row32(y) + x0, srcT.Row32(sy) + from, size_t(x1 - x0) * 4);
+        continue;
+      }
+      if (monoOn32) {
+        const std::uint8_t* bits = srcT.top + std::ptrdiff_t(sy) * srcT.stride;
+        std::uint32_t* row = t.Row32(y);
+        for (int x = boxes[b].x1; x < boxes[b].x2; ++x) {
+          const int sxp = srcX[size_t(x - box.left)];
+          if (sxp < 0 || sxp >= srcT.width) continue;
+          const unsigned bit = (bits[sxp >> 3] >> (7 - (sxp & 7))) & 1u;
+          row[x] = needD ? Rop3(fore, 0, bit ? dstBk : dstText, row[x]) : monoOut[bit];
+        }
         continue;
       }
       for (int x = boxes[b].x1; x < boxes[b].x2; ++x) {

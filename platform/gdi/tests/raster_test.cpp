@@ -187,6 +187,55 @@ TEST(Raster, TernaryOperationsMonoAndColourRules) {
   DeleteDC(src);
 }
 
+// The 1-bit to 32-bit copy has its own row loop; a mask of all ones sends
+// the same copy through the general per-pixel loop, which it must match.
+TEST(Raster, MonoSourceOnColourMatchesTheGeneralLoop) {
+  constexpr int kW = 80, kH = 6, kSourceW = 64;
+  std::vector<WORD> rows(size_t(kH) * 4);  // 64 bits a row
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = WORD(0x9A5Cu * (i + 1) ^ (i << 3));
+  HBITMAP mono = CreateBitmap(kSourceW, kH, 1, 1, rows.data());
+  const std::vector<WORD> ones(size_t(kH) * 5, 0xFFFF);
+  HBITMAP mask = CreateBitmap(kW, kH, 1, 1, ones.data());
+  HDC src = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(src, mono);
+  const struct {
+    DWORD rop;
+    COLORREF text, bk;
+  } ops[] = {{SRCCOPY, RGB(10, 20, 30), RGB(250, 240, 230)},
+             {SRCCOPY, RGB(250, 240, 230), RGB(10, 20, 30)},  // colours swapped
+             {SRCAND, RGB(0, 0, 0), RGB(255, 255, 255)},
+             {SRCINVERT, RGB(255, 0, 255), RGB(0, 0, 0)},
+             {SRCPAINT, RGB(0, 128, 0), RGB(7, 7, 7)}};
+  for (const auto& op : ops) {
+    for (int w = 1; w <= 70; ++w) {
+      if (w % 8 == 0) continue;
+      for (const int xs : {0, 1, 3, 7}) {
+        for (const bool clip : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "rop " << op.rop << " width " << w << " source x " << xs
+                                          << (clip ? " clipped" : ""));
+          Canvas fast(kW, kH), general(kW, kH);
+          for (Canvas* c : {&fast, &general}) {
+            for (int y = 0; y < kH; ++y) {
+              for (int x = 0; x < kW; ++x) c->Row(y)[x] = 0xFF000000u | std::uint32_t(x * 0x030507 + y * 0x110000);
+            }
+            SetTextColor(c->dc(), op.text);
+            SetBkColor(c->dc(), op.bk);
+            if (clip) IntersectClipRect(c->dc(), 4, 1, 4 + w / 2, kH - 1);
+          }
+          // The widest copies reach past the source's right edge.
+          BitBlt(fast.dc(), 5, 0, w, kH, src, xs, 0, op.rop);
+          MaskBlt(general.dc(), 5, 0, w, kH, src, xs, 0, mask, 0, 0, MAKEROP4(op.rop, op.rop));
+          ASSERT_EQ(fast.Pixels(), general.Pixels());
+        }
+      }
+    }
+  }
+  SelectObject(src, old);
+  DeleteDC(src);
+  DeleteObject(mask);
+  DeleteObject(mono);
+}
+
 TEST(Raster, PixelsMappedFarOutsideTheTargetAreRefused) {
   Canvas c(4, 4);
   SetMapMode(c.dc(), MM_ANISOTROPIC);
