@@ -223,17 +223,22 @@ Form* StoredSharedCodes::FirstMatch(HeadForms<Form>& head, Matches matches) {
   if (count == 0) return nullptr;
   std::size_t i = head.last < count ? head.forms[head.last].next : 0;
   for (std::size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
-    if (!matches(head.forms[i])) continue;
-    head.forms[head.last].next = i;
-    head.last = i;
-    return &head.forms[i];
+    if (matches(head.forms[i])) return &Met(head, i);
   }
   return nullptr;
+}
+
+template <class Form>
+Form& StoredSharedCodes::Met(HeadForms<Form>& head, std::size_t i) {
+  head.forms[head.last].next = i;
+  head.last = i;
+  return head.forms[i];
 }
 
 const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
                                                      std::int32_t count) {
   m_formMet = false;
+  m_metItems.head = nullptr;
   // Bytes stand for the same items only in streams of the same version.
   if (version != m_formsVersion) return nullptr;
   const auto found = m_forms.find(HeadKey(flags, count));
@@ -253,6 +258,7 @@ const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t 
   }
   if (met->code == nullptr) {
     in.Seek(at);
+    if (met->itemsHead != nullptr) m_metItems = {met->itemsHead, met->itemsAt, &in, at};
     return nullptr;
   }
   CMVSharedCode::AddUse(*met->code);
@@ -262,17 +268,29 @@ const CMVSharedCode* StoredSharedCodes::RepeatedCode(LeReader& in, std::int32_t 
 bool StoredSharedCodes::RepeatedItems(LeReader& in, std::int32_t version, std::uint8_t flags, std::int32_t count,
                                       CMVFormula& formula) {
   if (version != m_formsVersion) return false;
-  const auto found = m_itemsForms.find(HeadKey(flags, count));
-  if (found == m_itemsForms.end()) return false;
+  const MetItems metItems = std::exchange(m_metItems, MetItems{});
   std::span<const std::uint8_t> next;
-  const ItemsForm* met = FirstMatch(found->second, [&in, &next](const ItemsForm& form) {
-    const std::uint8_t* taken = TakeMatching(in, form.bytes.size(), [&form](std::span<const std::uint8_t> bytes) {
-      return SameButFields(bytes, form.bytes, form.fields);
+  const ItemsForm* met = nullptr;
+  if (metItems.head != nullptr && metItems.in == &in && metItems.offset == in.Offset()) {
+    // RepeatedCode found these very bytes to be those of a refused form,
+    // which are this form's: the one form they match.
+    ItemsForm& form = Met(*metItems.head, metItems.at);
+    const std::uint8_t* taken = TakeMatching(in, form.bytes.size(), [](std::span<const std::uint8_t>) { return true; });
+    if (taken == nullptr) return false;
+    next = std::span<const std::uint8_t>(taken, form.bytes.size());
+    met = &form;
+  } else {
+    const auto found = m_itemsForms.find(HeadKey(flags, count));
+    if (found == m_itemsForms.end()) return false;
+    met = FirstMatch(found->second, [&in, &next](const ItemsForm& form) {
+      const std::uint8_t* taken = TakeMatching(in, form.bytes.size(), [&form](std::span<const std::uint8_t> bytes) {
+        return SameButFields(bytes, form.bytes, form.fields);
+      });
+      if (taken != nullptr) next = std::span<const std::uint8_t>(taken, form.bytes.size());
+      return taken != nullptr;
     });
-    if (taken != nullptr) next = std::span<const std::uint8_t>(taken, form.bytes.size());
-    return taken != nullptr;
-  });
-  if (met == nullptr) return false;
+    if (met == nullptr) return false;
+  }
   MVFormulaItems& items = formula.Items();
   items = met->items.Items();
   for (const StoredIntField& field : met->fields) {
@@ -294,7 +312,8 @@ bool StoredSharedCodes::RepeatedItems(LeReader& in, std::int32_t version, std::u
 void StoredSharedCodes::CodeRead(LeReader& in, std::int32_t version, std::size_t from, std::uint8_t flags,
                                  const CMVFormula& formula) {
   if (m_formsVersion == 0) m_formsVersion = version;
-  if (version == m_formsVersion && !formula.HasFlag(CMVFormula::kSyntaxError)) KeepItemsForm(in, from, flags, formula);
+  HeadForms<ItemsForm>* itemsHead = nullptr;
+  if (version == m_formsVersion && !formula.HasFlag(CMVFormula::kSyntaxError)) itemsHead = KeepItemsForm(in, from, flags, formula);
   if (m_formMet || version != m_formsVersion || (flags & CMVFormula::kUnbound) == 0 || formula.HasFlag(CMVFormula::kSyntaxError) ||
       !MayShareOwnCode(formula.Items())) {
     return;
@@ -306,23 +325,27 @@ void StoredSharedCodes::CodeRead(LeReader& in, std::int32_t version, std::size_t
   const std::span<const std::uint8_t> bytes = in.Bytes(end - from);
   std::unique_ptr<CMVFormula> items = CMVFormula::MakeCopy(formula);
   items->SetFlags(flags);
-  forms.push_back(StoredForm{{bytes.begin(), bytes.end()}, std::move(items), nullptr, 0});
+  forms.push_back(StoredForm{{bytes.begin(), bytes.end()}, std::move(items), nullptr, 0, itemsHead,
+                             itemsHead != nullptr ? itemsHead->forms.size() - 1 : 0});
 }
 
-void StoredSharedCodes::KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula) {
-  std::vector<ItemsForm>& forms = m_itemsForms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))].forms;
-  if (forms.size() >= kFormsPerHead) return;
+StoredSharedCodes::HeadForms<StoredSharedCodes::ItemsForm>* StoredSharedCodes::KeepItemsForm(
+    LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula) {
+  HeadForms<ItemsForm>& head = m_itemsForms[HeadKey(flags, static_cast<std::int32_t>(formula.Size()))];
+  std::vector<ItemsForm>& forms = head.forms;
+  if (forms.size() >= kFormsPerHead) return nullptr;
   std::vector<StoredIntField> fields;
   const std::size_t end = in.Offset();
   // The layout must account for the very bytes read: anything else and the
   // formula is decoded as ever.
-  if (StoredItemsLayout(formula.Items(), m_formsVersion, fields) != end - from) return;
+  if (StoredItemsLayout(formula.Items(), m_formsVersion, fields) != end - from) return nullptr;
   in.Seek(from);
   const std::span<const std::uint8_t> bytes = in.Bytes(end - from);
   ItemsForm& form = forms.emplace_back();
   form.bytes.assign(bytes.begin(), bytes.end());
   form.fields = std::move(fields);
   form.items.Items() = formula.Items();
+  return &head;
 }
 
 StoredSharedCodes::Refused* StoredSharedCodes::RefusedOf(int number) {

@@ -109,9 +109,13 @@ class StoredSharedCodes {
   // Whether `like` is `code` with other opcodes where items hold no
   // operand, and the same slots: the pairs found so are kept (m_alike).
   bool SameButOpcodes(const CMVSharedCode& code, const CMVSharedCode& like);
+  template <class Form>
+  struct HeadForms;
+  struct ItemsForm;
   // Keeps the bytes from `from` to where `in` stands, which read into
-  // `formula` with `flags`, for RepeatedItems.
-  void KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
+  // `formula` with `flags`, for RepeatedItems: the head they were added
+  // to, last, or null when not kept.
+  HeadForms<ItemsForm>* KeepItemsForm(LeReader& in, std::size_t from, std::uint8_t flags, const CMVFormula& formula);
   // Whether the first binding of `code` with `flags` shared that very code.
   // In line: every cell holding code as read asks.
   bool Shares(const CMVSharedCode* code, std::uint8_t flags) const {
@@ -128,6 +132,10 @@ class StoredSharedCodes {
     std::unique_ptr<CMVFormula> items;
     const CMVSharedCode* code = nullptr;  // one use held; null once refused
     std::size_t next = 0;                 // the form of its head met right after it last
+    // The items form kept from the same bytes, by its head and place there
+    // (null head: none), which a refused code's formula is read as.
+    HeadForms<ItemsForm>* itemsHead = nullptr;
+    std::size_t itemsAt = 0;
   };
   // The forms of one head with the one met last: an object's formulas of
   // one head come in the same order object after object, so the form met
@@ -142,6 +150,9 @@ class StoredSharedCodes {
   // form matches a formula's bytes, so the order changes the tries only.
   template <class Form, class Matches>
   static Form* FirstMatch(HeadForms<Form>& head, Matches matches);
+  // Notes that `head`'s form at `i` was met, for FirstMatch's next try.
+  template <class Form>
+  static Form& Met(HeadForms<Form>& head, std::size_t i);
   // A few forms a stored flag byte and item count: the bytes a formula
   // holding them is compared with.
   static constexpr std::size_t kFormsPerHead = 8;
@@ -220,6 +231,16 @@ class StoredSharedCodes {
   std::size_t m_takenFromBefore = 0;
   std::int32_t m_formsVersion = 0;  // the streams' version the forms were read in (0: none yet)
   bool m_formMet = false;  // the last RepeatedCode matched a form, refused
+  // The items form of the refused form the last RepeatedCode met, with the
+  // reader and offset its bytes start at, for RepeatedItems to take without
+  // matching the bytes again (null head: none).
+  struct MetItems {
+    HeadForms<ItemsForm>* head = nullptr;
+    std::size_t at = 0;
+    const LeReader* in = nullptr;
+    std::size_t offset = 0;
+  };
+  MetItems m_metItems;
 };
 
 }  // namespace mv

@@ -85,12 +85,15 @@ const CMVProperty* CMVDrawPaint::UnmadeCell(int number) {
 }
 
 void CMVDrawPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
-  if (!m_fill) {
-    for (int number : {49, 50, 51, 160, 161}) numbers.set(static_cast<std::size_t>(number));
-  }
-  if (!m_shadow) {
-    for (int number : {52, 53, 54, 162, 163}) numbers.set(static_cast<std::size_t>(number));
-  }
+  // Worked out once: listing an object's formula cells at open asks.
+  const auto setOf = [](std::initializer_list<int> list) {
+    mv::NumberSet set;
+    for (int number : list) set.set(static_cast<std::size_t>(number));
+    return set;
+  };
+  static const mv::NumberSet fill = setOf({49, 50, 51, 160, 161}), shadow = setOf({52, 53, 54, 162, 163});
+  if (!m_fill) numbers |= fill;
+  if (!m_shadow) numbers |= shadow;
   CMVPaint::AddUnmadeNumbers(numbers);
 }
 

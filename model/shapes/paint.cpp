@@ -393,9 +393,14 @@ void CMVPaint::AddUnmadeNumbers(mv::NumberSet& numbers) {
   CMVPlaceObject::AddUnmadeNumbers(numbers);
   if (!m_description) numbers.set(kDescriptionNumber);
   if (SettingsBlock()) return;
-  for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number) numbers.set(number);
-  for (int number = CMVSettingCells::kHyperlink; number <= CMVSettingCells::kActionDblClick; ++number)
-    numbers.set(number);
+  // Worked out once: listing an object's formula cells at open asks.
+  static const mv::NumberSet settings = [] {
+    mv::NumberSet set;
+    for (int number = CMVSettingCells::kFirst; number <= CMVSettingCells::kLast; ++number) set.set(number);
+    for (int number = CMVSettingCells::kHyperlink; number <= CMVSettingCells::kActionDblClick; ++number) set.set(number);
+    return set;
+  }();
+  numbers |= settings;
 }
 
 int CMVPaint::GetRowCount(int number) const {

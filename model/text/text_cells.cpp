@@ -214,9 +214,13 @@ const CMVProperty* CMVText::UnmadeCell(int number) {
 }
 
 void CMVText::AddUnmadeNumbers(mv::NumberSet& numbers) {
-  mv::NumberSet block;
-  for (int number = 33; number <= 39; ++number) block.set(static_cast<std::size_t>(number));
-  block.set(164);
+  // Worked out once: listing a text's formula cells at open asks.
+  static const mv::NumberSet block = [] {
+    mv::NumberSet set;
+    for (int number = 33; number <= 39; ++number) set.set(static_cast<std::size_t>(number));
+    set.set(164);
+    return set;
+  }();
   if (!m_textBlock) numbers |= block;
   if (!m_events.rare) {
     numbers.set(136);
