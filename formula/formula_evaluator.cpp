@@ -247,11 +247,11 @@ void Step(Evaluation& e, std::uint32_t& position, MVValue& result) {
     result.Clear();
     return;
   }
+  // An operand is a leaf: a cell it brings up to date evaluates under an
+  // evaluation of its own, so this one nests no deeper for it.
+  if (opcode == op::kOperand) return ReadOperand(e, position, result);
   ++e.depth;
-  if (opcode == op::kOperand)
-    ReadOperand(e, position, result);
-  else
-    e.table[opcode](*e.formula, position, result);
+  e.table[opcode](*e.formula, position, result);
   --e.depth;
 }
 
@@ -403,9 +403,7 @@ namespace {
   const auto& items = formula.Items();
   if (position < items.size() && items[position].opcode == op::kOperand && e->done == nullptr && !e->broken &&
       e->depth < e->limit) {
-    ++e->depth;
     ReadOperand(*e, position, result);
-    --e->depth;
     return;
   }
   Step(*e, position, result);
