@@ -247,11 +247,11 @@ void Step(Evaluation& e, std::uint32_t& position, MVValue& result) {
     result.Clear();
     return;
   }
+  // An operand is a leaf: a cell it brings up to date evaluates under an
+  // evaluation of its own, so this one nests no deeper for it.
+  if (opcode == op::kOperand) return ReadOperand(e, position, result);
   ++e.depth;
-  if (opcode == op::kOperand)
-    ReadOperand(e, position, result);
-  else
-    e.table[opcode](*e.formula, position, result);
+  e.table[opcode](*e.formula, position, result);
   --e.depth;
 }
 
@@ -305,6 +305,17 @@ bool Plan(Evaluation& e, std::uint32_t& position, MVValue& result) {
   return true;
 }
 
+// The first item of the run an evaluation at `position` covers, when that
+// run is the whole code (started at the last item, as the entries start, it
+// is); past the end otherwise.
+std::uint32_t WholeRunStart(std::span<const MVFormulaItem> items, std::uint32_t position) {
+  const std::uint32_t first = FirstEvaluated(items, position);
+  if (first < items.size() && (std::size_t{position} + 1 == items.size() ||
+                               FirstEvaluated(items, static_cast<std::uint32_t>(items.size() - 1)) == first))
+    return first;
+  return static_cast<std::uint32_t>(items.size());
+}
+
 // Evaluates the item at `position` as an evaluation of its own; `owner`
 // for shared code, `parameters` for shared code with parameters.
 void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& result, CMVSIOwner* owner = nullptr,
@@ -317,20 +328,19 @@ void EvaluateFresh(const CMVFormula& formula, std::uint32_t& position, MVValue& 
   e.serial = ++t_lastSerial;
   e.outer = t_evaluation;
   const auto& items = formula.Items();
-  const std::uint32_t first = FirstEvaluated(items, position);
-  // Started at the last item, as the entries start, the run is the whole code.
-  const bool whole = first < items.size() && (std::size_t{position} + 1 == items.size() ||
-                                              FirstEvaluated(items, static_cast<std::uint32_t>(items.size() - 1)) == first);
+  // Only long code is planned, and only whole.
+  const std::uint32_t whole = items.size() > kDirectItems ? WholeRunStart(items, position)
+                                                          : static_cast<std::uint32_t>(items.size());
   struct Restore {
     Evaluation& e;
     ~Restore() { t_evaluation = e.outer; }
   } restore{e};
   t_evaluation = &e;
-  if (whole && items.size() > kDirectItems) {
+  if (whole < items.size()) {
     std::vector<DoneItem> done(items.size());
     e.done = &done;
     e.limit = kMaxEvalNesting;
-    position = first;
+    position = whole;
     if (!Plan(e, position, result) && !e.broken) Step(e, position, result);
     e.done = nullptr;
   } else {
@@ -393,9 +403,7 @@ namespace {
   const auto& items = formula.Items();
   if (position < items.size() && items[position].opcode == op::kOperand && e->done == nullptr && !e->broken &&
       e->depth < e->limit) {
-    ++e->depth;
     ReadOperand(*e, position, result);
-    --e->depth;
     return;
   }
   Step(*e, position, result);

@@ -50,6 +50,17 @@ void Binary(const CMVFormula& f, Pos& pos, MVValue& result) {
     if (IsText(result)) result.ChangeType(MVValue::kBool);
     if (IsText(right)) right.ChangeType(MVValue::kBool);
   }
+  if constexpr (Op == &MVValue::Add || Op == &MVValue::Subtract || Op == &MVValue::Multiply) {
+    // Two doubles, nearly every operand pair of a drawing's formulas: the
+    // operator's own double case, without its call and promotion.
+    if (result.GetTag() == MVValue::kDouble && right.GetTag() == MVValue::kDouble) {
+      const double a = result.GetDouble(), b = right.GetDouble();
+      if constexpr (Op == &MVValue::Add) result.SetDouble(a + b);
+      else if constexpr (Op == &MVValue::Subtract) result.SetDouble(a - b);
+      else result.SetDouble(a * b);
+      return;
+    }
+  }
   (result.*Op)(right);
 }
 

@@ -241,7 +241,10 @@ void UpdateArcCells(CMVSIOwner* shape, int section, int row) {
   BringRowCellUpToDate(shape, 15, row - 1, section);
 }
 
+// The operand as an integer; a byte, as a route type is, is read without
+// the conversion, which gives it unchanged (`v` is then left a byte).
 std::int32_t ToInt(MVValue& v) {
+  if (v.GetTag() == MVValue::kByte) return v.GetByte();
   v.ChangeType(MVValue::kInt);
   return v.GetInt();
 }

@@ -198,6 +198,47 @@ TEST_F(EvaluateTest, TrigAndLogAgainstTheCLibrary) {
   EXPECT_EQ(error, 1);  // overflow reported by the library
 }
 
+// Sums, differences and products in both operand layouts (the reversed
+// opcodes take their left operand last) give what the value operators give
+// the same operands, to the bit, with the same tag.
+TEST_F(EvaluateTest, ArithmeticMatchesTheValueOperators) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const MVValue operands[] = {MVValue::Double(0.1), MVValue::Double(-0.0), MVValue::Double(1e308),
+                              MVValue::Double(inf),  MVValue::Double(nan),  MVValue::Double(-3.75),
+                              MVValue::Short(3),     MVValue::Int(-70000),  MVValue::Float(0.3f),
+                              MVValue::Bool(true)};
+  struct Op {
+    std::int32_t opcode;
+    void (MVValue::*apply)(MVValue&);
+  } ops[] = {{14, &MVValue::Add}, {15, &MVValue::Subtract}, {16, &MVValue::Multiply}};
+  for (const Op& op : ops) {
+    for (const MVValue& a : operands) {
+      for (const MVValue& b : operands) {
+        MVValue want = a, right = b;
+        (want.*op.apply)(right);
+        for (const bool reversed : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << "opcode " << op.opcode << (reversed ? " reversed" : "") << ", tags "
+                                            << a.GetTag() << " and " << b.GetTag());
+          CMVFormula f;
+          f.Items().emplace_back(op::kOperand, reversed ? b : a);
+          f.Items().emplace_back(op::kOperand, reversed ? a : b);
+          f.Items().emplace_back(reversed ? op.opcode + 21 : op.opcode);
+          MVValue got;
+          EvaluateFormula(f, got);
+          EXPECT_EQ(got.GetTag(), want.GetTag());
+          EXPECT_EQ(got.GetAux(), want.GetAux());
+          switch (want.GetTag()) {
+            case MVValue::kDouble: EXPECT_EQ(got.GetRaw(), want.GetRaw()); break;
+            case MVValue::kInt: EXPECT_EQ(got.GetInt(), want.GetInt()); break;
+            case MVValue::kShort: EXPECT_EQ(got.GetShort(), want.GetShort()); break;
+            default: EXPECT_EQ(got.GetByte(), want.GetByte()); break;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(EvaluateTest, OnDemandEvaluationOfReferencedCells) {
   ASSERT_TRUE(compiler.Compile(u"Width*2", &fx.first->height, fx.first, 2));
   ASSERT_TRUE(compiler.Compile(u"Height+1", &fx.first->angle, fx.first, 3));

@@ -170,12 +170,14 @@ double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool beg
   // gives, so asking again gives the same; a smart one's is asked again.
   MVDPoint twinPoint{0, 0};
   bool twinPointHolds = false;
+  bool evaluated = false;
   for (int i = 0; i < 4; ++i) {
     CMVDoubleProp& cell = *cells[i];
     if (i == asked || cell.IsValid()) continue;
     twinPointHolds = false;
     if (&cell != twin.cell || i != (asked ^ 1) || mv::FormulaSideEffects() != twin.sideEffects) {
       cell.Evaluate();
+      evaluated = true;
       continue;
     }
     // The twin's own evaluation, but for reading its operands again, which
@@ -184,8 +186,12 @@ double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool beg
     cell.SetInEvaluation();
     mv::SetValueError(0);
     cell.SetValid();
-    for (CMVSIOwner* glued : {twin.begin, twin.end}) {
-      if (CMVPlaceObject* placed = glued ? glued->AsPlaceObject() : nullptr) placed->BringPlacementUpToDate();
+    // The caller has just brought the glued objects up to date; asking
+    // again finds every cell valid unless another end cell ran since.
+    if (evaluated) {
+      for (CMVSIOwner* glued : {twin.begin, twin.end}) {
+        if (CMVPlaceObject* placed = glued ? glued->AsPlaceObject() : nullptr) placed->BringPlacementUpToDate();
+      }
     }
     MVValue value;
     MVDPoint at;
