@@ -217,6 +217,38 @@ const std::u16string* CVisioXmlSerializer::Attribute(const char* element, std::s
   return cell ? cell->FindAttribute(name) : nullptr;
 }
 
+CVisioXmlSerializer::ShapeTag CVisioXmlSerializer::ReadShapeTag() const {
+  static constexpr std::pair<std::string_view, const std::u16string* ShapeTag::*> kNames[] = {
+      {"ID", &ShapeTag::id},
+      {"Type", &ShapeTag::type},
+      {"NameU", &ShapeTag::nameU},
+      {"Name", &ShapeTag::name},
+      {"Master", &ShapeTag::master},
+      {"MasterShape", &ShapeTag::masterShape},
+      {"LineStyle", &ShapeTag::lineStyle},
+      {"FillStyle", &ShapeTag::fillStyle},
+      {"TextStyle", &ShapeTag::textStyle},
+      {"Del", &ShapeTag::del},
+  };
+  ShapeTag tag;
+  CTagItem* item = CachedItem("Shape");
+  const CNewParamCell* cell = item ? item->GetCell() : nullptr;
+  if (!cell) return tag;
+  for (const auto& [key, value] : cell->Attributes()) {
+    for (const auto& [name, field] : kNames) {
+      // Byte by byte: a call to memcmp costs more than a few bytes' compare.
+      if (key.size() != name.size() || !std::equal(name.begin(), name.end(), key.begin(), [](char a, char b) {
+            return a == b;
+          }))
+        continue;
+      // The first of a name answers, as FindAttribute's does.
+      if (!(tag.*field)) tag.*field = &value;
+      break;
+    }
+  }
+  return tag;
+}
+
 void CVisioXmlSerializer::ReportError(int code) {
   if (m_archive) m_archive->SetError(code);
 }
@@ -650,17 +682,18 @@ bool CVisioXmlSerializer::BeginShape() {
   CMVDocument* doc = GetDocument();
   CMVMasterGroup* container = CurrentContainer();
   if (!doc || !container) return false;
-  const int visioId = ParseIntText(Attribute("Shape", "ID"), 0);
+  const ShapeTag tag = ReadShapeTag();
+  const int visioId = ParseIntText(tag.id, 0);
   if (m_objectIds.Contains(visioId)) {
     ReportWarning(CNewXmlArch::kErrDuplicate);
     return false;
   }
-  const std::u16string* masterText = Attribute("Shape", "Master");
-  const std::u16string* masterShapeText = Attribute("Shape", "MasterShape");
+  const std::u16string* masterText = tag.master;
+  const std::u16string* masterShapeText = tag.masterShape;
   // A deleted shape is left out; a deleted sub-shape of an instance leaves
   // the copy, when it is named where the member sits: the same master shape
   // named at another level is another shape of the file.
-  if (ParseBoolText(Attribute("Shape", "Del"), false)) {
+  if (ParseBoolText(tag.del, false)) {
     if (masterShapeText && !masterText && m_masterRef >= 0) {
       const int masterShape = ParseIntText(masterShapeText, -1);
       if (CMVPaint* member = InstanceMember(masterShape); member && SameNesting(*member, *container)) {
@@ -671,8 +704,8 @@ bool CVisioXmlSerializer::BeginShape() {
     }
     return false;
   }
-  const std::u16string* type = Attribute("Shape", "Type");
-  const std::u16string* nameU = Attribute("Shape", "NameU");
+  const std::u16string* type = tag.type;
+  const std::u16string* nameU = tag.nameU;
   int kind = kTypeShape;
   if (!type || EqualsNoCase(*type, u"Foreign") || EqualsNoCase(*type, u"Shape")) {
     if (type && EqualsNoCase(*type, u"Shape") && nameU && EqualsNoCase(*nameU, u"Dynamic connector"))
@@ -950,18 +983,17 @@ void CVisioXmlSerializer::ApplyWaitingStyles(mv::visio::StyleParent parent,
 void CVisioXmlSerializer::ReadShapeAttributes() {
   if (m_records.empty()) return;
   VisioShapeRecord& record = m_records.back();
-  record.lineStyle = ParseIntText(Attribute("Shape", "LineStyle"), -1);
-  record.fillStyle = ParseIntText(Attribute("Shape", "FillStyle"), -1);
-  record.textStyle = ParseIntText(Attribute("Shape", "TextStyle"), -1);
+  const ShapeTag tag = ReadShapeTag();
+  record.lineStyle = ParseIntText(tag.lineStyle, -1);
+  record.fillStyle = ParseIntText(tag.fillStyle, -1);
+  record.textStyle = ParseIntText(tag.textStyle, -1);
   // A new object takes the document's current style when it is made; the
   // styles the shape names then replace it group by group. A copy of a
   // master keeps what the master gave it.
   if (m_shapeIsNew)
     for (int* id : {&record.lineStyle, &record.fillStyle, &record.textStyle})
       if (*id < 0) *id = m_attachStyleId;
-  const std::u16string* name = Attribute("Shape", "Name");
-  if (!name) name = Attribute("Shape", "NameU");
-  if (name) record.name = *name;
+  if (const std::u16string* name = tag.name ? tag.name : tag.nameU) record.name = *name;
 }
 
 CVisioShape* CVisioXmlSerializer::CurrentHolder() {

@@ -297,6 +297,23 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // The name's length is taken where the literal is written, not measured
   // at each call.
   const std::u16string* Attribute(const char* element, std::string_view name) const;
+  // The Shape element's attributes the reader takes, null where not given.
+  struct ShapeTag {
+    const std::u16string* id = nullptr;
+    const std::u16string* master = nullptr;
+    const std::u16string* masterShape = nullptr;
+    const std::u16string* del = nullptr;
+    const std::u16string* type = nullptr;
+    const std::u16string* name = nullptr;
+    const std::u16string* nameU = nullptr;
+    const std::u16string* lineStyle = nullptr;
+    const std::u16string* fillStyle = nullptr;
+    const std::u16string* textStyle = nullptr;
+  };
+  // Read in one pass over the tag, where each asked for by name went over
+  // it again: a shape names a few of its attributes and the reader asks for
+  // ten.
+  ShapeTag ReadShapeTag() const;
   CNewXmlArch* GetArchive() const { return m_archive; }
   // The kind of the geometry row the next BeginGeometryRow reads.
   void SetRowKind(std::optional<VisioRowKind> kind) { m_rowKind = kind; }

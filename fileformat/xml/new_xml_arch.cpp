@@ -179,7 +179,7 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   m_errorState = kErrNone;
   m_messages.clear();
   m_parserMessages.clear();
-  m_open.clear();
+  m_openCount = 0;
   m_skipFrom = 0;
   m_terminated = false;
 
@@ -215,7 +215,7 @@ bool CNewXmlArch::Parse(CTagTable& table, CMVProgressInterface* progress) {
   } else if (progress) {
     progress->EndRange();
   }
-  m_open.clear();
+  m_openCount = 0;
   m_skipFrom = 0;
   return m_errorState == kErrNone;
 }
@@ -286,8 +286,6 @@ int CNewXmlArch::GetLine() const {
   return m_context ? xmlSAX2GetLineNumber(m_context) : 0;
 }
 
-CTagItem* CNewXmlArch::InnermostRegistered() const { return m_open.empty() ? nullptr : m_open.back().registered; }
-
 template <typename Handler>
 void CNewXmlArch::RunHandler(CTagItem& item, const char* name, Handler&& handler) {
   CTagItem* const outer = std::exchange(m_handling, &item);
@@ -301,7 +299,7 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     --m_replaySkip;
     return;
   }
-  if (m_open.size() >= kMaxElementDepth) {
+  if (m_openCount >= kMaxElementDepth) {
     Error("The file's elements are nested deeper than " + std::to_string(kMaxElementDepth) +
           " levels; it is not read.");
     Terminate();
@@ -309,17 +307,17 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
   }
   CTagItem* parent = InnermostRegistered();
   if (m_skipFrom != 0 || !m_table) {
-    m_open.push_back({nullptr, parent});
+    PushOpen(nullptr, parent);
     return;
   }
   CTagItem* item = FindTag(name);
-  m_open.push_back({item, item ? item : parent});
+  PushOpen(item, item ? item : parent);
   if (!item) return;  // transparent: its children count as the parent's
   if (!item->IsAllowedUnder(parent)) {
     char text[128];
     std::snprintf(text, sizeof text, "Misplaced tag %.64s is ignored.", name);
     Warning(text);
-    m_skipFrom = m_open.size();
+    m_skipFrom = m_openCount;
     return;
   }
   CNewParamCell& cell = item->ResetCell();
@@ -340,11 +338,10 @@ void CNewXmlArch::OnEndElement(const char* name) {
     --m_replaySkip;
     return;
   }
-  if (m_open.empty() || m_terminated) return;
-  const OpenElement closing = m_open.back();
-  m_open.pop_back();
+  if (m_openCount == 0 || m_terminated) return;
+  const OpenElement closing = m_open[--m_openCount];
   if (m_skipFrom != 0) {
-    if (m_open.size() + 1 == m_skipFrom) m_skipFrom = 0;
+    if (m_openCount + 1 == m_skipFrom) m_skipFrom = 0;
     return;
   }
   if (closing.item)
@@ -353,8 +350,8 @@ void CNewXmlArch::OnEndElement(const char* name) {
 }
 
 void CNewXmlArch::OnCharacters(const char* text, int length) {
-  if (m_replaySkip != 0 || m_skipFrom != 0 || m_open.empty() || length <= 0) return;
-  OpenElement& open = m_open.back();
+  if (m_replaySkip != 0 || m_skipFrom != 0 || m_openCount == 0 || length <= 0) return;
+  OpenElement& open = m_open[m_openCount - 1];
   CTagItem* item = open.item;
   if (!item || !(item->GetFlags() & CTagItem::kKeepText)) return;
   CNewParamCell* cell = item->GetCell();
@@ -368,9 +365,9 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
 }
 
 void CNewXmlArch::MarkTextStarted(const CNewParamCell* cell) {
-  for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
-    if (it->item && it->item->GetCell() == cell) {
-      it->textStarted = true;
+  for (std::size_t i = m_openCount; i > 0; --i) {
+    if (OpenElement& open = m_open[i - 1]; open.item && open.item->GetCell() == cell) {
+      open.textStarted = true;
       return;
     }
   }
@@ -446,7 +443,7 @@ void CNewXmlArch::SkipElement(std::string_view element) {
   CTagItem* item = m_table ? m_table->FindTag(element) : nullptr;
   if (!item) return;
   item->DropCell();
-  for (std::size_t i = m_open.size(); i > 0; --i) {
+  for (std::size_t i = m_openCount; i > 0; --i) {
     if (m_open[i - 1].item == item) {
       if (m_skipFrom == 0 || i < m_skipFrom) m_skipFrom = i;
       return;

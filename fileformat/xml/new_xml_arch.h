@@ -202,7 +202,11 @@ class CNewXmlArch : private CSAXInterface {
   bool Scan(char* buffer, CMVProgressInterface* progress, std::size_t& chunks);
   bool ParseWithLibrary(char* buffer, CMVProgressInterface* progress, std::size_t chunksStepped);
   void Report(const char* kind, int line, std::string_view text);
-  CTagItem* InnermostRegistered() const;
+  CTagItem* InnermostRegistered() const { return m_openCount == 0 ? nullptr : m_open[m_openCount - 1].registered; }
+  void PushOpen(CTagItem* item, CTagItem* registered) {
+    if (m_openCount == m_open.size()) m_open.resize(m_openCount + 64);
+    m_open[m_openCount++] = {item, registered};
+  }
   // Runs an element handler of `item`, which GetElementCell then finds first.
   template <typename Handler>
   void RunHandler(CTagItem& item, const char* name, Handler&& handler);
@@ -236,7 +240,10 @@ class CNewXmlArch : private CSAXInterface {
   CXmlScanner* m_scanner = nullptr;          // the running scan, before any parse by the library
   std::size_t m_replaySkip = 0;              // tags the scanner delivered that the library's parse swallows
   CTagTable* m_table = nullptr;
-  std::vector<OpenElement> m_open;           // every open element, outermost first
+  // Every open element, outermost first: the first m_openCount entries. The
+  // room only grows, so a push is a store made in line.
+  std::vector<OpenElement> m_open;
+  std::size_t m_openCount = 0;
   // FindTag's answers by the address of the name the library passed (the
   // scanner's names carry theirs): open addressing without eviction, so
   // that each name misses once a parse however the library's names lie in

@@ -583,6 +583,54 @@ TEST_F(VisioImportTest, RowCellsDoNotLeakIntoTheNextRow) {
   EXPECT_DOUBLE_EQ(shape->GetSection(0)->GetSegment(2)->GetEndPoint().x, 0);
 }
 
+// A Shape tag's attributes are taken whatever order the file writes them in:
+// the name (Name before NameU), the kind, the deletion mark and the three
+// style sheets, each to its own group.
+TEST_F(VisioImportTest, ShapeAttributesReadInAnyOrder) {
+  enum Kind { kNone, kPlain, kGroup, kConnector };
+  // The tag's attributes, what the reader makes of them, its name and
+  // whether it names both style sheets.
+  const struct { const char* attributes; Kind kind; const char16_t* name; bool styled = false; } cases[] = {
+      {"ID='1' Type='Shape' Name='Plain' NameU='Universal'", kPlain, u"Plain"},
+      {"NameU='Universal' Name='Plain' Type='Shape' ID='1'", kPlain, u"Plain"},
+      {"Type='Shape' NameU='Universal' ID='1'", kPlain, u"Universal"},
+      {"Type='Group' ID='1'", kGroup, u""},
+      {"NameU='Dynamic connector' ID='1' Type='Shape'", kConnector, u"Dynamic connector"},
+      {"ID='1' Type='Shape' Del='1'", kNone, u""},
+      {"Del='0' Name='Kept' Type='Shape' ID='1'", kPlain, u"Kept"},
+      {"FillStyle='2' LineStyle='1' Type='Shape' ID='1'", kPlain, u"", true},
+      {"ID='1' LineStyle='1' Type='Shape' FillStyle='2'", kPlain, u"", true},
+  };
+  const std::string sheets =
+      "<StyleSheets><StyleSheet ID='1' NameU='Heavy'><Line><LineWeight>0.05</LineWeight></Line></StyleSheet>"
+      "<StyleSheet ID='2' NameU='Red'><Fill><FillPattern>1</FillPattern><FillForegnd>#FF0000</FillForegnd>"
+      "</Fill></StyleSheet></StyleSheets>";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    CMVDocument fresh;
+    const auto result = ReadInto(fresh, Drawing(std::string("<Shape ") + c.attributes +
+                                                    "><XForm><PinX>2</PinX><PinY>2</PinY><Width>1</Width>"
+                                                    "<Height>1</Height></XForm></Shape>",
+                                                sheets));
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    if (c.kind == kNone) {
+      EXPECT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(fresh.GetPageAt(0)->GetPaintCount(), 1);
+    CMVPaint* shape = fresh.GetPageAt(0)->GetPaintAt(0);
+    EXPECT_EQ(shape->FindByName(c.name), shape) << "named as expected";
+    EXPECT_EQ(shape->AsGroup() != nullptr, c.kind == kGroup);
+    EXPECT_EQ(shape->IsKindOf(63), c.kind == kConnector);
+    // A connector has no fill, a group's line and fill wait for its inner shape.
+    if (c.kind != kPlain) continue;
+    EXPECT_EQ(Cell(shape, 44) == 12, c.styled) << "the line style's weight";
+    ASSERT_NE(shape->GetCell(50, 0, 0), nullptr);
+    const MV_COLOR fill = shape->GetCell(50, 0, 0)->GetColor();
+    EXPECT_EQ(!fill.IsIndex() && fill.GetRed() == 255 && fill.GetGreen() == 0, c.styled) << "the fill style's colour";
+  }
+}
+
 TEST_F(VisioImportTest, StyleSheetsInheritAndBecomeDocumentStyles) {
   const std::string sheets =
       "<StyleSheets>"
