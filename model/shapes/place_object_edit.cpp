@@ -376,12 +376,16 @@ int CMVPlaceObject::MoveBy1D(const MVDPoint& offset) {
   const MVDPoint end = moved(e->endX.GetDouble(), e->endY.GetDouble());
   const MVDPoint pin = moved(GetPinX(), GetPinY());
   // An unguarded formula (a glue formula) gets the value and then decides.
-  const auto write = [this](CMVDoubleProp& cell, double value) {
+  // One already queued, as a connector's cells are once the shapes it is
+  // glued to have moved, needs no notice: its queueing would find it there.
+  const CMVDependencyGraph* graph = GetDependencyGraph();
+  if (graph != nullptr && graph->GetDepth() == 0) graph = nullptr;
+  const auto write = [this, graph](CMVDoubleProp& cell, double value) {
     const bool activeFormula = cell.HasActiveFormula();
     if (cell.IsLocked() && !activeFormula) return;
     cell.SetDouble(value);
     if (activeFormula) {
-      PropagateCellChange(&cell);
+      if (graph == nullptr || !graph->IsQueued(&cell)) PropagateCellChange(&cell);
     } else {
       NotifyCellSet(&cell);
     }

@@ -96,6 +96,13 @@ class KeyInputTest : public DrawingViewFixture {
 
   double HalfPixel() { return 0.5 / (m_view->GetZoom() * m_view->GetTool().m_pixelsPerUnit.x); }
 
+  // A plain connector glued from `from` to `to` on the page.
+  CMVPlaceObject* Connect(CMVShape& from, CMVShape& to) {
+    auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &from, &to);
+    if (made == nullptr) return nullptr;
+    return &static_cast<CMVPlaceObject&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  }
+
   void Hold(UINT vk, int repeats, std::initializer_list<UINT> modifiers = {}) {
     for (UINT m : modifiers) input::KeyDown(m);
     for (int i = 0; i < repeats; ++i) input::KeyDown(vk);
@@ -135,9 +142,9 @@ TEST_F(KeyInputTest, HeldArrowNudgesByHalfPixelsAsOneUndoStep) {
 TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
   CMVShape& a = Box(1000, 1000, 1400, 1200);
   CMVShape& b = Box(3000, 1000, 3400, 1200);
-  auto made = CMVConnector::CreateBetween(&Page(), static_cast<std::uint32_t>(Model().NewObjectId()), &a, &b);
+  CMVPlaceObject* made = Connect(a, b);
   ASSERT_NE(made, nullptr);
-  auto& link = static_cast<CMVPlaceObject&>(Model().AddObject(std::move(made), Page(), -1, nullptr));
+  CMVPlaceObject& link = *made;
   Model().RecalculateAll();
   Model().GetUndoManager().Clear();
   m_view->ClickSelect(&b, true);
@@ -154,6 +161,26 @@ TEST_F(KeyInputTest, GluedConnectorFollowsEachPressOfAHeldKey) {
   EXPECT_NEAR(link.GetEndPoint().y - end.y, b.GetPinY() - pinY, 1e-6) << "after the release";
   ASSERT_TRUE(Model().Undo());
   EXPECT_NEAR(link.GetEndPoint().y, end.y, 1e-6);
+}
+
+// A selected connector moved with the shape its begin is glued to: the
+// free end has no shape to follow and takes the press from the move itself,
+// the glued one from its shape.
+TEST_F(KeyInputTest, SelectedConnectorsFreeEndMovesWithThePress) {
+  CMVShape& a = Selected(1000, 1000, 1400, 1200);
+  CMVPlaceObject* link = Connect(a, Box(3000, 1000, 3400, 1200));
+  ASSERT_NE(link, nullptr);
+  link->UnglueEnd();
+  Model().RecalculateAll();
+  Model().GetUndoManager().Clear();
+  m_view->ClickSelect(link, false);
+  const MVDPoint begin = link->GetBeginPoint(), end = link->GetEndPoint();
+  Hold(VK_RIGHT, 2);
+  EXPECT_NEAR(link->GetBeginPoint().x - begin.x, 2 * HalfPixel(), 1e-6);
+  EXPECT_NEAR(link->GetEndPoint().x - end.x, 2 * HalfPixel(), 1e-6) << "the free end";
+  EXPECT_NEAR(link->GetEndPoint().y, end.y, 1e-9);
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_NEAR(link->GetEndPoint().x, end.x, 1e-9);
 }
 
 // Every cell of every object on the page, members and their cells
