@@ -247,9 +247,11 @@ void CMVPlaceObject::BringPlacementUpToDate() {
   CMVPlacement& p = m_placement;
   // Each of a connector's end cells brings both glued shapes up to date,
   // which nearly always finds every cell valid: the test of a link cell's
-  // flags is made here, without a call per cell.
-  for (CMVLinkProperty* cell : std::initializer_list<CMVLinkProperty*>{&p.pinX, &p.pinY, &p.angle, &p.locPinX,
-                                                                       &p.locPinY, &p.flipX, &p.flipY}) {
+  // flags is made here, without a call per cell. The size is among them:
+  // a glue point is read from it, and nothing sends an end evaluated before
+  // a new size round again.
+  for (CMVLinkProperty* cell : std::initializer_list<CMVLinkProperty*>{&p.width, &p.height, &p.pinX, &p.pinY, &p.angle,
+                                                                       &p.locPinX, &p.locPinY, &p.flipX, &p.flipY}) {
     if (!cell->CMVLinkProperty::IsValid()) mv::BringCellUpToDate(cell);
   }
 }

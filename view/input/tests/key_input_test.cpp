@@ -256,6 +256,29 @@ TEST_F(KeyInputTest, SteppedDrawingEndsAsItsShapesMovedOneByOne) {
   EXPECT_EQ(EveryCell(Page()), stepped);
 }
 
+// A member's size follows its group's through rounded ratios, and an end
+// glued to the member reads that size: a full recalculation that reaches
+// the end first must still place it by the size it then gives the member,
+// so a second one, or a press and its undo, changes no cell.
+TEST_F(KeyInputTest, EndGluedToAGroupMemberSettlesInOneFullRecalculation) {
+  CMVShape& a = Box(1000, 1000, 1400, 1200);
+  CMVShape& first = Box(3000, 3000, 3300, 3200);
+  CMVShape& second = Box(3600, 3400, 3900, 3600);
+  CMVGroup* group = Model().GroupObjects({&first, &second}, nullptr);
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(Connect(a, first), nullptr);
+  Model().RecalculateAll();
+  const std::vector<std::u16string> once = EveryCell(Page());
+  Model().RecalculateAll();
+  EXPECT_EQ(EveryCell(Page()), once);
+  Model().GetUndoManager().Clear();
+  m_view->ClickSelect(group, true);
+  Hold(VK_UP, 1);
+  ASSERT_NE(EveryCell(Page()), once);
+  ASSERT_TRUE(Model().Undo());
+  EXPECT_EQ(EveryCell(Page()), once);
+}
+
 // Each press repaints only what it changes: what the presses and the
 // release leave must be what a full repaint draws, the places the box and
 // its glued connector left included.
