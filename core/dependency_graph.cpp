@@ -97,8 +97,12 @@ CMVDependencyGraph::Id CMVDependencyGraph::FirstOfOwner(const CMVSIOwner* owner)
 
 void CMVDependencyGraph::ChainFirstOfOwner(Id node, CMVSIOwner* owner) {
   Node& n = m_nodes[node];
-  const Id number = m_ownerNumbers.FindOrInsert(owner, OwnerOfNumber{this},
-                                                [&] { return m_owners.Add(OwnerChain{owner, kNone}); });
+  Id& recent = m_recentOwners[(reinterpret_cast<std::uintptr_t>(owner) >> 4) % kRecentOwners];
+  if (recent == kNone || m_owners[recent].owner != owner) {
+    recent = m_ownerNumbers.FindOrInsert(owner, OwnerOfNumber{this},
+                                         [&] { return m_owners.Add(OwnerChain{owner, kNone}); });
+  }
+  const Id number = recent;
   assert(number < decltype(m_ownerNumbers)::kIdLimit && "owners are numbered below what the index holds");
   OwnerChain& chain = m_owners[number];
   n.owner = number;
@@ -481,21 +485,21 @@ void CMVDependencyGraph::WalkDependents(Id root, Visit visit) {
   // A frame is where its node's list starts and its next entry; the list
   // ends where the frame above starts, or at `top` for the top frame.
   std::vector<std::pair<std::size_t, std::size_t>>& frames = walk.frames;
+  // One pass over the chain, room checked per entry: counting first
+  // followed every link twice.
   const auto push = [this, &entries, &frames, &top](Id node) {
     const Id first = m_nodes[node].firstDependent;
-    std::size_t count = 0;
-    for (Id l = first; l != kNone; l = m_links[l].nextDependent) ++count;
-    if (count == 0) return;
+    if (first == kNone) return;
     const std::size_t from = top;
-    if (entries.size() < from + count) entries.resize(std::max(from + count, 2 * entries.size()));
-    Step* const list = entries.data() + from;
-    std::size_t i = 0;
-    for (Id l = first; l != kNone; l = m_links[l].nextDependent, ++i) {
+    std::size_t end = from;
+    for (Id l = first; l != kNone; l = m_links[l].nextDependent) {
+      if (end == entries.size()) entries.resize(std::max<std::size_t>(end + 1, 2 * entries.size()));
       const Id dependent = DependentOf(l);
-      list[i] = Step{Entry(m_nodes[dependent].cell, OwnerOf(l, dependent)), dependent};
+      entries[end++] = Step{Entry(m_nodes[dependent].cell, OwnerOf(l, dependent)), dependent};
     }
-    top = from + count;
-    SortShortFirst(list, count, [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
+    top = end;
+    SortShortFirst(entries.data() + from, end - from,
+                   [](const Step& a, const Step& b) { return Before(a.entry.first, b.entry.first); });
     frames.emplace_back(from, from);
   };
   push(root);

@@ -198,6 +198,14 @@ class CMVDependencyGraph {
     std::u16string text;
   };
 
+  // A table of numbers that name nothing yet.
+  template <std::size_t kCount>
+  static constexpr std::array<Id, kCount> NoIds() {
+    std::array<Id, kCount> none{};
+    none.fill(kNone);
+    return none;
+  }
+
   Id NodeOf(const CMVProperty* cell) const;
   // The node of a cell that formulas read, kNone for any other.
   Id SourceOf(const CMVProperty* cell) const;
@@ -343,11 +351,7 @@ class CMVDependencyGraph {
   // looked it up in the index again. An entry counts only while its node
   // holds that cell: a cell has one live node, and a freed node holds none.
   static constexpr std::size_t kRecentNodes = 512;
-  std::array<Id, kRecentNodes> m_recentNodes = [] {
-    std::array<Id, kRecentNodes> none{};
-    none.fill(kNone);
-    return none;
-  }();
+  std::array<Id, kRecentNodes> m_recentNodes = NoIds<kRecentNodes>();
   mv::ChunkedTable<OwnerChain> m_owners;  // by number
   // The number of each owner with nodes, found through the owner its chain
   // holds: four bytes a slot where a map of owners to chains took sixteen,
@@ -359,6 +363,13 @@ class CMVDependencyGraph {
   mv::KeyedIdIndex<const CMVSIOwner*, 6, 2> m_ownerNumbers;
   Id m_lastChained = kNone;  // the node ChainToOwner chained last
   const CMVSIOwner* m_lastOwner = nullptr;  // its owner, without a lookup of its number
+  // The numbers ChainFirstOfOwner gave last, by the owner's address: a
+  // formula's cell and the cells it reads are mostly of two or three
+  // owners (a text and its shape, a connector and its ends), entered in
+  // turn, and each turn looked the owner up in the index again. An entry
+  // counts only while its number names that owner: a freed number names none.
+  static constexpr std::size_t kRecentOwners = 64;
+  std::array<Id, kRecentOwners> m_recentOwners = NoIds<kRecentOwners>();
   // Nodes of other owners' cells that read for the owner: rare, a cell
   // mostly reads for the owner it belongs to. Entries may be stale.
   mv::PointerMap<const CMVSIOwner*, std::vector<Id>> m_readingFor;

@@ -288,7 +288,13 @@ class KeyedIdIndex {
   }
   template <class KeyOf>
   void GrowForOneMore(KeyOf& keyOf) {
-    if ((m_size + 1) * 8 > m_capacity * kFillEighths) Rehash(std::max(kFirstCapacity, m_capacity * 2), keyOf);
+    if ((m_size + 1) * 8 > m_capacity * kFillEighths) Grow(keyOf);
+  }
+  // Out of line: in line, the rehash's loops took registers that every
+  // probe of the callers (a queued cell, a new node) saved and restored.
+  template <class KeyOf>
+  [[gnu::noinline]] void Grow(KeyOf& keyOf) {
+    Rehash(std::max(kFirstCapacity, m_capacity * 2), keyOf);
   }
 
   // `kDense` for a table that ends up nearly full (fitted to its entries):
