@@ -500,7 +500,15 @@ class RasterDevice final : public Device {
     }
   }
 
-  static int Round(double v) { return int(std::floor(ClampCoord(v) + 0.5)); }
+  // Points mapped from whole logical ones are mostly whole already (frames,
+  // grid lines): those need no floor, a call here.
+  static int Round(double v) {
+    if (v >= -kCoordLimit && v <= kCoordLimit) {
+      const int whole = int(v);
+      if (double(whole) == v) return whole;
+    }
+    return int(std::floor(ClampCoord(v) + 0.5));
+  }
 
   // True when applying the operation twice equals applying it once.
   static bool Idempotent(int rop2) {
