@@ -11,9 +11,24 @@
 #include "platform/gdi/gdi_paint.h"
 #include "platform/gdi/glyph_blend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mv::gdi {
 
 namespace {
+
+// `count` pixels of one colour, four a store: a repaint fills the page's
+// background, a million pixels or so, a span at a time.
+void FillRun(std::uint32_t* at, int count, std::uint32_t colour) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(int(colour));
+  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), four);
+#endif
+  for (; i < count; ++i) at[i] = colour;
+}
 
 // Applies a paint and a binary raster operation to pixels of a target.
 class Painter {
@@ -25,7 +40,7 @@ class Painter {
       std::uint32_t* row = m_t.Row32(y);
       const std::uint32_t c = m_s.Color();
       if (m_rop == R2_COPYPEN) {
-        std::fill(row + x0, row + x1, c);
+        FillRun(row + x0, x1 - x0, c);
       } else {
         for (int x = x0; x < x1; ++x) row[x] = Rop2(m_rop, c, row[x]);
       }
@@ -500,7 +515,15 @@ class RasterDevice final : public Device {
     }
   }
 
-  static int Round(double v) { return int(std::floor(ClampCoord(v) + 0.5)); }
+  // Points mapped from whole logical ones are mostly whole already (frames,
+  // grid lines): those need no floor, a call here.
+  static int Round(double v) {
+    if (v >= -kCoordLimit && v <= kCoordLimit) {
+      const int whole = int(v);
+      if (double(whole) == v) return whole;
+    }
+    return int(std::floor(ClampCoord(v) + 0.5));
+  }
 
   // True when applying the operation twice equals applying it once.
   static bool Idempotent(int rop2) {

@@ -1,7 +1,7 @@
 // Antialiased glyph pixels over an opaque 32-bit target: each channel moves
 // `a`/255 of the way from the destination to the text colour, rounded
-// towards the destination. A row of a glyph is blended four or two pixels at a time
-// to the very values the channel-by-channel formula gives.
+// towards the destination. A row of a glyph is blended four or two pixels at
+// a time to the very values the channel-by-channel formula gives.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,10 @@ inline std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t s, int a) {
 // untouched where the coverage is 0, `src` where it is 255, BlendCoverage
 // between. Row r starts `rowStride` pixels after row r - 1 and its
 // coverages `covStride` bytes after those of r - 1. `room` pixels from the
-// start of each row are the target's (at least `count`): a row's last
-// pixels go as one more group of four when the group fits in them, the
-// lanes past the row given no coverage, which leaves their pixels as they
-// are.
+// start of each row are the target's (at least `count`): a row's last three
+// pixels go as one more group of four when the group fits in them, its last
+// one as a pair when the pair does, the lanes past the row given no
+// coverage, which leaves their pixels as they are.
 inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const std::uint8_t* cov,
                               std::ptrdiff_t covStride, int count, int rows, int room, std::uint32_t src) {
 #if defined(__SSE2__)
@@ -66,6 +66,21 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
     out = _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
   };
+  // Two pixels the same way, for a row's last one or two: half the work of
+  // a group of four.
+  const auto two = [&](std::uint32_t* at, std::uint32_t pair) {
+    const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    const __m128i pairs = _mm_cvtsi32_si128(int(pair));            // a0 a1 as 16 bits
+    const __m128i coverage = _mm_unpacklo_epi16(pairs, zero);      // a0 a1 as 32 bits
+    const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);      // a0 a0 a1 a1
+    const __m128i moved = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(doubled, doubled));
+    __m128i out = _mm_or_si128(_mm_packus_epi16(moved, moved), opaque);
+    const __m128i full = _mm_cmpeq_epi32(coverage, _mm_set1_epi32(255));
+    const __m128i none = _mm_cmpeq_epi32(coverage, zero);
+    out = _mm_or_si128(_mm_andnot_si128(full, out), _mm_and_si128(full, colour));
+    out = _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), out);
+  };
 #endif
   for (int r = 0; r < rows;
        ++r, row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(row) + rowBytes), cov += covStride) {
@@ -76,24 +91,19 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
       std::memcpy(&coverages, cov + x, 4);
       if (coverages != 0) four(row + x, coverages);
     }
-    if (x < count && x + 4 <= room) {
-      // Only the row's own coverages: those after it belong to the next row.
-      std::uint32_t coverages = cov[x];
-      if (x + 1 < count) coverages |= std::uint32_t(cov[x + 1]) << 8;
-      if (x + 2 < count) coverages |= std::uint32_t(cov[x + 2]) << 16;
+    // Only the row's own coverages go in: those after it belong to the next row.
+    if (count - x == 3 && x + 4 <= room) {
+      const std::uint32_t coverages = cov[x] | std::uint32_t(cov[x + 1]) << 8 | std::uint32_t(cov[x + 2]) << 16;
       if (coverages != 0) four(row + x, coverages);
       continue;
     }
     for (; x + 2 <= count; x += 2) {
-      const unsigned a0 = cov[x], a1 = cov[x + 1];
-      if ((a0 | a1) == 0) continue;
-      const __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero);
-      const __m128i alpha = _mm_unpacklo_epi64(_mm_set1_epi16(short(a0)), _mm_set1_epi16(short(a1)));
-      const __m128i moved = blend(dest, alpha);
-      alignas(16) std::uint32_t blended[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(blended), _mm_packus_epi16(moved, moved));
-      if (a0 != 0) row[x] = a0 == 255 ? src : 0xFF000000u | blended[0];
-      if (a1 != 0) row[x + 1] = a1 == 255 ? src : 0xFF000000u | blended[1];
+      const std::uint32_t pair = cov[x] | std::uint32_t(cov[x + 1]) << 16;
+      if (pair != 0) two(row + x, pair);
+    }
+    if (x < count && x + 2 <= room) {
+      if (cov[x] != 0) two(row + x, cov[x]);
+      continue;
     }
 #endif
     for (; x < count; ++x) {
