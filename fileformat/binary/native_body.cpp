@@ -268,11 +268,11 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
     while (from < cells.size() && !cells[from].first->HasFormula()) ++from;
     return from;
   };
-  // Binding a cell gives no formula to another: the cells passed over stay
-  // without one, and only the next is asked again. Nor does it change
-  // another cell's flags but for the source bit, which a cell keeps as the
-  // graph leaves it: each cell's stored flags are put back right after its
-  // own binding, as they would be once all are bound.
+  // Binding a cell gives no formula to another nor takes one away: the
+  // cells passed over stay without one, and the next still holds its own.
+  // Nor does it change another cell's flags but for the source bit, which a
+  // cell keeps as the graph leaves it: each cell's stored flags are put back
+  // right after its own binding, as they would be once all are bound.
   for (std::size_t i = holding(0); i < cells.size();) {
     const auto& [cell, number] = cells[i];
     const std::size_t next = holding(i + 1);
@@ -288,7 +288,7 @@ void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVPro
       const auto kept = static_cast<std::uint8_t>((flags & ~kGraphBits) | (now & CMVFormula::kSource));
       if (kept != now) cell->SetFormulaFlags(kept);
     }
-    i = holding(next);
+    i = next;
   }
 }
 
