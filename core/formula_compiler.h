@@ -51,6 +51,10 @@ class IMVFormulaCompiler {
   // caller holds a use of until that binding returns (CMVLinkProperty::
   // ShareFormula's `like`); null for none. A compiler may ignore it.
   virtual void ShareNextLike(const CMVSharedCode* /*code*/) {}
+  // Whether the next binding's code stays the cell's own, not tried for
+  // sharing: the caller knows from its items that nothing would take it
+  // (CMVLinkProperty::ShareFormula would leave it). A compiler may ignore it.
+  virtual void KeepNextCodeOwn(bool /*own*/) {}
   // Whether stored code holding opcode `a` binds as the same code holding
   // `b` there does: the same lookups, references and outcome, the bound
   // code differing in that opcode alone (an end's x and y glue functions).

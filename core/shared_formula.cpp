@@ -411,31 +411,37 @@ const CMVSharedCode* CMVSharedCode::ShareLike(const CMVSharedCode& like, const C
       (formula.GetFlags() & (CMVFormula::kUnbound | CMVFormula::kSyntaxError)) != 0) {
     return nullptr;
   }
+  // The items between slots are compared a run at a time; a slot's value
+  // is held against the parameter the code gives it: the values held are
+  // distinct, so only a value new to the cell is looked for among them.
   bool isInt[kMaxParameters];
-  std::size_t count = 0, k = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  std::size_t count = 0, from = 0;
+  for (const Slot& slot : slots) {
+    const std::size_t i = slot.at;
+    if (i < from || i >= items.size()) return nullptr;
+    if (i > from && !mv::SameCode(code.subspan(from, i - from), items.subspan(from, i - from))) return nullptr;
     const MVFormulaItem &a = code[i], &b = items[i];
-    if (k == slots.size() || slots[k].at != i) {
-      if (!mv::SameCode(code.subspan(i, 1), items.subspan(i, 1))) return nullptr;
-      continue;
-    }
     if (a.opcode != b.opcode || !b.operand || a.operand->GetTag() != b.operand->GetTag() ||
         a.operand->GetAux() != b.operand->GetAux() || !IsParameter(*b.operand)) {
       return nullptr;
     }
     const bool integer = b.operand->GetTag() == MVValue::kInt;
     const std::uint64_t value = ParameterOf(*b.operand);
-    std::size_t p = 0;
-    while (p < count && (parameters[p] != value || isInt[p] != integer)) ++p;
-    if (p != slots[k].parameter) return nullptr;
-    if (p == count) {
-      if (count == like.m_parameters) return nullptr;
+    const std::size_t p = slot.parameter;
+    if (p < count) {
+      if (parameters[p] != value || isInt[p] != integer) return nullptr;
+    } else {
+      if (p != count || count == like.m_parameters) return nullptr;
+      for (std::size_t q = 0; q < count; ++q)
+        if (parameters[q] == value && isInt[q] == integer) return nullptr;
       parameters[count] = value;
       isInt[count++] = integer;
     }
-    ++k;
+    from = i + 1;
   }
-  if (k != slots.size() || count != like.m_parameters) return nullptr;
+  if (count != like.m_parameters || (from < items.size() && !mv::SameCode(code.subspan(from), items.subspan(from)))) {
+    return nullptr;
+  }
   AddUse(like);
   return &like;
 }

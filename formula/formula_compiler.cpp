@@ -66,8 +66,11 @@ bool CMVTableCompiler::CompileFormula(std::u16string_view text, CMVLinkProperty*
 
 bool CMVTableCompiler::BindStoredFormula(CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
                                          bool registerDependencies) {
+  // Taken here: code that does not bind is compiled from its text, whose
+  // outcome decides whether it shares.
+  const bool share = !std::exchange(m_keepOwn, false);
   if (!Bind(formula, owner)) return false;
-  return Finish(true, cell, formula, owner, number, registerDependencies, true);
+  return Finish(true, cell, formula, owner, number, registerDependencies, true, share);
 }
 
 bool CMVTableCompiler::BindCopy(const CMVFormula& code, CMVLinkProperty* cell, CMVSIOwner* owner, int number,
@@ -94,7 +97,7 @@ bool CMVTableCompiler::BindCopy(const CMVFormula& code, CMVLinkProperty* cell, C
 }
 
 bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
-                              bool registerDependencies, bool fold) {
+                              bool registerDependencies, bool fold, bool share) {
   if (!formula.HasFlag(CMVFormula::kGuarded) && owner && cell) owner->FormulaCompiled(cell, number);
   if (result && registerDependencies && !formula.HasFlag(CMVFormula::kNoDependencies) && owner && cell) {
     if (CMVDependencyGraph* graph = owner->GetDependencyGraph()) graph->Register(m_references, cell, owner);
@@ -103,7 +106,7 @@ bool CMVTableCompiler::Finish(bool result, CMVLinkProperty* cell, CMVFormula& fo
   const CMVSharedCode* like = std::exchange(m_shareLike, nullptr);
   if (fold && cell && m_references.empty()) cell->FoldConstantFormula();
   if (fold && cell) cell->FitFormula();
-  if (fold && cell && owner) cell->ShareFormula(*owner, like);
+  if (fold && share && cell && owner) cell->ShareFormula(*owner, like);
   m_lastReferences.swap(m_references);
   ClearReferences();
   return result;
@@ -321,6 +324,7 @@ class CompilerService final : public IMVFormulaCompiler {
     return &m_compiler.GetLastReferences();
   }
   void ShareNextLike(const CMVSharedCode* code) override { m_compiler.ShareNextLike(code); }
+  void KeepNextCodeOwn(bool own) override { m_compiler.KeepNextCodeOwn(own); }
   bool OpcodesBindAlike(std::int32_t a, std::int32_t b) const override { return CMVTableCompiler::OpcodesBindAlike(a, b); }
 
  private:

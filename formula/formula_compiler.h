@@ -83,6 +83,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   // first when it is shared (CMVLinkProperty::ShareFormula); the caller
   // holds a use of it until then. Taken by that compilation.
   void ShareNextLike(const CMVSharedCode* code) { m_shareLike = code; }
+  // The next BindStoredFormula leaves its code the cell's own
+  // (IMVFormulaCompiler::KeepNextCodeOwn); taken by that call.
+  void KeepNextCodeOwn(bool own) { m_keepOwn = own; }
 
   void SetError(int code);
   int GetError() const { return m_error; }
@@ -138,9 +141,9 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
 
   bool Run(std::u16string_view text, CMVFormula& formula, CMVSIOwner* owner);
   // The steps after the code is made: the owner's notice, the references
-  // registered, a constant folded.
+  // registered, a constant folded; with `share`, the code tried for sharing.
   bool Finish(bool result, CMVLinkProperty* cell, CMVFormula& formula, CMVSIOwner* owner, int number,
-              bool registerDependencies, bool fold);
+              bool registerDependencies, bool fold, bool share = true);
   // BindStoredCode leaving the references in m_references.
   bool Bind(CMVFormula& formula, CMVSIOwner* owner);
   void FailStep(int code);
@@ -192,6 +195,7 @@ class CMVTableCompiler final : public mv::IPastedIdMap {
   std::vector<StoredBinding> m_bindings;
   std::vector<CMVSIOwner*> m_qualified;
   const CMVSharedCode* m_shareLike = nullptr;  // see ShareNextLike
+  bool m_keepOwn = false;                      // see KeepNextCodeOwn
   CMVFormula m_copy;  // BindCopy's code while it binds
   mv::FormulaScanner m_scanner;
 };

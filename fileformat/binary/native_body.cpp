@@ -262,34 +262,33 @@ std::vector<const CMVTextureEntry*> UsedTextures(CMVMasterDoc& owner, const std:
 void CompileStoredFormulas(CMVSIOwner& owner, const std::vector<std::pair<CMVProperty*, int>>& cells,
                            StoredSharedCodes* codes) {
   constexpr std::uint8_t kGraphBits = CMVFormula::kUnbound | CMVFormula::kSource;
-  SmallVector<std::pair<CMVProperty*, std::uint8_t>, 16> stored;
-  for (const auto& [cell, number] : cells) {
-    if (cell->HasFormula()) stored.emplace_back(cell, cell->GetFormulaFlags());
-  }
   // Each cell as it stands when its turn comes, with the next one holding
   // a formula then, which `codes` may bind alike.
   const auto holding = [&cells](std::size_t from) {
     while (from < cells.size() && !cells[from].first->HasFormula()) ++from;
     return from;
   };
-  // Binding a cell gives no formula to another: the cells passed over stay
-  // without one, and only the next is asked again.
+  // Binding a cell gives no formula to another nor takes one away: the
+  // cells passed over stay without one, and the next still holds its own.
+  // Nor does it change another cell's flags but for the source bit, which a
+  // cell keeps as the graph leaves it: each cell's stored flags are put back
+  // right after its own binding, as they would be once all are bound.
   for (std::size_t i = holding(0); i < cells.size();) {
     const auto& [cell, number] = cells[i];
     const std::size_t next = holding(i + 1);
+    const std::uint8_t flags = cell->GetFormulaFlags();
     if (codes == nullptr) {
       (void)owner.BindStoredFormula(cell, number);
     } else {
       codes->Bind(owner, cell, number, next < cells.size() ? cells[next].first : nullptr);
     }
-    i = holding(next);
-  }
-  for (const auto& [cell, flags] : stored) {
-    if (!cell->HasFormula()) continue;
-    // Binding mostly leaves the flags so: one virtual call less a cell.
-    const std::uint8_t now = cell->GetFormulaFlags();
-    const auto kept = static_cast<std::uint8_t>((flags & ~kGraphBits) | (now & CMVFormula::kSource));
-    if (kept != now) cell->SetFormulaFlags(kept);
+    if (cell->HasFormula()) {
+      // Binding mostly leaves the flags so: one virtual call less a cell.
+      const std::uint8_t now = cell->GetFormulaFlags();
+      const auto kept = static_cast<std::uint8_t>((flags & ~kGraphBits) | (now & CMVFormula::kSource));
+      if (kept != now) cell->SetFormulaFlags(kept);
+    }
+    i = next;
   }
 }
 

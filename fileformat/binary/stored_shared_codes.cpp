@@ -37,6 +37,28 @@ bool MayShareOwnCode(std::span<const MVFormulaItem> items) {
   return reads;
 }
 
+// Whether stored `items`, bound, are code nothing shares, where binding
+// tries in vain: they name no other object, style or object operand, the
+// only code taken with parameters, and read a cell no owner holds for life
+// (an end point, a geometry row), which code shared without parameters
+// never reads.
+bool BindsToOwnCode(std::span<const MVFormulaItem> items) {
+  bool transient = false;
+  for (const MVFormulaItem& item : items) {
+    if ((item.opcode >= op::kChild && item.opcode <= op::kObjId) || item.opcode == op::kParent ||
+        (item.opcode >= op::kFirstStyled && item.opcode <= op::kLastStyled)) {
+      return false;
+    }
+    if (!item.operand) continue;
+    const std::int16_t tag = item.operand->GetTag();
+    if (tag == MVValue::kObject || tag >= MVValue::kUnboundObject) return false;
+    if (tag < MVValue::kUnboundCellRef) continue;
+    const std::int32_t number = item.operand->GetAux();
+    if ((number < 1 || number > 9) && (number < 26 || number > 32)) transient = true;
+  }
+  return transient;
+}
+
 // The head a formula's forms are kept under: flag byte and item count.
 std::uint64_t HeadKey(std::uint8_t flags, std::int32_t count) {
   return std::uint64_t{flags} << 32 | static_cast<std::uint32_t>(count);
@@ -118,9 +140,13 @@ void StoredSharedCodes::BindLikeBefore(CMVSIOwner& owner, CMVLinkProperty& cell,
     ++m_takenFromBefore;
     bound = true;
   } else {
+    // Without code to try first, code that nothing shares is not tried.
+    const bool own = like == nullptr && BindsToOwnCode(formula.Items());
     compiler->ShareNextLike(like);
+    if (own) compiler->KeepNextCodeOwn(true);
     bound = owner.BindStoredFormula(&cell, number);
     compiler->ShareNextLike(nullptr);
+    if (own) compiler->KeepNextCodeOwn(false);
   }
   const CMVSharedCode* shared = cell.GetSharedRecord();
   if (!bound || shared == nullptr || shared->ParameterCount() == 0) return;
@@ -359,6 +385,7 @@ void StoredSharedCodes::HoldRefused(Refused* refused, const CMVFormula& stored, 
   refused->items.Items() = stored.Items();
   refused->flags = flags;
   refused->held = true;
+  refused->own = BindsToOwnCode(stored.Items());
 }
 
 std::size_t StoredSharedCodes::KeyOf(std::size_t codeHash, std::uint8_t flags) {
@@ -393,7 +420,9 @@ void StoredSharedCodes::Bind(CMVSIOwner& owner, CMVProperty* cell, int number, C
   Refused* refused = RefusedOf(number);
   if (refused != nullptr && refused->held && refused->flags == flags &&
       SameCode(refused->items.Items(), formula->Items())) {
+    if (refused->own) compiler->KeepNextCodeOwn(true);
     (void)owner.BindStoredFormula(cell, number);
+    if (refused->own) compiler->KeepNextCodeOwn(false);
     ++m_refusedAgain;
     return;
   }

@@ -169,6 +169,7 @@ class StoredSharedCodes {
     CMVFormula items;
     std::uint8_t flags = 0;
     bool held = false;
+    bool own = false;  // nothing shares their bound code (their binding not tried for it)
   };
   std::vector<Refused> m_refusedByNumber;  // kNumberLimit once used
   std::size_t m_refusedAgain = 0;

@@ -99,6 +99,16 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
     return path;
   }
 
+  // The fixture's document saved as `name`, read back with each cell bound
+  // by itself into `alone` and with `codes` into `straight`.
+  void SaveAndRead(const char* name, CMVDocument& alone, CMVDocument& straight, mv::StoredSharedCodes& codes,
+                   bool asRead) {
+    const std::string path = folder.File(name);
+    ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
+    Read(alone, path, nullptr);
+    Read(straight, path, &codes, asRead);
+  }
+
   // Reads `path` as the open does, its formulas bound with `codes` or each
   // by itself; `asRead`: repeated code is read as code shared by `codes`.
   static void Read(CMVDocument& read, const std::string& path, mv::StoredSharedCodes* codes, bool asRead = false) {
@@ -142,6 +152,12 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
           mv::OwnCells(*owners[i].owner, [](const CMVProperty&) { return true; });
       for (std::size_t k = 0; k < all.size(); ++k)
         places.emplace(reinterpret_cast<std::uintptr_t>(all[k].first), CellName{i, static_cast<int>(k)});
+    }
+    // A style function's parameter names its style's cell: a style counts
+    // from the end of the owners.
+    for (int i = 0; i < read.GetStyleCount(); ++i) {
+      for (const auto& [cell, number] : mv::StyleCells(*read.GetStyleAt(i)))
+        places.emplace(reinterpret_cast<std::uintptr_t>(cell), CellName{SIZE_MAX - 1 - static_cast<std::size_t>(i), number});
     }
     const auto parameters = [&](const CMVLinkProperty& link) {
       std::vector<NamedParameter> list;
@@ -231,6 +247,31 @@ TEST_F(StoredSharedCodesTest, TheOpenBindsAsEachCellBoundAlone) {
   EXPECT_TRUE(mv::test::ReadAll(again) == mv::test::ReadAll(path));
 }
 
+// Code met again that binds to shared code with parameters, though it
+// reads a cell no owner holds for life (a style function's reference to its
+// style's cell), is tried for sharing at each binding, as code naming
+// nothing but such cells is not: each cell ends as binding it alone leaves it.
+TEST_F(StoredSharedCodesTest, CodeMetAgainReadingAStyleSharesAsItsOwnBindingDoes) {
+  Build();
+  CMVPage& plan = *doc.GetPageAt(0);
+  doc.BeginChange(false);
+  for (double x = 100; x < 400; x += 60) {
+    CMVShape& box = Box(plan, x, 500, 40, 20);
+    Formula(box, MVPT_LINEWEIGHT, u"_STYLED_LINEWEIGHT(\"Accent\")*2");
+  }
+  (void)doc.EndChange(false);
+  CMVDocument alone, straight;
+  mv::StoredSharedCodes codes;
+  ASSERT_NO_FATAL_FAILURE(SaveAndRead("styled.mvd", alone, straight, codes, false));
+  EXPECT_GE(codes.RefusedAgainCount(), 4u);
+  const std::vector<BoundCell> expected = Bound(alone);
+  EXPECT_EQ(Bound(straight), expected);
+  const auto styled = std::count_if(expected.begin(), expected.end(), [](const BoundCell& cell) {
+    return std::get<0>(cell).second == MVPT_LINEWEIGHT && std::get<1>(cell) != nullptr && !std::get<4>(cell).empty();
+  });
+  EXPECT_GE(styled, 5);
+}
+
 // Many codes met again, more than the answers kept in line hold apart:
 // every cell of a code whose first binding shared it is still taken as
 // read, and ends as binding it alone leaves it.
@@ -258,13 +299,9 @@ TEST_F(StoredSharedCodesTest, ManyCodesMetAgainAreEachTakenAsRead) {
     }
   }
   (void)doc.EndChange(false);
-  const std::string path = folder.File("many.mvd");
-  ASSERT_TRUE(mv::SaveDocumentFile(doc, path).ok());
-
   CMVDocument alone, straight;
-  Read(alone, path, nullptr);
   mv::StoredSharedCodes codes;
-  Read(straight, path, &codes, true);
+  ASSERT_NO_FATAL_FAILURE(SaveAndRead("many.mvd", alone, straight, codes, true));
   EXPECT_GE(codes.TakenAsReadCount(), texts.size());
   EXPECT_EQ(Bound(straight), Bound(alone));
 }
