@@ -18,9 +18,6 @@
 
 namespace {
 
-bool IsPlacementNumber(std::int32_t number) { return number >= 1 && number <= 9; }
-bool IsTextFrameNumber(std::int32_t number) { return number >= 26 && number <= 32; }
-
 // Whether `owner`'s cell of `number` is a placement cell it answers for
 // its whole life (see IsLifelongPlacementCell), for a cell known to be it.
 bool IsLifelongPlacementNumber(CMVSIOwner& owner, std::int32_t number) {

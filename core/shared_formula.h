@@ -19,6 +19,13 @@
 class CMVProperty;
 class CMVSIOwner;
 
+// The numbers of the placement cells (width, height, angle, pins, flips,
+// local pin) and of the text frame cells a text block answers: the only
+// cells an owner may answer for its whole life (IsLifelongPlacementCell in
+// the source), which code shared without parameters reads.
+inline bool IsPlacementNumber(std::int32_t number) { return number >= 1 && number <= 9; }
+inline bool IsTextFrameNumber(std::int32_t number) { return number >= 26 && number <= 32; }
+
 // The lifelong placement cells of one owner looked up so far, by number:
 // the codes a reader binds cell after cell on one object read the same few
 // (width, height, the pins), each looked up once an object instead of once

@@ -54,7 +54,7 @@ bool BindsToOwnCode(std::span<const MVFormulaItem> items) {
     if (tag == MVValue::kObject || tag >= MVValue::kUnboundObject) return false;
     if (tag < MVValue::kUnboundCellRef) continue;
     const std::int32_t number = item.operand->GetAux();
-    if ((number < 1 || number > 9) && (number < 26 || number > 32)) transient = true;
+    if (!IsPlacementNumber(number) && !IsTextFrameNumber(number)) transient = true;
   }
   return transient;
 }
