@@ -202,6 +202,10 @@ void CMVLinkProperty::Evaluate() {
   ClearInEvaluation();
 }
 
+// Without semantic interposition g++ inlines SharedCode()'s null branch into
+// AddUse and warns of a write through it; a shared cell never takes it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 void CMVLinkProperty::EvaluateShared() {
   if (SharedFlags() & CMVFormula::kValid) return;
   IMVFormulaEngine* engine = mv::GetFormulaEngine();
@@ -227,6 +231,7 @@ void CMVLinkProperty::EvaluateShared() {
   CMVSharedCode::DropUse(code);
   if (engine && mv::GetValueError() == 0) AssignValue(result);
 }
+#pragma GCC diagnostic pop
 
 CMVFormula& CMVLinkProperty::EnsureLinkState() {
   Unshare();
