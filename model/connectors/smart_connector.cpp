@@ -1015,7 +1015,7 @@ std::span<const mv::HandleHit> CMVSmartConnector::DraggedHandles() const {
   return *m_dragHandles;
 }
 
-int CMVSmartConnector::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const mv::DragData&) {
+int CMVSmartConnector::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const mv::DragStepData&) {
   if (kind != kDragSegments && kind != kDragRoutePoint) return 0;
   ResetDragOffset();
   m_dragKind = kind;
@@ -1027,7 +1027,7 @@ int CMVSmartConnector::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kin
   return 1;
 }
 
-int CMVSmartConnector::DragHook(int, const mv::DragData& data) {
+int CMVSmartConnector::DragHook(int, const mv::DragStepData& data) {
   if (m_dragKind != kDragSegments && m_dragKind != kDragRoutePoint) return 0;
   TouchHeight();
   const int n = static_cast<int>(m_route.size());

@@ -183,8 +183,8 @@ class CMVSmartConnector : public CMVConnector {
   void RemoveDuplicatePoints(CMVUndoManager* undo);
   void RemoveEndJogs(CMVUndoManager* undo);
   void AdaptManualRoute();
-  int BeginDragHook(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data) override;
-  int DragHook(int mode, const mv::DragData& data) override;
+  int BeginDragHook(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragStepData& data) override;
+  int DragHook(int mode, const mv::DragStepData& data) override;
   int EndDragHook(CMVUndoManager* undo, CMVTool* tool) override;
   // The handles of the drag the view is running (kinds and indexes).
   void SetDraggedHandles(std::vector<mv::HandleHit> handles);

@@ -312,8 +312,8 @@ class CMVShape : public CMVArrowDrawPaint, public mv::IGeometryOwner {
   // Kinds 11-26 through the placed object's protocol; the pointer, hit
   // records and handle offset come in the drag data, the hit records are
   // kept for the end. Other kinds answer 0 and go on to the placed object.
-  int BeginDragHook(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data) override;
-  int DragHook(int mode, const mv::DragData& data) override;
+  int BeginDragHook(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragStepData& data) override;
+  int DragHook(int mode, const mv::DragStepData& data) override;
   int EndDragHook(CMVUndoManager* undo, CMVTool* tool) override;
   // The geometry handles of the editing sets 5, 6, 7, 9 and 14 after the
   // paint object's own.

@@ -31,7 +31,7 @@ CMVUndoManager* RecorderFor(CMVUndoManager* undo, const CMVObject* object) {
 
 }  // namespace
 
-int CMVShape::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const mv::DragData& data) {
+int CMVShape::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const mv::DragStepData& data) {
   if (!IsGeometryKind(kind)) return 0;
   undo = RecorderFor(undo, this);
   ResetDragOffset();
@@ -75,7 +75,7 @@ int CMVShape::BeginDragHook(CMVUndoManager* undo, int, std::int32_t kind, const 
   return answer;
 }
 
-int CMVShape::DragHook(int, const mv::DragData& data) {
+int CMVShape::DragHook(int, const mv::DragStepData& data) {
   if (!IsGeometryKind(m_dragKind)) return 0;
   const MVGeometryHandle* hit = nullptr;
   if (data.hits && !data.hits->empty()) {

@@ -63,7 +63,7 @@ struct DragState {
 // What the view hands to a drag step: the page vector of the step (moves,
 // ends, pin, resize), the angle and centre of a rotation, and the resize
 // record of a resize drag.
-struct DragData {
+struct DragStepData {
   MVDPoint offset;
   double angle = 0;
   const MVDPoint* centre = nullptr;  // owner space, null for none
@@ -663,11 +663,11 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // rotate; 8, 9 resize; above 9 the subclasses' own (through the hooks).
   // Non-zero when the drag may go on; the kind is held until EndDrag
   // answers non-zero.
-  virtual int BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data);
+  virtual int BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragStepData& data);
   // True when the text-box tool drags the object rather than its text
   // block: an object that shows nothing but a text covering its frame.
   bool DragsWholeObject() { return TextFillsFrame(); }
-  virtual int Drag(int mode, const mv::DragData& data);
+  virtual int Drag(int mode, const mv::DragStepData& data);
   // Ends the drag; an end drag leaves its end free (owner defaults). 1 when
   // no drag is under way.
   // An end drag dropped with a target (`drop`, may be null) glues the end
@@ -675,8 +675,8 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   virtual int EndDrag(CMVUndoManager* undo, CMVTool* tool, const CMVGlueTarget* drop = nullptr);
   // Hooks asked first by BeginDrag, Drag and EndDrag; a non-zero answer
   // ends that operation with it.
-  virtual int BeginDragHook(CMVUndoManager*, int, std::int32_t, const mv::DragData&) { return 0; }
-  virtual int DragHook(int, const mv::DragData&) { return 0; }
+  virtual int BeginDragHook(CMVUndoManager*, int, std::int32_t, const mv::DragStepData&) { return 0; }
+  virtual int DragHook(int, const mv::DragStepData&) { return 0; }
   virtual int EndDragHook(CMVUndoManager*, CMVTool*) { return 0; }
   // End drags: refused (false) by LockBegin (LockEnd), by locked formulas of
   // both coordinates or of the connection id; `unglue` frees the end first.

@@ -15,7 +15,7 @@
 // ---------------------------------------------------------------------------
 // Dispatch
 
-int CMVPlaceObject::BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragData& data) {
+int CMVPlaceObject::BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind, const mv::DragStepData& data) {
   if (const int hooked = BeginDragHook(undo, mode, kind, data)) return hooked;
   ResetDragOffset();
   const bool line = IsOneDimensional();
@@ -53,7 +53,7 @@ int CMVPlaceObject::BeginDrag(CMVUndoManager* undo, int mode, std::int32_t kind,
   return answer;
 }
 
-int CMVPlaceObject::Drag(int mode, const mv::DragData& data) {
+int CMVPlaceObject::Drag(int mode, const mv::DragStepData& data) {
   if (const int hooked = DragHook(mode, data)) return hooked;
   const bool line = IsOneDimensional();
   switch (m_dragKind) {

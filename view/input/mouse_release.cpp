@@ -419,7 +419,7 @@ void CMVMouseInput::CompleteMove() {
     CMVPlaceObject* placed = PlacedOf(selection[i]);
     if (placed == nullptr || placed->GetDragKind() == -1) continue;
     const MVDPoint pin = placed->GetPinWorld();
-    mv::DragData back;
+    mv::DragStepData back;
     back.offset = MVDPoint{m_pinsAtPress[i].x - pin.x, m_pinsAtPress[i].y - pin.y};
     (void)placed->Drag(m_view.GetToolMode(), back);
   }

@@ -375,9 +375,9 @@ bool SelectionNudge::NudgeRouteHandle(CMVSmartConnector& connector, const SubIte
   CMVPlaceObject& placed = connector;
   if (placed.BeginDrag(undo, m_view.GetToolMode(),
                           segment ? CMVSmartConnector::kDragSegments : CMVSmartConnector::kDragRoutePoint,
-                          mv::DragData{}) == 0)
+                          mv::DragStepData{}) == 0)
     return false;
-  mv::DragData data;
+  mv::DragStepData data;
   data.offset = segment ? offset : Add(at, offset);
   (void)placed.Drag(m_view.GetToolMode(), data);
   (void)placed.EndDrag(undo, &m_view.GetTool());

@@ -85,7 +85,7 @@ void SelectPressedHandle(CMavelView& view) {
 }
 
 // Begins `kind` on every entry holding a handle item with `flags`.
-void BeginOnHandles(CMavelView& view, int flags, int kind, const mv::DragData& data) {
+void BeginOnHandles(CMavelView& view, int flags, int kind, const mv::DragStepData& data) {
   for (SelectionEntry& entry : view.Selection()) {
     CMVPlaceObject* placed = Placed(entry);
     if (placed == nullptr) continue;
@@ -97,7 +97,7 @@ void BeginOnHandles(CMavelView& view, int flags, int kind, const mv::DragData& d
   }
 }
 
-void StepAll(CMavelView& view, const mv::DragData& data) {
+void StepAll(CMavelView& view, const mv::DragStepData& data) {
   bool guides = false;
   for (SelectionEntry& entry : view.Selection()) {
     if (CMVPlaceObject* dragged = DraggedObjectOf(entry)) (void)dragged->Drag(view.GetToolMode(), data);
@@ -225,7 +225,7 @@ void StartVertices(CMavelView& view) {
     if (placed == nullptr || hits.empty()) continue;
     view.RefreshObject(placed);
     if (CMVShape* shape = placed->AsShape()) RecordGeometryValues(UndoOf(view), *shape);
-    mv::DragData data;
+    mv::DragStepData data;
     data.hits = &hits;
     (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindVertices, data);
   }
@@ -237,7 +237,7 @@ void VerticesStep(CMavelView& view, const MVDPoint& delta) {
     CMVPlaceObject* placed = Placed(entry);
     if (placed == nullptr || placed->GetDragKind() != kKindVertices) continue;
     const std::vector<MVGeometryHandle> hits = strokes::GeometryHandlesOf(entry.subItems);
-    mv::DragData data;
+    mv::DragStepData data;
     data.hits = &hits;
     data.offset = delta;
     (void)placed->Drag(view.GetToolMode(), data);
@@ -259,7 +259,7 @@ void StartTextBlockMove(CMavelView& view) {
   if (target != nullptr) {
     view.RefreshObject(view.m_hitStart.object);
     const int kind = target == view.m_hitStart.object ? kKindMove : kKindTextMove;
-    (void)target->BeginDrag(UndoOf(view), view.GetToolMode(), kind, mv::DragData{});
+    (void)target->BeginDrag(UndoOf(view), view.GetToolMode(), kind, mv::DragStepData{});
   }
   view.SetMouseOperation(op::kMoveTextBlock);
 }
@@ -267,7 +267,7 @@ void StartTextBlockMove(CMavelView& view) {
 void TextBlockStep(CMavelView& view, const MVDPoint& delta) {
   CMVPlaceObject* target = TextBlockTarget(view);
   if (target != nullptr && target->GetDragKind() != -1) {
-    mv::DragData data;
+    mv::DragStepData data;
     data.offset = delta;
     (void)target->Drag(view.GetToolMode(), data);
     view.RefreshObject(view.m_hitStart.object);
@@ -314,7 +314,7 @@ void StartRouteDrag(CMavelView& view, bool segments) {
     CMVPlaceObject& placed = *connector;
     (void)placed.BeginDrag(UndoOf(view), view.GetToolMode(),
                                segments ? CMVSmartConnector::kDragSegments : CMVSmartConnector::kDragRoutePoint,
-                               mv::DragData{});
+                               mv::DragStepData{});
   }
   view.SetMouseOperation(segments ? op::kDragRouteSegment : op::kDragConnectorSegment);
 }
@@ -324,7 +324,7 @@ void RouteStep(CMavelView& view, bool segments, const MVDPoint& delta) {
   for (const SelectionEntry& entry : view.GetSelection()) {
     auto* connector = dynamic_cast<CMVSmartConnector*>(Placed(entry));
     if (connector == nullptr || connector->GetDragKind() != kind) continue;
-    mv::DragData data;
+    mv::DragStepData data;
     // A segment moves by the step; a route point goes where the pointer is.
     data.offset = segments ? delta : view.m_hitCurrent.snapped;
     view.RefreshObject(connector);
@@ -346,7 +346,7 @@ void StartMove(CMavelView& view, int modifiers) {
     CMVPlaceObject* placed = Placed(entry);
     if (placed == nullptr) continue;
     view.RefreshObject(placed);
-    (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindMove, mv::DragData{});
+    (void)placed->BeginDrag(UndoOf(view), view.GetToolMode(), kKindMove, mv::DragStepData{});
   }
   if (CViewSnapping* snapping = FindViewSnapping(view)) {
     std::vector<CMVCommonObj*> moved;
@@ -358,8 +358,8 @@ void StartMove(CMavelView& view, int modifiers) {
 
 void StartEndPoints(CMavelView& view, int next) {
   SelectPressedHandle(view);
-  BeginOnHandles(view, 4, kKindEndPoint, mv::DragData{});
-  BeginOnHandles(view, 2, kKindBeginPoint, mv::DragData{});
+  BeginOnHandles(view, 4, kKindEndPoint, mv::DragStepData{});
+  BeginOnHandles(view, 2, kKindBeginPoint, mv::DragStepData{});
   view.SetMouseOperation(next);
 }
 
@@ -373,7 +373,7 @@ void StartResize(CMavelView& view, int modifiers) {
     entry.bounds = MVDRect(0, 0, width, height);
     for (const SubItemRecord& item : entry.subItems) {
       if ((item.flags & 1) == 0) continue;
-      mv::DragData data;
+      mv::DragStepData data;
       data.resize = mv::ResizeRecord{item.a, static_cast<std::uint32_t>(modifiers), width, height};
       (void)target.object->BeginDrag(UndoOf(view), view.GetToolMode(), target.kind, data);
     }
@@ -387,7 +387,7 @@ void ResizeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
     if (dragged == nullptr) continue;
     for (const SubItemRecord& item : entry.subItems) {
       if ((item.flags & 1) == 0) continue;
-      mv::DragData data;
+      mv::DragStepData data;
       data.offset = delta;
       data.resize = mv::ResizeRecord{item.a, static_cast<std::uint32_t>(modifiers), entry.bounds.right,
                                      entry.bounds.bottom};
@@ -420,7 +420,7 @@ void StartRotate(CMavelView& view, int modifiers) {
   view.m_wholeObjectRotation = strokes::IsCtrl(modifiers);
   if (view.m_wholeObjectRotation) {
     view.m_rotationCentre = SelectionCentre(view);
-    mv::DragData data;
+    mv::DragStepData data;
     data.centre = &view.m_rotationCentre;
     for (SelectionEntry& entry : view.Selection()) {
       CMVPlaceObject* placed = Placed(entry);
@@ -429,7 +429,7 @@ void StartRotate(CMavelView& view, int modifiers) {
       (void)target.object->BeginDrag(UndoOf(view), view.GetToolMode(), target.kind, data);
     }
   } else {
-    BeginOnHandles(view, 256, kKindRotate, mv::DragData{});
+    BeginOnHandles(view, 256, kKindRotate, mv::DragStepData{});
   }
   view.SetMouseOperation(op::kRotate);
 }
@@ -443,7 +443,7 @@ void RotateStep(CMavelView& view, bool firstStep) {
     CMVPlaceObject* dragged = DraggedObjectOf(entry);
     if (dragged == nullptr) continue;
     const MVDPoint centre = view.m_wholeObjectRotation ? view.m_rotationCentre : dragged->GetPinWorld();
-    mv::DragData data;
+    mv::DragStepData data;
     data.angle = RotationIncrement(view, centre, dragged->GetAngle(), firstStep);
     if (view.m_wholeObjectRotation) {
       data.centre = &view.m_rotationCentre;
@@ -513,7 +513,7 @@ double RotationIncrement(CMavelView& view, const MVDPoint& centre, double object
 }
 
 bool RunEditDragStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
-  mv::DragData data;
+  mv::DragStepData data;
   switch (view.GetMouseOperation()) {
     case op::kPressSelectedNow:
     case op::kPressSelected:

@@ -87,7 +87,7 @@ CMVPlaceObject* FirstSelectedPlaced(CMavelView& view) {
 // (`previous`, may be null), becomes the selection and begins its drag; the
 // operation then continues as `next`.
 void AddAndBegin(CMavelView& view, std::unique_ptr<CMVPaint> made, CMVPlaceObject* previous, int kind,
-                 const mv::DragData& data, int next) {
+                 const mv::DragStepData& data, int next) {
   CMVDocument& model = *view.GetModel();
   CMVPaint& added = model.AddObject(std::move(made), *view.GetCurrentContainer(), -1, Recorder(view));
   if (!added.IsOneDimensional()) {
@@ -138,7 +138,7 @@ void StartFrame(CMavelView& view, int operation, int modifiers) {
   }
   if (shape == nullptr) return;
   // The frame's drag takes page points.
-  mv::DragData data;
+  mv::DragStepData data;
   data.point = view.m_hitStart.snapped;
   AddAndBegin(view, std::move(shape), previous, kind, data, next);
 }
@@ -157,7 +157,7 @@ void StartSegmentStroke(CMavelView& view, int operation, int modifiers) {
   const MVDPoint q = view.PageToContainer(pointer);
   auto shape = CMVShape::CreateAtPoint(view.GetCurrentContainer(), NewId(view), p.x, p.y);
   if (shape == nullptr) return;
-  mv::DragData data;
+  mv::DragStepData data;
   data.point = pointer;
   // A new line drags its end point; the arcs and the curve their own ends.
   int kind = kDragEndPointKind;
@@ -220,7 +220,7 @@ void RestartSplineRecord(CMVShape& shape, const MVDPoint& at) {
 // continues as `next`.
 void BeginPathEndDrag(CMavelView& view, CMVShape& shape, const SubItemRecord& item, int dragKind, int next) {
   const std::vector<MVGeometryHandle> hits = GeometryHandlesOf({item});
-  mv::DragData data;
+  mv::DragStepData data;
   data.hits = &hits;
   data.point = view.m_hitCurrent.snapped;
   data.smoothness = shape.SplineInfo().GetParameter();
@@ -328,7 +328,7 @@ void PathEndStep(CMavelView& view, const MVDPoint& delta) {
     if (placed->GetDragKind() == -1) break;
     const std::vector<MVGeometryHandle> hits =
         GeometryHandlesOf({view.m_selectLastVertex ? entry.subItems.back() : entry.subItems.front()});
-    mv::DragData data;
+    mv::DragStepData data;
     data.hits = &hits;
     data.offset = delta;
     data.point = view.m_hitCurrent.snapped;
@@ -367,13 +367,13 @@ void StartConnector(CMavelView& view, int operation, int modifiers) {
   view.m_hitStart.object = &added;
   view.m_hitStart.handle = SubItemRecord{4, -1, -1, -1, 1};
   CMVPlaceObject& placed = added;
-  (void)placed.BeginDrag(Recorder(view), view.GetToolMode(), kDragEndPointKind, mv::DragData{});
+  (void)placed.BeginDrag(Recorder(view), view.GetToolMode(), kDragEndPointKind, mv::DragStepData{});
   RecalcAndRefresh(view);
   view.SetMouseOperation(op::kDragEndPoint);
 }
 
 // Every selected object whose drag runs takes one step.
-void DragSelected(CMavelView& view, const mv::DragData& data) {
+void DragSelected(CMavelView& view, const mv::DragStepData& data) {
   for (const SelectionEntry& entry : view.GetSelection()) {
     CMVPlaceObject* placed = entry.shape ? entry.shape->AsPlaceObject() : nullptr;
     if (placed != nullptr && placed->GetDragKind() != -1) (void)placed->Drag(view.GetToolMode(), data);
@@ -391,7 +391,7 @@ void FrameStep(CMavelView& view, int modifiers) {
     const double d = std::max(std::fabs(local.x - p.x), std::fabs(local.y - p.y));
     q = view.ContainerToPage(MVDPoint{p.x + (local.x < p.x ? -d : d), p.y + (local.y < p.y ? -d : d)});
   }
-  mv::DragData data;
+  mv::DragStepData data;
   data.point = q;
   DragSelected(view, data);
 }
@@ -493,7 +493,7 @@ MVDPoint ComputeStepDelta(CMavelView& view, int modifiers) {
 bool RunStrokeStep(CMavelView& view, int modifiers, const MVDPoint& delta) {
   if (view.GetModel() == nullptr || view.GetActivePage() == nullptr) return false;
   const int operation = view.GetMouseOperation();
-  mv::DragData data;
+  mv::DragStepData data;
   switch (operation) {
     case op::kStartRectangle:
     case op::kStartEllipse:

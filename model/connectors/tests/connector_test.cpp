@@ -172,7 +172,7 @@ TEST(Connector, EndDroppedOnATargetGluesAndUndoFreesIt) {
     CMVUndoManager undo;
     undo.Begin();
     scene.Recalc([&] {
-      mv::DragData data;
+      mv::DragStepData data;
       ASSERT_EQ(placed.BeginDrag(&undo, 0, 3, data), 1);
       data.offset = MVDPoint{140 - start.x, 310 - start.y};
       (void)placed.Drag(0, data);

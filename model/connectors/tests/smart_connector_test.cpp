@@ -514,10 +514,10 @@ TEST(SmartConnector, DraggingTheFirstInnerPointKeepsTheEndAndSwitchesRoutingOff)
   CMVUndoManager undo;
   undo.Begin();
   c.SetDraggedHandles({{CMVSmartConnector::kHandleRoutePoint | CMVSmartConnector::kHandleFirstInner, 1}});
-  ASSERT_EQ(Placed(c).BeginDrag(&undo, 0, CMVSmartConnector::kDragRoutePoint, mv::DragData{}), 1);
+  ASSERT_EQ(Placed(c).BeginDrag(&undo, 0, CMVSmartConnector::kDragRoutePoint, mv::DragStepData{}), 1);
   ExpectRoute(c, {{100, 0}, {75, 0}, {75, 0}, {50, 0}, {50, 80}, {0, 80}});
   // The grabbed corner is point 3 now: dragging it moves both its segments.
-  mv::DragData to;
+  mv::DragStepData to;
   to.offset = {60, 30};
   EXPECT_EQ(Placed(c).Drag(0, to), 1);
   ExpectRoute(c, {{100, 0}, {75, 0}, {75, 30}, {60, 30}, {60, 80}, {0, 80}});
@@ -536,8 +536,8 @@ TEST(SmartConnector, SegmentDragsMoveAlongTheirNormalOnly) {
   CMVSmartConnector& c = scene.AddFree(5, 0, 80, 100, 0);
   SetRoute(c, {{100, 0}, {50, 0}, {50, 80}, {0, 80}});
   c.SetDraggedHandles({{CMVSmartConnector::kHandleVerticalSegment, 1}});
-  ASSERT_EQ(Placed(c).BeginDrag(nullptr, 0, CMVSmartConnector::kDragSegments, mv::DragData{}), 1);
-  mv::DragData step;
+  ASSERT_EQ(Placed(c).BeginDrag(nullptr, 0, CMVSmartConnector::kDragSegments, mv::DragStepData{}), 1);
+  mv::DragStepData step;
   step.offset = {5, 7};
   EXPECT_EQ(Placed(c).Drag(0, step), 1);
   ExpectRoute(c, {{100, 0}, {55, 0}, {55, 80}, {0, 80}});

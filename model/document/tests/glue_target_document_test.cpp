@@ -130,7 +130,7 @@ TEST_F(GlueTargetDocument, SearchOrderAndLines) {
   EXPECT_EQ(hit.target, &line);
 
   // An object being dragged offers nothing: a line never finds itself.
-  ASSERT_NE(static_cast<CMVPlaceObject&>(line).BeginDrag(nullptr, 0, 2, mv::DragData{}), 0);
+  ASSERT_NE(static_cast<CMVPlaceObject&>(line).BeginDrag(nullptr, 0, 2, mv::DragStepData{}), 0);
   EXPECT_EQ(page->FindGlueTarget(tolerance, {120, 90}, hit, false), nullptr);
 }
 

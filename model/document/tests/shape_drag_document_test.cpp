@@ -71,16 +71,16 @@ class ShapeDragDocument : public ::testing::Test {
   }
 
   // One drag as the view runs it: begin, the steps, end, in one change.
-  int RunDrag(CMVShape& shape, std::int32_t kind, const std::vector<mv::DragData>& steps,
+  int RunDrag(CMVShape& shape, std::int32_t kind, const std::vector<mv::DragStepData>& steps,
               const std::vector<MVGeometryHandle>& hits, MVDPoint pressed) {
     doc.BeginChange(true);
-    mv::DragData begin;
+    mv::DragStepData begin;
     begin.point = pressed;
     begin.hits = hits.empty() ? nullptr : &hits;
     // The view drives the placed object's protocol.
     CMVPlaceObject& placed = shape;
     const int began = placed.BeginDrag(doc.GetRecordingUndo(), 0, kind, begin);
-    for (const mv::DragData& step : steps) (void)placed.Drag(0, step);
+    for (const mv::DragStepData& step : steps) (void)placed.Drag(0, step);
     CMVTool tool;
     const int ended = placed.EndDrag(doc.GetRecordingUndo(), &tool);
     (void)doc.EndChange(false);
@@ -88,13 +88,13 @@ class ShapeDragDocument : public ::testing::Test {
     return began == 0 && kind != 15 && kind != 16 && kind != 17 ? 0 : ended;
   }
 
-  static mv::DragData Offset(double dx, double dy) {
-    mv::DragData d;
+  static mv::DragStepData Offset(double dx, double dy) {
+    mv::DragStepData d;
     d.offset = {dx, dy};
     return d;
   }
-  static mv::DragData Pointer(double x, double y) {
-    mv::DragData d;
+  static mv::DragStepData Pointer(double x, double y) {
+    mv::DragStepData d;
     d.point = {x, y};
     return d;
   }
@@ -251,7 +251,7 @@ TEST_F(ShapeDragDocument, SketchedSplineGainsKnotsWhereThePointerTurns) {
   made->StartSplineFromTool({101, 100});
   CMVShape& shape = Add(std::move(made));
   // Straight right, then a turn down: only the turn adds knots.
-  std::vector<mv::DragData> steps;
+  std::vector<mv::DragStepData> steps;
   for (int x = 110; x <= 200; x += 10) steps.push_back(Pointer(x, 100));
   for (int y = 110; y <= 200; y += 10) steps.push_back(Pointer(200, y));
   ASSERT_EQ(RunDrag(shape, 12, steps, {}, {100, 100}), 1);
@@ -292,7 +292,7 @@ TEST_F(ShapeDragDocument, FrameDragSpansThePressedPointAndThePointer) {
 TEST_F(ShapeDragDocument, HandleStepsLeaveContinuationsAlone) {
   CMVShape& shape = OpenPath({100, 100}, 100, 50, {{0, 0}, {100, 0}, {100, 50}, {100, 50}});
   const MVDPoint handle{5, 5};
-  mv::DragData step = Offset(50, 50);
+  mv::DragStepData step = Offset(50, 50);
   step.handleOffset = &handle;
   ASSERT_EQ(RunDrag(shape, 19, {step}, {EndHit(0, false)}, {200, 150}), 1);
   ExpectNear(PageVertex(shape, 0, 3), {200, 150}, "a handle step moves no continuation");

@@ -174,7 +174,7 @@ TEST_F(ShapeFeedbackDocument, VertexDragsDrawOnlyTheRowsBeingEdited) {
   corner.key1 = 0;
   corner.key2 = 2;  // the vertex at (120, 70): the right and bottom rows change
   const std::vector<MVGeometryHandle> hits{corner};
-  mv::DragData begin;
+  mv::DragStepData begin;
   begin.point = {120, 70};
   begin.hits = &hits;
   CMVPlaceObject& placed = shape;

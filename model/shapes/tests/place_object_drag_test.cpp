@@ -81,12 +81,12 @@ TEST_F(PlaceDragTest, EachDragKindOfABoxAndItsUndo) {
   struct Case {
     const char* name;
     int kind;
-    mv::DragData data;
+    mv::DragStepData data;
     MVDPoint pin;
     double width, angle;
     MVDPoint locPin;
   };
-  mv::DragData move, pin, rotate, resize;
+  mv::DragStepData move, pin, rotate, resize;
   move.offset = {3, -1};
   pin.offset = {1, 0.5};
   rotate.angle = 0.5;
@@ -137,7 +137,7 @@ TEST_F(PlaceDragTest, ResizeOfABoxWithAPlainLocalPinAndItsUndo) {
     TestPlaced o(&page);
     Place(o, 10, 10, 4, 2, 2, 1);
     ASSERT_FALSE(o.LocPinXCell().HasFormula());
-    mv::DragData data;
+    mv::DragStepData data;
     data.offset = {2, -1};
     data.resize.handle = handle;
     data.resize.startWidth = 4;
@@ -158,7 +158,7 @@ TEST_F(PlaceDragTest, ResizeOfABoxWithAPlainLocalPinAndItsUndo) {
 TEST_F(PlaceDragTest, ResizeDragRecordsThePlacementBefore) {
   TestPlaced o(&page);
   MakeBox(o);
-  mv::DragData data;
+  mv::DragStepData data;
   data.resize.handle = 4;
   data.resize.startWidth = 4;
   data.resize.startHeight = 2;
@@ -195,7 +195,7 @@ TEST_F(PlaceDragTest, DragKindsOfALineAndEndDragWithoutDrag) {
     SCOPED_TRACE(c.name);
     TestPlaced line(&page);
     MakeLine(line, 0, 0, 10, 0);
-    mv::DragData data;
+    mv::DragStepData data;
     data.offset = {2, 3};
     EditAndUndo(
         line,
@@ -217,7 +217,7 @@ TEST_F(PlaceDragTest, DragKindsOfALineAndEndDragWithoutDrag) {
   MakeLine(line, 0, 0, 10, 0);
   EXPECT_EQ(line.EndDrag(nullptr, nullptr), 1);  // no drag under way
   line.locks[CMVPlaceObject::kLockBegin] = true;
-  EXPECT_EQ(line.BeginDrag(nullptr, 0, 2, mv::DragData{}), 0);
+  EXPECT_EQ(line.BeginDrag(nullptr, 0, 2, mv::DragStepData{}), 0);
   line.SetBeginPoint(5, 5, nullptr);
   ExpectPoint(line.GetBeginPoint(), 0, 0);
   line.locks[CMVPlaceObject::kLockBegin] = false;
@@ -523,7 +523,7 @@ TEST_F(PlaceDragTest, FlagsAndDragKindBesideTheFlipCellsStayApart) {
   TestPlaced line(&page);
   MakeLine(line, 0, 0, 10, 0);
   ASSERT_TRUE(line.IsOneDimensional());
-  ASSERT_EQ(line.BeginDrag(nullptr, 0, 3, mv::DragData{}), 1);
+  ASSERT_EQ(line.BeginDrag(nullptr, 0, 3, mv::DragStepData{}), 1);
   TestPlaced other(&page);
   other.FlipYCell().SetBool(true);
   other.FlipXCell().SetBool(true);

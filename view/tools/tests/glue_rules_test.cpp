@@ -18,7 +18,7 @@ class GlueRulesTest : public SnapDocumentTest {
   CMVConnector& DraggedConnector(MVDPoint begin, MVDPoint end) {
     CMVConnector& connector = Connector(begin, end);
     CMVPlaceObject& placed = connector;  // the placed object's drag protocol, as the view runs it
-    EXPECT_NE(placed.BeginDrag(nullptr, 0, 2, mv::DragData{}), 0);
+    EXPECT_NE(placed.BeginDrag(nullptr, 0, 2, mv::DragStepData{}), 0);
     view->grabbed = &connector;
     return connector;
   }
