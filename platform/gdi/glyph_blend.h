@@ -52,6 +52,12 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
   // Four pixels a step: the uncovered keep their value, the fully covered
   // take the colour.
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u)), colour = _mm_set1_epi32(int(src));
+  const auto settle = [&](__m128i blended, __m128i coverage, __m128i pixels) {
+    const __m128i full = _mm_cmpeq_epi32(coverage, _mm_set1_epi32(255));
+    const __m128i none = _mm_cmpeq_epi32(coverage, zero);
+    const __m128i out = _mm_or_si128(_mm_andnot_si128(full, blended), _mm_and_si128(full, colour));
+    return _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
+  };
   const auto four = [&](std::uint32_t* at, std::uint32_t coverages) {
     const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i coverage = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(coverages)), zero), zero);
@@ -59,12 +65,8 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
     const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);   // a0 a0 a1 a1 a2 a2 a3 a3
     const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(doubled, doubled));
     const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(doubled, doubled));
-    __m128i out = _mm_or_si128(_mm_packus_epi16(low, high), opaque);
-    const __m128i full = _mm_cmpeq_epi32(coverage, _mm_set1_epi32(255));
-    const __m128i none = _mm_cmpeq_epi32(coverage, zero);
-    out = _mm_or_si128(_mm_andnot_si128(full, out), _mm_and_si128(full, colour));
-    out = _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                     settle(_mm_or_si128(_mm_packus_epi16(low, high), opaque), coverage, pixels));
   };
   // Two pixels the same way, for a row's last one or two: half the work of
   // a group of four.
@@ -74,12 +76,8 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
     const __m128i coverage = _mm_unpacklo_epi16(pairs, zero);      // a0 a1 as 32 bits
     const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);      // a0 a0 a1 a1
     const __m128i moved = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(doubled, doubled));
-    __m128i out = _mm_or_si128(_mm_packus_epi16(moved, moved), opaque);
-    const __m128i full = _mm_cmpeq_epi32(coverage, _mm_set1_epi32(255));
-    const __m128i none = _mm_cmpeq_epi32(coverage, zero);
-    out = _mm_or_si128(_mm_andnot_si128(full, out), _mm_and_si128(full, colour));
-    out = _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), out);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at),
+                     settle(_mm_or_si128(_mm_packus_epi16(moved, moved), opaque), coverage, pixels));
   };
 #endif
   for (int r = 0; r < rows;

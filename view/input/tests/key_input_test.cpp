@@ -261,12 +261,11 @@ TEST_F(KeyInputTest, SteppedDrawingEndsAsItsShapesMovedOneByOne) {
 // the end first must still place it by the size it then gives the member,
 // so a second one, or a press and its undo, changes no cell.
 TEST_F(KeyInputTest, EndGluedToAGroupMemberSettlesInOneFullRecalculation) {
-  CMVShape& a = Box(1000, 1000, 1400, 1200);
   CMVShape& first = Box(3000, 3000, 3300, 3200);
   CMVShape& second = Box(3600, 3400, 3900, 3600);
   CMVGroup* group = Model().GroupObjects({&first, &second}, nullptr);
   ASSERT_NE(group, nullptr);
-  ASSERT_NE(Connect(a, first), nullptr);
+  ASSERT_NE(Connect(Box(1000, 1000, 1400, 1200), first), nullptr);
   Model().RecalculateAll();
   const std::vector<std::u16string> once = EveryCell(Page());
   Model().RecalculateAll();
