@@ -612,6 +612,56 @@ TEST(GraphWalk, ALaterWalkQueuesWhatLeftTheQueueOrTookAQueuedCellsNode) {
   }
 }
 
+// A reader a walk queued and that then left the queue unevaluated, with the
+// whole queue or with its owner's entries, is queued and evaluated when its
+// source changes again: the walk's memory of queued readers must not
+// outlive their place in the queue.
+TEST(GraphWalk, AReaderDroppedFromTheQueueUnevaluatedIsQueuedAgain) {
+  struct World {
+    Owner source;
+    CountingOwner text, heir;
+    CMVDependencyGraph graph;
+  };
+  struct Case {
+    const char* name;
+    void (*drop)(World&);  // queues the reader once and drops it unevaluated
+  };
+  const Case kCases[] = {
+      {"queued outside an edit, dropped as one begins",
+       [](World& w) {
+         w.graph.QueueRecalc(&w.source.cells[0], &w.source);
+         w.graph.Begin();
+       }},
+      {"queued outside an edit, its room released",
+       [](World& w) {
+         w.graph.QueueRecalc(&w.source.cells[0], &w.source);
+         w.graph.ReleaseQueueRoom();
+       }},
+      {"its owner handed over within the edit",
+       [](World& w) {
+         w.graph.Begin();
+         w.graph.QueueRecalc(&w.source.cells[0], &w.source);
+         w.graph.HandOverOwner(&w.text, &w.heir);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    CMVProperty* reader = &w.text.cells[0];
+    w.graph.Register(&w.source.cells[0], &w.source, reader, &w.text);
+    c.drop(w);
+    ASSERT_FALSE(w.graph.IsQueued(reader));
+    w.graph.QueueRecalc(&w.source.cells[0], &w.source);
+    EXPECT_EQ(QueuedCells(w.graph), (std::vector<CMVProperty*>{reader}));
+    if (w.graph.GetDepth() > 0) {
+      EXPECT_TRUE(w.graph.End());
+    } else {
+      w.graph.RecalcNow(false, false);
+    }
+    EXPECT_EQ(w.graph.GetLastEvaluationCount(), 1u);
+  }
+}
+
 // Owners spread as a program's are: on the heap, in a block of its own
 // (a large one is mapped apart), in static storage and on the stack.
 Owner gStaticOwners[8];
