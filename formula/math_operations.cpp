@@ -35,7 +35,12 @@ void TwoOperands(const CMVFormula& f, Pos& pos, MVValue& a, MVValue& b) {
   EvaluateOperand(f, pos, a);
 }
 
-template <void (MVValue::*Op)(MVValue&), bool TextToBool = false>
+// The operators whose two-double case Binary computes itself, named apart
+// from the operator: the sanitizer build takes a comparison of member
+// pointers for no constant expression.
+enum class DoubleCase { kNone, kAdd, kSubtract, kMultiply };
+
+template <void (MVValue::*Op)(MVValue&), bool TextToBool = false, DoubleCase Doubles = DoubleCase::kNone>
 void Binary(const CMVFormula& f, Pos& pos, MVValue& result) {
   const bool reversed = f.Items()[pos].opcode >= 35;
   MVValue right;
@@ -50,13 +55,13 @@ void Binary(const CMVFormula& f, Pos& pos, MVValue& result) {
     if (IsText(result)) result.ChangeType(MVValue::kBool);
     if (IsText(right)) right.ChangeType(MVValue::kBool);
   }
-  if constexpr (Op == &MVValue::Add || Op == &MVValue::Subtract || Op == &MVValue::Multiply) {
+  if constexpr (Doubles != DoubleCase::kNone) {
     // Two doubles, nearly every operand pair of a drawing's formulas: the
     // operator's own double case, without its call and promotion.
     if (result.GetTag() == MVValue::kDouble && right.GetTag() == MVValue::kDouble) {
       const double a = result.GetDouble(), b = right.GetDouble();
-      if constexpr (Op == &MVValue::Add) result.SetDouble(a + b);
-      else if constexpr (Op == &MVValue::Subtract) result.SetDouble(a - b);
+      if constexpr (Doubles == DoubleCase::kAdd) result.SetDouble(a + b);
+      else if constexpr (Doubles == DoubleCase::kSubtract) result.SetDouble(a - b);
       else result.SetDouble(a * b);
       return;
     }
@@ -335,7 +340,9 @@ void CutRound(const CMVFormula& f, Pos& pos, MVValue& result) {
 
 void RegisterMathOperations(OperationHandler* table) {
   const OperationHandler binary[] = {
-      Binary<&MVValue::Add>,      Binary<&MVValue::Subtract>,     Binary<&MVValue::Multiply>,
+      Binary<&MVValue::Add, false, DoubleCase::kAdd>,
+      Binary<&MVValue::Subtract, false, DoubleCase::kSubtract>,
+      Binary<&MVValue::Multiply, false, DoubleCase::kMultiply>,
       Binary<&MVValue::Divide>,   IntegerDivide,                  PowerOp,
       Binary<&MVValue::JoinText>, Binary<&MVValue::And, true>,    Binary<&MVValue::Eqv>,
       Binary<&MVValue::Imp>,      Binary<&MVValue::Modulo>,       Binary<&MVValue::Or, true>,
