@@ -185,8 +185,11 @@ struct Evaluation {
   Evaluation* outer = nullptr;
 };
 
-thread_local Evaluation* t_evaluation = nullptr;
-thread_local std::uint64_t t_lastSerial = 0;
+// Initial-exec: the static libraries are built position-independent for the
+// wizards library, and the default model then calls the runtime, spilling
+// the caller's registers, on every operand an evaluation reads.
+thread_local Evaluation* t_evaluation [[gnu::tls_model("initial-exec")]] = nullptr;
+thread_local std::uint64_t t_lastSerial [[gnu::tls_model("initial-exec")]] = 0;
 
 // The operand of item `pos` of `f`, the formula a handler runs for, as the
 // cell's bound code holds it: for a parameter's slot, the shared code's
@@ -430,7 +433,7 @@ void BringCellUpToDate(CMVProperty* cell) {
 }
 
 namespace {
-thread_local std::uint64_t t_sideEffects = 0;
+thread_local std::uint64_t t_sideEffects [[gnu::tls_model("initial-exec")]] = 0;
 }  // namespace
 
 std::uint64_t FormulaSideEffects() { return t_sideEffects; }
