@@ -1,6 +1,7 @@
 #include "formula/formula_evaluator.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <vector>
 
@@ -184,8 +185,11 @@ struct Evaluation {
   Evaluation* outer = nullptr;
 };
 
-thread_local Evaluation* t_evaluation = nullptr;
-thread_local std::uint64_t t_lastSerial = 0;
+// Initial-exec: the static libraries are built position-independent for the
+// wizards library, and the default model then calls the runtime, spilling
+// the caller's registers, on every operand an evaluation reads.
+thread_local Evaluation* t_evaluation [[gnu::tls_model("initial-exec")]] = nullptr;
+thread_local std::uint64_t t_lastSerial [[gnu::tls_model("initial-exec")]] = 0;
 
 // The operand of item `pos` of `f`, the formula a handler runs for, as the
 // cell's bound code holds it: for a parameter's slot, the shared code's
@@ -429,21 +433,24 @@ void BringCellUpToDate(CMVProperty* cell) {
 }
 
 namespace {
-thread_local std::uint64_t t_sideEffects = 0;
+thread_local std::uint64_t t_sideEffects [[gnu::tls_model("initial-exec")]] = 0;
 }  // namespace
 
 std::uint64_t FormulaSideEffects() { return t_sideEffects; }
 void NoteFormulaSideEffect() { ++t_sideEffects; }
 
 namespace {
-// Shared codes last found alike but for their roots, by serial, one pair per
-// root opcode's low bits: the x and y cells of every glued begin hold the
-// same two codes, those of every glued end two others, and shared code is
-// immutable while it lives.
+// Shared codes last found alike but for their roots, with the same parameter
+// slots, by serial, one pair per root opcode's low bits: the x and y cells of
+// every glued begin hold the same two codes, those of every glued end two
+// others, and shared code is immutable while it lives. Only the values of
+// the parameters the items before the root read are then left to compare.
 struct AlikeCodes {
   std::uint64_t ours = 0;
   std::uint64_t theirs = 0;
+  std::uint32_t read = 0;  // bit per parameter index
 };
+static_assert(CMVSharedCode::kMaxParameters <= 32, "a parameter index is a bit of AlikeCodes::read");
 thread_local AlikeCodes t_alikeCodes[4];
 }  // namespace
 
@@ -453,30 +460,37 @@ bool HoldsEvaluatedCodeBut(const CMVProperty& cell, std::int32_t rootOpcode) {
   // which is not compared here.
   if (e == nullptr || e->owner != nullptr) return false;
   const auto& ours = e->formula->Items();
-  const CMVFormula* code = cell.GetCodeLayout();
+  const CMVLinkProperty* link =
+      cell.IsKindOf(type::kLinkProperty) ? static_cast<const CMVLinkProperty*>(&cell) : nullptr;
+  const CMVFormula* code = link != nullptr ? link->GetCodeLayout() : cell.GetCodeLayout();
   if (code == nullptr || code == e->formula || ours.empty() || code->Size() != ours.size() ||
       code->Items().back().opcode != rootOpcode)
     return false;
   const std::size_t before = ours.size() - 1;
-  const CMVSharedCode* shared =
-      cell.IsKindOf(type::kLinkProperty) ? static_cast<const CMVLinkProperty&>(cell).GetSharedRecord() : nullptr;
+  const CMVSharedCode* shared = link != nullptr ? link->GetSharedRecord() : nullptr;
+  const Parameters& mine = e->parameters;
   AlikeCodes& alike = t_alikeCodes[rootOpcode & 3];
-  const bool known = shared != nullptr && e->parameters.code != 0 && alike.ours == e->parameters.code &&
-                     alike.theirs == shared->Serial();
-  if (!known) {
+  std::uint32_t read = 0;
+  if (shared != nullptr && mine.code != 0 && alike.ours == mine.code && alike.theirs == shared->Serial()) {
+    read = alike.read;
+  } else {
     // Only constants and references: evaluating them again reads the same.
     for (std::size_t i = 0; i < before; ++i)
       if (ours[i].opcode != op::kOperand && !IsSteppedOver(ours[i].opcode)) return false;
     if (!SameCode(std::span(code->Items().data(), before), std::span(ours.data(), before))) return false;
-    if (shared != nullptr && e->parameters.code != 0) alike = AlikeCodes{e->parameters.code, shared->Serial()};
+    if (mine.at == nullptr) return shared == nullptr;
+    if (shared == nullptr || shared->ParameterAt() == nullptr) return false;
+    const std::uint8_t* at = shared->ParameterAt();
+    for (std::size_t i = 0; i < before; ++i) {
+      if (at[i] != mine.at[i]) return false;
+      if (at[i] != CMVSharedCode::kNoParameter) read |= std::uint32_t{1} << at[i];
+    }
+    if (mine.code != 0) alike = AlikeCodes{mine.code, shared->Serial(), read};
   }
-  if (e->parameters.at == nullptr) return shared == nullptr;
-  if (shared == nullptr || shared->ParameterAt() == nullptr) return false;
-  const std::uint8_t* at = shared->ParameterAt();
-  const std::uint64_t* values = static_cast<const CMVLinkProperty&>(cell).GetSharedParameters();
-  for (std::size_t i = 0; i < before; ++i) {
-    if (at[i] != e->parameters.at[i]) return false;
-    if (at[i] != CMVSharedCode::kNoParameter && values[at[i]] != e->parameters.values[at[i]]) return false;
+  const std::uint64_t* values = link->GetSharedParameters();
+  for (; read != 0; read &= read - 1) {
+    const int k = std::countr_zero(read);
+    if (values[k] != mine.values[k]) return false;
   }
   return true;
 }

@@ -250,10 +250,19 @@ void CMVPlaceObject::BringPlacementUpToDate() {
   // flags is made here, without a call per cell. The size is among them:
   // a glue point is read from it, and nothing sends an end evaluated before
   // a new size round again.
-  for (CMVLinkProperty* cell : std::initializer_list<CMVLinkProperty*>{&p.width, &p.height, &p.pinX, &p.pinY, &p.angle,
-                                                                       &p.locPinX, &p.locPinY, &p.flipX, &p.flipY}) {
-    if (!cell->CMVLinkProperty::IsValid()) mv::BringCellUpToDate(cell);
-  }
+  // Cell by cell in line, without a list of them to walk.
+  const auto bring = [](CMVLinkProperty& cell) {
+    if (!cell.CMVLinkProperty::IsValid()) mv::BringCellUpToDate(&cell);
+  };
+  bring(p.width);
+  bring(p.height);
+  bring(p.pinX);
+  bring(p.pinY);
+  bring(p.angle);
+  bring(p.locPinX);
+  bring(p.locPinY);
+  bring(p.flipX);
+  bring(p.flipY);
 }
 
 bool CMVPlaceObject::GetConnectionCoordinate(int which, CMVSIOwner* begin, CMVSIOwner* end, std::int32_t type,
