@@ -37,6 +37,14 @@ void ExpectSameAnswers(SmartScene& scene, const char* when) {
     const std::vector<CMVSmartConnector*> expected = Walked(scene, c);
     EXPECT_EQ(found, expected) << "connector " << c.GetObjectIdValue();
     meetings += static_cast<int>(expected.size());
+    // A list that holds some of them already, last first, keeps those once
+    // and in place.
+    std::vector<CMVSmartConnector*> held(expected.rbegin(), expected.rbegin() + (expected.size() + 1) / 2);
+    std::vector<CMVSmartConnector*> want = held;
+    for (CMVSmartConnector* other : expected)
+      if (std::find(held.begin(), held.end(), other) == held.end()) want.push_back(other);
+    c.CollectNearbyConnectors(held);
+    EXPECT_EQ(held, want) << "connector " << c.GetObjectIdValue() << " with a list held";
   });
   EXPECT_GT(meetings, 0) << "the scene has connectors that meet";
 }
