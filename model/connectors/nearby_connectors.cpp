@@ -264,12 +264,15 @@ void NearbyConnectorIndex::Collect(CMVSmartConnector& connector, std::vector<CMV
     for (std::uint32_t order = 0; order < m_entries.size(); ++order)
       if (!m_entries[order].grouped && !m_entries[order].wide) candidates.push_back(order);
   }
-  // Grouped, wide and filed entries are apart: each is listed once.
+  // Grouped, wide and filed entries are apart: each is listed once, so only
+  // the connectors the list held before can be met again (a connector that
+  // meets many compared each with all it had added).
   std::sort(candidates.begin(), candidates.end());
+  const auto held = static_cast<std::ptrdiff_t>(list.size());
   for (const std::uint32_t order : candidates) {
     CMVSmartConnector* other = m_entries[order].connector;
     if (other == &connector || !Meets(other->GetPageBounds(), mine)) continue;
-    if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
+    if (std::find(list.begin(), list.begin() + held, other) == list.begin() + held) list.push_back(other);
   }
 }
 

@@ -355,6 +355,29 @@ void CMVSmartConnector::SetRoute(std::vector<CMVRoutePoint> route) {
 
 MVDPoint CMVSmartConnector::ParentToPage(const MVDPoint& p) const { return LocalToWorld(ParentToLocal(p)); }
 
+void CMVSmartConnector::RouteOnPage(std::vector<MVDPoint>& points) const {
+  points.clear();
+  const CMVPlacement& p = Placement();
+  if (p.angle.GetDouble() != 0) {
+    for (const CMVRoutePoint& rp : m_route) points.push_back(ParentToPage({rp.x, rp.y}));
+    return;
+  }
+  // Unrotated, ParentToPage is two shifts (or mirrors) and the owner's
+  // mapping: the same sums, with the placement read once for the route
+  // instead of twice a point. A search for crossings asks this of every
+  // connector it meets.
+  const double pinX = p.pinX.GetDouble(), pinY = p.pinY.GetDouble();
+  const double locX = p.locPinX.GetDouble(), locY = p.locPinY.GetDouble();
+  const bool flipX = p.flipX.GetBool(), flipY = p.flipY.GetBool();
+  for (const CMVRoutePoint& rp : m_route) {
+    const double lx = flipX ? locX + pinX - rp.x : rp.x + (locX - pinX);
+    const double ly = flipY ? locY + pinY - rp.y : rp.y + (locY - pinY);
+    MVDPoint q{flipX ? pinX + locX - lx : lx + (pinX - locX), flipY ? pinY + locY - ly : ly + (pinY - locY)};
+    if (m_owner != nullptr) m_owner->LocalToWorldPt(q, nullptr);
+    points.push_back(q);
+  }
+}
+
 MVDPoint CMVSmartConnector::PageToParent(const MVDPoint& p) const { return LocalToParent(WorldToLocal(p)); }
 
 MVDPoint CMVSmartConnector::EndPointOnPage(bool atBegin) const {

@@ -234,6 +234,8 @@ class CMVSmartConnector : public CMVConnector {
   CMVPlaceObject* LoadEndObject(bool atBegin);
   MVDPoint EndPointOnPage(bool atBegin) const;
   MVDPoint ParentToPage(const MVDPoint& p) const;
+  // The route's points as ParentToPage gives them, value for value.
+  void RouteOnPage(std::vector<MVDPoint>& points) const;
   MVDPoint PageToParent(const MVDPoint& p) const;
   // Announces a route change to the view and the dependents.
   void TouchHeight();

@@ -167,18 +167,14 @@ void CMVSmartConnector::RecordCrossings(std::vector<CMVSmartConnector*>* changed
   std::vector<CMVSmartConnector*>& nearby = lists.connectors;
   CollectNearbyConnectors(nearby);
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
-  const auto pagePoints = [](const CMVSmartConnector& c, std::vector<MVDPoint>& points) {
-    points.clear();
-    for (const CMVRoutePoint& p : c.m_route) points.push_back(c.ParentToPage({p.x, p.y}));
-  };
   std::vector<MVDPoint>& mine = lists.mine;
   std::vector<MVDPoint>& theirs = lists.theirs;
-  pagePoints(*this, mine);
+  RouteOnPage(mine);
   for (CMVSmartConnector* other : nearby) {
     // A held route records its crossings with this one when it is released.
     if (other->m_routeHeld) continue;
     if (!other->m_routeCurrent) other->Reroute();
-    pagePoints(*other, theirs);
+    other->RouteOnPage(theirs);
     const auto otherId = static_cast<std::int32_t>(other->GetObjectIdValue());
     for (std::size_t i = 1; i < mine.size(); ++i) {
       const bool sVertical = m_route[i].IsVertical();

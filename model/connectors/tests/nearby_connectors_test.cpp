@@ -37,6 +37,14 @@ void ExpectSameAnswers(SmartScene& scene, const char* when) {
     const std::vector<CMVSmartConnector*> expected = Walked(scene, c);
     EXPECT_EQ(found, expected) << "connector " << c.GetObjectIdValue();
     meetings += static_cast<int>(expected.size());
+    // A list that holds some of them already, last first, keeps those once
+    // and in place.
+    std::vector<CMVSmartConnector*> held(expected.rbegin(), expected.rbegin() + (expected.size() + 1) / 2);
+    std::vector<CMVSmartConnector*> want = held;
+    for (CMVSmartConnector* other : expected)
+      if (std::find(held.begin(), held.end(), other) == held.end()) want.push_back(other);
+    c.CollectNearbyConnectors(held);
+    EXPECT_EQ(held, want) << "connector " << c.GetObjectIdValue() << " with a list held";
   });
   EXPECT_GT(meetings, 0) << "the scene has connectors that meet";
 }
@@ -319,28 +327,38 @@ using Crossing = std::tuple<std::int32_t, std::size_t, double, double, std::int3
 // Every crossing of every pair of routes, segment by segment: a vertical and
 // a horizontal one cross strictly inside both, and the segment of the
 // jumping orientation has room for a jump on either side.
+// Segments are compared on the page, through each connector's placement
+// and owners, and a crossing is kept in the jumping connector's parent space.
 std::set<Crossing> AllPairsCrossings(const SmartScene& scene) {
   const double g = scene.document.jumpSize;
   const bool verticalJumps = scene.document.jumpDirection == 1;
+  const auto onPage = [](const CMVSmartConnector& c) {
+    std::vector<MVDPoint> points;
+    for (const CMVRoutePoint& p : c.GetRoute()) points.push_back(c.LocalToWorld(c.ParentToLocal({p.x, p.y})));
+    return points;
+  };
   std::set<Crossing> out;
   for (const auto& a : scene.connectors) {
     for (const auto& b : scene.connectors) {
       if (a == b) continue;
       const std::vector<CMVRoutePoint>& ra = a->GetRoute();
       const std::vector<CMVRoutePoint>& rb = b->GetRoute();
+      const std::vector<MVDPoint> pa = onPage(*a), pb = onPage(*b);
       for (std::size_t i = 1; i < ra.size(); ++i) {
         // a's segment jumps: it has the jumping orientation, b's the other.
         if (ra[i].IsVertical() != verticalJumps) continue;
         for (std::size_t k = 1; k < rb.size(); ++k) {
           if (rb[k].IsVertical() == verticalJumps) continue;
-          const CMVRoutePoint &v0 = verticalJumps ? ra[i - 1] : rb[k - 1], &v1 = verticalJumps ? ra[i] : rb[k];
-          const CMVRoutePoint &h0 = verticalJumps ? rb[k - 1] : ra[i - 1], &h1 = verticalJumps ? rb[k] : ra[i];
+          const MVDPoint &v0 = verticalJumps ? pa[i - 1] : pb[k - 1], &v1 = verticalJumps ? pa[i] : pb[k];
+          const MVDPoint &h0 = verticalJumps ? pb[k - 1] : pa[i - 1], &h1 = verticalJumps ? pb[k] : pa[i];
           const double x = v0.x, y = h0.y;
           const double vy0 = std::min(v0.y, v1.y), vy1 = std::max(v0.y, v1.y);
           const double hx0 = std::min(h0.x, h1.x), hx1 = std::max(h0.x, h1.x);
           if (!(y > vy0 && y < vy1 && x > hx0 && x < hx1)) continue;
           const bool room = verticalJumps ? (y - vy0 > g && vy1 - y > g) : (x - hx0 > g && hx1 - x > g);
-          if (room) out.insert({a->GetObjectIdValue(), i, x, y, b->GetObjectIdValue()});
+          if (!room) continue;
+          const MVDPoint at = a->LocalToParent(a->WorldToLocal({x, y}));
+          out.insert({a->GetObjectIdValue(), i, at.x, at.y, b->GetObjectIdValue()});
         }
       }
     }
@@ -360,14 +378,20 @@ std::set<Crossing> RecordedCrossings(const SmartScene& scene) {
 
 // Random staircase routes on a coarse grid, so that segments cross, touch,
 // overlap and end on one another: what the search records, with the index
-// open or not, is what comparing every pair of segments finds.
+// open or not, is what comparing every pair of segments finds. Placed
+// connectors, some of them flipped, have pins and local pins that do not
+// cancel exactly: a route's page points differ from its own in the last
+// bits.
 TEST(NearbyConnectorJumps, CrossingsAreThoseOfAnAllPairsSearch) {
   struct Setting {
     std::int32_t direction;
     double jumpSize;
     bool indexed;
+    bool placed;
   };
-  const Setting settings[] = {{2, 20, true}, {2, 20, false}, {1, 20, true}, {1, 0, true}, {2, 0, false}, {1, 45, true}};
+  const Setting settings[] = {{2, 20, true, false}, {2, 20, false, false}, {1, 20, true, false},
+                              {1, 0, true, false},  {2, 0, false, false},  {1, 45, true, false},
+                              {2, 20, true, true},  {1, 20, false, true},  {1, 0, true, true}};
   std::uint32_t seed = 2024;
   const auto next = [&seed](int range) {
     seed = seed * 1103515245u + 12345u;
@@ -376,7 +400,8 @@ TEST(NearbyConnectorJumps, CrossingsAreThoseOfAnAllPairsSearch) {
   for (const Setting& setting : settings) {
     for (int round = 0; round < 4; ++round) {
       SCOPED_TRACE(::testing::Message() << "direction " << setting.direction << " jump " << setting.jumpSize
-                                        << (setting.indexed ? " indexed" : " walked") << " round " << round);
+                                        << (setting.indexed ? " indexed" : " walked")
+                                        << (setting.placed ? " placed" : "") << " round " << round);
       SmartScene scene;
       scene.document.jumpDirection = setting.direction;
       scene.document.jumpSize = setting.jumpSize;
@@ -390,6 +415,17 @@ TEST(NearbyConnectorJumps, CrossingsAreThoseOfAnAllPairsSearch) {
           route.push_back(CMVRoutePoint{x, y, 0});
         }
         CMVSmartConnector& c = scene.AddSmart(id);
+        if (setting.placed) {
+          // Shifts of the routes' size with fractions: a point shifted into
+          // a higher binary order of magnitude and back keeps the bits it
+          // lost.
+          c.PinXCell().SetDouble(-0.1 * next(6000) - 1e-3 * id);
+          c.PinYCell().SetDouble(-0.7 * next(1000) + 0.3);
+          c.LocPinXCell().SetDouble(0.3 * next(100) + 0.01);
+          c.LocPinYCell().SetDouble(-0.9 * next(100));
+          c.FlipXCell().SetBool(next(2) == 0);
+          c.FlipYCell().SetBool(next(2) == 0);
+        }
         c.SetRoute(std::move(route));
         c.RecomputeOrientation();
       }
