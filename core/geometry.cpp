@@ -252,10 +252,6 @@ bool MVQuad::IntersectsRect(const MVDRect& rect, bool coarse) {
 // ---------------------------------------------------------------------------
 // Free functions
 
-std::int32_t RoundHalfAway(double x) {
-  return static_cast<std::int32_t>(mv::TruncToInt64(x >= 0 ? x + 0.5000001 : x - 0.5000001));
-}
-
 bool DoublesNearlyEqual(double a, double b) { return Near(a, b); }
 bool NearlyEqual(double a, double b) { return Near(a, b); }
 

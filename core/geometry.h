@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/number_text.h"
+
 inline constexpr double kMVPi = 3.1415926535;        // the program's pi
 inline constexpr double kMVTwoPi = 6.283185307;
 inline constexpr double kMVHalfPi = 1.57079632675;
@@ -81,7 +83,10 @@ class MVQuad {
   MVDPoint m_p[4];
 };
 
-std::int32_t RoundHalfAway(double x);
+// Inline: every point drawn to the device is rounded through it.
+inline std::int32_t RoundHalfAway(double x) {
+  return static_cast<std::int32_t>(mv::TruncToInt64(x >= 0 ? x + 0.5000001 : x - 0.5000001));
+}
 bool DoublesNearlyEqual(double a, double b);
 bool NearlyEqual(double a, double b);
 MVDPoint RotatePoint(const MVDPoint& p, double angle);

@@ -16,6 +16,7 @@
 #include "platform/gdi/dib32.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_cairo.h"
+#include "platform/gdi/gdi_frames.h"
 
 namespace {
 
@@ -682,18 +683,7 @@ void CMVPortDC::Quad(POINT a, POINT b, POINT c, POINT d) {
   {
     CMVDCAccess dc(*this);
     if (!dc) return;
-    LOGPEN pen{};
-    const bool separate = !m_pathOpen && ::GetROP2(dc.get()) == R2_COPYPEN && ::GetBkMode(dc.get()) == TRANSPARENT &&
-                          ::GetObjectW(::GetCurrentObject(dc.get(), OBJ_PEN), sizeof pen, &pen) == sizeof pen &&
-                          pen.lopnWidth.x <= 1;
-    if (separate) {
-      const POINT sides[] = {a, b, b, c, c, d, d, a};
-      const DWORD counts[] = {2, 2, 2, 2};
-      ::PolyPolyline(dc.get(), sides, counts, 4);
-      // Where the last LineTo leaves it.
-      ::MoveToEx(dc.get(), a.x, a.y, nullptr);
-      return;
-    }
+    if (!m_pathOpen && mv::DrawQuadSides(dc.get(), a, b, c, d)) return;
   }
   CMVMetaDC::Quad(a, b, c, d);
 }

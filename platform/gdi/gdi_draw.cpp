@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/gdi/emf_internal.h"
+#include "platform/gdi/gdi_frames.h"
 
 namespace mv::gdi {
 
@@ -247,17 +248,42 @@ using namespace mv::gdi;
 
 // ------------------------------------------------------------------ lines
 
+namespace {
+
+void MoveTo(DC& dc, int x, int y, POINT* prev) {
+  if (prev) *prev = POINT{ClampLong(dc.st.current.x), ClampLong(dc.st.current.y)};
+  rec::Values(dc, EMR_MOVETOEX, {x, y});
+  dc.st.current = DPoint{double(x), double(y)};
+  if (dc.path.open) {
+    Figure f;
+    f.points.push_back(dc.ToDevice(x, y));
+    dc.path.figures.push_back(std::move(f));
+  }
+}
+
+// PolyPolyline on a context found, with counts checked.
+void DrawPolyPolyline(DC& dc, const POINT* pts, const DWORD* counts, DWORD polylines) {
+  if (polylines > 0) rec::PolyPoints(dc, EMR_POLYPOLYLINE16, EMR_POLYPOLYLINE, pts, counts, polylines);
+  // Kept between calls: selection frames are drawn four sides a call.
+  thread_local DevPath path;
+  path.resize(polylines);
+  const Xform toDevice = dc.Full();
+  size_t at = 0;
+  for (DWORD i = 0; i < polylines; ++i) {
+    Figure& f = path[i];
+    f.closed = false;
+    f.points.clear();
+    for (DWORD k = 0; k < counts[i]; ++k, ++at) f.points.push_back(toDevice.Apply(pts[at].x, pts[at].y));
+  }
+  DrawFigure(dc, path, false, true);
+}
+
+}  // namespace
+
 BOOL MoveToEx(HDC h, int x, int y, POINT* prev) {
   DC* dc = Ctx(h);
   if (!dc) return FALSE;
-  if (prev) *prev = POINT{ClampLong(dc->st.current.x), ClampLong(dc->st.current.y)};
-  rec::Values(*dc, EMR_MOVETOEX, {x, y});
-  dc->st.current = DPoint{double(x), double(y)};
-  if (dc->path.open) {
-    Figure f;
-    f.points.push_back(dc->ToDevice(x, y));
-    dc->path.figures.push_back(std::move(f));
-  }
+  MoveTo(*dc, x, y, prev);
   return TRUE;
 }
 
@@ -311,20 +337,21 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines)
   for (DWORD i = 0; i < polylines; ++i) {
     if (counts[i] < 2) return FALSE;
   }
-  if (polylines > 0) rec::PolyPoints(*dc, EMR_POLYPOLYLINE16, EMR_POLYPOLYLINE, pts, counts, polylines);
-  // Kept between calls: selection frames are drawn four sides a call.
-  thread_local DevPath path;
-  path.resize(polylines);
-  const Xform toDevice = dc->Full();
-  size_t at = 0;
-  for (DWORD i = 0; i < polylines; ++i) {
-    Figure& f = path[i];
-    f.closed = false;
-    f.points.clear();
-    for (DWORD k = 0; k < counts[i]; ++k, ++at) f.points.push_back(toDevice.Apply(pts[at].x, pts[at].y));
-  }
-  DrawFigure(*dc, path, false, true);
+  DrawPolyPolyline(*dc, pts, counts, polylines);
   return TRUE;
+}
+
+bool mv::DrawQuadSides(HDC h, POINT a, POINT b, POINT c, POINT d) {
+  DC* dc = Ctx(h);
+  if (!dc || dc->st.rop2 != R2_COPYPEN || dc->st.bkMode != TRANSPARENT) return false;
+  // A pen GetObjectW describes as a LOGPEN: not an extended one.
+  const PenObj* pen = dc->Pen();
+  if (!pen || pen->ext || pen->width > 1) return false;
+  const POINT sides[] = {a, b, b, c, c, d, d, a};
+  const DWORD counts[] = {2, 2, 2, 2};
+  DrawPolyPolyline(*dc, sides, counts, 4);
+  MoveTo(*dc, a.x, a.y, nullptr);
+  return true;
 }
 
 BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {

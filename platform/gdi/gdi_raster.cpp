@@ -383,13 +383,9 @@ class RasterDevice final : public Device {
       if (end[0] != end[2] && end[1] != end[3]) return false;
       ends.push_back(end);
     }
-    // Whether each place of one period of the pattern is drawn.
-    std::array<bool, kMaxPeriod> drawnAt{};
-    int period = 0;
-    for (size_t i = 0; i < dash.size(); ++i) {
-      if (period + dash[i] > kMaxPeriod) return false;
-      for (int k = 0; k < dash[i]; ++k) drawnAt[size_t(period++)] = i % 2 == 0;
-    }
+    const AxisPattern& pattern = Pattern(dash);
+    if (!pattern.fits) return false;
+    const int period = pattern.period;
     const bool drawOn = paint.type != Paint::Type::kNone, drawOff = gapPaint.type != Paint::Type::kNone;
     if ((!drawOn && !(drawOff && period > 0)) || st.rop2 == R2_NOP) return true;
     AxisPainters painters{m_t, drawOn ? paint : gapPaint, period > 0 && drawOff && drawOn ? &gapPaint : nullptr,
@@ -412,8 +408,42 @@ class RasterDevice final : public Device {
         clip.holdsAll = st.clip->Overlap(all) == PIXMAN_REGION_IN;
       }
     }
-    for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, drawnAt, period, drawOn, painters, clip);
+    for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, pattern, drawOn, painters, clip);
     return true;
+  }
+
+  // One period of a dash pattern as StrokeAxisLine walks it, kept for the
+  // calls after: a repaint draws thousands of frames in one pattern.
+  struct AxisPattern {
+    std::vector<int> dash;
+    bool fits = true;  // no longer than kMaxPeriod
+    int period = 0;
+    std::array<bool, kMaxPeriod> drawnAt{};  // whether each place is drawn
+    // From each place, how many places alike follow it up to the period's
+    // end, and precede it down to its start: the runs a line walks through
+    // going up or down.
+    std::array<int, kMaxPeriod> runsUp{}, runsDown{};
+  };
+
+  const AxisPattern& Pattern(const std::vector<int>& dash) {
+    AxisPattern& pattern = m_axisPattern;
+    if (dash == pattern.dash) return pattern;
+    pattern = AxisPattern{dash};
+    int period = 0;
+    for (size_t i = 0; i < dash.size(); ++i) {
+      if (period + dash[i] > kMaxPeriod) {
+        pattern.fits = false;
+        return pattern;
+      }
+      for (int k = 0; k < dash[i]; ++k) pattern.drawnAt[size_t(period++)] = i % 2 == 0;
+    }
+    pattern.period = period;
+    const std::array<bool, kMaxPeriod>& drawn = pattern.drawnAt;
+    for (int p = period; p-- > 0;)
+      pattern.runsUp[size_t(p)] = p + 1 < period && drawn[size_t(p + 1)] == drawn[size_t(p)] ? pattern.runsUp[size_t(p + 1)] + 1 : 1;
+    for (int p = 0; p < period; ++p)
+      pattern.runsDown[size_t(p)] = p > 0 && drawn[size_t(p - 1)] == drawn[size_t(p)] ? pattern.runsDown[size_t(p - 1)] + 1 : 1;
+    return pattern;
   }
 
   // The painters of StrokeAxisLine's lines, made when the first line that
@@ -447,8 +477,10 @@ class RasterDevice final : public Device {
 
   // One line of StrokeAxisLine from its rounded ends, checked to lie along an
   // axis; `drawOn` when the pattern's drawn places are painted.
-  void StrokeAxisSegment(const std::array<int, 4>& ends, const std::array<bool, kMaxPeriod>& drawnAt, int period,
-                         bool drawOn, AxisPainters& painters, const AxisClip& axisClip) {
+  void StrokeAxisSegment(const std::array<int, 4>& ends, const AxisPattern& pattern, bool drawOn,
+                         AxisPainters& painters, const AxisClip& axisClip) {
+    const std::array<bool, kMaxPeriod>& drawnAt = pattern.drawnAt;
+    const int period = pattern.period;
     int x0 = ends[0], y0 = ends[1], x1 = ends[2], y1 = ends[3];
     long long skipped = 0;
     bool endClipped = false;
@@ -495,13 +527,20 @@ class RasterDevice final : public Device {
     int phase = period > 0 ? int((skipped + std::llabs(lo - start)) % period) : 0;
     const auto next = [&] { phase = phase + step >= period ? phase + step - period : phase + step; };
     // A dotted frame in one colour, wholly inside the clip, the gaps left
-    // as they are: the drawn places are stored directly.
+    // as they are: the drawn places are stored directly, a run of the
+    // pattern at a time.
     if (std::uint32_t colour = 0; clip == nullptr && drawOn && !off && on.Copies(colour)) {
       std::uint8_t* at = reinterpret_cast<std::uint8_t*>(vertical ? m_t.Row32(lo) + across : m_t.Row32(across) + lo);
       const std::ptrdiff_t advance = vertical ? m_t.stride : std::ptrdiff_t(sizeof colour);
-      for (int k = lo; k < hi; ++k, at += advance) {
-        if (drawnAt[size_t(phase)]) std::memcpy(at, &colour, sizeof colour);
-        next();
+      const std::array<int, kMaxPeriod>& runs = direction > 0 ? pattern.runsUp : pattern.runsDown;
+      for (int k = lo; k < hi;) {
+        const int n = std::min(hi - k, runs[size_t(phase)]);
+        if (drawnAt[size_t(phase)])
+          for (int i = 0; i < n; ++i) std::memcpy(at + i * advance, &colour, sizeof colour);
+        at += n * advance;
+        k += n;
+        // A run ends at the period's edge at the latest.
+        phase = direction > 0 ? (phase + n == period ? 0 : phase + n) : (phase < n ? period - 1 : phase - n);
       }
       return;
     }
@@ -543,15 +582,16 @@ class RasterDevice final : public Device {
   // Cuts a segment to the target grown by a margin, so far-away coordinates
   // cost nothing; reports how many major-axis steps were cut from the start.
   bool ClipSegment(int& x0, int& y0, int& x1, int& y1, long long* skipped, bool* endClipped) const {
-    const double m = 2;
-    const double xmin = -m, ymin = -m, xmax = m_t.width + m, ymax = m_t.height + m;
-    // Most lines (frames, grid lines) lie inside: nothing to cut.
-    const auto inside = [&](int x, int y) { return x >= xmin && x <= xmax && y >= ymin && y <= ymax; };
+    constexpr int m = 2;
+    // Most lines (frames, grid lines) lie inside: nothing to cut, and the
+    // test needs no conversion to doubles.
+    const auto inside = [&](int x, int y) { return x >= -m && x <= m_t.width + m && y >= -m && y <= m_t.height + m; };
     if (inside(x0, y0) && inside(x1, y1)) {
       *skipped = 0;
       *endClipped = false;
       return true;
     }
+    const double xmin = -m, ymin = -m, xmax = m_t.width + m, ymax = m_t.height + m;
     const double dx = double(x1) - x0, dy = double(y1) - y0;
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -629,6 +669,7 @@ class RasterDevice final : public Device {
   // and grids draw thousands of short lines one call at a time.
   std::vector<std::uint64_t> m_strokeOn, m_strokeOff;
   std::vector<std::array<int, 4>> m_axisEnds;  // StrokeAxisLine's rounded ends, kept between calls
+  AxisPattern m_axisPattern;                   // StrokeAxisLine's last pattern
   cairo_surface_t* m_mask = nullptr;  // A8 scratch for wide strokes, made on first use
   cairo_t* m_maskCr = nullptr;        // drawing on m_mask, state saved around each stroke
 };
