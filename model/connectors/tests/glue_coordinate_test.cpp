@@ -143,8 +143,6 @@ TEST_F(GlueCoordinateTest, AnyEndCellEvaluatedFirstGivesTheSameEnds) {
   });
 }
 
-}  // namespace
-
 // Two end cells holding the x and y calls in one shared code pair, but
 // naming the ends of different connectors: the y must read its own ends,
 // not take the point found for the x's.
@@ -187,3 +185,5 @@ TEST_F(GlueCoordinateTest, TwinNamingOtherEndsIsEvaluatedAgain) {
   EXPECT_DOUBLE_EQ(cells[0]->GetDouble(), 120);
   EXPECT_DOUBLE_EQ(cells[1]->GetDouble(), 400);
 }
+
+}  // namespace
