@@ -143,4 +143,47 @@ TEST_F(GlueCoordinateTest, AnyEndCellEvaluatedFirstGivesTheSameEnds) {
   });
 }
 
+// Two end cells holding the x and y calls in one shared code pair, but
+// naming the ends of different connectors: the y must read its own ends,
+// not take the point found for the x's.
+TEST_F(GlueCoordinateTest, TwinNamingOtherEndsIsEvaluatedAgain) {
+  CMVShape& low = scene.AddBox(3, 500, 400, 40, 20);
+  CMVShape& far = scene.AddBox(4, 700, 450, 40, 20);
+  const auto glueTopSides = [&](std::int32_t id, CMVShape& from, CMVShape& to) {
+    CMVConnector& line = scene.AddConnector(id);
+    scene.Recalc([&] {
+      line.PlaceAndGlueBegin(0, 0, 50, 50, CMVGlueTarget{});
+      EXPECT_TRUE(mv::GlueEndTo(line, true, CMVGlueTarget{CMVGlueTarget::kShapeSide, 2, &from}, true, nullptr));
+      EXPECT_TRUE(mv::GlueEndTo(line, false, CMVGlueTarget{CMVGlueTarget::kShapeSide, 2, &to}, true, nullptr));
+    });
+  };
+  glueTopSides(20, *begin, *end);
+  glueTopSides(21, low, far);
+  CMVConnector& line = scene.AddConnector(22);
+  const auto cells = EndCells(line);
+  scene.Recalc([&] {
+    line.PlaceAndGlueBegin(0, 0, 50, 50, CMVGlueTarget{});
+    const std::u16string x =
+        u"ConnectBeginX(ShapeID20.ConnectObjBegin;ShapeID20.ConnectObjEnd;ShapeID20.ConnectTypeBegin)";
+    const std::u16string y =
+        u"ConnectBeginY(ShapeID21.ConnectObjBegin;ShapeID21.ConnectObjEnd;ShapeID21.ConnectTypeBegin)";
+    EXPECT_TRUE(line.SetFormula(nullptr, cells[0], kEndCellNumbers[0], x, true, true));
+    EXPECT_TRUE(line.SetFormula(nullptr, cells[1], kEndCellNumbers[1], y, true, true));
+    line.PropagateCellChange(cells[0]);
+    line.PropagateCellChange(cells[1]);
+  });
+  for (int i = 0; i < 2; ++i) {
+    const CMVSharedCode* shared = cells[i]->GetSharedRecord();
+    ASSERT_NE(shared, nullptr) << kEndCellNumbers[i];
+    EXPECT_GT(shared->ParameterCount(), 0u);
+  }
+  for (CMVDoubleProp* cell : cells) cell->Invalidate();
+  cells[0]->Evaluate();
+  mv::BringCellUpToDate(cells[1]);
+  // The x from the top side of connector 20's begin box, the y from that of
+  // connector 21's, not from the point found for the x.
+  EXPECT_DOUBLE_EQ(cells[0]->GetDouble(), 120);
+  EXPECT_DOUBLE_EQ(cells[1]->GetDouble(), 400);
+}
+
 }  // namespace
