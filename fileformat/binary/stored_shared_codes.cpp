@@ -16,19 +16,23 @@
 namespace mv {
 namespace {
 
+// Whether a stored item names another object: a path step or an object
+// operand.
+bool NamesAnObject(const MVFormulaItem& item) {
+  if ((item.opcode >= op::kChild && item.opcode <= op::kObjId) || item.opcode == op::kParent) return true;
+  const std::int16_t tag = item.operand ? item.operand->GetTag() : MVValue::kEmpty;
+  return tag == MVValue::kObject || tag >= MVValue::kUnboundObject;
+}
+
 // Whether stored `items` may be code that shares without parameters: cell
 // references by number alone (no section or row), no object, path or
 // dependency items. Only such code is tried; anything else binds as ever.
 bool MayShareOwnCode(std::span<const MVFormulaItem> items) {
   bool reads = false;
   for (const MVFormulaItem& item : items) {
-    if (item.opcode == op::kDependency || (item.opcode >= op::kChild && item.opcode <= op::kObjId) ||
-        item.opcode == op::kParent || item.opcode == op::kQualifier) {
-      return false;
-    }
+    if (item.opcode == op::kDependency || item.opcode == op::kQualifier || NamesAnObject(item)) return false;
     if (!item.operand) continue;
     const MVValue& value = *item.operand;
-    if (value.GetTag() == MVValue::kObject || value.GetTag() >= MVValue::kUnboundObject) return false;
     if (value.GetTag() >= MVValue::kUnboundCellRef) {
       if (value.GetFirstId() != 0 || value.GetSecondId() != 0) return false;
       reads = true;
@@ -45,14 +49,8 @@ bool MayShareOwnCode(std::span<const MVFormulaItem> items) {
 bool BindsToOwnCode(std::span<const MVFormulaItem> items) {
   bool transient = false;
   for (const MVFormulaItem& item : items) {
-    if ((item.opcode >= op::kChild && item.opcode <= op::kObjId) || item.opcode == op::kParent ||
-        (item.opcode >= op::kFirstStyled && item.opcode <= op::kLastStyled)) {
-      return false;
-    }
-    if (!item.operand) continue;
-    const std::int16_t tag = item.operand->GetTag();
-    if (tag == MVValue::kObject || tag >= MVValue::kUnboundObject) return false;
-    if (tag < MVValue::kUnboundCellRef) continue;
+    if ((item.opcode >= op::kFirstStyled && item.opcode <= op::kLastStyled) || NamesAnObject(item)) return false;
+    if (!item.operand || item.operand->GetTag() < MVValue::kUnboundCellRef) continue;
     const std::int32_t number = item.operand->GetAux();
     if (!IsPlacementNumber(number) && !IsTextFrameNumber(number)) transient = true;
   }
