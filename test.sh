@@ -23,7 +23,14 @@ if [ "${MV_ASAN:-1}" != 0 ]; then
   cmake --build --preset default -j "$jobs" --target programs
   mv_configure asan
   cmake --build --preset asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # intercept_tls_get_addr=0: g++ 12's runtime notes the thread-local block
+  # of each library loaded at run time from its __tls_get_addr calls and
+  # guesses the block's bounds from the bytes before it, by an old C
+  # library's layout. Now and then the guess is garbage and the leak check
+  # crashes scanning it at exit ("Tracer caught signal 11", one run of the
+  # display tests in four); otherwise it finds the blocks empty, so leaving
+  # them out loses nothing.
+  ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset asan -j "$jobs"
 else
   cmake --build --preset default -j "$jobs"
