@@ -121,18 +121,15 @@ ArchiveWatch::~ArchiveWatch() { m_ar.SetFormulaWatch(m_previous); }
 
 void FormulaNotes::SetOwner(CMVSIOwner* owner) {
   FormulaCellWatch::SetOwner(owner);
-  m_noting = owner != nullptr;
-  if (!m_noting) return;
-  m_runs.push_back({owner, m_cells.size()});
-  m_indexed = false;
+  if (owner != nullptr) m_runs.push_back({owner, m_cells.size()});
 }
 
 void FormulaNotes::Formula(CMVSIOwner&, CMVLinkProperty& cell) {
-  if (m_noting) m_cells.push_back(&cell);
+  if (GetOwner() != nullptr) m_cells.push_back(&cell);
 }
 
 void FormulaNotes::Index() const {
-  if (m_indexed) return;
+  if (m_indexedRuns == m_runs.size() && m_indexedCells == m_cells.size()) return;
   m_ranges.clear();
   m_ranges.reserve(m_runs.size());
   m_counted = 0;
@@ -152,7 +149,8 @@ void FormulaNotes::Index() const {
     range.count += end - run.start;
     m_counted += end - run.start;
   }
-  m_indexed = true;
+  m_indexedRuns = m_runs.size();
+  m_indexedCells = m_cells.size();
 }
 
 std::size_t FormulaNotes::Count() const {

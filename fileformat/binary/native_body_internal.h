@@ -173,10 +173,12 @@ class FormulaNotes final : public FormulaCellWatch {
   void Index() const;
   std::vector<Run> m_runs;
   std::vector<CMVProperty*> m_cells;
-  bool m_noting = false;  // an owner is set: its cells are noted
   mutable PointerMap<const CMVSIOwner*, Range> m_ranges;
   mutable std::size_t m_counted = 0;
-  mutable bool m_indexed = true;  // m_ranges and m_counted answer m_runs
+  // The runs and cells m_ranges and m_counted were made from: cells noted
+  // or owners set since make them again.
+  mutable std::size_t m_indexedRuns = 0;
+  mutable std::size_t m_indexedCells = 0;
   StoredSharedCodes* m_codes;
 };
 

@@ -255,4 +255,48 @@ TEST_F(FormulaCellWatchTest, NotesAnswerInAnyOrder) {
   EXPECT_EQ(notes.Count(), 3u);
 }
 
+// Asking before the read is over answers what was noted so far, and what is
+// noted after comes in too; a listed owner's cells count up to the run that
+// made it listed.
+TEST_F(FormulaCellWatchTest, NotesTakenAfterALookUpCount) {
+  Build();
+  CMVSIOwner& a = *from;
+  CMVSIOwner& b = *to;
+  CMVSIOwner& c = *connector;
+  const auto link = [](CMVSIOwner& owner, int number) {
+    return static_cast<CMVLinkProperty*>(owner.GetCell(number, 0, 0));
+  };
+  CMVLinkProperty* a1 = link(a, 1);
+  CMVLinkProperty* a2 = link(a, 2);
+  CMVLinkProperty* b1 = link(b, 1);
+  CMVLinkProperty* c1 = link(c, 1);
+  CMVLinkProperty* c2 = link(c, 2);
+  for (CMVLinkProperty* cell : {a1, a2, b1, c1, c2}) ASSERT_TRUE(cell != nullptr && cell->IsKindOf(mv::type::kLinkProperty));
+  using Cells = std::vector<CMVProperty*>;
+  const auto cells = [](const mv::FormulaNotes& notes, const CMVSIOwner& owner) -> std::optional<Cells> {
+    const auto noted = notes.Of(owner);
+    if (!noted) return std::nullopt;
+    return Cells(noted->begin(), noted->end());
+  };
+  mv::FormulaNotes notes;
+  notes.SetOwner(&a);
+  notes.Formula(a, *a1);
+  notes.SetOwner(&b);
+  notes.Formula(b, *b1);
+  EXPECT_EQ(cells(notes, a), Cells{a1});
+  EXPECT_EQ(notes.Count(), 2u);
+  notes.SetOwner(&a);  // b noted cells since: a is listed, a2 not counted
+  notes.Formula(a, *a2);
+  notes.SetOwner(&c);
+  notes.Formula(c, *c1);
+  EXPECT_EQ(cells(notes, c), Cells{c1});
+  notes.Formula(c, *c2);
+  notes.SetOwner(nullptr);
+  notes.Formula(c, *a1);  // no owner set: not noted
+  EXPECT_EQ(cells(notes, a), std::nullopt);
+  EXPECT_EQ(cells(notes, b), Cells{b1});
+  EXPECT_EQ(cells(notes, c), (Cells{c1, c2}));
+  EXPECT_EQ(notes.Count(), 4u);
+}
+
 }  // namespace
