@@ -121,25 +121,41 @@ ArchiveWatch::~ArchiveWatch() { m_ar.SetFormulaWatch(m_previous); }
 
 void FormulaNotes::SetOwner(CMVSIOwner* owner) {
   FormulaCellWatch::SetOwner(owner);
-  m_current = nullptr;
-  if (owner == nullptr) return;
-  auto [entry, made] = m_ranges.try_emplace(owner);
-  m_current = &entry->second;
-  if (made) {
-    m_current->start = m_cells.size();
-  } else if (m_current->start + m_current->count != m_cells.size()) {
-    m_current->listed = true;
-  }
+  if (owner != nullptr) m_runs.push_back({owner, m_cells.size()});
 }
 
 void FormulaNotes::Formula(CMVSIOwner&, CMVLinkProperty& cell) {
-  if (m_current == nullptr || m_current->listed) return;
-  if (m_current->start + m_current->count != m_cells.size()) {
-    m_current->listed = true;
-    return;
+  if (GetOwner() != nullptr) m_cells.push_back(&cell);
+}
+
+void FormulaNotes::Index() const {
+  if (m_indexedRuns == m_runs.size() && m_indexedCells == m_cells.size()) return;
+  m_ranges.clear();
+  m_ranges.reserve(m_runs.size());
+  m_counted = 0;
+  for (std::size_t i = 0; i < m_runs.size(); ++i) {
+    const Run& run = m_runs[i];
+    const std::size_t end = i + 1 < m_runs.size() ? m_runs[i + 1].start : m_cells.size();
+    auto [entry, made] = m_ranges.try_emplace(run.owner);
+    Range& range = entry->second;
+    if (made) {
+      range.start = run.start;
+    } else if (range.listed || range.start + range.count != run.start) {
+      // Others' cells came between: the owner is listed, and what it
+      // noted from here on does not count.
+      range.listed = true;
+      continue;
+    }
+    range.count += end - run.start;
+    m_counted += end - run.start;
   }
-  m_cells.push_back(&cell);
-  ++m_current->count;
+  m_indexedRuns = m_runs.size();
+  m_indexedCells = m_cells.size();
+}
+
+std::size_t FormulaNotes::Count() const {
+  Index();
+  return m_counted;
 }
 
 const CMVSharedCode* FormulaNotes::RepeatedCode(LeReader& in, std::int32_t version, std::uint8_t flags,
@@ -158,6 +174,7 @@ void FormulaNotes::CodeRead(LeReader& in, std::int32_t version, std::size_t from
 }
 
 std::optional<std::span<CMVProperty* const>> FormulaNotes::Of(const CMVSIOwner& owner) const {
+  Index();
   const auto found = m_ranges.find(&owner);
   if (found == m_ranges.end() || found->second.listed) return std::nullopt;
   return std::span<CMVProperty* const>(m_cells).subspan(found->second.start, found->second.count);

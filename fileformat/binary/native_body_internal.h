@@ -151,8 +151,9 @@ class FormulaNotes final : public FormulaCellWatch {
   // The owner's cells noted, in reading order; none for an owner not read
   // watched (or watched twice), whose cells must be listed.
   std::optional<std::span<CMVProperty* const>> Of(const CMVSIOwner& owner) const;
-  // How many formula cells were noted in all.
-  std::size_t Count() const { return m_cells.size(); }
+  // How many formula cells were noted in all (a listed owner's count from
+  // the run that made it so).
+  std::size_t Count() const;
 
  private:
   // Each owner's cells follow one another in `m_cells`.
@@ -161,9 +162,23 @@ class FormulaNotes final : public FormulaCellWatch {
     std::size_t count = 0;
     bool listed = false;  // not all in one run: the owner is listed
   };
-  PointerMap<const CMVSIOwner*, Range> m_ranges;
+  // The read only tells where each owner's run of cells starts, up to the
+  // next run's start: the owners' ranges are made from the runs once, when
+  // first asked for, as one look-up per owner set while reading cost more
+  // than the cells it noted.
+  struct Run {
+    const CMVSIOwner* owner;
+    std::size_t start;
+  };
+  void Index() const;
+  std::vector<Run> m_runs;
   std::vector<CMVProperty*> m_cells;
-  Range* m_current = nullptr;  // the owner's range, valid until the next owner is set
+  mutable PointerMap<const CMVSIOwner*, Range> m_ranges;
+  mutable std::size_t m_counted = 0;
+  // The runs and cells m_ranges and m_counted were made from: cells noted
+  // or owners set since make them again.
+  mutable std::size_t m_indexedRuns = 0;
+  mutable std::size_t m_indexedCells = 0;
   StoredSharedCodes* m_codes;
 };
 

@@ -94,6 +94,20 @@ class FormulaCellWatchTest : public mv::test::DrawingFixture {
         notes);
     return found;
   }
+
+  // The owner's formula-taking cell under `number`, as the notes are told of it.
+  static CMVLinkProperty* LinkCell(CMVSIOwner& owner, int number) {
+    CMVProperty* cell = owner.GetCell(number, 0, 0);
+    EXPECT_TRUE(cell != nullptr && cell->IsKindOf(mv::type::kLinkProperty)) << number;
+    return static_cast<CMVLinkProperty*>(cell);
+  }
+
+  using Cells = std::vector<CMVProperty*>;
+  static std::optional<Cells> NotedCells(const mv::FormulaNotes& notes, const CMVSIOwner& owner) {
+    const auto noted = notes.Of(owner);
+    if (!noted) return std::nullopt;
+    return Cells(noted->begin(), noted->end());
+  }
 };
 
 // The writer puts the identifier form together from the bound code without
@@ -216,24 +230,14 @@ TEST_F(FormulaCellWatchTest, TheReaderOffersTheCellsListingFinds) {
 // nothing noted in between goes on with its run, one never set has none.
 TEST_F(FormulaCellWatchTest, NotesAnswerInAnyOrder) {
   Build();
-  const auto link = [](CMVSIOwner& owner, int number) {
-    CMVProperty* cell = owner.GetCell(number, 0, 0);
-    EXPECT_TRUE(cell != nullptr && cell->IsKindOf(mv::type::kLinkProperty)) << number;
-    return static_cast<CMVLinkProperty*>(cell);
-  };
   CMVSIOwner& a = *from;
   CMVSIOwner& b = *to;
   CMVSIOwner& c = *connector;
-  CMVLinkProperty* a1 = link(a, 1);
-  CMVLinkProperty* a2 = link(a, 2);
-  CMVLinkProperty* b1 = link(b, 1);
-  CMVLinkProperty* c1 = link(c, 1);
-  using Cells = std::vector<CMVProperty*>;
-  const auto cells = [](const mv::FormulaNotes& notes, const CMVSIOwner& owner) -> std::optional<Cells> {
-    const auto noted = notes.Of(owner);
-    if (!noted) return std::nullopt;
-    return Cells(noted->begin(), noted->end());
-  };
+  CMVLinkProperty* a1 = LinkCell(a, 1);
+  CMVLinkProperty* a2 = LinkCell(a, 2);
+  CMVLinkProperty* b1 = LinkCell(b, 1);
+  CMVLinkProperty* c1 = LinkCell(c, 1);
+  const auto cells = NotedCells;
   mv::FormulaNotes notes;
   notes.SetOwner(&a);
   notes.Formula(a, *a1);
@@ -253,6 +257,42 @@ TEST_F(FormulaCellWatchTest, NotesAnswerInAnyOrder) {
     for (const std::size_t i : order) EXPECT_EQ(cells(notes, *expected[i].first), expected[i].second) << i;
   }
   EXPECT_EQ(notes.Count(), 3u);
+}
+
+// Asking before the read is over answers what was noted so far, and what is
+// noted after comes in too; a listed owner's cells count up to the run that
+// made it listed.
+TEST_F(FormulaCellWatchTest, NotesTakenAfterALookUpCount) {
+  Build();
+  CMVSIOwner& a = *from;
+  CMVSIOwner& b = *to;
+  CMVSIOwner& c = *connector;
+  CMVLinkProperty* a1 = LinkCell(a, 1);
+  CMVLinkProperty* a2 = LinkCell(a, 2);
+  CMVLinkProperty* b1 = LinkCell(b, 1);
+  CMVLinkProperty* c1 = LinkCell(c, 1);
+  CMVLinkProperty* c2 = LinkCell(c, 2);
+  for (CMVLinkProperty* cell : {a1, a2, b1, c1, c2}) ASSERT_NE(cell, nullptr);
+  const auto cells = NotedCells;
+  mv::FormulaNotes notes;
+  notes.SetOwner(&a);
+  notes.Formula(a, *a1);
+  notes.SetOwner(&b);
+  notes.Formula(b, *b1);
+  EXPECT_EQ(cells(notes, a), Cells{a1});
+  EXPECT_EQ(notes.Count(), 2u);
+  notes.SetOwner(&a);  // b noted cells since: a is listed, a2 not counted
+  notes.Formula(a, *a2);
+  notes.SetOwner(&c);
+  notes.Formula(c, *c1);
+  EXPECT_EQ(cells(notes, c), Cells{c1});
+  notes.Formula(c, *c2);
+  notes.SetOwner(nullptr);
+  notes.Formula(c, *a1);  // no owner set: not noted
+  EXPECT_EQ(cells(notes, a), std::nullopt);
+  EXPECT_EQ(cells(notes, b), Cells{b1});
+  EXPECT_EQ(cells(notes, c), (Cells{c1, c2}));
+  EXPECT_EQ(notes.Count(), 4u);
 }
 
 }  // namespace
