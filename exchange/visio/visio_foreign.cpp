@@ -177,6 +177,8 @@ bool LoadObjectBytes(CMVOlePaint& object, std::span<const std::uint8_t> bytes, c
 void CVisioXmlSerializer::SwapCurrentShape(CMVPaint& from, CMVPaint& to) {
   if (!m_shapeStack.empty() && m_shapeStack.back() == &from) m_shapeStack.back() = &to;
   SetShape(&to);
+  // The other object's text block was not made by the reader for it.
+  if (!m_records.empty()) m_records.back().madeText = nullptr;
   if (m_masterId >= 0) {
     MasterRecord& master = m_masters[m_masterId];
     std::replace(master.topLevel.begin(), master.topLevel.end(), &from, &to);

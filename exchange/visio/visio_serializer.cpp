@@ -1128,7 +1128,7 @@ void CVisioXmlSerializer::ShapeFinished() {
     }
   }
   VerifyPlacementFormulas(*shape);
-  if (CMVText* text = TextOf(*shape, false)) SettleTextFrame(*text);
+  if (CMVText* text = TextOf(*shape, false)) SettleTextFrame(*shape, *text, record);
   shape->RebuildGeometryCaches();
   shape->RecalcBounds();
   // A page shape's collected rows are done with; a master's stay for the
@@ -1165,10 +1165,26 @@ void CVisioXmlSerializer::GiveWaitingSize(VisioShapeRecord& record) {
   record.widthWaits = record.heightWaits = false;
 }
 
-void CVisioXmlSerializer::SettleTextFrame(CMVText& text) {
+bool CVisioXmlSerializer::FrameAsMade(CMVPaint& shape, const CMVText& text, const VisioShapeRecord& record) {
+  if (record.madeText != &text) return false;
+  // A size of formula not evaluated yet would be brought up to date by the
+  // frame's; one of no size or turned inside out is not what the frame's
+  // formulas give back (they take its length).
+  for (const auto& [cell, made] : {std::pair{&shape.WidthCell(), record.madeWidth},
+                                  std::pair{&shape.HeightCell(), record.madeHeight}}) {
+    if ((cell->HasFormula() && !cell->IsValid()) || !(made > 0) || !std::isfinite(made) ||
+        cell->GetDouble() != made)
+      return false;
+  }
+  return true;
+}
+
+void CVisioXmlSerializer::SettleTextFrame(CMVPaint& shape, CMVText& text, const VisioShapeRecord& record) {
   // The frame's default formulas follow the shape's size without naming it
   // in the graph, and the reader sets that size without notice: a block made
-  // before the shape's XForm would keep the frame of a shape of no size.
+  // before the shape's XForm would keep the frame of a shape of no size. A
+  // block made at the size the shape ends with holds what they give.
+  if (FrameAsMade(shape, text, record)) return;
   // The local pins read the frame's size, so they come last.
   for (int number : {26, 27, 31, 32, 29, 30}) {
     CMVProperty* cell = text.GetCell(number, 0, 0);
@@ -1246,8 +1262,15 @@ CMVText* CVisioXmlSerializer::TextOf(CMVPaint& paint, bool create) {
   if (!text) return nullptr;
   CMVText* raw = text.get();
   paint.SetTextBlock(std::move(text));
+  if (&paint != GetShape()) return raw;
+  if (!m_records.empty()) {
+    VisioShapeRecord& record = m_records.back();
+    record.madeText = raw;
+    record.madeWidth = paint.WidthCell().GetDouble();
+    record.madeHeight = paint.HeightCell().GetDouble();
+  }
   // A text made for the shape being read follows its text style sheet.
-  if (&paint == GetShape()) ApplyShapeStyles(nullptr, raw);
+  ApplyShapeStyles(nullptr, raw);
   return raw;
 }
 
@@ -1308,6 +1331,7 @@ void CVisioXmlSerializer::EndTextXForm() {
   CMVPaint* shape = GetShape();
   CMVText* text = shape ? TextOf(*shape, true) : nullptr;
   if (!text) return;
+  if (!m_records.empty()) m_records.back().madeText = nullptr;
   // The cells are the text block's own; the shape has none of these numbers.
   AssignCells(text, {{"TxtWidth", 26}, {"TxtHeight", 27}, {"TxtAngle", 28}, {"TxtLocPinX", 29}, {"TxtLocPinY", 30},
                      {"TxtPinX", 31}, {"TxtPinY", 32}},

@@ -72,6 +72,12 @@ struct VisioShapeRecord {
   // Character runs and paragraphs the file deletes; they go when the shape ends.
   std::vector<int> dropChars;
   std::vector<int> dropParas;
+  // The text block the reader made for the shape and the shape's size then,
+  // until a TextXForm is read: the frame's default formulas give what its
+  // cells were made with while that size stays (SettleTextFrame).
+  const CMVText* madeText = nullptr;
+  double madeWidth = 0;
+  double madeHeight = 0;
 };
 
 // One per Page element, in document order.
@@ -429,7 +435,10 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // After the glue is evaluated: each kept route whose ends stayed put is
   // shown again in place of the one the router made.
   void RestoreStoredRoutes();
-  void SettleTextFrame(CMVText& text);
+  // Evaluates the frame cells of the shape's text block, unless the block
+  // is as it was made for the shape's present size (FrameAsMade).
+  void SettleTextFrame(CMVPaint& shape, CMVText& text, const VisioShapeRecord& record);
+  static bool FrameAsMade(CMVPaint& shape, const CMVText& text, const VisioShapeRecord& record);
   // A formula of `cell` that no longer gives the value the file gave goes.
   void VerifyCellFormula(CMVPaint& shape, CMVProperty& cell, int number);
   // Close the character run (paragraph) being filled over the text read so

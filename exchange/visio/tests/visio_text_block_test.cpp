@@ -61,6 +61,45 @@ TEST_F(VisioTextBlockTest, DefaultBlockCoversAndCentresTheShape) {
   }
 }
 
+// A block made for the shape's placement is left as made only while that
+// placement stays: after a later placement of another size the frame
+// follows the size the shape ends with, and a width below zero gives a
+// frame as wide as the shape around its pin.
+TEST_F(VisioTextBlockTest, BlockFollowsTheSizeTheShapeEndsWith) {
+  const auto xform = [](const char* width, const char* height) {
+    return std::string("<XForm><PinX>3</PinX><PinY>4</PinY><Width>") + width + "</Width><Height>" + height +
+           "</Height></XForm>";
+  };
+  struct Case {
+    const char* name;
+    std::string body;
+    double width, height, pinX, pinY;
+  };
+  const Case cases[] = {
+      {"placed again after the character row", xform("2", "1") + "<Char IX='0'><Size>0.2</Size></Char>" +
+                                                    xform("4", "2") + "<Text>Hi</Text>",
+       1016, 508, 508, 254},
+      {"placed again after the text", xform("2", "1") + "<Text>Hi</Text>" + xform("1", "3"), 254, 762, 127, 381},
+      {"width turned inside out", xform("-2", "1") + "<Text>Hi</Text>", 508, 254, -254, 127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMVDocument doc;
+    Read("<VisioDocument><Pages><Page ID='0'><Shapes><Shape ID='1' Type='Shape'>" + c.body +
+             "</Shape></Shapes></Page></Pages></VisioDocument>",
+         doc);
+    ASSERT_GT(doc.GetPageAt(0)->GetPaintCount(), 0);
+    CMVText* text = doc.GetPageAt(0)->GetPaintAt(0)->GetTextBlockIfAny();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(TextCell(*text, 26), c.width, 1e-6) << "width";
+    EXPECT_NEAR(TextCell(*text, 27), c.height, 1e-6) << "height";
+    EXPECT_NEAR(TextCell(*text, 29), c.width / 2, 1e-6) << "local pin x";
+    EXPECT_NEAR(TextCell(*text, 30), c.height / 2, 1e-6) << "local pin y";
+    EXPECT_NEAR(TextCell(*text, 31), c.pinX, 1e-6) << "pin x";
+    EXPECT_NEAR(TextCell(*text, 32), c.pinY, 1e-6) << "pin y";
+  }
+}
+
 // Texts whose rows hold equal values read alike whatever order the rows
 // and the text come in, and each keeps rows of its own: a write to one
 // shape's character row reaches no other shape.
