@@ -51,9 +51,22 @@ std::vector<int> Advances(const RealFont& rf, const char16_t* s, size_t n) {
   return adv;
 }
 
+// What tells a realised font's glyph bitmaps apart: its face, size,
+// rotation (in tenths of a degree) and whether it is drawn without
+// antialiasing. Worked out once a call: labels come one character a string.
+struct GlyphKey {
+  int face = 0, ppem = 0, angle = 0;  // face 0: none, which no realised face is
+  bool binary = false;
+  GlyphKey() = default;
+  explicit GlyphKey(const RealFont& rf)
+      : face(rf.face ? rf.face->id : 0), ppem(rf.ppem), angle(int(std::lround(rf.angle * 1800 / M_PI))),
+        binary(rf.binary) {}
+  bool operator==(const GlyphKey&) const = default;
+};
+
 // Glyph bitmaps are kept for the life of the process: a run refers to them
 // without owning them.
-const GlyphBitmap* RenderGlyph(const RealFont& rf, FT_UInt gi) {
+const GlyphBitmap* RenderGlyph(const RealFont& rf, const GlyphKey& glyphs, FT_UInt gi) {
   struct Key {
     int face, ppem, angle;
     FT_UInt gi;
@@ -69,8 +82,8 @@ const GlyphBitmap* RenderGlyph(const RealFont& rf, FT_UInt gi) {
     }
   };
   static auto* cache = new std::unordered_map<Key, std::unique_ptr<const GlyphBitmap>, Hash>;
-  const int angleKey = int(std::lround(rf.angle * 1800 / M_PI));
-  const Key key{rf.face->id, rf.ppem, angleKey, gi, rf.binary};
+  const int angleKey = glyphs.angle;
+  const Key key{glyphs.face, glyphs.ppem, angleKey, gi, glyphs.binary};
   if (auto it = cache->find(key); it != cache->end()) return it->second.get();
   FT_Face face = rf.face->face;
   FT_Set_Pixel_Sizes(face, 0, FT_UInt(rf.ppem));
@@ -212,38 +225,33 @@ GlyphRun& EmptyRun(const RealFont& rf) {
 
 // Adds the glyphs of the text to the run, from the start of its baseline
 // by the per-unit device advances: as bitmaps, or as outlines.
-void PlaceGlyphs(const RealFont& rf, const char16_t* text, size_t n, const std::vector<double>& devAdvances,
-                 DPoint base, double cosA, double sinA, bool outlines, GlyphRun& run, const FontLock&) {
+void PlaceGlyphs(const RealFont& rf, const GlyphKey& glyphs, const char16_t* text, size_t n,
+                 const std::vector<double>& devAdvances, DPoint base, double cosA, double sinA, bool outlines,
+                 GlyphRun& run, const FontLock&) {
   // The glyphs a thread placed last, by character: labels repeat the same
   // few characters, and the face's character map and the bitmap cache would
   // be searched for each.
   struct Placed {
-    int face = 0, ppem = 0, angle = 0;
-    bool binary = false;
+    GlyphKey font;
     char32_t cp = 0;
     FT_UInt gi = 0;
     const GlyphBitmap* bitmap = nullptr;
   };
   thread_local std::array<Placed, 256> placed{};
-  const int faceId = rf.face ? rf.face->id : 0;
-  const int angleKey = int(std::lround(rf.angle * 1800 / M_PI));
   double pen = 0;
   for (size_t i = 0; i < n;) {
     size_t units = 1;
     const char32_t cp = CodePoint(text, n, i, &units);
     Placed& slot = placed[cp % placed.size()];
-    const bool known = rf.face && slot.face == faceId && slot.ppem == rf.ppem && slot.angle == angleKey &&
-                       slot.binary == rf.binary && slot.cp == cp;
-    if (rf.face && !known) {
-      slot = Placed{faceId, rf.ppem, angleKey, rf.binary, cp, FT_Get_Char_Index(rf.face->face, FT_ULong(cp)), nullptr};
-    }
+    const bool known = rf.face && slot.font == glyphs && slot.cp == cp;
+    if (rf.face && !known) slot = Placed{glyphs, cp, FT_Get_Char_Index(rf.face->face, FT_ULong(cp)), nullptr};
     const FT_UInt gi = rf.face ? slot.gi : 0;
     const DPoint origin{base.x + pen * cosA, base.y - pen * sinA};
     if (rf.face && cp != u' ' && cp != u'\t') {
       if (outlines) {
         AddOutline(rf, gi, origin, run.outlines);
       } else {
-        if (slot.bitmap == nullptr) slot.bitmap = RenderGlyph(rf, gi);
+        if (slot.bitmap == nullptr) slot.bitmap = RenderGlyph(rf, glyphs, gi);
         const GlyphBitmap* g = slot.bitmap;
         if (g->width > 0 && std::fabs(origin.x) < kCoordLimit && std::fabs(origin.y) < kCoordLimit) {
           run.glyphs.push_back(
@@ -299,7 +307,7 @@ BOOL DrawRun(DC& dc, int x, int y, UINT options, const RECT* rect, const char16_
   const bool outlines = dev->WantsOutlines() || rf.ppem > kLargestBitmapGlyph;
   {
     const FontLock lock(FontMutex());
-    PlaceGlyphs(rf, text, n, devAdvances, base, cosA, sinA, outlines, run, lock);
+    PlaceGlyphs(rf, GlyphKey(rf), text, n, devAdvances, base, cosA, sinA, outlines, run, lock);
   }
   if (outlines && !dev->WantsOutlines()) {
     DrawState copy = st;
@@ -440,6 +448,7 @@ BOOL PolyTextOutW(HDC h, const POLYTEXTW* texts, int count) {
   GlyphRun& run = EmptyRun(rf);
   thread_local std::vector<double> adv;
   const Xform toDevice = dc->Full();
+  const GlyphKey glyphs(rf);
   {
     // Once for all the strings: labels come one character a string.
     const FontLock lock(FontMutex());
@@ -461,7 +470,7 @@ BOOL PolyTextOutW(HDC h, const POLYTEXTW* texts, int count) {
       double width = 0;
       for (double a : adv) width += a;
       const DPoint base = Baseline(toDevice.Apply(t.x, t.y), dc->st.textAlign, width, cosA, sinA, rf);
-      PlaceGlyphs(rf, t.lpstr, n, adv, base, cosA, sinA, false, run, lock);
+      PlaceGlyphs(rf, glyphs, t.lpstr, n, adv, base, cosA, sinA, false, run, lock);
     }
   }
   dev->DrawGlyphs(run, dc->st.textColor, st);

@@ -255,6 +255,57 @@ TEST(Text, PolyTextOutDrawsEachStringAsExtTextOut) {
   }
 }
 
+// The glyphs of one character drawn last are kept for the next string of it
+// only in the same font: a string of the character in another face, size,
+// turn or without antialiasing right after draws that font's glyph, as it
+// does after a character that displaces the kept one ('\u0138' takes the
+// slot of '8').
+TEST(Text, KeptGlyphsServeOnlyTheirOwnFont) {
+  struct Font {
+    const char16_t* face;
+    int height;
+    int escapement;  // tenths of a degree
+    BYTE quality;
+  };
+  const Font kFirst{u"DejaVu Sans", -13, 0, DEFAULT_QUALITY};
+  const struct Case {
+    const char* name;
+    Font next;
+  } kCases[] = {
+      {"another face", {u"DejaVu Serif", -13, 0, DEFAULT_QUALITY}},
+      {"another size", {u"DejaVu Sans", -17, 0, DEFAULT_QUALITY}},
+      {"turned", {u"DejaVu Sans", -13, 450, DEFAULT_QUALITY}},
+      {"without antialiasing", {u"DejaVu Sans", -13, 0, NONANTIALIASED_QUALITY}},
+  };
+  auto draw = [](const Font& font, const char16_t* text) {
+    Canvas canvas(40, 40);
+    LOGFONTW lf{};
+    lf.lfHeight = font.height;
+    lf.lfEscapement = lf.lfOrientation = font.escapement;
+    lf.lfQuality = font.quality;
+    for (int i = 0; font.face[i]; ++i) lf.lfFaceName[i] = font.face[i];
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(canvas.dc(), f);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    SetTextColor(canvas.dc(), RGB(10, 60, 230));
+    const POLYTEXTW one{12, 12, 1, text, 0, {}, nullptr};
+    EXPECT_TRUE(PolyTextOutW(canvas.dc(), &one, 1));
+    SelectObject(canvas.dc(), old);
+    DeleteObject(f);
+    return canvas.Pixels();
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    (void)draw(c.next, u"\u0138");
+    const auto fresh = draw(c.next, u"8");
+    const auto first = draw(kFirst, u"8");
+    const auto after = draw(c.next, u"8");
+    // Compared whole, not printed: the canvases are 1,600 pixels each.
+    EXPECT_TRUE(first != fresh) << "the first font drew the other's glyph, or the two look alike";
+    EXPECT_TRUE(after == fresh) << "the other font drew the first's glyph";
+  }
+}
+
 TEST(Text, DrawTextLayout) {
   Canvas c(300, 200);
   HFONT f = MakeFont(u"Arial", -16);
