@@ -142,7 +142,8 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
 
 // In line in Register's loop, its one caller: a formula reads a cell or two.
 [[gnu::always_inline]] inline bool CMVDependencyGraph::Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to,
-                                                            bool foreign, CMVSIOwner* dependentOwner) {
+                                                            bool foreign, CMVSIOwner* dependentOwner,
+                                                            bool onlyEarlier, std::span<const Entry> earlier) {
   const Id from = MakeNode(source, sourceOwner);
   // Also for a node that outlived a cell at the same address: a source
   // without its flag would not pass its changes on. Most sources read
@@ -152,8 +153,13 @@ void CMVDependencyGraph::ReleaseIfIdle(Id node) {
   Node& reader = m_nodes[to];
   Node& read = m_nodes[from];
   // A formula reads few cells: its own chain is the short one to search,
-  // and only a cell read already can be read by it.
-  if (read.firstDependent != kNone) {
+  // and only a cell read already can be read by it. A reader whose links
+  // are all this call's has one to the cell only if an earlier entry names
+  // it: the entries are compared in place, not chased through the links.
+  if (read.firstDependent != kNone && onlyEarlier) {
+    for (const Entry& entry : earlier)
+      if (entry.first == source) return false;
+  } else if (read.firstDependent != kNone) {
     for (Id l = reader.firstSource; l != kNone;) {
       const Edge& edge = m_links[l];
       if (edge.source == from) return false;
@@ -220,7 +226,9 @@ void CMVDependencyGraph::Register(std::span<const Entry> sources, CMVProperty* d
     std::vector<Id>& readers = m_readingFor[dependentOwner];
     if (std::find(readers.begin(), readers.end(), to) == readers.end()) readers.push_back(to);
   }
-  for (const auto& [source, sourceOwner] : sources) (void)Link(source, sourceOwner, to, foreign, dependentOwner);
+  const bool onlyEarlier = m_nodes[to].firstSource == kNone;
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    (void)Link(sources[i].first, sources[i].second, to, foreign, dependentOwner, onlyEarlier, sources.first(i));
 }
 
 bool CMVDependencyGraph::Relink(std::span<const Entry> sources, CMVProperty* dependent, CMVSIOwner* dependentOwner) {

@@ -239,8 +239,11 @@ class CMVDependencyGraph {
   void UnchainFromOwner(Id node);
   // Enters the link from the source to the node `to` of a formula cell that
   // reads for `dependentOwner` (`foreign` when that is not the node's owner);
-  // false when the source already had this dependent.
-  bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign, CMVSIOwner* dependentOwner);
+  // false when the source already had this dependent. `onlyEarlier` when the
+  // reader read nothing before `earlier`, the entries linked before this
+  // one in the same call.
+  bool Link(CMVProperty* source, CMVSIOwner* sourceOwner, Id to, bool foreign, CMVSIOwner* dependentOwner,
+            bool onlyEarlier, std::span<const Entry> earlier);
   // Files the owner a link marked kForeign reads for; out of line, as it is rare.
   [[gnu::noinline]] void NoteForeign(Id link, CMVSIOwner* dependentOwner);
   // The link a nextSource field names, kNone past the reader's last.

@@ -345,6 +345,51 @@ TEST_F(Graph, AFormulaReadingManyCellsLeavesThemAll) {
   EXPECT_TRUE(graph.GetDependents(&c.cells[2]).empty());
 }
 
+// A reader registered at once with a list naming cells twice, whether it
+// read nothing before or some of them already, and whether other readers
+// read those cells or not, is each one's dependent exactly once, and
+// unlinking it leaves each read only by the others.
+TEST_F(Graph, AReaderIsEachSourcesDependentOnce) {
+  Owner c;
+  using Entry = CMVDependencyGraph::Entry;
+  const Entry a0{&a.cells[0], &a}, a1{&a.cells[1], &a}, a2{&a.cells[2], &a}, c0{&c.cells[0], &c};
+  struct Case {
+    const char* what;
+    std::vector<Entry> before;  // b0 reads these first, by a call of its own
+    std::vector<Entry> reads;
+  };
+  const Case cases[] = {
+      {"fresh, twice in a row", {}, {a0, a0, a1}},
+      {"fresh, the first again last", {}, {a0, a1, c0, a2, a0}},
+      {"fresh, each twice", {}, {a1, c0, a1, c0}},
+      {"read before, some again", {a1}, {a0, a1, a0, c0}},
+      {"read before, all again", {a0, c0}, {c0, a0}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    CMVDependencyGraph g;
+    // b1 reads every cell already, so that each is a source when b0 comes.
+    g.Register(std::vector<Entry>{a0, a1, a2, c0}, &b.cells[1], &b);
+    if (!test.before.empty()) g.Register(test.before, &b.cells[0], &b);
+    g.Register(test.reads, &b.cells[0], &b);
+    std::vector<Entry> read = test.before;
+    read.insert(read.end(), test.reads.begin(), test.reads.end());
+    for (const Entry& source : {a0, a1, a2, c0}) {
+      const bool reads = std::find(read.begin(), read.end(), source) != read.end();
+      const auto dependents = g.GetDependents(source.first);
+      EXPECT_EQ(std::count(dependents.begin(), dependents.end(), Entry{&b.cells[0], &b}), reads ? 1 : 0);
+      EXPECT_EQ(std::count(dependents.begin(), dependents.end(), Entry{&b.cells[1], &b}), 1);
+    }
+    g.Unlink(&b.cells[0], false);
+    for (const Entry& source : {a0, a1, a2, c0}) {
+      const std::vector<Entry> only = {{&b.cells[1], &b}};
+      EXPECT_EQ(g.GetDependents(source.first), only);
+    }
+    g.Unlink(&b.cells[1], false);
+    EXPECT_EQ(g.GetSourceCount(), 0u);
+  }
+}
+
 // A cell that loses one of the cells it reads still reads the others for
 // its owner, and removing that owner later takes them; a cell registered
 // for two owners reads for each until that owner's links are gone.
