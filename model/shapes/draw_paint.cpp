@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 
 #include "core/dc/mv_tool.h"
@@ -171,20 +170,8 @@ void CMVDrawPaint::PropagatePaintCells(CMVProgressInterface* progress) {
   }
 }
 
-namespace {
-// Whether `cell` lies inside `group`: every cell of a moved shape passes
-// here, nearly all of them outside the look groups, and one test of the
-// address spares comparing it with each group's cells.
-template <class Group>
-bool InGroup(const CMVProperty* cell, const Group& group) {
-  const auto* at = reinterpret_cast<const std::byte*>(cell);
-  const auto* begin = reinterpret_cast<const std::byte*>(&group);
-  return !std::less<>{}(at, begin) && std::less<>{}(at, begin + sizeof(Group));
-}
-}  // namespace
-
 void CMVDrawPaint::DropDeviceCaches(const CMVProperty* cell) {
-  if (InGroup(cell, m_line) && (cell == &m_line.linePattern || cell == &m_line.lineWeight ||
+  if (mv::InGroup(cell, m_line) && (cell == &m_line.linePattern || cell == &m_line.lineWeight ||
                                 cell == &m_line.lineColor || cell == &m_line.lineAlpha)) {
     m_line.SetAttachment(nullptr);
   }
@@ -192,14 +179,17 @@ void CMVDrawPaint::DropDeviceCaches(const CMVProperty* cell) {
     return cell == &brush.patColor || cell == &brush.fillColor || cell == &brush.pattern ||
            cell == &brush.patAlpha || cell == &brush.fillAlpha;
   };
-  if (m_fill && InGroup(cell, *m_fill) && brushCell(*m_fill)) m_fill->SetAttachment(nullptr);
-  if (m_shadow && InGroup(cell, *m_shadow) && brushCell(*m_shadow)) m_shadow->SetAttachment(nullptr);
+  if (m_fill && mv::InGroup(cell, *m_fill) && brushCell(*m_fill)) m_fill->SetAttachment(nullptr);
+  if (m_shadow && mv::InGroup(cell, *m_shadow) && brushCell(*m_shadow)) m_shadow->SetAttachment(nullptr);
 }
 
 bool CMVDrawPaint::OnCellChanged(CMVProperty* cell) {
   // The placement cells the base takes are no look cells: a moved shape's
   // pins skip the look tests.
   if (CMVPaint::OnCellChanged(cell)) return true;
+  // Most of what a move of glued shapes notes: their move events and the
+  // connectors' ends and glue cells.
+  if (IsEndGlueOrEventCell(cell)) return false;
   // A formula may have changed a look value behind the group's back: the
   // device pen or brush made from the old value must go.
   DropDeviceCaches(cell);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +22,16 @@ inline constexpr int kDblClickCommand = 119;
 namespace mv {
 
 struct HandleHit;
+
+// Whether `cell` lies inside `group`: every cell of a moved shape passes
+// the change tests, nearly all of them outside the groups asked about, and
+// one test of the address spares comparing it with each group's cells.
+template <class Group>
+bool InGroup(const CMVProperty* cell, const Group& group) {
+  const auto* at = reinterpret_cast<const std::byte*>(cell);
+  const auto* begin = reinterpret_cast<const std::byte*>(&group);
+  return !std::less<>{}(at, begin) && std::less<>{}(at, begin + sizeof(Group));
+}
 
 // The side point, else the centre, of a `width` x `height` frame that lies
 // near the local point `p`, as the side-point hit test answers them; false

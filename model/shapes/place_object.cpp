@@ -184,6 +184,12 @@ void CMVPlaceObject::PassOnEvent(CMVEventProp& event) {
   if (event.HasFormula() || event.IsSource()) PropagateCellChange(&event);
 }
 
+bool CMVPlaceObject::IsEndGlueOrEventCell(const CMVProperty* cell) const {
+  // The end and glue cells are groups of their own, made apart from the object.
+  return cell == &m_events.move || (m_placement.ends && mv::InGroup(cell, *m_placement.ends)) ||
+         (m_connect && mv::InGroup(cell, *m_connect));
+}
+
 bool CMVPlaceObject::OnCellChanged(CMVProperty* cell) {
   m_changeFlags |= kChanged;
   CMVPlacement& p = m_placement;

@@ -280,6 +280,9 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   CMVEventProp& EventDblClickCell() { return m_events.EditRare().dblClick; }
   bool HasRareEventCells() const { return m_events.rare != nullptr; }
   CMVConnectCells* GetConnectCellsIfAny() { return m_connect.get(); }
+  // Whether the cell is an end point, glue or move event cell: none is a
+  // look, size or geometry cell, and only this class answers its change.
+  bool IsEndGlueOrEventCell(const CMVProperty* cell) const;
   // The connection cells, created on first use.
   CMVConnectCells& GetConnectCells();
 

@@ -1,5 +1,9 @@
 #include "model/shapes/draw_paint.h"
 
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "core/object_stream.h"
@@ -228,6 +232,41 @@ TEST_F(DrawPaintTest, ChangedCellDropsOnlyItsGroupsDeviceObject) {
     EXPECT_EQ(o->LineGroup().GetAttachment() == nullptr, c.group == kLine);
     EXPECT_EQ(o->FillGroup().GetAttachment() == nullptr, c.group == kFill);
     EXPECT_EQ(o->EditShadow().GetAttachment() == nullptr, c.group == kShadow);
+  }
+}
+
+// The end point, glue and move event cells a move of glued shapes notes
+// are the placed object's alone: each marks the object changed and nothing
+// more, and drops no device object; a look cell noted after them still
+// drops its own.
+TEST_F(DrawPaintTest, EndGlueAndEventCellsMarkOnlyTheChange) {
+  auto o = Make();
+  CMVEndPointCells& ends = o->Placement().EnsureEnds();
+  CMVConnectCells& glue = o->GetConnectCells();
+  const std::pair<const char*, CMVProperty*> cells[] = {
+      {"begin x", &ends.beginX},      {"begin y", &ends.beginY},     {"end x", &ends.endX},
+      {"end y", &ends.endY},          {"glued at begin", &glue.objBegin}, {"glued at end", &glue.objEnd},
+      {"begin route", &glue.typeBegin}, {"end route", &glue.typeEnd},  {"move event", &o->EventMoveCell()},
+  };
+  for (const auto& [name, cell] : cells) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(o->IsEndGlueOrEventCell(cell));
+    o->ClearChanged();
+    o->LineGroup().SetAttachment(std::make_unique<DummyPen>());
+    o->EditFill().SetAttachment(std::make_unique<DummyBrush>());
+    EXPECT_FALSE(o->OnCellChanged(cell));
+    EXPECT_EQ(o->GetChangeFlags(), CMVSIOwner::kChanged);
+    EXPECT_NE(o->LineGroup().GetAttachment(), nullptr);
+    EXPECT_NE(o->FillGroup().GetAttachment(), nullptr);
+    EXPECT_TRUE(o->OnCellChanged(&o->LineGroup().lineColor));
+    EXPECT_EQ(o->LineGroup().GetAttachment(), nullptr);
+    EXPECT_NE(o->GetChangeFlags() & CMVPlaceObject::kBoundsStale, 0u);
+  }
+  // No other cell of the object is taken for one of them.
+  for (CMVProperty* other : std::initializer_list<CMVProperty*>{
+           &o->PinXCell(), &o->WidthCell(), &o->FlipYCell(), &o->LineGroup().lineColor, &o->EditFill().fillAlpha,
+           &o->EventResizeCell(), &o->EventDblClickCell()}) {
+    EXPECT_FALSE(o->IsEndGlueOrEventCell(other));
   }
 }
 
