@@ -102,6 +102,24 @@ class FormulaCellWatchTest : public mv::test::DrawingFixture {
     return static_cast<CMVLinkProperty*>(cell);
   }
 
+  // Three owners of the built drawing and formula-taking cells of theirs,
+  // for the notes' tests to tell them of.
+  struct NotedOwners {
+    CMVSIOwner& a;
+    CMVSIOwner& b;
+    CMVSIOwner& c;
+    CMVLinkProperty* a1;
+    CMVLinkProperty* a2;
+    CMVLinkProperty* b1;
+    CMVLinkProperty* c1;
+    CMVLinkProperty* c2;
+  };
+  NotedOwners BuildNotedOwners() {
+    Build();
+    return {*from, *to, *connector, LinkCell(*from, 1), LinkCell(*from, 2), LinkCell(*to, 1),
+            LinkCell(*connector, 1), LinkCell(*connector, 2)};
+  }
+
   using Cells = std::vector<CMVProperty*>;
   static std::optional<Cells> NotedCells(const mv::FormulaNotes& notes, const CMVSIOwner& owner) {
     const auto noted = notes.Of(owner);
@@ -229,14 +247,7 @@ TEST_F(FormulaCellWatchTest, TheReaderOffersTheCellsListingFinds) {
 // set again after others noted cells is listed instead, one set again with
 // nothing noted in between goes on with its run, one never set has none.
 TEST_F(FormulaCellWatchTest, NotesAnswerInAnyOrder) {
-  Build();
-  CMVSIOwner& a = *from;
-  CMVSIOwner& b = *to;
-  CMVSIOwner& c = *connector;
-  CMVLinkProperty* a1 = LinkCell(a, 1);
-  CMVLinkProperty* a2 = LinkCell(a, 2);
-  CMVLinkProperty* b1 = LinkCell(b, 1);
-  CMVLinkProperty* c1 = LinkCell(c, 1);
+  const auto [a, b, c, a1, a2, b1, c1, c2] = BuildNotedOwners();
   const auto cells = NotedCells;
   mv::FormulaNotes notes;
   notes.SetOwner(&a);
@@ -263,15 +274,7 @@ TEST_F(FormulaCellWatchTest, NotesAnswerInAnyOrder) {
 // noted after comes in too; a listed owner's cells count up to the run that
 // made it listed.
 TEST_F(FormulaCellWatchTest, NotesTakenAfterALookUpCount) {
-  Build();
-  CMVSIOwner& a = *from;
-  CMVSIOwner& b = *to;
-  CMVSIOwner& c = *connector;
-  CMVLinkProperty* a1 = LinkCell(a, 1);
-  CMVLinkProperty* a2 = LinkCell(a, 2);
-  CMVLinkProperty* b1 = LinkCell(b, 1);
-  CMVLinkProperty* c1 = LinkCell(c, 1);
-  CMVLinkProperty* c2 = LinkCell(c, 2);
+  const auto [a, b, c, a1, a2, b1, c1, c2] = BuildNotedOwners();
   for (CMVLinkProperty* cell : {a1, a2, b1, c1, c2}) ASSERT_NE(cell, nullptr);
   const auto cells = NotedCells;
   mv::FormulaNotes notes;
