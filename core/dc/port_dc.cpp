@@ -240,6 +240,21 @@ bool CMVPortDC::Mapping::operator==(const Mapping& o) const {
          viewport.cx == o.viewport.cx && viewport.cy == o.viewport.cy;
 }
 
+bool CMVPortDC::FontRequest::Matches(const CMVFont& font, const std::u16string& fontFace) const {
+  return angle == font.m_angle && size == font.m_size && style == font.m_style && charSet == font.m_charSet &&
+         position == font.m_position && nonAntialiased == font.m_nonAntialiased && face == fontFace;
+}
+
+void CMVPortDC::FontRequest::Take(const CMVFont& font, const std::u16string& fontFace) {
+  face = fontFace;
+  angle = font.m_angle;
+  size = font.m_size;
+  style = font.m_style;
+  charSet = font.m_charSet;
+  position = font.m_position;
+  nonAntialiased = font.m_nonAntialiased;
+}
+
 const CMVPortDC::CachedFont& CMVPortDC::DeviceFont(HDC dc, const CMVFont& font) {
   static const std::u16string kNoFace;
   const MVFaceRecord* record = m_tables != nullptr && font.m_fontIndex != -2
@@ -247,18 +262,30 @@ const CMVPortDC::CachedFont& CMVPortDC::DeviceFont(HDC dc, const CMVFont& font) 
                                    : nullptr;
   const std::u16string& face =
       m_tables != nullptr && font.m_fontIndex != -2 ? (record ? record->name : kNoFace) : font.m_faceName;
-  const LOGFONTW lf = DeviceLogFont(font, face, 1.0);
   // Metrics are in logical units: only the scaling of the mapping counts.
   Mapping mapping;
   mapping.mode = GetMapMode(dc);
   GetWorldTransform(dc, &mapping.world);
   GetWindowExtEx(dc, &mapping.window);
   GetViewportExtEx(dc, &mapping.viewport);
-  for (const CachedFont& f : m_fonts) {
-    if (f.handle != nullptr && std::memcmp(&f.logFont, &lf, sizeof lf) == 0 && f.position == font.m_position &&
-        f.angle == font.m_angle && f.mapping == mapping)
-      return f;
+  // The same inputs make the same LOGFONT, and the cache holds one entry a
+  // key: the last entry found is the one the search would find.
+  if (m_lastFont < m_fonts.size()) {
+    const CachedFont& last = m_fonts[m_lastFont];
+    if (last.handle != nullptr && last.mapping == mapping && m_lastRequest.Matches(font, face)) return last;
   }
+  const LOGFONTW lf = DeviceLogFont(font, face, 1.0);
+  for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+    const CachedFont& f = m_fonts[i];
+    if (f.handle != nullptr && std::memcmp(&f.logFont, &lf, sizeof lf) == 0 && f.position == font.m_position &&
+        f.angle == font.m_angle && f.mapping == mapping) {
+      m_lastFont = i;
+      m_lastRequest.Take(font, face);
+      return f;
+    }
+  }
+  m_lastFont = m_nextFont;
+  m_lastRequest.Take(font, face);
   CachedFont& made = m_fonts[m_nextFont];
   m_nextFont = (m_nextFont + 1) % m_fonts.size();
   made = CachedFont{lf, font.m_position, font.m_angle, mapping, Owned(CreateFontIndirectW(&lf)), {}, {}};

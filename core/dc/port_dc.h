@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/dc/meta_dc.h"
@@ -197,6 +198,16 @@ class CMVPortDC : public CMVMetaDC {
     MVFontMetrics metrics;
     POINT offset{};
   };
+  // What the font last found was made from: the next text nearly always
+  // asks for the same one.
+  struct FontRequest {
+    std::u16string face;
+    double angle = 0;
+    std::int32_t size = 0;
+    std::uint8_t style = 0, charSet = 0, position = 0, nonAntialiased = 0;
+    bool Matches(const CMVFont& font, const std::u16string& fontFace) const;
+    void Take(const CMVFont& font, const std::u16string& fontFace);
+  };
   template <class Make>
   mv::DeviceHandle CachedHandle(const std::array<std::int64_t, 3>& key, Make make);
   const CachedFont& DeviceFont(HDC dc, const CMVFont& font);
@@ -205,6 +216,8 @@ class CMVPortDC : public CMVMetaDC {
   std::size_t m_nextObject = 0;    // the entry replaced next
   std::array<CachedFont, 4> m_fonts;
   std::size_t m_nextFont = 0;
+  std::size_t m_lastFont = SIZE_MAX;  // the entry of m_lastRequest, none yet
+  FontRequest m_lastRequest;
 };
 
 class CMVScreenDC : public CMVPortDC {

@@ -49,14 +49,15 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
     const __m128i away = _mm_subs_epu16(_mm_mullo_epi16(_mm_subs_epu16(dest, source), alpha), half);
     return _mm_sub_epi16(_mm_add_epi16(dest, divide(toward)), divide(away));
   };
-  // Four pixels a step: the uncovered keep their value, the fully covered
-  // take the colour.
+  // Four pixels a step: the uncovered keep their value, top byte included
+  // (the blend moves no channel of theirs, so only the opaque top byte of
+  // the covered needs masking), the fully covered take the colour.
   const __m128i opaque = _mm_set1_epi32(int(0xFF000000u)), colour = _mm_set1_epi32(int(src));
-  const auto settle = [&](__m128i blended, __m128i coverage, __m128i pixels) {
+  const auto settle = [&](__m128i blended, __m128i coverage) {
     const __m128i full = _mm_cmpeq_epi32(coverage, _mm_set1_epi32(255));
     const __m128i none = _mm_cmpeq_epi32(coverage, zero);
-    const __m128i out = _mm_or_si128(_mm_andnot_si128(full, blended), _mm_and_si128(full, colour));
-    return _mm_or_si128(_mm_andnot_si128(none, out), _mm_and_si128(none, pixels));
+    const __m128i out = _mm_or_si128(blended, _mm_andnot_si128(none, opaque));
+    return _mm_or_si128(_mm_andnot_si128(full, out), _mm_and_si128(full, colour));
   };
   const auto four = [&](std::uint32_t* at, std::uint32_t coverages) {
     const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -66,7 +67,7 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
     const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(doubled, doubled));
     const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(doubled, doubled));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                     settle(_mm_or_si128(_mm_packus_epi16(low, high), opaque), coverage, pixels));
+                     settle(_mm_packus_epi16(low, high), coverage));
   };
   // Two pixels the same way, for a row's last one or two: half the work of
   // a group of four.
@@ -77,7 +78,7 @@ inline void BlendCoverageRows(std::uint32_t* row, std::ptrdiff_t rowBytes, const
     const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);      // a0 a0 a1 a1
     const __m128i moved = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(doubled, doubled));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at),
-                     settle(_mm_or_si128(_mm_packus_epi16(moved, moved), opaque), coverage, pixels));
+                     settle(_mm_packus_epi16(moved, moved), coverage));
   };
 #endif
   for (int r = 0; r < rows;

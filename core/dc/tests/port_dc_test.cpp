@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dc/dc_internal.h"
@@ -305,6 +307,56 @@ TEST(CMVPortDC, FontSelectedAgainKeepsItsMetricsUnderItsMapping) {
     changed = changed || cached.ascent != plain.ascent || cached.descent != plain.descent;
   }
   EXPECT_TRUE(changed) << "no mapping tried changes the metrics";
+}
+
+// A font asked for right after another that differs in one thing only is
+// its own device font, the one a context that drew nothing before makes.
+TEST(CMVPortDC, FontAfterAnotherDifferingInOneThingIsItsOwn) {
+  BitmapDevice dev(100, 60);
+  const auto logFontOf = [&] {
+    LOGFONTW lf{};
+    EXPECT_NE(GetObjectW(GetCurrentObject(dev.dc(), OBJ_FONT), sizeof lf, &lf), 0);
+    return lf;
+  };
+  CMVFont base;
+  base.m_size = 30;
+  const std::pair<const char*, void (*)(CMVFont&)> changes[] = {
+      {"size", [](CMVFont& f) { f.m_size = 31; }},
+      {"bold", [](CMVFont& f) { f.m_style = 1; }},
+      {"underline", [](CMVFont& f) { f.m_style = 4; }},
+      {"charset", [](CMVFont& f) { f.m_charSet = 2; }},
+      {"no antialiasing", [](CMVFont& f) { f.m_nonAntialiased = 1; }},
+      {"face", [](CMVFont& f) { f.m_faceName = u"Courier New"; }},
+      {"angle", [](CMVFont& f) { f.m_angle = 0.5; }},
+      {"superscript", [](CMVFont& f) { f.m_position = 1; }},
+  };
+  for (const auto& [what, change] : changes) {
+    CMVFont other;
+    other.m_size = base.m_size;
+    change(other);
+    CMVPortDC fresh(nullptr, dev.dc());
+    fresh.SelectFont(&other);
+    const LOGFONTW want = logFontOf();
+    const MVFontMetrics wantMetrics = fresh.FontMetrics();
+    fresh.SelectFont(nullptr);
+
+    CMVPortDC dc(nullptr, dev.dc());
+    dc.SelectFont(&base);
+    const LOGFONTW first = logFontOf();
+    dc.SelectFont(nullptr);
+    dc.SelectFont(&other);
+    const LOGFONTW got = logFontOf();
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << what;
+    EXPECT_NE(std::memcmp(&got, &first, sizeof got), 0) << what;
+    EXPECT_EQ(dc.FontMetrics().ascent, wantMetrics.ascent) << what;
+    EXPECT_EQ(dc.FontMetrics().descent, wantMetrics.descent) << what;
+    dc.SelectFont(nullptr);
+    // And the first again, not the one just made.
+    dc.SelectFont(&base);
+    const LOGFONTW again = logFontOf();
+    EXPECT_EQ(std::memcmp(&again, &first, sizeof again), 0) << what;
+    dc.SelectFont(nullptr);
+  }
 }
 
 class Rotated : public mv::PointTransformer {
