@@ -129,7 +129,9 @@ void CVisioXmlSerializer::AssignCell(CMVSIOwner* owner, CMVProperty* cell, const
       case CellConversion::kText: cell->SetText(*text); break;
     }
     if (!m_styleLinks.empty()) m_styleLinks.erase(cell);
-    if (IsCheckedPlacement(number)) m_fileCells.try_emplace(cell);
+    // Written again (a cell at a checked cell's freed address), it is
+    // checked again.
+    if (IsCheckedPlacement(number)) m_fileCells[cell] = false;
   }
   // Cells without a link answer no formula and ignore SetValid.
   if (removeFormula && cell->HasFormula() && owner) static_cast<void>(owner->RemoveFormula(nullptr, cell, number));

@@ -191,7 +191,11 @@ void CVisioXmlSerializer::SwapCurrentShape(CMVPaint& from, CMVPaint& to) {
   for (int number : kCheckedPlacement) {
     CMVProperty* old = from.GetCell(number, 0, 0);
     CMVProperty* now = to.GetCell(number, 0, 0);
-    if (old && m_fileCells.erase(old) && now) m_fileCells.try_emplace(now);
+    const auto entry = old ? m_fileCells.find(old) : m_fileCells.end();
+    if (entry == m_fileCells.end()) continue;
+    const bool checked = entry->second;
+    m_fileCells.erase(entry);
+    if (now && !checked) m_fileCells[now] = false;
   }
 }
 

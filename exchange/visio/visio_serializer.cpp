@@ -1139,8 +1139,9 @@ void CVisioXmlSerializer::ShapeFinished() {
   // Every shape within a top-level shape has been checked by its end; what
   // is left names cells no later shape reads (and, kept, would grow with the
   // drawing and could name a later cell at a freed cell's address).
-  // Most shapes leave none, and a table kept empty is not made again.
-  if (m_shapeStack.empty() && !m_fileCells.empty()) m_fileCells.clear();
+  // Its room is kept for the next one, unless a large shape left it mostly
+  // unused.
+  if (m_shapeStack.empty() && !m_fileCells.empty()) m_fileCells.Recycle();
   m_currentShapeId = m_records.empty() ? -1 : m_records.back().id;
   SetShape(m_shapeStack.empty() ? nullptr : m_shapeStack.back());
 }
@@ -1148,14 +1149,19 @@ void CVisioXmlSerializer::ShapeFinished() {
 void CVisioXmlSerializer::VerifyPlacementFormulas(CMVPaint& shape) {
   // The reader writes few formulas of its own; one that no longer gives the
   // value read from the file goes, and the file's value stays.
+  if (m_fileCells.empty()) return;
   for (int number : std::span(kCheckedPlacement).subspan(shape.IsOneDimensional() ? 0 : 4)) {
-    // No file value left to check (a connector past its ends): the other
-    // cells need not be looked up.
-    if (m_fileCells.empty()) return;
-    CMVProperty* cell = shape.GetCell(number, 0, 0);
-    // Only values of the file are checked: a cell the file left alone keeps
-    // the formula it was made with (a connector's pin follows its ends).
-    if (cell && m_fileCells.erase(cell)) VerifyCellFormula(shape, *cell, number);
+    // No drawn class answers these numbers but with its own placement
+    // cells, so the lookup through every class's cells is spared.
+    CMVProperty* cell = shape.PlacementCell(number);
+    // Only values of the file are checked, each once: a cell the file left
+    // alone keeps the formula it was made with (a connector's pin follows
+    // its ends). Checked cells are marked, not erased: the table is emptied
+    // when the top-level shape ends.
+    auto entry = cell ? m_fileCells.find(cell) : m_fileCells.end();
+    if (entry == m_fileCells.end() || entry->second) continue;
+    entry->second = true;
+    VerifyCellFormula(shape, *cell, number);
   }
 }
 

@@ -502,7 +502,7 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   int m_currentShapeId = -1;                     // Visio ID of the innermost shape
   int m_layerOffset = 1;                         // document layer index of the current page's layer 0
   // Placement cells that took a value of the file, until their top-level
-  // shape ends: the ones VerifyPlacementFormulas checks.
+  // shape ends: the ones VerifyPlacementFormulas checks, true once checked.
   mv::PointerMap<const CMVProperty*, bool> m_fileCells;
   std::optional<VisioRowKind> m_rowKind;         // kind of the row element being started
   static constexpr std::size_t kItemWays = 4;

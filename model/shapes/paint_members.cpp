@@ -137,7 +137,10 @@ bool SetKeptFrameCode(const KeptSharedCodes& kept, CMVPlaceObject& text, CMVSIOw
   CMVPaint* shape = text.GetOwner() != nullptr ? text.GetOwner()->AsPaint() : nullptr;
   const bool ownerIsShape = shape != nullptr && shape->AsSIOwner() == owner;
   for (const ParentTerm& term : terms) {
-    CMVProperty* source = owner->GetCell(term.number, 0, 0);
+    // A drawn object answers the placement numbers with its own cells.
+    const bool placement = term.number >= 1 && term.number <= CMVPlaceObject::kLastPlacementNumber;
+    CMVProperty* source =
+        ownerIsShape && placement ? shape->PlacementCell(term.number) : owner->GetCell(term.number, 0, 0);
     if (source == nullptr) return false;
     const bool forwarded = ownerIsShape && mv::GetPropertyInfo(term.number).owner != mv::CellOwner::kStyle &&
                            !text.AnswersWithOwnCell(term.number);

@@ -54,7 +54,7 @@ CMVPlaceObject::CMVPlaceObject(CMVPaintOwner* owner, const MVDPoint& pin, double
 // ---------------------------------------------------------------------------
 // Cells
 
-CMVProperty* CMVPlaceObject::GetSingleCell(int number) {
+CMVProperty* CMVPlaceObject::PlacementCell(int number) {
   CMVPlacement& p = m_placement;
   switch (number) {
     case 1: return &p.width;
@@ -70,6 +70,13 @@ CMVProperty* CMVPlaceObject::GetSingleCell(int number) {
     case 11: return p.ends ? &p.ends->beginY : nullptr;
     case 12: return p.ends ? &p.ends->endX : nullptr;
     case 13: return p.ends ? &p.ends->endY : nullptr;
+    default: return nullptr;
+  }
+}
+
+CMVProperty* CMVPlaceObject::GetSingleCell(int number) {
+  if (number >= 1 && number <= kLastPlacementNumber) return PlacementCell(number);
+  switch (number) {
     case kEventMove: return &m_events.move;
     case kEventResize: return &EventResizeCell();
     case kEventDblClick: return &EventDblClickCell();

@@ -274,6 +274,12 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   CMVDoubleProp& LocPinYCell() { return m_placement.locPinY; }
   CMVEndPointCells* GetEndPointCells() { return m_placement.ends.get(); }
   const CMVEndPointCells* GetEndPointCells() const { return m_placement.ends.get(); }
+  // The object's own placement cells by number (1-13), as this class's
+  // GetSingleCell answers them (a text block answers its shape's instead);
+  // null for the ends (10-13) of an object without them and for any other
+  // number.
+  static constexpr int kLastPlacementNumber = 13;
+  CMVProperty* PlacementCell(int number);
   CMVEventProp& EventMoveCell() { return m_events.move; }
   // EventResize and EventDblClick, made on first use.
   CMVEventProp& EventResizeCell() { return m_events.EditRare().resize; }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "formula/formula_evaluator.h"
 #include "model/connectors/connector.h"
 #include "model/connectors/mv_group.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_page.h"
 #include "model/geometry/mv_shape.h"
@@ -221,6 +223,43 @@ TEST_F(VisioForeignTest, EmbeddedObjectsLoadTheirItem) {
   EXPECT_TRUE(object->GetItem()->HasPicture());
   EXPECT_EQ(object->GetDoubleClick(), 5);
   EXPECT_NEAR(CellOf(object, 1), 508, 1e-9);
+}
+
+// The reader checks the file's placement values through each object's own
+// placement cells: every kind it makes must answer those numbers with them.
+TEST_F(VisioForeignTest, EveryKindReadAnswersPlacementNumbersWithItsOwnCells) {
+  const std::string group =
+      "<Shape ID='5' Type='Group'><XForm><PinX>5</PinX><PinY>2</PinY><Width>2</Width><Height>1</Height></XForm>"
+      "<Shapes><Shape ID='6' Type='Shape'><XForm><PinX>0.5</PinX><PinY>0.75</PinY><Width>1</Width>"
+      "<Height>0.5</Height></XForm><Text>in</Text></Shape></Shapes></Shape>";
+  const std::string lines =
+      "<Shape ID='7' Type='Shape' NameU='Dynamic connector'><XForm1D><BeginX>1</BeginX><BeginY>1</BeginY>"
+      "<EndX>2</EndX><EndY>4</EndY></XForm1D></Shape>"
+      "<Shape ID='8' Type='Shape'><XForm1D><BeginX>6</BeginX><BeginY>6</BeginY><EndX>8</EndX><EndY>7</EndY>"
+      "</XForm1D><Geom><MoveTo IX='1'><X>0</X><Y>0</Y></MoveTo><LineTo IX='2'><X F='Width'>3</X><Y>0</Y></LineTo>"
+      "</Geom></Shape>";
+  Read(PageOf(ForeignShapeXml("ForeignType='Bitmap' CompressionType='PNG'", Base64Of(ImageBytes("PNG"))) +
+              ForeignShapeXml("ForeignType='EnhMetaFile'", Base64Of(EmfBytes()), 2) +
+              ForeignShapeXml("ForeignType='Object' ObjectType='32768'", Base64Of(ItemBytes(u"Sheet.8", {1})), 3) +
+              group + lines));
+  std::set<std::int32_t> kinds;
+  std::function<void(CMVPaint&)> check = [&](CMVPaint& paint) {
+    kinds.insert(paint.GetTypeCode());
+    for (int number = 1; number <= CMVPlaceObject::kLastPlacementNumber; ++number) {
+      EXPECT_EQ(paint.GetCell(number, 0, 0), paint.PlacementCell(number))
+          << "kind " << paint.GetTypeCode() << " number " << number;
+      if (number >= 10) {
+        EXPECT_EQ(paint.PlacementCell(number) != nullptr, paint.IsOneDimensional()) << number;
+      }
+    }
+    EXPECT_EQ(paint.PlacementCell(CMVPlaceObject::kLastPlacementNumber + 1), nullptr);
+    if (CMVGroup* members = paint.AsGroup())
+      for (int i = 0; i < members->GetPaintCount(); ++i) check(*members->GetPaintAt(i));
+  };
+  for (int i = 0; i < doc.GetPageAt(0)->GetPaintCount(); ++i) check(*Top(i));
+  EXPECT_EQ(kinds, (std::set<std::int32_t>{CMVRasterPicture::kTypeCode, CMVMFPicture::kTypeCode,
+                                           CMVOlePaint::kTypeCode, CMVGroup::kTypeCode, CMVShape::kTypeCode,
+                                           CMVSmartConnector::kTypeCode}));
 }
 
 TEST_F(VisioForeignTest, DataThatDoesNotLoadLeavesTheShapeWithItsKindAsText) {
