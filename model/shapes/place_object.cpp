@@ -54,7 +54,7 @@ CMVPlaceObject::CMVPlaceObject(CMVPaintOwner* owner, const MVDPoint& pin, double
 // ---------------------------------------------------------------------------
 // Cells
 
-CMVProperty* CMVPlaceObject::PlacementCell(int number) {
+CMVProperty* CMVPlaceObject::GetSingleCell(int number) {
   CMVPlacement& p = m_placement;
   switch (number) {
     case 1: return &p.width;
@@ -70,13 +70,6 @@ CMVProperty* CMVPlaceObject::PlacementCell(int number) {
     case 11: return p.ends ? &p.ends->beginY : nullptr;
     case 12: return p.ends ? &p.ends->endX : nullptr;
     case 13: return p.ends ? &p.ends->endY : nullptr;
-    default: return nullptr;
-  }
-}
-
-CMVProperty* CMVPlaceObject::GetSingleCell(int number) {
-  if (number >= 1 && number <= kLastPlacementNumber) return PlacementCell(number);
-  switch (number) {
     case kEventMove: return &m_events.move;
     case kEventResize: return &EventResizeCell();
     case kEventDblClick: return &EventDblClickCell();
@@ -86,6 +79,13 @@ CMVProperty* CMVPlaceObject::GetSingleCell(int number) {
     case 132: return &GetConnectCells().typeEnd;
     default: return CMVCommonObj::GetSingleCell(number);
   }
+}
+
+// This class's answer, called without the virtual dispatch; GetSingleCell
+// keeps the numbers in its one switch, as every drawn object's lookup
+// passes there.
+CMVProperty* CMVPlaceObject::PlacementCell(int number) {
+  return number >= 1 && number <= kLastPlacementNumber ? CMVPlaceObject::GetSingleCell(number) : nullptr;
 }
 
 const CMVProperty* CMVPlaceObject::UnmadeCell(int number) {
