@@ -236,10 +236,11 @@ bool CMVShape::IsGeometryCell(const CMVProperty* cell) const {
 }
 
 bool CMVShape::OnCellChanged(CMVProperty* cell) {
-  // A moved shape's pins, most of what comes here, are the placed object's
-  // alone: the bases between would only hand them on.
+  // A moved shape's pins and move event and a moved line's ends and glue
+  // cells, most of what comes here, are the placed object's alone: the
+  // bases between would only hand them on.
   const CMVPlacement& p = Placement();
-  if (cell == &p.pinX || cell == &p.pinY) return CMVPlaceObject::OnCellChanged(cell);
+  if (cell == &p.pinX || cell == &p.pinY || IsEndGlueOrEventCell(cell)) return CMVPlaceObject::OnCellChanged(cell);
   if (cell != nullptr && cell->IsAuxiliary() && IsGeometryCell(cell)) {
     // The rows must be flattened again and the bounds follow.
     m_changeFlags |= kSizeChanged | kBoundsStale;
