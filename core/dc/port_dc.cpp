@@ -240,19 +240,17 @@ bool CMVPortDC::Mapping::operator==(const Mapping& o) const {
          viewport.cx == o.viewport.cx && viewport.cy == o.viewport.cy;
 }
 
+CMVPortDC::FontRequest::Key CMVPortDC::FontRequest::KeyOf(const CMVFont& font) {
+  return {font.m_angle, font.m_size, font.m_style, font.m_charSet, font.m_position, font.m_nonAntialiased};
+}
+
 bool CMVPortDC::FontRequest::Matches(const CMVFont& font, const std::u16string& fontFace) const {
-  return angle == font.m_angle && size == font.m_size && style == font.m_style && charSet == font.m_charSet &&
-         position == font.m_position && nonAntialiased == font.m_nonAntialiased && face == fontFace;
+  return key == KeyOf(font) && face == fontFace;
 }
 
 void CMVPortDC::FontRequest::Take(const CMVFont& font, const std::u16string& fontFace) {
   face = fontFace;
-  angle = font.m_angle;
-  size = font.m_size;
-  style = font.m_style;
-  charSet = font.m_charSet;
-  position = font.m_position;
-  nonAntialiased = font.m_nonAntialiased;
+  key = KeyOf(font);
 }
 
 const CMVPortDC::CachedFont& CMVPortDC::DeviceFont(HDC dc, const CMVFont& font) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/dc/meta_dc.h"
@@ -201,10 +202,11 @@ class CMVPortDC : public CMVMetaDC {
   // What the font last found was made from: the next text nearly always
   // asks for the same one.
   struct FontRequest {
+    // Angle, size, style, character set, position, no antialiasing.
+    using Key = std::tuple<double, std::int32_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t>;
+    static Key KeyOf(const CMVFont& font);
     std::u16string face;
-    double angle = 0;
-    std::int32_t size = 0;
-    std::uint8_t style = 0, charSet = 0, position = 0, nonAntialiased = 0;
+    Key key{};
     bool Matches(const CMVFont& font, const std::u16string& fontFace) const;
     void Take(const CMVFont& font, const std::u16string& fontFace);
   };
