@@ -66,7 +66,9 @@ void CMVLinkProperty::ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFla
 void CMVLinkProperty::SetLink(std::uintptr_t target, std::uintptr_t linkFlags) {
   const std::uintptr_t old = m_link;
   m_link = target | (m_link & kInEvaluation) | linkFlags;
-  FreeLink(old);
+  // A cell without a formula, as each cell read is until it reads its own,
+  // owns nothing to free.
+  if ((old & ~kTagBits) != 0) FreeLink(old);
 }
 
 void CMVLinkProperty::FreeLink(std::uintptr_t link) {
