@@ -66,7 +66,9 @@ void CMVLinkProperty::ReplaceFormula(CMVFormula* formula, std::uintptr_t linkFla
 void CMVLinkProperty::SetLink(std::uintptr_t target, std::uintptr_t linkFlags) {
   const std::uintptr_t old = m_link;
   m_link = target | (m_link & kInEvaluation) | linkFlags;
-  FreeLink(old);
+  // A cell without a formula, as each cell read is until it reads its own,
+  // owns nothing to free.
+  if ((old & ~kTagBits) != 0) FreeLink(old);
 }
 
 void CMVLinkProperty::FreeLink(std::uintptr_t link) {
@@ -366,17 +368,19 @@ mv::Status CMVLinkProperty::ReadStoredFormula(mv::ObjectStream& ar) {
   // Bytes of code read before whose identifier form is interned: the cell
   // holds that code as read, unbound (kUnbound kept), where a formula of its
   // own would be made only to be given up when binding shares it.
+  // The auxiliary mark goes into the flags taken as SetAuxiliary would put
+  // it there, without its call through the cell's table.
   CMVSIOwner* owner = ar.WatchedOwner();
   if (const CMVSharedCode* code = owner != nullptr ? ar.RepeatedCode(head.flags, head.count) : nullptr) {
-    SetLink(SharedLink(*code, *owner, head.flags, nullptr), 0);
-    if (auxiliary) SetAuxiliary();
+    const auto flags = static_cast<std::uint8_t>(auxiliary ? head.flags | CMVFormula::kAuxiliary : head.flags);
+    SetLink(SharedLink(*code, *owner, flags, nullptr), 0);
     ar.NoteFormula(*this);
     return ar.Check();
   }
   const std::size_t from = ar.In().Offset();
   CMVFormula& formula = EnsureLinkState(static_cast<std::size_t>(head.count));
   if (ar.RepeatedItems(head.flags, head.count, formula)) {
-    if (auxiliary) SetAuxiliary();
+    if (auxiliary) formula.SetFlag(CMVFormula::kAuxiliary);
     ar.NoteFormula(*this);
     return ar.Check();
   }

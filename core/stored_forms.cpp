@@ -309,19 +309,11 @@ bool HasValidConditionals(std::span<const MVFormulaItem> items) {
 
 }  // namespace
 
-Status ReadFormulaHead(ObjectStream& ar, StoredFormulaHead& head) {
+Status ReadFormulaHeadApart(ObjectStream& ar, StoredFormulaHead& head) {
   LeReader& in = ar.In();
-  // Both fields from one check for room where the bytes are at hand: every
-  // formula of a drawing begins so.
-  if (const std::uint8_t* p = in.Peek(5)) {
-    head.flags = p[0];
-    head.count = static_cast<std::int32_t>(LoadLe32(p + 1));
-    in.Skip(5);
-  } else {
-    head.flags = in.U8();
-    head.count = in.I32();
-    if (!in.Ok()) return ar.Check();
-  }
+  head.flags = in.U8();
+  head.count = in.I32();
+  if (!in.Ok()) return ar.Check();
   if (!RoomForItems(ar, head.count)) {
     return in.Fail("formula item count " + std::to_string(head.count) + " past the end of the data");
   }

@@ -62,7 +62,25 @@ struct StoredFormulaHead {
   std::int32_t count = 0;
 };
 // Fails when the head is cut short or the bytes left cannot hold its items.
-Status ReadFormulaHead(ObjectStream& ar, StoredFormulaHead& head);
+// In line where the head's five bytes are at hand and the bytes left can
+// hold its items, as for nearly every formula of a drawing: the call and
+// its returned status cost more than the head. ReadFormulaHeadApart reads
+// any other head.
+Status ReadFormulaHeadApart(ObjectStream& ar, StoredFormulaHead& head);
+inline Status ReadFormulaHead(ObjectStream& ar, StoredFormulaHead& head) {
+  LeReader& in = ar.In();
+  if (const std::uint8_t* p = in.Peek(5)) {
+    const auto count = static_cast<std::int32_t>(LoadLe32(p + 1));
+    const std::uint64_t minItemSize = ar.Version() >= kFormatVersionCompactItems ? 1 : 4;
+    if (count >= 0 && static_cast<std::uint64_t>(count) * minItemSize <= in.Remaining() - 5) {
+      head.flags = p[0];
+      head.count = count;
+      in.Skip(5);
+      return Status::Ok();
+    }
+  }
+  return ReadFormulaHeadApart(ar, head);
+}
 // Reads the items of a head ReadFormulaHead read, as ReadFormula does.
 Status ReadFormulaItems(ObjectStream& ar, const StoredFormulaHead& head, CMVFormula& formula);
 

@@ -1,6 +1,7 @@
 #include "fileformat/binary/stored_shared_codes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -67,15 +68,30 @@ std::int32_t LeInt32(std::span<const std::uint8_t> bytes, std::size_t at) {
                                    std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24);
 }
 
-// Whether `next` holds the bytes of `form` but for its integer fields.
+// Whether `next` holds `bytes` wherever `mask` is 0xFF: a form's bytes but
+// for its integer fields, where the mask is 0. Eight bytes at a time and
+// one test at the end: the runs between fields, compared a call each, cost
+// more than the comparing at a connector's every glue formula.
 bool SameButFields(std::span<const std::uint8_t> next, const std::vector<std::uint8_t>& bytes,
-                   const std::vector<StoredIntField>& fields) {
+                   const std::vector<std::uint8_t>& mask) {
+  const auto differ = [&](std::size_t at) {
+    std::uint64_t a = 0, b = 0, m = 0;
+    std::memcpy(&a, next.data() + at, 8);
+    std::memcpy(&b, bytes.data() + at, 8);
+    std::memcpy(&m, mask.data() + at, 8);
+    return (a ^ b) & m;
+  };
+  const std::size_t size = bytes.size();
+  std::uint64_t differs = 0;
   std::size_t at = 0;
-  for (const StoredIntField& field : fields) {
-    if (!std::equal(next.begin() + at, next.begin() + field.offset, bytes.begin() + at)) return false;
-    at = field.offset + 4;
+  for (; at + 8 <= size; at += 8) differs |= differ(at);
+  // The rest as the last eight bytes, over some compared already.
+  if (at < size && size >= 8) {
+    differs |= differ(size - 8);
+    at = size;
   }
-  return std::equal(next.begin() + at, next.end(), bytes.begin() + at);
+  for (; at < size; ++at) differs |= static_cast<std::uint64_t>((next[at] ^ bytes[at]) & mask[at]);
+  return differs == 0;
 }
 
 // The next `size` bytes of `in`, passed over, when `matches` accepts them;
@@ -308,7 +324,7 @@ bool StoredSharedCodes::RepeatedItems(LeReader& in, std::int32_t version, std::u
     if (found == m_itemsForms.end()) return false;
     met = FirstMatch(found->second, [&in, &next](const ItemsForm& form) {
       const std::uint8_t* taken = TakeMatching(in, form.bytes.size(), [&form](std::span<const std::uint8_t> bytes) {
-        return SameButFields(bytes, form.bytes, form.fields);
+        return SameButFields(bytes, form.bytes, form.mask);
       });
       if (taken != nullptr) next = std::span<const std::uint8_t>(taken, form.bytes.size());
       return taken != nullptr;
@@ -367,6 +383,8 @@ StoredSharedCodes::HeadForms<StoredSharedCodes::ItemsForm>* StoredSharedCodes::K
   const std::span<const std::uint8_t> bytes = in.Bytes(end - from);
   ItemsForm& form = forms.emplace_back();
   form.bytes.assign(bytes.begin(), bytes.end());
+  form.mask.assign(bytes.size(), 0xFF);
+  for (const StoredIntField& field : fields) std::fill_n(form.mask.begin() + field.offset, 4, 0);
   form.fields = std::move(fields);
   form.items.Items() = formula.Items();
   return &head;

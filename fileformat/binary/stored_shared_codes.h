@@ -213,6 +213,7 @@ class StoredSharedCodes {
   struct ItemsForm {
     std::vector<std::uint8_t> bytes;
     std::vector<StoredIntField> fields;
+    std::vector<std::uint8_t> mask;  // 0xFF for each byte but the fields', which are 0
     CMVFormula items;
     std::size_t next = 0;  // as StoredForm::next
   };

@@ -443,6 +443,31 @@ TEST(StoredSharedCodesItemsTest, BytesRepeatingAFormulaButForItsIntegersReadAsDe
     EXPECT_EQ(repeated.GetFlags(), decoded.GetFlags());
     EXPECT_TRUE(mv::SameCode(repeated.Items(), decoded.Items()));
   }
+  {
+    // One byte changed anywhere but in the integer fields refuses the form,
+    // first or last, in whatever word of it; in a field it is the formula's
+    // own integer.
+    const std::vector<std::uint8_t> same = bytesOf(glue(5, 0.5), kVersion);
+    constexpr std::size_t kHeadSize = 5;
+    std::vector<mv::StoredIntField> fields;
+    ASSERT_EQ(mv::StoredItemsLayout(glue(5, 0.5).Items(), kVersion, fields), same.size() - kHeadSize);
+    ASSERT_GT((same.size() - kHeadSize) % 8, 0u) << "the form should end in a part word";
+    for (std::size_t at = kHeadSize; at < same.size(); ++at) {
+      SCOPED_TRACE(at);
+      const std::size_t offset = at - kHeadSize;
+      const bool inField = std::any_of(fields.begin(), fields.end(), [offset](const mv::StoredIntField& field) {
+        return offset >= field.offset && offset < field.offset + 4;
+      });
+      std::vector<std::uint8_t> changed = same;
+      changed[at] ^= 0x10;
+      mv::LeReader in(changed);
+      mv::ObjectStream ar(in, kVersion);
+      mv::StoredFormulaHead head;
+      ASSERT_TRUE(mv::ReadFormulaHead(ar, head).ok());
+      CMVFormula repeated;
+      EXPECT_EQ(codes.RepeatedItems(in, kVersion, head.flags, head.count, repeated), inField);
+    }
+  }
 
   // Items whose bytes the reader cannot bring in (the file cut short under
   // it) are not taken: the reader fails, and nothing is read past the bytes
