@@ -1291,6 +1291,14 @@ void CVisioXmlSerializer::AssignCells(CMVSIOwner* owner, std::initializer_list<s
       AssignCell(owner, owner->GetCell(number, row, 0), text, number, removeFormula);
 }
 
+void CVisioXmlSerializer::AssignPlacementCells(CMVPaint& shape, std::initializer_list<std::pair<const char*, int>> cells) {
+  // Every kind the reader makes answers these numbers with its own
+  // placement cells: the lookup through each class's cells is spared
+  // (three of five cells a drawing's shapes give).
+  for (const auto& [element, number] : cells)
+    if (const std::u16string* text = CellText(element)) AssignCell(&shape, shape.PlacementCell(number), text, number, true);
+}
+
 void CVisioXmlSerializer::EndXForm() {
   CMVPaint* shape = GetShape();
   if (!shape) return PlaceGuide();
@@ -1300,9 +1308,9 @@ void CVisioXmlSerializer::EndXForm() {
     record.widthWaits = record.widthWaits && !CellText("Width");
     record.heightWaits = record.heightWaits && !CellText("Height");
   }
-  AssignCells(shape, {{"Width", 1}, {"Height", 2}, {"Angle", 3}, {"LocPinX", 8}, {"LocPinY", 9}, {"FlipX", 6},
-                      {"FlipY", 7}, {"PinX", 4}, {"PinY", 5}, {"ResizeMode", 72}},
-              true);
+  AssignPlacementCells(*shape, {{"Width", 1}, {"Height", 2}, {"Angle", 3}, {"LocPinX", 8}, {"LocPinY", 9},
+                                {"FlipX", 6}, {"FlipY", 7}, {"PinX", 4}, {"PinY", 5}});
+  AssignCells(shape, {{"ResizeMode", 72}}, true);
   if (shape->AsGroup()) {
     if (CMVPaint* inner = GetCellOwner(false); inner && inner != shape) {
       const std::pair<int, int> kCopies[] = {{1, 1}, {2, 2}, {4, 8}, {8, 8}, {5, 9}, {9, 9}};
@@ -1319,7 +1327,7 @@ void CVisioXmlSerializer::EndXForm1D() {
   CMVPaint* shape = GetShape();
   if (!shape) return;
   if (!shape->IsOneDimensional()) shape->MakeOneDimensional(nullptr);
-  AssignCells(shape, {{"BeginX", 10}, {"BeginY", 11}, {"EndX", 12}, {"EndY", 13}}, true);
+  AssignPlacementCells(*shape, {{"BeginX", 10}, {"BeginY", 11}, {"EndX", 12}, {"EndY", 13}});
   // The size formulas would go here: those still waiting are not made.
   if (!m_records.empty() && m_records.back().unsized == shape) {
     VisioShapeRecord& record = m_records.back();

@@ -378,6 +378,9 @@ class CVisioXmlSerializer : public CMVXmlSerializer {
   // current element to `owner`.
   void AssignCells(CMVSIOwner* owner, std::initializer_list<std::pair<const char*, int>> cells, bool removeFormula,
                    int row = 0);
+  // The same for placement numbers (1-13) of `shape`, through its own
+  // placement cells.
+  void AssignPlacementCells(CMVPaint& shape, std::initializer_list<std::pair<const char*, int>> cells);
   void AssignStyleOrShapeCells(std::initializer_list<std::pair<const char*, int>> cells, bool removeFormula);
   // Maps the stored value of a cell through a code table.
   void MapCode(CMVProperty* cell, const int* table, int count, int fallback);

@@ -57,8 +57,13 @@ struct GlueCode : mv::FormulaCode {
     // are noted already.
     if (object == m_placed) return;
     m_placed = object;
+    // A drawn object answers these numbers with its own placement cells (a
+    // text block with its shape's): the lookup through each class's cells
+    // is spared for the box and the connector every glue formula reads.
+    CMVPlaceObject* placed = object->AsPlaceObject();
+    const bool own = placed != nullptr && placed->AsText() == nullptr;
     for (int n : {4, 5, 3, 8, 9, 6, 7}) {
-      if (CMVProperty* cell = object->GetCell(n, 0, 0)) NoteRead(cell, object);
+      if (CMVProperty* cell = own ? placed->PlacementCell(n) : object->GetCell(n, 0, 0)) NoteRead(cell, object);
     }
   }
   // An object function over `object` and what it reads besides its

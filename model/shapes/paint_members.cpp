@@ -3,9 +3,11 @@
 // the object's own text block "Width*k", read from the object itself), with
 // constants chosen so that each formula gives the member's current value,
 // and the ResizeBehaviour cell that decides whether sizes follow the owner.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -284,7 +286,13 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
   const auto drop = [&] { (void)member.DropFormula(nullptr, cell, number); };
   std::u16string text;
   // Formulas of the owner's cells alone are made without the compiler.
-  std::vector<ParentTerm> terms;
+  // At most two terms, held in place: every text block made asks for four.
+  ParentTerm store[2];
+  std::span<const ParentTerm> terms;
+  const auto setTerms = [&](std::initializer_list<ParentTerm> list) {
+    std::copy(list.begin(), list.end(), store);
+    terms = {store, list.size()};
+  };
   bool hyp = false;
   const int placement = PlacementNumberOf(number);
   switch (placement) {
@@ -297,7 +305,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       double kx = 1, ky = 0;
       if (W != 0) kx = std::fabs(w * std::cos(theta) / W); else if (afterEdit) return drop();
       if (H != 0) ky = std::fabs(w * std::sin(theta) / H);
-      terms = {{1, kx}, {2, ky}};
+      setTerms({{1, kx}, {2, ky}});
       hyp = true;
       break;
     }
@@ -306,7 +314,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
       double kx = 0, ky = 1;
       if (W != 0) kx = std::fabs(h * std::sin(theta) / W);
       if (H != 0) ky = std::fabs(h * std::cos(theta) / H); else if (afterEdit) return drop();
-      terms = {{1, kx}, {2, ky}};
+      setTerms({{1, kx}, {2, ky}});
       hyp = true;
       break;
     }
@@ -321,7 +329,7 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
         break;
       }
       if (W == 0 && afterEdit) return drop();
-      terms = {{1, W == 0 ? 0.5 : cell->GetDouble() / W}};
+      setTerms({{1, W == 0 ? 0.5 : cell->GetDouble() / W}});
       break;
     case 5:
     case 11:
@@ -331,12 +339,12 @@ void CMVPaint::WriteChildFormula(CMVPlaceObject& member, CMVProperty* cell, int 
         break;
       }
       if (H == 0 && afterEdit) return drop();
-      terms = {{2, H == 0 ? 0.5 : cell->GetDouble() / H}};
+      setTerms({{2, H == 0 ? 0.5 : cell->GetDouble() / H}});
       break;
     case 126:
       // A text block moves with its shape and runs no action of its own:
       // its move event follows nothing.
-      if (scope == OwnerScope::kParent) terms = {{126, std::nullopt}};
+      if (scope == OwnerScope::kParent) setTerms({{126, std::nullopt}});
       break;
     default:
       break;

@@ -225,7 +225,7 @@ TEST_F(VisioForeignTest, EmbeddedObjectsLoadTheirItem) {
   EXPECT_NEAR(CellOf(object, 1), 508, 1e-9);
 }
 
-// The reader checks the file's placement values through each object's own
+// The reader assigns and checks the file's placement values through each object's own
 // placement cells: every kind it makes must answer those numbers with them.
 TEST_F(VisioForeignTest, EveryKindReadAnswersPlacementNumbersWithItsOwnCells) {
   const std::string group =
