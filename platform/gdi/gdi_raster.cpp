@@ -390,23 +390,37 @@ class RasterDevice final : public Device {
     if ((!drawOn && !(drawOff && period > 0)) || st.rop2 == R2_NOP) return true;
     AxisPainters painters{m_t, drawOn ? paint : gapPaint, period > 0 && drawOff && drawOn ? &gapPaint : nullptr,
                           st.rop2};
+    // Each line's pixels lie in the box of all the ends.
+    RECT all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const std::array<int, 4>& end : ends) {
+      all.left = std::min({all.left, LONG(end[0]), LONG(end[2])});
+      all.top = std::min({all.top, LONG(end[1]), LONG(end[3])});
+      all.right = std::max({all.right, LONG(end[0]) + 1, LONG(end[2]) + 1});
+      all.bottom = std::max({all.bottom, LONG(end[1]) + 1, LONG(end[3]) + 1});
+    }
     AxisClip clip;
     if (st.clip != nullptr) {
       clip.region = st.clip;
       clip.extent = st.clip->Box();
-      // Each line's pixels lie in the box of all the ends: when the clip
-      // holds that box, no line needs testing against it. A lone line (a
-      // grid line) is tested alone, after what lies past the clip's extent.
-      if (ends.size() > 1) {
-        RECT all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        for (const std::array<int, 4>& end : ends) {
-          all.left = std::min({all.left, LONG(end[0]), LONG(end[2])});
-          all.top = std::min({all.top, LONG(end[1]), LONG(end[3])});
-          all.right = std::max({all.right, LONG(end[0]) + 1, LONG(end[2]) + 1});
-          all.bottom = std::max({all.bottom, LONG(end[1]) + 1, LONG(end[3]) + 1});
-        }
-        clip.holdsAll = st.clip->Overlap(all) == PIXMAN_REGION_IN;
+      // When the clip holds the box, no line needs testing against it. A
+      // lone line (a grid line) is tested alone, after what lies past the
+      // clip's extent.
+      if (ends.size() > 1) clip.holdsAll = st.clip->Overlap(all) == PIXMAN_REGION_IN;
+    }
+    // Lines wholly inside the bitmap and the clip (the frames of a
+    // selection on the screen) are cut by neither: each runs from its start
+    // up to its end.
+    if (all.left >= 0 && all.top >= 0 && all.right <= m_t.width && all.bottom <= m_t.height &&
+        (clip.region == nullptr || clip.holdsAll)) {
+      for (const std::array<int, 4>& end : ends) {
+        const bool vertical = end[0] == end[2];
+        const int start = vertical ? end[1] : end[0], stop = vertical ? end[3] : end[2];
+        if (start == stop) continue;
+        const int lo = start < stop ? start : stop + 1, hi = start < stop ? stop : start + 1;
+        PaintAxisRun(vertical, vertical ? end[0] : end[1], lo, hi, start, stop > start ? 1 : -1, 0, nullptr, pattern,
+                     drawOn, painters);
       }
+      return true;
     }
     for (const std::array<int, 4>& end : ends) StrokeAxisSegment(end, pattern, drawOn, painters, clip);
     return true;
@@ -479,8 +493,6 @@ class RasterDevice final : public Device {
   // axis; `drawOn` when the pattern's drawn places are painted.
   void StrokeAxisSegment(const std::array<int, 4>& ends, const AxisPattern& pattern, bool drawOn,
                          AxisPainters& painters, const AxisClip& axisClip) {
-    const std::array<bool, kMaxPeriod>& drawnAt = pattern.drawnAt;
-    const int period = pattern.period;
     int x0 = ends[0], y0 = ends[1], x1 = ends[2], y1 = ends[3];
     long long skipped = 0;
     bool endClipped = false;
@@ -513,6 +525,16 @@ class RasterDevice final : public Device {
                                  axisClip.region->Overlap(box) != PIXMAN_REGION_IN
                              ? axisClip.region
                              : nullptr;
+    PaintAxisRun(vertical, across, lo, hi, start, direction, skipped, clip, pattern, drawOn, painters);
+  }
+
+  // The pixels [lo, hi) of a line of StrokeAxisLine along the row or column
+  // `across`, walked from `start` by `direction` after `skipped` steps cut
+  // off before it; those outside `clip`, when given, are left.
+  void PaintAxisRun(bool vertical, int across, int lo, int hi, long long start, int direction, long long skipped,
+                    const Region* clip, const AxisPattern& pattern, bool drawOn, AxisPainters& painters) {
+    const std::array<bool, kMaxPeriod>& drawnAt = pattern.drawnAt;
+    const int period = pattern.period;
     const Painter& on = painters.On();
     if (period == 0 && clip == nullptr) {
       if (vertical) on.Column(across, lo, hi);

@@ -113,10 +113,26 @@ HRGN SeveralClip(int clip) {
   return nullptr;
 }
 
-// Several segments stroked in one call, crossing and overlapping one another
-// (a frame of no width among them): as lines alone (a PolyPolyline call)
+// The lines of DrawSeveral: segments crossing and overlapping one another (a
+// frame of no width among them), one leaving the bitmap; or the four sides
+// of selection frames wholly inside it, one with its corners in the other
+// order and one a column wide.
+struct Lines {
+  const char* name;
+  std::vector<POINT> ends;  // two a line
+};
+
+const Lines kSeveral[] = {
+    {"crossing", {{3, 5}, {37, 5}, {30, 2}, {30, 28}, {36, 5}, {2, 5}, {12, 4}, {12, 27}, {12, 27}, {12, 4},
+                  {-17, 9}, {25, 9}, {4, 28}, {4, 1}}},
+    {"frames inside", {{31, 3}, {31, 17}, {31, 17}, {6, 17}, {6, 17}, {6, 3}, {6, 3}, {31, 3},
+                       {9, 26}, {22, 26}, {22, 26}, {22, 20}, {22, 20}, {9, 20}, {9, 20}, {9, 26},
+                       {0, 29}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 29}, {1, 29}, {0, 29}}},
+};
+
+// Several segments stroked in one call: as lines alone (a PolyPolyline call)
 // and through the walk (the same path with a lone point).
-std::string DrawSeveral(const Style& style, bool opaque, int rop, int clip, bool withPoint) {
+std::string DrawSeveral(const Lines& set, const Style& style, bool opaque, int rop, int clip, bool withPoint) {
   Canvas c(40, 30);
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) c.Row(y)[x] = 0xFF000000u | std::uint32_t(x * 6) << 8 | std::uint32_t(y * 8);
@@ -127,12 +143,11 @@ std::string DrawSeveral(const Style& style, bool opaque, int rop, int clip, bool
   SetBkMode(c.dc(), opaque ? OPAQUE : TRANSPARENT);
   SetBkColor(c.dc(), RGB(10, 220, 40));
   SetROP2(c.dc(), rop);
-  const POINT lines[] = {{3, 5}, {37, 5}, {30, 2}, {30, 28}, {36, 5}, {2, 5}, {12, 4}, {12, 27}, {12, 27}, {12, 4},
-                         {-17, 9}, {25, 9}, {4, 28}, {4, 1}};
-  const DWORD counts[] = {2, 2, 2, 2, 2, 2, 2};
+  const std::vector<POINT>& lines = set.ends;
+  const std::vector<DWORD> counts(lines.size() / 2, 2);
   if (withPoint) {
     BeginPath(c.dc());
-    for (std::size_t i = 0; i < std::size(lines); i += 2) {
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
       MoveToEx(c.dc(), lines[i].x, lines[i].y, nullptr);
       LineTo(c.dc(), lines[i + 1].x, lines[i + 1].y);
     }
@@ -140,7 +155,7 @@ std::string DrawSeveral(const Style& style, bool opaque, int rop, int clip, bool
     EndPath(c.dc());
     StrokePath(c.dc());
   } else {
-    PolyPolyline(c.dc(), lines, counts, DWORD(std::size(counts)));
+    PolyPolyline(c.dc(), lines.data(), counts.data(), DWORD(counts.size()));
   }
   SelectObject(c.dc(), old);
   DeleteObject(pen);
@@ -149,12 +164,15 @@ std::string DrawSeveral(const Style& style, bool opaque, int rop, int clip, bool
 }
 
 TEST(AxisLines, SeveralInOneCallGiveThePixelsOfTheWalk) {
-  for (const Style& style : Styles())
-    for (const bool opaque : {false, true})
-      for (const int rop : {R2_COPYPEN, R2_MERGEPEN, R2_XORPEN, R2_NOT})
-        for (const int clip : {0, 1, 2, 3})
-          ASSERT_EQ(DrawSeveral(style, opaque, rop, clip, false), DrawSeveral(style, opaque, rop, clip, true))
-              << style.name << (opaque ? ", opaque" : "") << ", rop " << rop << ", clip " << clip;
+  for (const Lines& set : kSeveral)
+    for (const Style& style : Styles())
+      for (const bool opaque : {false, true})
+        for (const int rop : {R2_COPYPEN, R2_MERGEPEN, R2_XORPEN, R2_NOT})
+          for (const int clip : {0, 1, 2, 3})
+            ASSERT_EQ(DrawSeveral(set, style, opaque, rop, clip, false),
+                      DrawSeveral(set, style, opaque, rop, clip, true))
+                << set.name << ", " << style.name << (opaque ? ", opaque" : "") << ", rop " << rop << ", clip "
+                << clip;
 }
 
 }  // namespace
