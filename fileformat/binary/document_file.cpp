@@ -22,6 +22,7 @@
 #include "fileformat/binary/file_header.h"
 #include "fileformat/binary/index_decoder_stored_form.h"
 #include "fileformat/binary/native_body_internal.h"
+#include "fileformat/binary/noted_cell_lists.h"
 #include "fileformat/binary/preview_record.h"
 #include "fileformat/binary/stored_shared_codes.h"
 #include "model/connectors/nearby_connectors.h"
@@ -329,10 +330,20 @@ void ForEachFormulaCells(const std::vector<FormulaOwner>& owners, const FormulaC
     std::sort(shapeCells.begin(), shapeCells.end());
     listedShape = shape;
   };
-  for (const FormulaOwner& entry : owners) {
+  // A large drawing's noted cells are listed before any owner is visited,
+  // on several threads: binding an owner's formulas changes no other
+  // owner's list.
+  const unsigned threads = notes ? NotedListingThreads(owners.size()) : 1;
+  std::vector<NotedCells> listed = threads > 1 ? ListNotedCells(owners, *notes, threads) : std::vector<NotedCells>{};
+  for (std::size_t k = 0; k < owners.size(); ++k) {
+    const FormulaOwner& entry = owners[k];
+    if (!listed.empty() && listed[k].noted) {
+      visit(entry, listed[k].cells);
+      continue;
+    }
     // Cells noted as the owner's stored form was read: a text block's holds
     // none of its shape's.
-    if (const auto noted = notes ? notes->Of(*entry.owner) : std::nullopt) {
+    if (const auto noted = !listed.empty() || !notes ? std::nullopt : notes->Of(*entry.owner)) {
       std::vector<std::pair<CMVProperty*, int>> cells = OwnCellsAmong(*entry.owner, *noted);
       visit(entry, cells);
       continue;

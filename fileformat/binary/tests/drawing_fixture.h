@@ -11,6 +11,8 @@
 
 #include "fileformat/binary/tests/archive_fixture.h"
 #include "fileformat/binary/tests/reader_services.h"
+#include "model/connectors/connector_glue.h"
+#include "model/connectors/smart_connector.h"
 #include "model/document/mv_document.h"
 #include "model/document/mv_style.h"
 #include "model/geometry/mv_shape.h"
@@ -74,6 +76,16 @@ class DrawingFixture : public ::testing::Test {
     ASSERT_TRUE(picture->InitFromPixels(pixels, MVDPoint{100, 100}, MVDPoint{20, 20}, 2, 2, 8, 0));
     (void)doc.AddObject(std::move(picture), second, -1, nullptr);
     (void)doc.EndChange(false);
+  }
+
+  // A connector on `page` from the first connection point of `from`,
+  // glued to `to`.
+  void GlueConnector(CMVPage& page, CMVShape& from, CMVShape& to) {
+    auto line = CMVSmartConnector::Create(&page, static_cast<std::uint32_t>(doc.NewObjectId()));
+    line->PlaceAndGlueBegin(from.GetPinX(), from.GetPinY(), to.GetPinX(), to.GetPinY(),
+                            CMVGlueTarget{CMVGlueTarget::kConnectionPoint, 0, &from});
+    ASSERT_TRUE(mv::GlueEndToShape(*line, false, to, nullptr));
+    (void)doc.AddObject(std::move(line), page, -1, nullptr);
   }
 
   // Sets a formula on an object's cell and lets its dependents follow.

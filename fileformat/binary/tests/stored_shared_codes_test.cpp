@@ -24,7 +24,6 @@
 #include "fileformat/binary/stored_shared_codes.h"
 #include "fileformat/binary/tests/drawing_fixture.h"
 #include "fileformat/binary/tests/noted_object_read.h"
-#include "model/connectors/connector_glue.h"
 #include "model/connectors/smart_connector.h"
 #include "model/geometry/mv_shape.h"
 #include "model/document/mv_page.h"
@@ -80,11 +79,7 @@ class StoredSharedCodesTest : public mv::test::DrawingFixture {
       CMVShape& box = Box(plan, x, 900, 40, 20);
       (void)box.AddConnectionPointAt(nullptr, MVDPoint{x + 40, 910}, -1);
       if (previous != nullptr) {
-        auto line = CMVSmartConnector::Create(&plan, static_cast<std::uint32_t>(doc.NewObjectId()));
-        line->PlaceAndGlueBegin(previous->GetPinX(), previous->GetPinY(), box.GetPinX(), box.GetPinY(),
-                                CMVGlueTarget{CMVGlueTarget::kConnectionPoint, 0, previous});
-        ASSERT_TRUE(mv::GlueEndToShape(*line, false, box, nullptr));
-        (void)doc.AddObject(std::move(line), plan, -1, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GlueConnector(plan, *previous, box));
       }
       previous = &box;
     }
