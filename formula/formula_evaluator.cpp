@@ -62,7 +62,8 @@ void OpEmpty(const CMVFormula&, std::uint32_t&, MVValue& result) { result.Clear(
 }
 
 // A parameter's slot: the shared code's operand `operand` with `parameter`
-// put in. A cell's address, the common parameter, is read without the copy.
+// put in. A cell's address, the common parameter, and an object are read
+// without the copy (ParameterValue).
 [[gnu::noinline]] void PutParameterValue(const MVValue& operand, std::uint64_t parameter, CMVSIOwner* owner,
                                          MVValue& result) {
   MVValue put = operand;
@@ -75,6 +76,13 @@ void OpEmpty(const CMVFormula&, std::uint32_t&, MVValue& result) { result.Clear(
   const std::int16_t tag = operand.GetTag();
   if (tag >= MVValue::kCellRef && tag < MVValue::kUnboundCellRef)
     return ReadCell(reinterpret_cast<CMVProperty*>(static_cast<std::uintptr_t>(parameter)), tag, result);
+  // An object (a glue formula's own, read by each of its calls) is the
+  // parameter itself, its whole payload.
+  if (tag == MVValue::kObject) {
+    result.SetObject(reinterpret_cast<CMVSIOwner*>(static_cast<std::uintptr_t>(parameter)));
+    result.SetAux(operand.GetAux());
+    return;
+  }
   PutParameterValue(operand, parameter, owner, result);
 }
 

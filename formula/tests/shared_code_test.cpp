@@ -467,6 +467,42 @@ TEST_F(SharedCodeTest, CodeWithParametersNestedInItselfReadsEachCellsParameters)
   }
 }
 
+// Object operands held as parameters (the object a glue call asks, the
+// object a point maps through) read as the object itself: each cell's value
+// is the one its own bound code gives, and the one of the formula compiled
+// apart.
+TEST_F(SharedCodeTest, ObjectOperandsReadAsParametersGiveTheBoundCodesValue) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+  };
+  const Case kCases[] = {
+      {"the glue call's own object", u"_CONNECTBEGINX(1;2;3)+ShapeID2.Width"},
+      {"another end's call", u"ShapeID2.Height*2-_CONNECTENDY(2;1;4)"},
+      {"a point mapped through another object", u"ShapeID2._WORLDX(1;2)+ShapeID2.Width"},
+      {"two objects mapped", u"ShapeID2._WORLDY(3;4)*2-ShapeID3._WORLDX(1.5;ShapeID2.Height)"},
+  };
+  fx.second->height.SetDouble(30);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CMVFormula apart;
+    ASSERT_TRUE(compiler.CompileInto(c.text, apart, fx.first));
+    MVValue want;
+    SetValueError(0);
+    EvaluateFormula(apart, want);
+    ASSERT_EQ(GetValueError(), 0);
+    ASSERT_EQ(want.GetTag(), MVValue::kDouble);
+
+    CMVDoubleProp& cell = fx.first->pinX;
+    ASSERT_TRUE(Compile(c.text, cell, *fx.first, 4));
+    ASSERT_NE(cell.CopySharedBoundCode(), nullptr);
+    EXPECT_EQ(Value(cell), want.GetDouble());
+    ASSERT_NE(cell.GetFormula(), nullptr);
+    EXPECT_EQ(Value(cell), want.GetDouble()) << "its own code again";
+    cell.ReleaseLink();
+  }
+}
+
 // Cells following a style hold one code per function and style name, the
 // style sheet's cell as their parameter: each evaluates to and follows the
 // style's value, prints its text, stays in the graph under the style's cell
