@@ -60,7 +60,9 @@ CMVDependencyGraph::Id CMVDependencyGraph::SourceAt(Id node, const CMVProperty* 
   return m_nodes[node].firstDependent != kNone ? node : kNone;
 }
 
-void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
+// In line in FindOrMakeNode, its one caller: called apart, the call cost
+// about as much as chaining after the node chained last.
+[[gnu::always_inline]] inline void CMVDependencyGraph::ChainToOwner(Id node, CMVSIOwner* owner) {
   Node& n = m_nodes[node];
   // Cells are mostly entered owner by owner: a node goes after the node
   // entered last when that still holds a cell of the same owner (a live
