@@ -80,9 +80,11 @@ struct MVFormulaItem {
   explicit MVFormulaItem(std::int32_t op) : opcode(static_cast<std::uint8_t>(op)) {}
   MVFormulaItem(std::int32_t op, const MVValue& value);
   // In line: formulas read as a form met before copy their items one by one.
-  MVFormulaItem(const MVFormulaItem& other) : opcode(other.opcode) {
-    if (opcode <= mv::op::kDependency && other.operand) operand.emplace(*other.operand);
-  }
+  // The operand copy-constructed: made empty and then assigned, it cost a
+  // second look at both values' tags.
+  MVFormulaItem(const MVFormulaItem& other)
+      : operand(other.opcode <= mv::op::kDependency && other.operand ? other.operand : MVFormulaOperand()),
+        opcode(other.opcode) {}
   MVFormulaItem(MVFormulaItem&&) noexcept = default;
   // Frees the own operand first, then copies the opcode and, for opcodes up
   // to 10 with an operand, a new copy of it.

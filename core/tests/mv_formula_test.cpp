@@ -91,6 +91,18 @@ TEST(MVFormulaTest, ItemsCopyTheirOperands) {
   CMVFormula b = a;
   a.Items()[0].operand->SetText(u"changed");
   EXPECT_EQ(*b.Items()[0].operand->GetTextPtr(), u"t");
+  // A copy takes an operand only where the opcode has one.
+  MVFormulaItem reference(2, MVValue::Int(7));
+  reference.operand->SetAux(5);
+  const MVFormulaItem referenceCopy(reference);
+  ASSERT_TRUE(referenceCopy.operand);
+  EXPECT_EQ(referenceCopy.operand->GetInt(), 7);
+  EXPECT_EQ(referenceCopy.operand->GetAux(), 5);
+  MVFormulaItem function(14);
+  function.operand.emplace(MVValue::Int(9));
+  EXPECT_EQ(MVFormulaItem(function).operand, nullptr);
+  const MVFormulaItem none(1);
+  EXPECT_EQ(MVFormulaItem(none).operand, nullptr);
   MVFormulaItem target(1, MVValue::Int(3));
   target = MVFormulaItem(20);
   EXPECT_EQ(target.operand, nullptr);
