@@ -4,8 +4,8 @@
 // the pixel). Non-zero takes its magnitude clamped to one, even-odd folds it
 // modulo two. Pixels are blended the way cairo's image back end blends a
 // solid source through an 8-bit mask, so results match it but for the
-// coverage of edge pixels. Boxes on whole or half pixels skip the cells:
-// their areas are exact products.
+// coverage of edge pixels. Boxes and mitered box outlines on whole or half
+// pixels skip the cells: their areas are exact products.
 #include "platform/gdiplus/aa_raster.h"
 
 #include <algorithm>
@@ -124,16 +124,24 @@ bool PrepareTarget(GpGraphics& g, Target& t) {
   if (g.recordDc || g.printer || g.state.compositing != CompositingModeSourceOver) return false;
   const cairo_matrix_t& b = g.base;
   if (b.xx != 1 || b.yx != 0 || b.xy != 0 || b.yy != 1 || b.x0 != 0 || b.y0 != 0) return false;
-  if (!g.surface || cairo_surface_get_type(g.surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      (cairo_image_surface_get_format(g.surface) != CAIRO_FORMAT_ARGB32 &&
-       cairo_image_surface_get_format(g.surface) != CAIRO_FORMAT_RGB24))
-    return false;
-  if (!ClipRectangle(g, t)) return false;
+  if (!g.surface) return false;
+  GpGraphics::AaSurfaceMemo& facts = g.aaSurface;
+  if (facts.surface != g.surface) {
+    facts = {g.surface};
+    if (cairo_surface_get_type(g.surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+      const cairo_format_t format = cairo_image_surface_get_format(g.surface);
+      facts.image = format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24;
+      facts.stride = cairo_image_surface_get_stride(g.surface);
+      facts.width = cairo_image_surface_get_width(g.surface);
+      facts.height = cairo_image_surface_get_height(g.surface);
+    }
+  }
+  if (!facts.image || !ClipRectangle(g, t)) return false;
   cairo_surface_flush(g.surface);
+  // The pixels are asked for each time: a finished surface has none.
   t.data = cairo_image_surface_get_data(g.surface);
-  t.stride = cairo_image_surface_get_stride(g.surface);
-  return t.data != nullptr && cairo_image_surface_get_width(g.surface) >= t.x1 &&
-         cairo_image_surface_get_height(g.surface) >= t.y1;
+  t.stride = facts.stride;
+  return t.data != nullptr && facts.width >= t.x1 && facts.height >= t.y1;
 }
 
 // The premultiplied pixel cairo's image back end paints for the colour: it
@@ -699,30 +707,58 @@ inline void BlendRun(std::uint32_t* row, int from, int to, std::uint32_t source,
   for (; x < to; ++x) row[x] = Blend(source, alpha, row[x]);
 }
 
-// Fills the figure when it is a rectangle along the axes whose sides, once
-// clipped, lie on whole or half pixels (shapes at integer coordinates): a
-// pixel's coverage is then the product of its row's and its column's, and
-// every such product is exact, just as the sums of the cells give it. False
-// for any other figure; nothing has been drawn then.
-bool FillHalfPixelBox(const Target& t, const std::vector<Vec>& p, std::uint32_t source) {
+struct Box {
+  double left, top, right, bottom;
+};
+
+// The box a figure outlines when it is a rectangle along the axes.
+bool AxisBox(const std::vector<Vec>& p, Box& box) {
   const bool repeated = p.size() == 5 && p[4].x == p[0].x && p[4].y == p[0].y;
   if (p.size() != 4 && !repeated) return false;
   const bool horizontalFirst = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
   const bool verticalFirst = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
   if (!horizontalFirst && !verticalFirst) return false;
-  const double left = std::max(std::min(p[0].x, p[2].x), t.left), right = std::min(std::max(p[0].x, p[2].x), t.right);
-  const double top = std::max(std::min(p[0].y, p[2].y), t.top), bottom = std::min(std::max(p[0].y, p[2].y), t.bottom);
+  box = {std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+  return true;
+}
+
+// Fills `outer` less `hole` (a box inside it, or none) when the sides of
+// both, once clipped, lie on whole or half pixels (shapes at integer
+// coordinates): a pixel's coverage is then the product of its row's and its
+// column's in the outer box less the same product in the hole, and every
+// such product and difference is exact, just as the sums of the cells give
+// it. False otherwise; nothing has been drawn then. kHoled: `hole` counts
+// (fills have none, and carry nothing of its handling).
+template <bool kHoled>
+bool FillHalfPixelBoxes(const Target& t, const Box& outer, const Box& hole, std::uint32_t source) {
+  auto clipped = [&](const Box& b) {
+    return Box{std::max(b.left, t.left), std::max(b.top, t.top), std::min(b.right, t.right),
+               std::min(b.bottom, t.bottom)};
+  };
   auto halfPixel = [](double v) { return std::floor(2 * v) == 2 * v; };
-  if (!halfPixel(left) || !halfPixel(right) || !halfPixel(top) || !halfPixel(bottom)) return false;
-  if (left >= right || top >= bottom || source == 0) return true;
+  auto onHalfPixels = [&](const Box& b) {
+    return halfPixel(b.left) && halfPixel(b.right) && halfPixel(b.top) && halfPixel(b.bottom);
+  };
+  const Box o = clipped(outer);
+  // A hole the clip leaves nothing of adds nothing: its sides cancel.
+  const Box in = clipped(hole);
+  const bool holed = kHoled && in.left < in.right && in.top < in.bottom;
+  if (!onHalfPixels(o) || (holed && !onHalfPixels(in))) return false;
+  if (o.left >= o.right || o.top >= o.bottom || source == 0) return true;
   // The first and last columns may be partly covered, those between are whole.
-  const int first = int(std::floor(left)), last = int(std::ceil(right)) - 1;
+  const int first = int(std::floor(o.left)), last = int(std::ceil(o.right)) - 1;
+  const int top = int(std::floor(o.top)), bottom = int(std::ceil(o.bottom));
+  auto holeRow = [&](int y) {
+    if constexpr (kHoled) return holed ? std::max(0.0, std::min(in.bottom, y + 1.0) - std::max(in.top, double(y))) : 0.0;
+    return 0.0;
+  };
 #if defined(__SSE2__)
   // Rows lie far apart in memory: all of them are asked for at once, so
-  // that their fetches overlap.
-  for (int y = int(std::floor(top)); y < int(std::ceil(bottom)); ++y) {
+  // that their fetches overlap (rows through a hole only at their ends).
+  for (int y = top; y < bottom; ++y) {
     const std::uint8_t* row = t.data + size_t(y) * size_t(t.stride);
-    for (int x = first; x <= last; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(x)), _MM_HINT_T0);
+    const int step = kHoled && holeRow(y) > 0 ? std::max(16, last - first) : 16;
+    for (int x = first; x <= last; x += step) _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(x)), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(row + 4 * size_t(last)), _MM_HINT_T0);
   }
 #endif
@@ -732,18 +768,56 @@ bool FillHalfPixelBox(const Target& t, const std::vector<Vec>& p, std::uint32_t 
   auto blendPixel = [&](std::uint32_t& pixel, std::uint32_t alpha) {
     if (alpha != 0) pixel = alpha == 255 && opaque ? source : Blend(source, alpha, pixel);
   };
-  for (int y = int(std::floor(top)); y < int(std::ceil(bottom)); ++y) {
-    const double rowCover = std::min(bottom, y + 1.0) - std::max(top, double(y));
+  auto column = [](const Box& b, int x) { return std::max(0.0, std::min(b.right, x + 1.0) - std::max(b.left, double(x))); };
+  // Where a row through the hole changes coverage: past each box's first
+  // column and at and past its last.
+  const int in0 = int(std::floor(in.left)), in1 = int(std::ceil(in.right)) - 1;
+  const int marks[] = {first + 1, in0, in0 + 1, in1, in1 + 1, last};
+  for (int y = top; y < bottom; ++y) {
+    const double rowCover = std::min(o.bottom, y + 1.0) - std::max(o.top, double(y));
     auto* row = reinterpret_cast<std::uint32_t*>(t.data + size_t(y) * size_t(t.stride));
-    if (first == last) {
-      blendPixel(row[first], alphaOf(rowCover * (right - left)));
+    if (const double through = holeRow(y); kHoled && through > 0) {
+      for (int x = first; x <= last;) {
+        int next = last + 1;
+        for (int m : marks)
+          if (m > x && m < next) next = m;
+        BlendRun(row, x, next, source, alphaOf(rowCover * column(o, x) - through * column(in, x)));
+        x = next;
+      }
       continue;
     }
-    blendPixel(row[first], alphaOf(rowCover * (first + 1 - left)));
+    if (first == last) {
+      blendPixel(row[first], alphaOf(rowCover * (o.right - o.left)));
+      continue;
+    }
+    blendPixel(row[first], alphaOf(rowCover * (first + 1 - o.left)));
     BlendRun(row, first + 1, last, source, alphaOf(rowCover));
-    blendPixel(row[last], alphaOf(rowCover * (right - last)));
+    blendPixel(row[last], alphaOf(rowCover * (o.right - last)));
   }
   return true;
+}
+
+// Strokes the figure (closed) when it is a rectangle along the axes whose
+// outline, as the stroker builds it, is the box grown by the half width
+// less the box shrunk by it, on whole or half pixels. That takes mitered
+// corners, unit directions of exactly one (or the stroker's offsets are not
+// exactly the half width) and opposite sides further apart than the pen is
+// wide (or the stroker declines). False otherwise; nothing has been drawn.
+bool StrokeHalfPixelBox(const Target& t, const std::vector<Vec>& p, double halfWidth, const GpPen& pen,
+                        std::uint32_t source) {
+  const double limit = pen.miterLimit;
+  if (pen.join == LineJoinRound || pen.join == LineJoinBevel || !(limit * limit >= 2)) return false;
+  Box b;
+  if (!AxisBox(p, b)) return false;
+  const double h = halfWidth;
+  if (!(b.right - b.left > 2 * h) || !(b.bottom - b.top > 2 * h)) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const Vec d = p[(i + 1) % 4] - p[i];
+    const double length = std::hypot(d.x, d.y);
+    if (std::fabs(d.x * (1 / length)) + std::fabs(d.y * (1 / length)) != 1) return false;
+  }
+  const Box hole{b.left + h, b.top + h, b.right - h, b.bottom - h};
+  return FillHalfPixelBoxes<true>(t, {b.left - h, b.top - h, b.right + h, b.bottom + h}, hole, source);
 }
 
 struct FigureBounds {
@@ -786,8 +860,9 @@ bool DeviceFigures(const cairo_matrix_t& m, const PathData& path, std::vector<st
     bounds.maxY = std::max(bounds.maxY, y);
     if (type & PathPointTypeCloseSubpath) closed[used - 1] = 1;
   }
-  figures.resize(used);
-  closed.resize(used);
+  // Most paths have as many figures as the last one.
+  if (figures.size() != used) figures.resize(used);
+  if (closed.size() != used) closed.resize(used);
   return true;
 }
 
@@ -1324,7 +1399,7 @@ bool FillSolidAntialiased(GpGraphics& graphics, const PathData& path, ARGB color
   FigureBounds bounds;
   if (!DeviceFigures(graphics.SurfaceMatrix(), path, f.figures, f.closed, bounds)) return false;
   const std::uint32_t source = SourcePixel(color);
-  if (f.figures.size() == 1 && FillHalfPixelBox(target, f.figures[0], source)) {
+  if (Box box; f.figures.size() == 1 && AxisBox(f.figures[0], box) && FillHalfPixelBoxes<false>(target, box, {}, source)) {
     cairo_surface_mark_dirty(graphics.surface);
     return true;
   }
@@ -1367,6 +1442,10 @@ bool StrokeSolidAntialiased(GpGraphics& graphics, const PathData& path, const Gp
   if (!DeviceFigures(m, path, f.figures, f.closed, bounds)) return false;
   const double halfWidth = width * scale / 2;
   const std::uint32_t source = SourcePixel(pen.color);
+  if (f.figures.size() == 1 && f.closed[0] && StrokeHalfPixelBox(target, f.figures[0], halfWidth, pen, source)) {
+    cairo_surface_mark_dirty(graphics.surface);
+    return true;
+  }
   const auto stroke = [&](Rasterizer& r, const std::vector<std::vector<Vec>>& figures) {
     f.stroker.Setup(r, halfWidth, pen.join, pen.miterLimit, pen.startCap);
     for (size_t i = 0; i < figures.size(); ++i)

@@ -315,6 +315,15 @@ struct GpGraphics {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   mutable AaClipMemo aaClip;
+  // What the anti-aliased drawing asks of the target every time, none of
+  // which changes while the surface lives: the surface it was asked of is
+  // held, so no other can take its address.
+  struct AaSurfaceMemo {
+    cairo_surface_t* surface = nullptr;
+    bool image = false;  // an ARGB32 or RGB24 image surface
+    int stride = 0, width = 0, height = 0;
+  };
+  mutable AaSurfaceMemo aaSurface;
 
   ~GpGraphics();
   // Page unit and scale: page -> device pixels.

@@ -536,6 +536,65 @@ TEST(AaRaster, HalfPixelBoxesMatchTheCells) {
   }
 }
 
+TEST(AaRaster, HalfPixelBoxOutlinesMatchTheCells) {
+  // Outlines of boxes whose sides, grown and shrunk by half the pen, lie on
+  // whole or half pixels are drawn row by row; a point in the middle of the
+  // top side (a straight join adds no corner) sends the same outline through
+  // the stroker and the cells. The two agree exactly, and so do the
+  // outlines drawn row by row declines.
+  struct Case {
+    const char* name;
+    float left, top, right, bottom, width;
+    ARGB color;
+    LineJoin join;
+    float miterLimit;
+    int clip;  // 0: none; 1: across the outline; 2: leaving nothing of the hole; 3: off the grid
+  };
+  const Case cases[] = {
+      {"integer, pen of one", 20, 30, 120, 90, 1, 0xFF3060A0, LineJoinMiter, 10, 0},
+      {"integer, pen of two", 20, 30, 120, 90, 2, 0xFF3060A0, LineJoinMiter, 10, 0},
+      {"halves, pen of three", 20.5f, 30.5f, 121, 89.5f, 3, 0xFF000000, LineJoinMiterClipped, 10, 0},
+      {"quarters, pen of a half", 10.25f, 12.75f, 60.25f, 40.75f, 0.5f, 0xFF102030, LineJoinMiter, 10, 0},
+      {"pen of two in one column each", 40.5f, 10.5f, 70.5f, 50.5f, 1, 0xFF000000, LineJoinMiter, 10, 0},
+      {"translucent", 10.5f, 10.5f, 150, 100.5f, 2, 0x80C04010, LineJoinMiter, 10, 0},
+      {"nearly transparent", 10, 10, 150, 100, 1, 0x01C04010, LineJoinMiter, 10, 0},
+      {"past the edges", -20.5f, -10, 250, 140.5f, 3, 0xFF20A020, LineJoinMiter, 10, 0},
+      {"small", 60, 60, 64, 63, 1, 0xFF000000, LineJoinMiter, 10, 0},
+      {"clipped across the outline", 10, 10, 190, 140, 3, 0xC0306090, LineJoinMiter, 10, 1},
+      {"clipped to the top side", 10, 10, 190, 140, 2, 0xFF306090, LineJoinMiter, 10, 2},
+      {"clipped off the grid", 10, 10, 190, 140, 2, 0xFF306090, LineJoinMiter, 10, 3},
+      // Drawn through the stroker either way.
+      {"off the grid", 20.3f, 30, 120, 90.6f, 1, 0xFF3060A0, LineJoinMiter, 10, 0},
+      {"pen of a third", 20, 30, 120, 90, 1.0f / 3, 0xFF3060A0, LineJoinMiter, 10, 0},
+      {"bevelled corners", 20, 30, 120, 90, 3, 0xFF3060A0, LineJoinBevel, 10, 0},
+      {"round corners", 20, 30, 120, 90, 3, 0xFF3060A0, LineJoinRound, 10, 0},
+      {"miters past the limit", 20, 30, 120, 90, 3, 0xFF3060A0, LineJoinMiter, 1.25f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](bool extraPoint) {
+      return Rendered([&](GpGraphics* g) {
+        if (c.clip != 0) {
+          const RectF clips[] = {{}, {5.5f, 20, 100, 60.5f}, {0, 0, 100.5f, 11}, {30.3f, 5.8f, 100.25f, 70.6f}};
+          const RectF& r = clips[c.clip];
+          ASSERT_EQ(GdipSetClipRect(g, r.X, r.Y, r.Width, r.Height, CombineModeReplace), Ok);
+        }
+        std::vector<PointF> box{{c.left, c.top}, {c.right, c.top}, {c.right, c.bottom}, {c.left, c.bottom}};
+        if (extraPoint) box.insert(box.begin() + 1, PointF{(c.left + c.right) / 2, c.top});
+        GpPen* pen = nullptr;
+        ASSERT_EQ(GdipCreatePen1(c.color, c.width, UnitWorld, &pen), Ok);
+        ASSERT_EQ(GdipSetPenLineJoin(pen, c.join), Ok);
+        ASSERT_EQ(GdipSetPenMiterLimit(pen, c.miterLimit), Ok);
+        EXPECT_EQ(GdipDrawPolygon(g, pen, box.data(), INT(box.size())), Ok);
+        (void)GdipDeletePen(pen);
+      });
+    };
+    const std::vector<std::uint32_t> rows = draw(false);
+    EXPECT_EQ(rows, draw(true));
+    EXPECT_NE(rows, Rendered([](GpGraphics*) {}));  // something was drawn
+  }
+}
+
 TEST(AaRaster, LargeShapesDrawInBands) {
   // Wider than one band of accumulation cells holds: bands must join up.
   BitmapPtr b = MakeBitmap(1200, 900);
