@@ -128,6 +128,12 @@ class CMVDependencyGraph {
   // Whether the cell has a node: it reads or is read by a cell, or a cell
   // that stood at its address did and is still linked.
   bool HasNode(const CMVProperty* cell) const { return NodeOf(cell) != kNone; }
+  // Whether unlinking the cell changes its node: it reads cells, or no cell
+  // reads it and it goes. A node only read keeps all it has.
+  bool HasNodeToUnlink(const CMVProperty* cell) const {
+    const Id node = NodeOf(cell);
+    return node != kNone && (m_nodes[node].firstSource != kNone || m_nodes[node].firstDependent == kNone);
+  }
   // Dependents of a source in address order (empty when it is none).
   std::vector<Entry> GetDependents(const CMVProperty* source) const;
   std::size_t GetSourceCount() const { return m_sourceCount; }

@@ -138,6 +138,9 @@ class CMVSmartConnector : public CMVConnector {
   // 3 right), starting from the connection table's heuristic.
   int ChooseBeginSide();
   int ChooseEndSide();
+  // A choice that kept the stored side without routing holds; one that
+  // routed the candidates may store another side or exclude an obstacle.
+  bool AutoSideHolds(bool begin) const override { return (m_sideHolds & (begin ? 1 : 2)) != 0; }
 
   // --- Model notices ---------------------------------------------------------------
   // End cells and EventMove flag the route, the bounds and the jumps.
@@ -267,6 +270,7 @@ class CMVSmartConnector : public CMVConnector {
   bool m_rerouteNeeded = false;         // the route must be recomputed at the next refresh
   bool m_jumpsNeeded = false;           // the line jumps must be recomputed at the end of the update
   bool m_routeHeld = false;             // HoldRoute: no routing, no line jumps
+  std::uint8_t m_sideHolds = 0;         // AutoSideHolds: bit 0 begin, bit 1 end
   // Null outside a drag of segments or route points: a connector that is
   // not dragged keeps a pointer where the list took 24 bytes.
   std::unique_ptr<std::vector<mv::HandleHit>> m_dragHandles;

@@ -395,6 +395,8 @@ int CMVSmartConnector::ChooseEndSide() { return ChooseSide(false); }
 int CMVSmartConnector::ChooseSide(bool forBegin) {
   auto* table = m_owner ? dynamic_cast<CMVConnectionTable*>(m_owner->GetConnectionTable()) : nullptr;
   const auto own = static_cast<std::int32_t>(GetObjectIdValue());
+  const std::uint8_t holdsBit = forBegin ? 1 : 2;
+  m_sideHolds |= holdsBit;
   if (table == nullptr) return CMVConnectionTable::kSideNone;
   const int s = forBegin ? table->HeuristicBeginSide(own) : table->HeuristicEndSide(own);
   CMVPlaceObject* object = LoadEndObject(forBegin);
@@ -413,6 +415,7 @@ int CMVSmartConnector::ChooseSide(bool forBegin) {
                          !RoutedThrough(table->GetObstacleList(own), otherEntry.id);
     if (!blocked && !ObstacleOf(*object, clearance).rect.Intersects(otherEntry.rect)) return s;
   }
+  m_sideHolds &= static_cast<std::uint8_t>(~holdsBit);
   const CMVConnectCells* c = GetConnectCellsIfAny();
   const int typeBegin = forBegin ? kAutomatic : (c ? c->typeBegin.GetByte() : 255);
   const int typeEnd = forBegin ? (c ? c->typeEnd.GetByte() : 255) : kAutomatic;

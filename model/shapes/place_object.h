@@ -409,6 +409,10 @@ class CMVPlaceObject : public CMVCommonObj, public virtual CMVTransformer {
   // (0-3; above 3 none).
   int GetBeginAutoSide(std::int32_t id);
   int GetEndAutoSide(std::int32_t id);
+  // Whether this object's last automatic side choice at that end would be
+  // the same if asked again with nothing changed: the table's heuristic
+  // keeps the side it gives.
+  virtual bool AutoSideHolds(bool /*begin*/) const { return true; }
 
   // --- Glue queries and glue by position (place_object_glue_queries.cpp) --
   // Glue kinds of an end: none, glued to a shape (side or centre), glued to

@@ -166,8 +166,7 @@ double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool beg
   CMVDoubleProp* cells[] = {&e.beginX, &e.beginY, &e.endX, &e.endY};
   const int asked = (begin ? 0 : 2) + (wantX ? 0 : 1);
   // The glue point the twin took its value from, while nothing has run since
-  // that could change it. A plain connector's side choice keeps the side it
-  // gives, so asking again gives the same; a smart one's is asked again.
+  // that could change it, and the automatic side chosen for it holds.
   MVDPoint twinPoint{0, 0};
   bool twinPointHolds = false;
   bool evaluated = false;
@@ -198,7 +197,7 @@ double CMVPlaceObject::GlueCoordinate(CMVPlaceObject* target, int type, bool beg
     value.SetDouble(GlueCoordinate(target, type, begin, !wantX, {}, &at));
     if (mv::GetValueError() == 0) cell.AssignValue(value);
     cell.ClearInEvaluation();
-    if (target != nullptr && ((type >= 1 && type <= 4) || AsSmartConnector() == nullptr)) {
+    if (target != nullptr && ((type >= 1 && type <= 4) || AutoSideHolds(begin))) {
       twinPoint = at;
       twinPointHolds = true;
     }

@@ -502,15 +502,16 @@ bool CMVPlaceObject::SetOwner(CMVPaintOwner* owner) {
   const auto free = [](const CMVLinkProperty& cell) { return !cell.HasActiveFormula() && !cell.IsLocked(); };
   if (owner == m_owner) {
     // Reforming a cell without formula, under an owner that writes its
-    // members none (no paint), only takes it out of the graph: with no node
-    // and no place in the queue there it changes nothing. So it is for
-    // every object placed in its page as it is read.
+    // members none (no paint), only unlinks it and takes it from the queue:
+    // unqueued, with no node or one only read (a connector's end cells,
+    // read by its size and pin), it changes nothing. So it is for every
+    // object placed in its page as it is read.
     const bool writes = m_owner != nullptr && m_owner->AsPaint() != nullptr;
     const CMVDependencyGraph* graph = writes ? nullptr : GetDependencyGraph();
     const auto reformable = [&](const CMVLinkProperty& cell) {
       if (!free(cell)) return false;
       if (writes || cell.HasFormula()) return true;
-      return graph != nullptr && (graph->HasNode(&cell) || graph->IsQueued(&cell));
+      return graph != nullptr && (graph->HasNodeToUnlink(&cell) || graph->IsQueued(&cell));
     };
     if (m_owner) m_owner->SetChildDefaultFormula(this, &m_events.move, kEventMove, false, nullptr);
     if (IsOneDimensional() && p.ends) {

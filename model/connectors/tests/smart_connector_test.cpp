@@ -697,6 +697,9 @@ TEST(SmartConnector, TheStoredSideStandsUnlessSomethingBlocksItOrTheEndsCrowd) {
       {"overlapping ends", false, 0, {50, 50, 100, 100}, false, false, {1, 1, 1, 1}},
       {"both ends on one shape", false, 0, {0, 0, -1, 0}, false, false, {2, 2, 2, 2}},
   };
+  // A choice that says it holds gives the same side again and leaves the
+  // table as it was; both kinds of choice occur among the cases.
+  bool someHeld = false, someRouted = false;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SmartScene scene;
@@ -727,11 +730,22 @@ TEST(SmartConnector, TheStoredSideStandsUnlessSomethingBlocksItOrTheEndsCrowd) {
       table.SetBeginSide(5, stored);
       EXPECT_EQ(c->ChooseBeginSide(), k.want[stored]) << "stored side " << stored;
       EXPECT_EQ(table.GetBeginSide(5), k.want[stored]) << "stored side " << stored;
+      if (!c->AutoSideHolds(true)) {
+        someRouted = true;
+        continue;
+      }
+      someHeld = true;
+      const std::vector<std::int32_t> through = *table.GetObstacleList(5);
+      EXPECT_EQ(c->ChooseBeginSide(), k.want[stored]) << "asked again, stored side " << stored;
+      EXPECT_EQ(table.GetBeginSide(5), k.want[stored]) << "asked again, stored side " << stored;
+      EXPECT_EQ(*table.GetObstacleList(5), through) << "asked again, stored side " << stored;
     }
     const std::vector<std::int32_t>* through = table.GetObstacleList(5);
     ASSERT_NE(through, nullptr);
     EXPECT_EQ(*through, k.thirdRoutedThrough ? std::vector<std::int32_t>{3} : std::vector<std::int32_t>{});
   }
+  EXPECT_TRUE(someHeld);
+  EXPECT_TRUE(someRouted);
 }
 
 }  // namespace
