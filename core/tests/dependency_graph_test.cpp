@@ -617,6 +617,48 @@ TEST(GraphWalk, AReaderDequeuedDuringTheWalkIsQueuedWhereMetAgain) {
   EXPECT_TRUE(graph.End());
 }
 
+// A reader an earlier walk queued is left out of a later walk's copies
+// while it stays queued. One that leaves the queue during the later walk,
+// before the walk reaches it, is queued again where the walk meets it,
+// wherever the removal comes from, as a walk visiting every reader does.
+TEST(GraphWalk, AQueuedReaderRemovedDuringALaterWalkIsQueuedWhereMet) {
+  struct Case {
+    const char* name;
+    std::vector<int> sourceReaders;  // the cells reading the second source
+    int remover;                     // the cell whose notice removes the reader, or -1
+    std::vector<int> queued;         // the queue after the second walk
+  };
+  // Cell 1 is the reader; cell 3 reads cell 0.
+  const Case kCases[] = {
+      {"stays queued", {0, 1, 2}, -1, {1, 0, 3, 2}},
+      {"removed by the entry before it, its list's last", {0, 1}, 0, {0, 3, 1}},
+      {"removed by the entry before it, others after", {0, 1, 2}, 0, {0, 3, 1, 2}},
+      {"removed below the entry before it", {0, 1, 2}, 3, {0, 3, 1, 2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Owner sources;
+    CountingOwner owner;
+    CMVDependencyGraph graph;
+    CMVProperty* reader = &owner.cells[1];
+    graph.Register(&sources.cells[0], &sources, reader, &owner);
+    for (const int k : c.sourceReaders) graph.Register(&sources.cells[1], &sources, &owner.cells[k], &owner);
+    graph.Register(&owner.cells[0], &owner, &owner.cells[3], &owner);
+    if (c.remover >= 0) {
+      owner.hooked = &owner.cells[c.remover];
+      owner.onFirst = [&] { graph.Unlink(reader, true); };
+    }
+    graph.Begin();
+    graph.QueueRecalc(&sources.cells[0], &sources);
+    graph.QueueRecalc(&sources.cells[1], &sources);
+    std::vector<CMVProperty*> expected;
+    for (const int k : c.queued) expected.push_back(&owner.cells[k]);
+    EXPECT_EQ(QueuedCells(graph), expected);
+    EXPECT_EQ(owner.told[1], c.remover >= 0 ? 2 : 1);
+    EXPECT_TRUE(graph.End());
+  }
+}
+
 // A walk remembers the readers it queued for the later walks of the same
 // edit, only while nothing leaves the queue and only for the cell it
 // queued: a reader dequeued since, or a new cell given the node of a queued
