@@ -247,8 +247,7 @@ namespace {
 
 // Whether the bytes left can hold `count` items.
 bool RoomForItems(ObjectStream& ar, std::int32_t count) {
-  const std::uint64_t minItemSize = Compact(ar) ? 1 : 4;
-  return count >= 0 && ar.In().Has(static_cast<std::uint64_t>(count) * minItemSize);
+  return count >= 0 && ar.In().Has(static_cast<std::uint64_t>(count) * MinStoredItemSize(ar.Version()));
 }
 
 bool IsBranch(const MVFormulaItem& item) {

@@ -61,6 +61,10 @@ struct StoredFormulaHead {
   std::uint8_t flags = 0;
   std::int32_t count = 0;
 };
+// The fewest bytes an item takes in a stream of `version`: its opcode.
+inline std::uint64_t MinStoredItemSize(std::int32_t version) {
+  return version >= kFormatVersionCompactItems ? 1 : 4;
+}
 // Fails when the head is cut short or the bytes left cannot hold its items.
 // In line where the head's five bytes are at hand and the bytes left can
 // hold its items, as for nearly every formula of a drawing: the call and
@@ -71,8 +75,7 @@ inline Status ReadFormulaHead(ObjectStream& ar, StoredFormulaHead& head) {
   LeReader& in = ar.In();
   if (const std::uint8_t* p = in.Peek(5)) {
     const auto count = static_cast<std::int32_t>(LoadLe32(p + 1));
-    const std::uint64_t minItemSize = ar.Version() >= kFormatVersionCompactItems ? 1 : 4;
-    if (count >= 0 && static_cast<std::uint64_t>(count) * minItemSize <= in.Remaining() - 5) {
+    if (count >= 0 && static_cast<std::uint64_t>(count) * MinStoredItemSize(ar.Version()) <= in.Remaining() - 5) {
       head.flags = p[0];
       head.count = count;
       in.Skip(5);
